@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// Bulgarian number texts: decimal comma, groups of three digits separated by a
+// space. Qt 6.4's Bulgarian locale groups wrongly, so every place that shows a
+// number the Bulgarian way uses these functions.
+namespace bgnum {
+
+// Rounds half away from zero to the given decimals.
+double round(double value, int decimals);
+
+// Fixed decimals, grouped thousands: 1250000.5, 2 → "1 250 000,50".
+QString fixed(double value, int decimals, bool group = true);
+
+// At most maxDecimals, trailing zeros dropped, no grouping: 12.50 → "12,5", 3.0 → "3".
+QString plain(double value, int maxDecimals = 6);
+
+// Money: two decimals, grouped, with the euro sign: "1 250,50 €".
+QString money(double value);
+
+// Reads a number written with a decimal comma or point (spaces allowed as groups).
+bool parse(const QString &text, double *out);
+
+} // namespace bgnum
