@@ -1,8 +1,133 @@
+// zmo-dev: runs the stores and the registered tools from the command line on
+// a data folder laid out as the application's own (DIR/orders, DIR/chats,
+// DIR/folders.json).
+#include "devcommand.h"
+
+#include "orders/orderstore.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QVector>
+
 #include <cstdio>
+#include <utility>
+
+namespace devcmd {
+namespace {
+struct Command
+{
+    QString usage;
+    DevCommandFn fn;
+};
+QMap<QString, Command> &commands()
+{
+    static QMap<QString, Command> c;
+    return c;
+}
+QVector<std::pair<int, std::function<void(DevContext &)>>> &setups()
+{
+    static QVector<std::pair<int, std::function<void(DevContext &)>>> s;
+    return s;
+}
+} // namespace
+
+bool registerCommand(const char *name, const char *usage, DevCommandFn fn)
+{
+    commands().insert(QString::fromUtf8(name), {QString::fromUtf8(usage), std::move(fn)});
+    return true;
+}
+
+bool registerSetup(int phase, std::function<void(DevContext &)> fn)
+{
+    setups().append({phase, std::move(fn)});
+    return true;
+}
+
+void out(const QString &text)
+{
+    const QByteArray b = text.toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    if (!text.endsWith(QLatin1Char('\n')))
+        std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void err(const QString &text)
+{
+    const QByteArray b = text.toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+    if (!text.endsWith(QLatin1Char('\n')))
+        std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+} // namespace devcmd
+
+QString DevContext::option(const QString &name) const
+{
+    const QString flag = QStringLiteral("--") + name;
+    const int i = rawArgs.indexOf(flag);
+    return (i >= 0 && i + 1 < rawArgs.size()) ? rawArgs.at(i + 1) : QString();
+}
+
+bool DevContext::hasOption(const QString &name) const
+{
+    return rawArgs.contains(QStringLiteral("--") + name);
+}
+
+static void usage()
+{
+    QString text = QStringLiteral("zmo-dev --data DIR COMMAND …\n");
+    for (auto it = devcmd::commands().cbegin(); it != devcmd::commands().cend(); ++it)
+        text += QStringLiteral("  ") + it.value().usage + QLatin1Char('\n');
+    devcmd::err(text);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::fputs("zmo-dev\n", stdout);
-    return 0;
+    QCoreApplication::setOrganizationName(QStringLiteral("ZM"));
+    QCoreApplication::setApplicationName(QStringLiteral("ZM Office"));
+
+    QStringList all = app.arguments().mid(1);
+    QString dataDir;
+    const int d = all.indexOf(QStringLiteral("--data"));
+    if (d >= 0 && d + 1 < all.size()) {
+        dataDir = all.at(d + 1);
+        all.remove(d, 2);
+    }
+    if (all.isEmpty() || dataDir.isEmpty()) {
+        usage();
+        return 2;
+    }
+    const QString name = all.takeFirst();
+    const auto it = devcmd::commands().constFind(name);
+    if (it == devcmd::commands().cend()) {
+        devcmd::err(QStringLiteral("Непозната команда „%1“.").arg(name));
+        usage();
+        return 2;
+    }
+
+    DevContext ctx;
+    ctx.dataDir = QFileInfo(dataDir).absoluteFilePath();
+    ctx.rawArgs = all;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i).startsWith(QStringLiteral("--")) && all.at(i).size() > 2) {
+            ++i; // skip the option's value
+            continue;
+        }
+        ctx.args << all.at(i);
+    }
+    QDir().mkpath(ctx.dataDir + QStringLiteral("/chats"));
+
+    for (const auto &[phase, fn] : devcmd::setups())
+        if (phase == 0)
+            fn(ctx);
+    OrderStore store(ctx.dataDir + QStringLiteral("/orders"));
+    ctx.store = &store;
+    for (const auto &[phase, fn] : devcmd::setups())
+        if (phase == 1)
+            fn(ctx);
+    return it.value().fn(ctx);
 }

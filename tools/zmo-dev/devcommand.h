@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class OrderStore;
+
+// What every subcommand receives: the data folder and the opened order store.
+struct DevContext
+{
+    QString dataDir;        // --data DIR (the layout of the application's data folder)
+    OrderStore *store = nullptr;
+    QStringList args;       // the arguments after the subcommand's name, options removed
+    QString option(const QString &name) const; // value of "--name VALUE", empty if absent
+    bool hasOption(const QString &name) const;
+    QStringList rawArgs;    // the arguments after the subcommand's name, as given
+};
+
+using DevCommandFn = std::function<int(DevContext &)>;
+
+namespace devcmd {
+bool registerCommand(const char *name, const char *usage, DevCommandFn fn);
+// Set-up steps: phase 0 runs before the order store is opened (install
+// readers and hooks), phase 1 right after it (register document kinds …).
+bool registerSetup(int phase, std::function<void(DevContext &)> fn);
+// Output helpers: UTF-8 to stdout / stderr.
+void out(const QString &text);
+void err(const QString &text);
+} // namespace devcmd
+
+#define ZMO_DEV_COMMAND(name, usage, fn)                                                       \
+    static const bool zmoDevCommand_##fn = devcmd::registerCommand(name, usage, fn);
+
+#define ZMO_DEV_SETUP(phase, fn)                                                              \
+    static const bool zmoDevSetup_##fn = devcmd::registerSetup(phase, fn);
