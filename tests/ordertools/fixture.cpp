@@ -1,0 +1,101 @@
+#include "fixture.h"
+
+#include "agent/ordertools/ordertools.h"
+#include "agent/tools/tooltable.h"
+#include "domains/tp/orderhooks.h"
+#include "folders/registry.h"
+#include "formats/orderreader.h"
+#include "orders/paramsdocument.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+OrderToolsFixture::OrderToolsFixture()
+{
+    formats::installOrderReader();
+    tp::installOrderHooks();
+    folders::Registry::useDataFolder(root.path());
+    store = std::make_unique<OrderStore>(root.ordersDir());
+    store->addType(new ParamsDocument);
+    store->addType(new TestChapterKind);
+    store->addType(new TestPlainKind(QStringLiteral("ksc"), QStringLiteral("Остойностена КСС")));
+    store->addType(new TestPlainKind(QStringLiteral("lkg"), QStringLiteral("Линеен график"),
+                                     {QStringLiteral("params")}));
+    ordertools::addRows();
+    registerAllTools(registry);
+    executor = std::make_unique<ToolExecutor>(&registry, &locks);
+    order = store->create(QStringLiteral("Тест"));
+}
+
+OrderToolsFixture::~OrderToolsFixture() = default;
+
+ToolResult OrderToolsFixture::run(const QString &tool, const QJsonObject &input) const
+{
+    return runIn(order, tool, input);
+}
+
+ToolResult OrderToolsFixture::runIn(const QString &orderId, const QString &tool,
+                                    const QJsonObject &input) const
+{
+    llm::ContentBlock call;
+    call.kind = llm::ContentBlock::ToolUse;
+    call.toolId = QStringLiteral("t1");
+    call.toolName = tool;
+    call.input = input;
+    ToolContext context;
+    context.chatId = QStringLiteral("c1");
+    context.orderId = orderId;
+    context.store = store.get();
+    context.by = QStringLiteral("агент");
+    return executor->run(call, context);
+}
+
+QString OrderToolsFixture::attach(const QString &fileName, const QByteArray &bytes)
+{
+    const QString source = root.writeFile(QStringLiteral("src/") + fileName, bytes);
+    const QString id = store->addInput(order, source);
+    QSignalSpy spy(store.get(), &OrderStore::orderChanged);
+    QString status;
+    store->inputText(order, id, &status);
+    // The text is read on the thread pool; wait for its report.
+    for (int i = 0; i < 100 && status == QLatin1String("extracting"); ++i) {
+        spy.wait(200);
+        store->inputText(order, id, &status);
+    }
+    return id;
+}
+
+void OrderToolsFixture::setInputRecords(const QJsonArray &inputs)
+{
+    QJsonObject rec = store->orderRecord(order);
+    rec.insert(QStringLiteral("inputs"), inputs);
+    saveRecord(rec);
+}
+
+void OrderToolsFixture::saveRecord(const QJsonObject &record)
+{
+    QFile f(store->orderDir(order) + QLatin1Char('/') + OrderStore::RecordFile);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QJsonDocument(record).toJson());
+    f.close();
+    store->reload();
+}
+
+void OrderToolsFixture::setFolders(const QJsonArray &folders)
+{
+    root.writeFile(QStringLiteral("folders.json"),
+                   QJsonDocument(QJsonObject{{QStringLiteral("folders"), folders}}).toJson());
+    folders::Registry::useDataFolder(root.path());
+}
+
+bool OrderToolsFixture::write(const QString &docId, const QString &text)
+{
+    return store->write(order, docId, text, QStringLiteral("тест"), QStringLiteral("тест"), -1);
+}
+
+QJsonObject jsonObject(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
