@@ -21,6 +21,23 @@ class TestObjectTools : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void toolTablePlaces()
+    {
+        OrderToolsFixture f;
+        QStringList names;
+        for (const Tool *t : f.registry.available())
+            names << t->name();
+        QCOMPARE(names.mid(0, 9),
+                 QStringList({"update_plan", "ask_user", "calculate", "get_order", "set_object_name",
+                              "read_input", "read_document", "update_order_params", "kss_columns"}));
+        // Only the parameters tool writes a document, and it locks "params".
+        ToolContext c;
+        c.orderId = f.order;
+        for (const Tool *t : f.registry.available())
+            QCOMPARE(t->writesDocument(QJsonObject(), c),
+                     t->name() == QLatin1String("update_order_params") ? f.order + "/params" : QString());
+    }
+
     void objectName_data()
     {
         QTest::addColumn<QString>("given");

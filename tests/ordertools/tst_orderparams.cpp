@@ -1,3 +1,4 @@
+#include "domains/tp/kssload.h"
 #include "fixture.h"
 #include "orders/paramsdocument.h"
 #include "support/testmain.h"
@@ -62,6 +63,12 @@ private Q_SLOTS:
         QTest::newRow("first bad field in table order")
             << QByteArray(R"({"hourly_rate":"-1","deadline_days":"много"})") << 1
             << "„Срок за изпълнение, дни“ трябва да е цяло число от 1 до 3650.";
+        QTest::newRow("minimum pages only as text")
+            << QByteArray(R"({"tp_min_pages":250})") << 1
+            << "Невалиден вход за „update_order_params“ — values.tp_min_pages: очаква се string, а е number.";
+        QTest::newRow("unknown field")
+            << QByteArray(R"({"deadline":120})") << 1
+            << "Невалиден вход за „update_order_params“ — values: непознато поле „deadline“.";
         QTest::newRow("category") << QByteArray(R"({"category":"VII"})") << 1
                                   << "„Категория на строежа“ е от I до VI.";
         QTest::newRow("lower minimum")
@@ -168,4 +175,79 @@ private Q_SLOTS:
 };
 
 ZMO_TEST(TestOrderParams)
+
+// Loading the order's bill and the account of where it came from.
+class TestKssSource : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray billCsv(int positions)
+    {
+        QByteArray out("№;Наименование;Мярка;Количество\n");
+        for (int i = 1; i <= positions; ++i)
+            out += QByteArray::number(i) + ";Работа " + QByteArray::number(i) + ";бр;2\n";
+        return out;
+    }
+
+private Q_SLOTS:
+    void account()
+    {
+        tp::Kss kss;
+        kss.file = QStringLiteral("КСС.xlsx");
+        kss.sheets = QStringList{QStringLiteral("КСС")};
+        kss.positions.resize(120);
+        kss.sheetReports = {{QStringLiteral("КСС"), 120, 130, 0, QString()},
+                            {QStringLiteral("Рекапитулация"), 0, 10, 0, QString()},
+                            {QStringLiteral("Спецификация"), 15, 20, 0, QStringLiteral("x")}};
+        QCOMPARE(tp::kssSourceText(kss),
+                 QStringLiteral("КСС: „КСС.xlsx“ — лист „КСС“ (120 поз.) (намерени от програмата); "
+                                "другите листове: „Рекапитулация“ (без таблица на КСС), "
+                                "„Спецификация“ (15 реда като позиции)."));
+        kss.chosen = true;
+        kss.sheets << QStringLiteral("Спецификация");
+        kss.sheetReports[0].note = QStringLiteral("колоната с количеството не е разпозната");
+        QCOMPARE(tp::kssSourceText(kss),
+                 QStringLiteral("КСС: „КСС.xlsx“ — листове „КСС“ (120 поз.), „Спецификация“ (15 "
+                                "поз.) (по параметъра „КСС“); другите листове: „Рекапитулация“ (без "
+                                "таблица на КСС). КОЛОНИТЕ НЕ СА РАЗЧЕТЕНИ ДОКРАЙ: „КСС“ — колоната "
+                                "с количеството не е разпозната; „Спецификация“ — x. Виж листа с "
+                                "kss_columns и определи колоните сам — не карай потребителя да "
+                                "поправя файла и не го питай за това."));
+        kss.sheetReports.clear();
+        kss.sheets.clear();
+        QCOMPARE(tp::kssSourceText(kss),
+                 QStringLiteral("КСС: „КСС.xlsx“ — листове  (по параметъра „КСС“)."));
+        kss.positions.clear();
+        QCOMPARE(tp::kssSourceText(kss), QString());
+    }
+
+    void choiceOfInput()
+    {
+        OrderToolsFixture f;
+        QCOMPARE(tp::loadKss(f.store.get(), f.order, false).positions.size(), 0);
+        f.attach(QStringLiteral("КСС-стара.csv"), billCsv(5));
+        f.attach(QStringLiteral("КСС-нова.csv"), billCsv(3));
+        f.attach(QStringLiteral("Оферта.csv"), billCsv(8));
+        f.attach(QStringLiteral("малка.csv"), billCsv(2)); // too few without a bill name
+        tp::Kss kss = tp::loadKss(f.store.get(), f.order, false);
+        QCOMPARE(kss.file, QStringLiteral("КСС-нова.csv"));
+        QVERIFY(!kss.chosen);
+
+        // The parameter wins, whatever the others hold; a sheet the file does
+        // not have falls back to the search.
+        QString text = f.store->document(f.order, QStringLiteral("params"));
+        QVERIFY(f.write(QStringLiteral("params"),
+                        text.replace(QStringLiteral("КСС: \n"), QStringLiteral("КСС: малка.CSV › МАЛКА\n"))));
+        kss = tp::loadKss(f.store.get(), f.order, false);
+        QCOMPARE(kss.file, QStringLiteral("малка.csv"));
+        QCOMPARE(kss.positions.size(), 2);
+        QVERIFY(kss.chosen);
+        text = f.store->document(f.order, QStringLiteral("params"));
+        QVERIFY(f.write(QStringLiteral("params"), text.replace(QStringLiteral("› МАЛКА"), QStringLiteral("› Лист2"))));
+        QCOMPARE(tp::loadKss(f.store.get(), f.order, false).file, QStringLiteral("КСС-нова.csv"));
+    }
+};
+
+ZMO_TEST(TestKssSource)
 #include "tst_orderparams.moc"
