@@ -174,8 +174,14 @@ DocContent DocReader::read(const QString &path)
     if (info.isDir())
         return readerFailure(QStringLiteral("Това е папка, не файл."));
 
-    // Taken once, for both the cache check and the entry stored below.
+    // Taken once, for both the cache check and the entry stored below. The
+    // key ignores letter case only where the file system does: on a
+    // case-sensitive one, "a.csv" and "A.csv" are two files.
+#if defined(Q_OS_MACOS) || defined(Q_OS_WIN)
     const QString key = info.absoluteFilePath().toLower();
+#else
+    const QString key = info.absoluteFilePath();
+#endif
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
     ReadCache &cache = readCache();

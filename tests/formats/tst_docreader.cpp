@@ -59,12 +59,14 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(Rows, rows);
-        const DocContent c = DocReader::read(write(QStringLiteral("rows.csv"), bytes));
+        // A file of its own per row: the cache knows files by size and time.
+        const QString name = QStringLiteral("rows %1").arg(QString::fromUtf8(QTest::currentDataTag()));
+        const DocContent c = DocReader::read(write(name + QStringLiteral(".csv"), bytes));
         QVERIFY(c.ok);
         QCOMPARE(c.kind, QStringLiteral("table"));
         QCOMPARE(c.format, QStringLiteral("csv"));
         QCOMPARE(c.sheets.size(), 1);
-        QCOMPARE(c.sheets.at(0).name, QStringLiteral("rows"));
+        QCOMPARE(c.sheets.at(0).name, name);
         QCOMPARE(c.sheets.at(0).rows, rows);
         QCOMPARE(c.text, QString::fromUtf8(bytes)); // CSV keeps its text as well
     }
@@ -227,8 +229,8 @@ private Q_SLOTS:
         const QDateTime t0 = QDateTime::currentDateTime().addSecs(-50);
         const QString lower = write(QStringLiteral("case.txt"), "lower");
         const QString upper = write(QStringLiteral("CASE.txt"), "UPPER");
-        if (QFileInfo(lower).absoluteFilePath() == QFileInfo(upper).canonicalFilePath()
-            && QFile(lower).readAll() == "UPPER")
+        if (QDir(m_dir.path()).entryList({QStringLiteral("case.txt"), QStringLiteral("CASE.txt")})
+                .size() < 2)
             QSKIP("case-insensitive file system");
         setModified(lower, t0);
         setModified(upper, t0);
