@@ -1,0 +1,81 @@
+#pragma once
+// The one interface through which the program talks to a language-model
+// service. Every operation returns at once; answers come back as signals on
+// the thread that owns the provider.
+#include "llm/records.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+
+class QNetworkReply;
+
+class LlmProvider : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LlmProvider(QObject *parent = nullptr);
+    ~LlmProvider() override;
+
+    // "anthropic" or "deepseek" (exact, case-sensitive) gives a new provider
+    // owned by parent; any other id gives nullptr.
+    static LlmProvider *create(const QString &id, QObject *parent);
+
+    virtual QString id() const = 0;
+    virtual QString name() const = 0;
+    virtual QString defaultModel() const = 0;
+    virtual QString defaultEffort() const = 0;
+    virtual int defaultMaxTokens() const = 0;
+    virtual QList<llm::ModelInfo> fallbackModels() const = 0;
+    virtual QString canonicalModelId(const QString &modelId) const;
+    virtual QList<llm::ModelInfo> shownModels(const QList<llm::ModelInfo> &models) const;
+    // Answered once by modelsListed or modelsFailed.
+    virtual void listModels(const QString &apiKey) = 0;
+    // Starts one streamed turn (aborting a running one silently); answered by
+    // the stream signals and then exactly one of finished or failed.
+    virtual void start(const QString &apiKey, const llm::Request &request) = 0;
+    // Ends the running turn at once; no signal follows for it.
+    virtual void abort() = 0;
+    virtual bool isBusy() const = 0;
+
+    // The body of the turn request most recently started.
+    QJsonObject currentBody() const { return m_body; }
+
+    // Transfer time-outs: a request is given up when no data moves for this
+    // long (turn requests 300 s, model listing 20 s). Tests shorten them.
+    void setTimeouts(int turnMs, int listMs);
+    int turnTimeoutMs() const { return m_turnTimeoutMs; }
+    int listTimeoutMs() const { return m_listTimeoutMs; }
+
+Q_SIGNALS:
+    void modelsListed(const QList<llm::ModelInfo> &models);
+    void modelsFailed(const QString &message, int httpStatus);
+    void textDelta(const QString &text);
+    void thinkingDelta(const QString &text);
+    void toolStarted(const QString &toolId, const QString &name);
+    void toolInputDelta(const QString &toolId, const QString &partialJson);
+    void finished(const llm::Turn &turn);
+    void failed(const QString &message, int httpStatus);
+
+protected:
+    // Gives the reply up (it then ends with the cancelled error) when no data
+    // moves for ms; replyTimedOut tells such an end apart from an abort.
+    static void watchTransfer(QNetworkReply *reply, int ms);
+    static bool replyTimedOut(const QNetworkReply *reply);
+    // The network error text of an ended reply, in Bulgarian for a time-out.
+    static QString networkErrorText(const QNetworkReply *reply);
+    // Replaces every occurrence of the API key in a text meant for the user.
+    static QString withoutKey(QString text, const QString &apiKey);
+    // Disconnects every reply of the network manager from this object, so
+    // that nothing reaches a provider that is being destroyed.
+    void detachReplies();
+
+    QNetworkAccessManager m_nam;
+    QJsonObject m_body;
+
+private:
+    int m_turnTimeoutMs = 300000;
+    int m_listTimeoutMs = 20000;
+};

@@ -1,0 +1,46 @@
+#pragma once
+#include "orders/documenttype.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Recognisers of the proposal's choices, supplied by the proposal domain
+// (the order store sits below it and reaches it only through this hook).
+struct ParamsRecognisers
+{
+    std::function<bool(const QString &)> tpSource;
+    std::function<bool(const QString &)> tpKind;
+    std::function<bool(const QString &)> tpApprovals;
+    std::function<bool(const QString &)> tpStyle;
+};
+
+// The order parameters document "params": one "Поле: стойност" line per field.
+class ParamsDocument : public DocumentType
+{
+public:
+    struct Field
+    {
+        QString key;
+        QString label;
+        QString kind; // "text", "int", "number", "category", "kss"
+        QString hint;
+    };
+
+    static QList<Field> fields();
+    static QString render(const QMap<QString, QString> &map);
+    static QMap<QString, QString> parse(const QString &text, QStringList *errors = nullptr);
+    static bool checkValue(const Field &field, const QString &value, QString *error = nullptr);
+
+    static void setRecognisers(const ParamsRecognisers &r);
+
+    QString id() const override { return QStringLiteral("params"); }
+    QString title() const override { return QStringLiteral("Параметри на поръчката"); }
+    QString icon() const override { return QStringLiteral("tune"); }
+    bool autoCreate() const override { return true; }
+    QString viewer() const override { return QStringLiteral("params"); }
+    QString initialText(const QString &orderName) const override;
+    bool validate(const QString &text, QStringList *messages) const override;
+};
