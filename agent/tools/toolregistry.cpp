@@ -1,0 +1,43 @@
+#include "agent/tools/toolregistry.h"
+
+
+ToolRegistry::ToolRegistry() = default;
+ToolRegistry::~ToolRegistry() = default;
+
+bool ToolRegistry::add(Tool *tool)
+{
+    std::unique_ptr<Tool> owned(tool);
+    if (!tool)
+        return false;
+    const QString name = tool->name();
+    if (m_byName.contains(name)) {
+        qWarning("Tool registered twice: %s", qPrintable(name));
+        return false;
+    }
+    m_byName.insert(name, tool);
+    m_tools.push_back(std::move(owned));
+    return true;
+}
+
+Tool *ToolRegistry::find(const QString &name) const
+{
+    return m_byName.value(name, nullptr);
+}
+
+QList<Tool *> ToolRegistry::available() const
+{
+    QList<Tool *> out;
+    out.reserve(qsizetype(m_tools.size()));
+    for (const auto &t : m_tools)
+        out << t.get();
+    return out;
+}
+
+QList<llm::ToolSpec> ToolRegistry::specs() const
+{
+    QList<llm::ToolSpec> out;
+    out.reserve(qsizetype(m_tools.size()));
+    for (const auto &t : m_tools)
+        out << llm::ToolSpec{t->name(), t->description(), t->schema()};
+    return out;
+}
