@@ -60,6 +60,10 @@ Q_SIGNALS:
     void failed(const QString &message, int httpStatus);
 
 protected:
+    // The endpoint base from the environment variable envName when it is set,
+    // not empty and safe (https://, or http:// on a loopback host), otherwise
+    // defaultBase. The text is used as it is: callers append the path.
+    static QString endpointBase(const char *envName, const QString &defaultBase);
     // Gives the reply up (it then ends with the cancelled error) when no data
     // moves for ms; replyTimedOut tells such an end apart from an abort.
     static void watchTransfer(QNetworkReply *reply, int ms);
