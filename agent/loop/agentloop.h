@@ -1,5 +1,6 @@
 #pragma once
 #include "agent/tools/tool.h"
+#include "llm/llmprovider.h"
 #include "llm/records.h"
 
 #include <QElapsedTimer>
