@@ -109,22 +109,33 @@ private:
             return 0;
         if (at(u'^')) {
             ++m_pos;
+            if (!enter())
+                return 0;
             const double exponent = power();
+            --m_depth;
             return failed() ? 0 : std::pow(base, exponent);
         }
         return base;
     }
 
-    double primary()
+    // Every level of nesting (parentheses, signs, calls, powers) passes
+    // through here; the bound keeps a pathological expression from
+    // exhausting the stack.
+    bool enter()
     {
-        // Every level of nesting passes through here; a bound keeps a
-        // pathological expression from exhausting the stack.
         if (m_depth >= CalculateTool::MaxDepth) {
             fail(QStringLiteral("твърде дълбоко влагане (над %1 нива)")
                      .arg(CalculateTool::MaxDepth));
-            return 0;
+            return false;
         }
         ++m_depth;
+        return true;
+    }
+
+    double primary()
+    {
+        if (!enter())
+            return 0;
         const double v = primaryInner();
         --m_depth;
         return failed() ? 0 : v;

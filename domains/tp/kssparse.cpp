@@ -1,0 +1,324 @@
+#include "domains/tp/kss.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <array>
+
+namespace tp {
+
+namespace {
+
+enum KssRole { RoleNumber, RoleCode, RoleName, RoleUnit, RoleQty, RolePrice, RoleValue, RoleCount };
+
+using KssRoleColumns = std::array<int, RoleCount>;
+
+QString kssParseCell(const QStringList &row, int col)
+{
+    return col >= 0 && col < row.size() ? row.at(col).simplified() : QString();
+}
+
+bool kssStartsWithAny(const QString &t, std::initializer_list<const char16_t *> prefixes)
+{
+    for (const char16_t *p : prefixes) {
+        if (t.startsWith(QString::fromUtf16(p)))
+            return true;
+    }
+    return false;
+}
+
+bool kssEqualsAny(const QString &t, std::initializer_list<const char16_t *> words)
+{
+    for (const char16_t *w : words) {
+        if (t == QString::fromUtf16(w))
+            return true;
+    }
+    return false;
+}
+
+// Finds the heading row among the first 40 rows; false when none qualifies.
+bool kssFindHeader(const QList<QStringList> &rows, int *headerIndex, KssRoleColumns *found)
+{
+    int width = 0;
+    for (const QStringList &r : rows)
+        width = qMax(width, int(r.size()));
+    const int limit = qMin(40, int(rows.size()));
+    for (int i = 0; i < limit; ++i) {
+        KssRoleColumns roles;
+        roles.fill(-1);
+        const QStringList &row = rows.at(i);
+        for (int c = 0; c < row.size(); ++c) {
+            const int role = headerRole(row.at(c));
+            if (role >= 0 && roles[role] < 0)
+                roles[role] = c;
+        }
+        const auto takenByRole = [&roles](int col) {
+            for (const int r : roles) {
+                if (r == col)
+                    return true;
+            }
+            return false;
+        };
+        if (roles[RoleName] < 0 && roles[RoleUnit] >= 0 && roles[RoleQty] >= 0) {
+            // No name heading: the column with the longest texts below is the name.
+            int bestCol = -1;
+            qsizetype bestSum = -1;
+            const int last = qMin(int(rows.size()) - 1, i + 40);
+            for (int col = 0; col < width; ++col) {
+                if (takenByRole(col))
+                    continue;
+                qsizetype sum = 0;
+                for (int r = i + 1; r <= last; ++r)
+                    sum += kssParseCell(rows.at(r), col).size();
+                if (sum > bestSum) {
+                    bestSum = sum;
+                    bestCol = col;
+                }
+            }
+            if (bestCol >= 0 && bestSum >= 300) {
+                roles[RoleName] = bestCol;
+                if (roles[RoleNumber] < 0 && bestCol > 0 && !takenByRole(bestCol - 1))
+                    roles[RoleNumber] = bestCol - 1;
+            }
+        }
+        if (roles[RoleName] >= 0 && roles[RoleUnit] >= 0) {
+            *headerIndex = i;
+            *found = roles;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int headerRole(const QString &cell)
+{
+    QString t = cell.simplified().toLower();
+    t.remove(QLatin1Char(':'));
+    if (t.isEmpty())
+        return -1;
+    if (kssEqualsAny(t, {u"№", u"no", u"no.", u"п."}))
+        return RoleNumber;
+    if (kssStartsWithAny(t, {u"№ по ред", u"№ ", u"поз.", u"пореден"}))
+        return RoleNumber;
+    if (kssStartsWithAny(t, {u"шифър", u"код", u"основание", u"сметна норма", u"сек"})
+        && !t.contains(QStringLiteral("нкпд")))
+        return RoleCode;
+    if (kssStartsWithAny(t, {u"видове работи", u"вид работа", u"вид на работ", u"вид смр",
+                             u"наименование", u"описание", u"дейност", u"позиция"}))
+        return RoleName;
+    if (t == QStringLiteral("ед.")
+        || kssStartsWithAny(t, {u"мярка", u"м-ка", u"м\u2011ка", u"ед. м", u"ед.м", u"единица",
+                                u"мерна"}))
+        return RoleUnit;
+    if (kssStartsWithAny(t, {u"количество", u"к-во", u"кол-во", u"к\u2011во"}))
+        return RoleQty;
+    if (kssStartsWithAny(t, {u"единична цена", u"ед. цена", u"ед.цена", u"ед цена",
+                             u"цена за ед", u"цена"})
+        && !t.contains(QStringLiteral("обща")))
+        return RolePrice;
+    if (kssStartsWithAny(t, {u"стойност", u"обща стойност", u"обща цена", u"сума", u"общо",
+                             u"всичко"}))
+        return RoleValue;
+    return -1;
+}
+
+int kssPartNumber(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (ok)
+        return v;
+    const QString t = text.toUpper();
+    if (t.isEmpty())
+        return 0;
+    int total = 0;
+    int largest = 0;
+    for (qsizetype i = t.size() - 1; i >= 0; --i) {
+        int d = 0;
+        switch (t.at(i).unicode()) {
+        case 'I': d = 1; break;
+        case 'V': d = 5; break;
+        case 'X': d = 10; break;
+        case 'L': d = 50; break;
+        case 'C': d = 100; break;
+        default: return 0;
+        }
+        if (d < largest) {
+            total -= d;
+        } else {
+            total += d;
+            largest = d;
+        }
+    }
+    return total;
+}
+
+Kss parseKssTable(const QList<QStringList> &rows, const KssColumns *columns, int firstRow)
+{
+    static const QRegularExpression totalRe(
+        QStringLiteral("^(общо|всичко|стойност|ддс|непредвидени|сума|забележк)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression partRe(
+        QStringLiteral("^кс[сc]\\s*(?:№|n|no\\.?)?\\s*([ivxlc]+|\\d+)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression digitsRe(QStringLiteral("^\\d+$"));
+
+    Kss kss;
+    KssRoleColumns cols;
+    cols.fill(-1);
+    int headerIndex = -1;
+    const bool mapped = columns && columns->headerRow > 0 && columns->name >= 0;
+    if (mapped) {
+        headerIndex = columns->headerRow - firstRow - 1;
+        if (headerIndex < -1 || headerIndex >= rows.size())
+            return kss;
+        cols = {columns->number, columns->code, columns->name, columns->unit,
+                columns->qty,    columns->price, columns->value};
+    } else if (!kssFindHeader(rows, &headerIndex, &cols)) {
+        return kss;
+    }
+    kss.headerRow = headerIndex;
+    kss.numberCol = cols[RoleNumber];
+    kss.nameCol = cols[RoleName];
+    kss.unitCol = cols[RoleUnit];
+    kss.qtyCol = cols[RoleQty];
+    kss.priceCol = cols[RolePrice];
+    kss.valueCol = cols[RoleValue];
+
+    QString group;
+    int part = 0;
+    int groupOrdinal = 0;
+    int counter = 0;
+    QSet<int> seenNumbers;
+    bool allUnique = true;
+    const auto addGroup = [&kss](const QString &title, int row, const QString &kind) {
+        if (kind == QLatin1String("group") && !kss.groups.contains(title))
+            kss.groups << title;
+        kss.groupRows << KssGroupRow{row, title, kind, QString()};
+    };
+
+    for (int i = headerIndex + 1; i < rows.size(); ++i) {
+        const QStringList &row = rows.at(i);
+        QString name = kssParseCell(row, cols[RoleName]);
+        const QString numberCell = kssParseCell(row, cols[RoleNumber]);
+        const QString unit = kssParseCell(row, cols[RoleUnit]);
+
+        // A repeated heading, or the row of column numbers under the heading.
+        if (headerRole(name) == RoleName && headerRole(unit) == RoleUnit)
+            continue;
+        if (digitsRe.match(name).hasMatch() && digitsRe.match(unit).hasMatch())
+            continue;
+
+        // The title of a part of the bill ("КСС № 2", "КСС II – Сграда А").
+        QRegularExpressionMatch pm = partRe.match(numberCell);
+        if (!pm.hasMatch())
+            pm = partRe.match(name);
+        if (pm.hasMatch() && kssPartNumber(pm.captured(1)) >= 1) {
+            part = kssPartNumber(pm.captured(1));
+            counter = 0;
+            groupOrdinal = 0;
+            const bool described = !name.isEmpty() && name != numberCell
+                                   && !partRe.match(name).hasMatch();
+            group = QStringLiteral("КСС № %1%2").arg(
+                pm.captured(1).toUpper(),
+                described ? QStringLiteral(" – ") + name : QString());
+            addGroup(group, i, QStringLiteral("group"));
+            continue;
+        }
+
+        bool numberIsInt = false;
+        const int numberValue = numberCell.toInt(&numberIsInt, 10);
+        if (name.isEmpty()) {
+            // A heading written in the number column.
+            if (!numberIsInt && numberCell.size() > 3 && unit.isEmpty())
+                name = numberCell;
+            if (name.isEmpty())
+                continue;
+        }
+        if (totalRe.match(name).hasMatch()) {
+            addGroup(name, i, QStringLiteral("total"));
+            continue;
+        }
+
+        bool qtyOk = false;
+        const double qty = cellNumber(kssParseCell(row, cols[RoleQty]), &qtyOk);
+        const bool hasQty = qtyOk && qty != 0;
+        bool heading = unit.isEmpty() && !(numberIsInt && hasQty);
+        if (mapped && cols[RoleUnit] < 0 && hasQty)
+            heading = false;
+        if (heading) {
+            QString title = name;
+            if (part > 0 && !kss.groups.isEmpty()) {
+                const QString last = kss.groups.constLast();
+                title = last.section(QStringLiteral(" › "), 0, 0) + QStringLiteral(" › ") + name;
+            }
+            if (part > 0) {
+                counter = 0;
+                ++groupOrdinal;
+            }
+            group = title;
+            addGroup(title, i, QStringLiteral("group"));
+            continue;
+        }
+
+        KssPosition p;
+        p.number = numberCell;
+        p.code = kssParseCell(row, cols[RoleCode]);
+        p.name = name;
+        p.unit = unit;
+        p.hasQty = hasQty;
+        p.qty = hasQty ? qty : 0;
+        bool priceOk = false;
+        const double price = cellNumber(kssParseCell(row, cols[RolePrice]), &priceOk);
+        p.hasPrice = priceOk && price > 0;
+        p.price = p.hasPrice ? price : 0;
+        p.group = group;
+        p.row = i;
+        ++counter;
+        if (part > 0) {
+            p.id = groupOrdinal == 0 ? QStringLiteral("%1.%2").arg(part).arg(counter)
+                                     : QStringLiteral("%1.%2.%3").arg(part).arg(groupOrdinal).arg(counter);
+        }
+        p.n = numberIsInt ? numberValue : 0;
+        if (!numberIsInt || p.n <= 0 || seenNumbers.contains(p.n))
+            allUnique = false;
+        if (p.n > 0)
+            seenNumbers.insert(p.n);
+        kss.positions << p;
+    }
+
+    // References: the table's own numbers when they are unique, else made up.
+    if (!allUnique) {
+        bool someHaveIds = false;
+        bool noNumbers = true;
+        for (const KssPosition &p : std::as_const(kss.positions)) {
+            someHaveIds = someHaveIds || !p.id.isEmpty();
+            noNumbers = noNumbers && p.n <= 0;
+        }
+        static const QString suffixes = QStringLiteral("абвгдежзик");
+        QHash<int, int> occurrences;
+        for (int k = 0; k < kss.positions.size(); ++k) {
+            KssPosition &p = kss.positions[k];
+            if (someHaveIds || noNumbers) {
+                p.n = k + 1;
+            } else if (p.n > 0 && p.id.isEmpty()) {
+                const int seen = ++occurrences[p.n];
+                p.id = seen == 1 ? QString::number(p.n)
+                                 : QString::number(p.n) + suffixes.at(qMin(seen - 2, 9));
+            }
+        }
+        for (int k = 0; k < kss.positions.size(); ++k) {
+            if (kss.positions[k].id.isEmpty())
+                kss.positions[k].id = QStringLiteral("б.н.%1").arg(k + 1);
+        }
+    }
+    for (KssPosition &p : kss.positions) {
+        if (p.id.isEmpty())
+            p.id = QString::number(p.n);
+    }
+    return kss;
+}
+
+} // namespace tp

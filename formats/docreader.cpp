@@ -1,0 +1,233 @@
+#include "formats/docreader.h"
+
+#include "formats/legacyformats.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringDecoder>
+
+namespace {
+
+struct ReadCacheEntry
+{
+    QDateTime modified;
+    qint64 size = 0;
+    DocContent content;
+};
+
+// Read files by lower-cased absolute path; keys in the order they were stored.
+struct ReadCache
+{
+    QMutex mutex;
+    QHash<QString, ReadCacheEntry> entries;
+    QStringList order;
+};
+
+ReadCache &readCache()
+{
+    static ReadCache cache;
+    return cache;
+}
+
+DocContent readerFailure(const QString &error)
+{
+    DocContent c;
+    c.ok = false;
+    c.error = error;
+    return c;
+}
+
+bool readerIsPicture(const QString &suffix)
+{
+    static const QStringList pictures = {QStringLiteral("png"), QStringLiteral("jpg"),
+                                         QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                         QStringLiteral("bmp"), QStringLiteral("webp")};
+    return pictures.contains(suffix);
+}
+
+bool readerIsPlainText(const QString &suffix)
+{
+    static const QStringList plain = {QStringLiteral("csv"), QStringLiteral("tsv"),
+                                      QStringLiteral("txt"), QStringLiteral("md"),
+                                      QStringLiteral("json"), QStringLiteral("xml"),
+                                      QStringLiteral("log"), QStringLiteral("ini")};
+    return plain.contains(suffix);
+}
+
+QString readerDecodeText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE")) {
+        const QByteArray rest = bytes.mid(2);
+        QStringDecoder utf16(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        return utf16.decode(rest);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return LegacyFormats::decodeCp1251(bytes);
+    return text;
+}
+
+// Splits CSV/TSV text into rows; the delimiter is picked from the first line.
+QList<QStringList> readerSplitTable(const QString &text, bool *capped)
+{
+    const int firstBreak = text.indexOf(QLatin1Char('\n'));
+    const QString firstLine = firstBreak < 0 ? text : text.left(firstBreak);
+    const qsizetype commas = firstLine.count(QLatin1Char(','));
+    const qsizetype semicolons = firstLine.count(QLatin1Char(';'));
+    const qsizetype tabs = firstLine.count(QLatin1Char('\t'));
+    QChar delimiter = QLatin1Char(',');
+    if (semicolons > commas)
+        delimiter = QLatin1Char(';');
+    if (tabs > qMax(commas, semicolons))
+        delimiter = QLatin1Char('\t');
+
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool inQuotes = false;
+    *capped = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                    field.append(QLatin1Char('"'));
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                field.append(c);
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            inQuotes = true;
+        } else if (c == delimiter) {
+            row.append(field);
+            field.clear();
+        } else if (c == QLatin1Char('\n')) {
+            if (field.endsWith(QLatin1Char('\r')))
+                field.chop(1);
+            row.append(field);
+            field.clear();
+            rows.append(row);
+            row.clear();
+            if (rows.size() >= DocReader::MaxRows) {
+                *capped = true;
+                return rows;
+            }
+        } else {
+            field.append(c);
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) {
+        row.append(field);
+        rows.append(row);
+    }
+    *capped = rows.size() >= DocReader::MaxRows;
+    return rows;
+}
+
+} // namespace
+
+DocContent DocReader::readPlainText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return readerFailure(QStringLiteral("Файлът не може да бъде отворен."));
+    const QByteArray bytes = file.read(MaxTextBytes);
+
+    const QFileInfo info(path);
+    DocContent c;
+    c.ok = true;
+    c.format = info.suffix().toLower();
+    c.text = readerDecodeText(bytes);
+    if (c.format != QLatin1String("csv") && c.format != QLatin1String("tsv")) {
+        c.kind = QStringLiteral("text");
+        return c;
+    }
+    c.kind = QStringLiteral("table");
+    DocSheet sheet;
+    sheet.name = info.completeBaseName();
+    bool capped = false;
+    sheet.rows = readerSplitTable(c.text, &capped);
+    c.sheets.append(sheet);
+    if (capped)
+        c.note = QStringLiteral("Таблицата е прочетена само до ред %1.").arg(MaxRows);
+    return c;
+}
+
+DocContent DocReader::read(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return readerFailure(QStringLiteral("Файлът не съществува."));
+    if (info.isDir())
+        return readerFailure(QStringLiteral("Това е папка, не файл."));
+
+    // Taken once, for both the cache check and the entry stored below.
+    const QString key = info.absoluteFilePath().toLower();
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+    ReadCache &cache = readCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        const auto it = cache.entries.constFind(key);
+        if (it != cache.entries.cend() && it->modified == modified && it->size == size)
+            return it->content;
+    }
+
+    // The reader is chosen by the suffix alone; the content is never sniffed.
+    const QString suffix = info.suffix().toLower();
+    DocContent content;
+    if (readerIsPlainText(suffix)) {
+        content = readPlainText(path);
+    } else if (readerIsPicture(suffix)) {
+        content.ok = true;
+        content.kind = QStringLiteral("image");
+        content.format = suffix;
+        content.note = QStringLiteral("Изображение — текстово съдържание не може да бъде извлечено.");
+    } else {
+        content = readerFailure(
+            QStringLiteral("Форматът .%1 не се поддържа за четене.").arg(suffix));
+    }
+
+    if (content.ok) {
+        QMutexLocker lock(&cache.mutex);
+        cache.entries.insert(key, {modified, size, content});
+        cache.order.removeAll(key);
+        cache.order.append(key);
+        while (cache.order.size() > CacheSize)
+            cache.entries.remove(cache.order.takeFirst());
+    }
+    return content;
+}
+
+QString DocReader::toAgentText(const DocContent &content)
+{
+    if (content.kind != QLatin1String("table"))
+        return content.text;
+    QString out;
+    for (const DocSheet &sheet : content.sheets) {
+        out += QStringLiteral("## Лист: %1 (%2 реда)\n")
+                   .arg(sheet.name, QString::number(sheet.rows.size()));
+        for (qsizetype i = 0; i < sheet.rows.size(); ++i) {
+            QStringList cells = sheet.rows.at(i);
+            while (!cells.isEmpty() && cells.constLast().isEmpty())
+                cells.removeLast();
+            out += QString::number(sheet.rowOffset + i + 1) + QStringLiteral(": ")
+                   + cells.join(QStringLiteral(" | ")) + QLatin1Char('\n');
+        }
+        out += QLatin1Char('\n');
+    }
+    return out.trimmed();
+}

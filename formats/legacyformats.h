@@ -1,0 +1,12 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Text of old 8-bit Windows code pages, without relying on the platform's
+// code-page support.
+class LegacyFormats
+{
+public:
+    // Windows-1251 (Cyrillic): one character per byte; the undefined 0x98 gives U+FFFD.
+    static QString decodeCp1251(const QByteArray &bytes);
+};

@@ -1,0 +1,26 @@
+#include "formats/orderreader.h"
+
+#include "formats/docreader.h"
+#include "orders/orderstore.h"
+
+namespace formats {
+
+void installOrderReader()
+{
+    OrderStore::setInputReader([](const QString &absolutePath) {
+        const DocContent content = DocReader::read(absolutePath);
+        InputReading r;
+        r.ok = content.ok;
+        r.text = content.ok ? DocReader::toAgentText(content) : QString();
+        r.error = content.error;
+        r.pages = content.pages;
+        r.note = content.note;
+        if (content.kind == QLatin1String("table")) {
+            for (const DocSheet &sheet : content.sheets)
+                r.sheets.append(sheet.name);
+        }
+        return r;
+    });
+}
+
+} // namespace formats
