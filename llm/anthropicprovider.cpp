@@ -1,5 +1,7 @@
 #include "llm/anthropicprovider.h"
 
+#include "core/jsonvalue.h"
+
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,20 +17,6 @@ const QString &anthropicEllipsis()
 {
     static const QString s(QChar(0x2026));
     return s;
-}
-
-qint64 anthropicInt64(const QJsonValue &v)
-{
-    if (!v.isDouble())
-        return 0;
-    const double d = std::trunc(v.toDouble());
-    if (!std::isfinite(d))
-        return 0;
-    if (d >= 9.2e18)
-        return std::numeric_limits<qint64>::max();
-    if (d <= -9.2e18)
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(d);
 }
 
 QJsonObject anthropicTextBlock(const QString &text)
@@ -403,9 +391,9 @@ void AnthropicProvider::handleEvent(const QByteArray &payload)
         const QJsonObject msg = ev.value(QStringLiteral("message")).toObject();
         m_reportedModel = msg.value(QStringLiteral("model")).toString();
         const QJsonObject usage = msg.value(QStringLiteral("usage")).toObject();
-        m_inputTokens = anthropicInt64(usage.value(QStringLiteral("input_tokens")));
-        m_cacheReadTokens = anthropicInt64(usage.value(QStringLiteral("cache_read_input_tokens")));
-        m_cacheCreationTokens = anthropicInt64(usage.value(QStringLiteral("cache_creation_input_tokens")));
+        m_inputTokens = jsonInt64(usage.value(QStringLiteral("input_tokens")));
+        m_cacheReadTokens = jsonInt64(usage.value(QStringLiteral("cache_read_input_tokens")));
+        m_cacheCreationTokens = jsonInt64(usage.value(QStringLiteral("cache_creation_input_tokens")));
         m_promptTotalTokens = m_inputTokens + m_cacheReadTokens + m_cacheCreationTokens;
         int dropped = 0;
         const QJsonArray transformations = msg.value(QStringLiteral("input_transformations")).toArray();
@@ -457,7 +445,7 @@ void AnthropicProvider::handleEvent(const QByteArray &payload)
             m_stopReason = stop.toString();
         const QJsonObject usage = ev.value(QStringLiteral("usage")).toObject();
         if (usage.contains(QStringLiteral("output_tokens")))
-            m_outputTokens = anthropicInt64(usage.value(QStringLiteral("output_tokens")));
+            m_outputTokens = jsonInt64(usage.value(QStringLiteral("output_tokens")));
     } else if (type == QLatin1String("error")) {
         const QString etype = ev.value(QStringLiteral("error")).toObject().value(QStringLiteral("type")).toString();
         m_streamErrorStatus = etype == QLatin1String("overloaded_error") ? 529 : 500;

@@ -209,6 +209,8 @@ private:
     static QString takeSummary(const QString &replyText);
     qint64 higherLimit() const;
     int retryLimit() const { return m_autonomous ? 12 : 5; }
+    // Jobs that read files (folders, the price library), as opposed to sub-agents.
+    static bool isReadingJob(const QString &toolName);
 
     // identity
     QString m_chatId;

@@ -66,8 +66,7 @@ void AgentLoop::stop()
         b.toolId = call.toolId;
         b.isError = true;
         // The text follows what the job was: sub-agents, or a tool's own reading.
-        if (call.toolName == QLatin1String("price_library") || call.toolName == QLatin1String("list_folder")
-            || call.toolName == QLatin1String("read_folder_file"))
+        if (isReadingJob(call.toolName))
             b.text = QStringLiteral("Спряно от потребителя — четенето е прекъснато; извикай %1 отново, ако е "
                                     "нужно.")
                          .arg(call.toolName);

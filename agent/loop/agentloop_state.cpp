@@ -21,6 +21,12 @@ llm::ContentBlock stateBlockFromJson(const QJsonValue &v)
 }
 } // namespace
 
+bool AgentLoop::isReadingJob(const QString &toolName)
+{
+    return toolName == QLatin1String("price_library") || toolName == QLatin1String("list_folder")
+           || toolName == QLatin1String("read_folder_file");
+}
+
 QJsonObject AgentLoop::pendingState() const
 {
     QJsonObject o;
@@ -73,8 +79,7 @@ void AgentLoop::restore(const QList<llm::Message> &history, const QString &statu
     jr.kind = llm::ContentBlock::ToolReply;
     jr.toolId = job.toolId;
     jr.isError = true;
-    if (job.toolName == QLatin1String("price_library") || job.toolName == QLatin1String("list_folder")
-        || job.toolName == QLatin1String("read_folder_file"))
+    if (isReadingJob(job.toolName))
         jr.text = QStringLiteral("Четенето беше прекъснато (програмата беше затворена) — извикай %1 отново.")
                       .arg(job.toolName);
     else

@@ -108,7 +108,6 @@ struct LoopBed
         registry.add(approval);
         registry.add(new TestJobTool(QStringLiteral("list_folder")));
         registry.add(new TestJobTool(QStringLiteral("delegate_tp")));
-        registry.add(new TestSectionTool(QStringLiteral("use_skill"), QString()));
         registry.add(new TestSectionTool(QStringLiteral("tool09"), QStringLiteral("09")));
         registry.add(new TestSectionTool(QStringLiteral("tool0407"), QStringLiteral("04|07")));
         registry.add(new TestSectionTool(QStringLiteral("tool05"), QStringLiteral("05")));
