@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -400,6 +401,28 @@ private Q_SLOTS:
                                 R"({"properties":{"x":{"type":"number"}},"type":"object"},"name":"calc"}])"));
         // only the top-level and the system block carry cache marks
         QCOMPARE(req.body.count("cache_control"), 2);
+    }
+
+    // The base is used as it is: a trailing slash gives two slashes before
+    // the path. (Qt's HTTP layer itself sends the path with one slash.)
+    void baseWithTrailingSlashKeepsBothSlashes()
+    {
+        struct Peek : AnthropicProvider
+        {
+            QUrl replyUrl() const
+            {
+                const auto replies = m_nam.findChildren<QNetworkReply *>();
+                return replies.isEmpty() ? QUrl() : replies.last()->url();
+            }
+        } peek;
+        const QString base = server->baseUrl() + QStringLiteral("/");
+        qputenv("ZMO_ANTHROPIC_BASE", base.toUtf8());
+        server->enqueue(TestHttpServer::sseResponse({anthropicEv(kAnthropicStop)}));
+        AnthropicWatch w(&peek);
+        peek.start(kAnthropicKey, simpleRequest());
+        QCOMPARE(peek.replyUrl().toString(), base + QStringLiteral("/v1/messages"));
+        QVERIFY(w.waitEnd());
+        QCOMPARE(w.finished.count(), 1);
     }
 
     void betaHeaderOnlyWhenNeeded()
