@@ -124,7 +124,7 @@ QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, 
         if (n > 100000)
             return fail(QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName));
         name = inputsNfc(base + QStringLiteral(" (%1)").arg(n)
-                         + (dot < 0 ? QString() : QLatin1Char('.') + suffix));
+                         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
     }
 
     QDir().mkpath(dir + QLatin1Char('/') + InputsDir);
