@@ -325,6 +325,8 @@ QJsonArray OrderStore::inputs(const QString &orderId) const
 QJsonObject OrderStore::findInput(const QString &orderId, const QString &query) const
 {
     const QString q = inputsNfc(query.trimmed());
+    // An empty query names no input; as a part of every name it would
+    // otherwise pick the first input.
     if (q.isEmpty())
         return QJsonObject();
     const QJsonArray all = inputs(orderId);
