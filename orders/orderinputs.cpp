@@ -124,7 +124,7 @@ QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, 
         if (n > 100000)
             return fail(QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName));
         name = inputsNfc(base + QStringLiteral(" (%1)").arg(n)
-                         + (dot < 0 ? QString() : QLatin1Char('.') + suffix));
+                         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
     }
 
     QDir().mkpath(dir + QLatin1Char('/') + InputsDir);
@@ -325,6 +325,8 @@ QJsonArray OrderStore::inputs(const QString &orderId) const
 QJsonObject OrderStore::findInput(const QString &orderId, const QString &query) const
 {
     const QString q = inputsNfc(query.trimmed());
+    // An empty query names no input; as a part of every name it would
+    // otherwise pick the first input.
     if (q.isEmpty())
         return QJsonObject();
     const QJsonArray all = inputs(orderId);

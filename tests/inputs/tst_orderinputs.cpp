@@ -85,6 +85,7 @@ private Q_SLOTS:
         QTest::newRow("suffix") << "Оферта.pdf" << "Оферта (2).pdf" << "pdf";
         QTest::newRow("no suffix") << "README" << "README (2)" << "";
         QTest::newRow("two points") << "a.b.XLSX" << "a.b (2).XLSX" << "xlsx";
+        QTest::newRow("final point") << "бележка." << "бележка (2)" << "";
     }
     void namesAreMadeUnique()
     {
