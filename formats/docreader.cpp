@@ -58,7 +58,23 @@ bool readerIsPlainText(const QString &suffix)
     return plain.contains(suffix);
 }
 
-QString readerDecodeText(const QByteArray &bytes)
+// Length of bytes without an unfinished UTF-8 sequence at their end.
+qsizetype readerUtf8CompleteLength(const QByteArray &bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= 4 && back <= n; ++back) {
+        const auto b = static_cast<unsigned char>(bytes.at(n - back));
+        if ((b & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back
+        const int need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return back < need ? n - back : n;
+    }
+    return n;
+}
+
+// cut: the bytes are the beginning of a longer file, so a character may be
+// split at their end; that alone does not make the text a legacy code page.
+QString readerDecodeText(const QByteArray &bytes, bool cut)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
@@ -69,9 +85,18 @@ QString readerDecodeText(const QByteArray &bytes)
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return LegacyFormats::decodeCp1251(bytes);
-    return text;
+    if (!utf8.hasError())
+        return text;
+    if (cut) {
+        const qsizetype whole = readerUtf8CompleteLength(bytes);
+        if (whole < bytes.size()) {
+            QStringDecoder again(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString head = again.decode(bytes.left(whole));
+            if (!again.hasError())
+                return head;
+        }
+    }
+    return LegacyFormats::decodeCp1251(bytes);
 }
 
 // Splits CSV/TSV text into rows; the delimiter is picked from the first line.
@@ -145,14 +170,19 @@ DocContent DocReader::readPlainText(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return readerFailure(QStringLiteral("Файлът не може да бъде отворен."));
     const QByteArray bytes = file.read(MaxTextBytes);
+    const bool cut = !file.atEnd();
 
     const QFileInfo info(path);
     DocContent c;
     c.ok = true;
     c.format = info.suffix().toLower();
-    c.text = readerDecodeText(bytes);
+    c.text = readerDecodeText(bytes, cut);
+    const QString cutNote = QStringLiteral("Файлът е прочетен само до първите %1 МБ.")
+                                .arg(MaxTextBytes / (1024 * 1024));
     if (c.format != QLatin1String("csv") && c.format != QLatin1String("tsv")) {
         c.kind = QStringLiteral("text");
+        if (cut)
+            c.note = cutNote;
         return c;
     }
     c.kind = QStringLiteral("table");
@@ -163,6 +193,8 @@ DocContent DocReader::readPlainText(const QString &path)
     c.sheets.append(sheet);
     if (capped)
         c.note = QStringLiteral("Таблицата е прочетена само до ред %1.").arg(MaxRows);
+    else if (cut)
+        c.note = cutNote;
     return c;
 }
 

@@ -1,7 +1,11 @@
 #include "llm/llmprovider.h"
 
+#include "llm/anthropicprovider.h"
+
+#include <QHostAddress>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 const char *const kProviderTimedOutProperty = "zmoTransferTimedOut";
@@ -19,10 +23,28 @@ LlmProvider::~LlmProvider()
     detachReplies();
 }
 
+namespace {
+LlmProvider::Factory &providerFactoryOverride()
+{
+    static LlmProvider::Factory f;
+    return f;
+}
+} // namespace
+
+void LlmProvider::setFactoryOverride(Factory factory)
+{
+    providerFactoryOverride() = std::move(factory);
+}
+
 LlmProvider *LlmProvider::create(const QString &id, QObject *parent)
 {
-    Q_UNUSED(id);
-    Q_UNUSED(parent);
+    if (const Factory &f = providerFactoryOverride()) {
+        if (LlmProvider *p = f(id, parent))
+            return p;
+    }
+    if (id == QLatin1String("anthropic"))
+        return new AnthropicProvider(parent);
+    // The DeepSeek client is not built yet.
     return nullptr;
 }
 
@@ -34,6 +56,34 @@ QString LlmProvider::canonicalModelId(const QString &modelId) const
 QList<llm::ModelInfo> LlmProvider::shownModels(const QList<llm::ModelInfo> &models) const
 {
     return models;
+}
+
+QString LlmProvider::endpointBase(const char *envName, const QString &defaultBase)
+{
+    const QString value = qEnvironmentVariable(envName);
+    if (value.isEmpty())
+        return defaultBase;
+    const QUrl url(value, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host();
+    bool ok = false;
+    if (url.isValid() && !host.isEmpty()) {
+        if (scheme == QLatin1String("https"))
+            ok = true;
+        else if (scheme == QLatin1String("http"))
+            ok = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+                 || QHostAddress(host).isLoopback();
+    }
+    if (!ok) {
+        // Keys must not travel in the clear to another machine.
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            qWarning("%s is ignored: only https:// or http:// on a loopback host is allowed", envName);
+        }
+        return defaultBase;
+    }
+    return value;
 }
 
 void LlmProvider::setTimeouts(int turnMs, int listMs)

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QNetworkReply;
 
 class LlmProvider : public QObject
@@ -22,6 +24,10 @@ public:
     // "anthropic" or "deepseek" (exact, case-sensitive) gives a new provider
     // owned by parent; any other id gives nullptr.
     static LlmProvider *create(const QString &id, QObject *parent);
+    // Tests put a scripted provider behind create(): a factory that returns
+    // nullptr for an id leaves that id to the real clients.
+    using Factory = std::function<LlmProvider *(const QString &id, QObject *parent)>;
+    static void setFactoryOverride(Factory factory);
 
     virtual QString id() const = 0;
     virtual QString name() const = 0;
@@ -60,6 +66,10 @@ Q_SIGNALS:
     void failed(const QString &message, int httpStatus);
 
 protected:
+    // The endpoint base from the environment variable envName when it is set,
+    // not empty and safe (https://, or http:// on a loopback host), otherwise
+    // defaultBase. The text is used as it is: callers append the path.
+    static QString endpointBase(const char *envName, const QString &defaultBase);
     // Gives the reply up (it then ends with the cancelled error) when no data
     // moves for ms; replyTimedOut tells such an end apart from an abort.
     static void watchTransfer(QNetworkReply *reply, int ms);

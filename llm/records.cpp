@@ -1,5 +1,7 @@
 #include "llm/records.h"
 
+#include "core/jsonvalue.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
@@ -31,17 +33,7 @@ QString recordsString(const QJsonObject &o, const char *key)
 // A JSON number cut toward zero to a 64-bit integer; 0 when absent or no number.
 qint64 recordsInt64(const QJsonObject &o, const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
-        return 0;
-    const double d = std::trunc(v.toDouble());
-    if (!std::isfinite(d))
-        return 0;
-    if (d >= 9.2e18)
-        return std::numeric_limits<qint64>::max();
-    if (d <= -9.2e18)
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(d);
+    return jsonInt64(o.value(QLatin1String(key)));
 }
 
 bool recordsBool(const QJsonObject &o, const char *key, bool def)

@@ -60,8 +60,6 @@ QString inputsCompleteBaseName(const QString &name)
     return dot < 0 ? name : name.left(dot);
 }
 
-const char *const inputsStatusKey = "status";
-
 // The extracted text of an input; the id must have passed inputsIdIsValid,
 // which makes the path safe by construction.
 QString inputsTextPath(const QString &orderDir, const QString &inputId)
@@ -126,7 +124,7 @@ QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, 
         if (n > 100000)
             return fail(QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName));
         name = inputsNfc(base + QStringLiteral(" (%1)").arg(n)
-                         + (dot < 0 ? QString() : QLatin1Char('.') + suffix));
+                         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
     }
 
     QDir().mkpath(dir + QLatin1Char('/') + InputsDir);
@@ -147,7 +145,7 @@ QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, 
         {QStringLiteral("format"), suffix.toLower()},
         {QStringLiteral("size"), source.size()},
         {QStringLiteral("added"), zclock::nowIso()},
-        {QString::fromLatin1(inputsStatusKey), QStringLiteral("extracting")},
+        {QStringLiteral("status"), QStringLiteral("extracting")},
     });
     record.insert(QStringLiteral("inputs"), inputs);
     const QJsonObject before = m_orders.value(orderId);
@@ -300,7 +298,7 @@ void OrderStore::finishExtraction(const QString &orderId, const QString &inputId
         QJsonObject in = inputs.at(i).toObject();
         if (in.value(QStringLiteral("id")).toString() != inputId)
             continue;
-        in.insert(QString::fromLatin1(inputsStatusKey),
+        in.insert(QStringLiteral("status"),
                   stored ? QStringLiteral("ok") : QStringLiteral("error"));
         in.insert(QStringLiteral("chars"), stored ? text.size() : 0);
         if (pages > 0)
@@ -327,6 +325,8 @@ QJsonArray OrderStore::inputs(const QString &orderId) const
 QJsonObject OrderStore::findInput(const QString &orderId, const QString &query) const
 {
     const QString q = inputsNfc(query.trimmed());
+    // An empty query names no input; as a part of every name it would
+    // otherwise pick the first input.
     if (q.isEmpty())
         return QJsonObject();
     const QJsonArray all = inputs(orderId);
@@ -359,7 +359,7 @@ QString OrderStore::inputText(const QString &orderId, const QString &inputId,
             *status = QStringLiteral("missing");
         return QString();
     }
-    const QString st = all.at(at).toObject().value(QString::fromLatin1(inputsStatusKey)).toString();
+    const QString st = all.at(at).toObject().value(QStringLiteral("status")).toString();
     if (status)
         *status = st;
     if (st != QLatin1String("ok") || !inputsIdIsValid(inputId))
@@ -447,7 +447,7 @@ void OrderStore::resumeExtractions(const QString &orderId)
     const QJsonArray all = inputs(orderId);
     for (const QJsonValue &v : all) {
         const QJsonObject in = v.toObject();
-        if (in.value(QString::fromLatin1(inputsStatusKey)).toString() == QLatin1String("extracting"))
+        if (in.value(QStringLiteral("status")).toString() == QLatin1String("extracting"))
             startExtraction(orderId, in.value(QStringLiteral("id")).toString());
     }
 }

@@ -177,6 +177,13 @@ QString OrderStore::create(const QString &name, QString *error)
 
 bool OrderStore::saveOrder(const QString &orderId, QString *error)
 {
+    // An id that is not a loaded order is neither cached nor written: a
+    // stamped empty record would list a ghost order and write outside it.
+    if (!m_orders.contains(orderId)) {
+        if (error)
+            *error = QStringLiteral("Няма такава поръчка.");
+        return false;
+    }
     QJsonObject rec = m_orders.value(orderId);
     rec.insert(QStringLiteral("updated"), zclock::nowIso());
     m_orders.insert(orderId, rec);

@@ -1,5 +1,6 @@
 #include "agent/tools/tooltable.h"
 
+#include "agent/skills/useskilltool.h"
 #include "agent/tools/calculatetool.h"
 #include "agent/tools/plantools.h"
 #include "agent/tools/toolregistry.h"
@@ -37,6 +38,12 @@ void registerAllTools(ToolRegistry &registry)
     QMap<int, std::function<Tool *()>> table;
     for (const ToolRow &row : agentToolRows())
         table.insert(row.place, row.make);
+    // use_skill offers the skills whose tools this registry holds.
+    table.insert(162, [&registry] {
+        return new UseSkillTool([&registry] {
+            return skills::available([&registry](const QString &tool) { return registry.find(tool) != nullptr; });
+        });
+    });
     for (auto it = addedToolRows().cbegin(); it != addedToolRows().cend(); ++it)
         table.insert(it.key(), it.value());
     for (auto it = table.cbegin(); it != table.cend(); ++it)

@@ -22,11 +22,6 @@ int kssLettersToIndex(const QString &letters)
     return n - 1;
 }
 
-QString kssCell(const QStringList &row, int col)
-{
-    return col >= 0 && col < row.size() ? row.at(col).simplified() : QString();
-}
-
 } // namespace
 
 QString columnLetters(int index)

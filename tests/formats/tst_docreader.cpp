@@ -179,6 +179,31 @@ private Q_SLOTS:
                  QStringLiteral("Таблицата е прочетена само до ред 60000."));
     }
 
+    // A text longer than the byte cap is cut, possibly inside a character:
+    // it stays UTF-8 and says that it is incomplete.
+    void longTextIsCut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("text") << "long.txt";
+        QTest::newRow("table") << "long-table.csv";
+    }
+    void longTextIsCut()
+    {
+        QFETCH(QString, name);
+        QByteArray bytes("a"); // an odd start: the cap falls inside a two-byte letter
+        const QByteArray letter("ж");
+        while (bytes.size() < DocReader::MaxTextBytes + 10)
+            bytes += letter;
+        const DocContent c = DocReader::read(write(name, bytes));
+        QVERIFY(c.ok);
+        QCOMPARE(c.text.size(), 1 + (DocReader::MaxTextBytes - 1) / 2);
+        QVERIFY(c.text.endsWith(QStringLiteral("жж")));
+        QCOMPARE(c.note, QStringLiteral("Файлът е прочетен само до първите 8 МБ."));
+
+        // A file within the cap has no note.
+        QVERIFY(DocReader::read(write(QStringLiteral("short-") + name, "ж")).note.isEmpty());
+    }
+
     void cacheFollowsSizeAndTime()
     {
         const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);

@@ -120,6 +120,13 @@ private Q_SLOTS:
         const QString missing = QStringLiteral("o1111111111111111");
         QVERIFY(f.store->orderName(missing).isEmpty());
         QCOMPARE(f.store->orderDir(missing), f.root.ordersDir() + QStringLiteral("/") + missing);
+        // Saving an id that is not an order's neither lists it nor writes it.
+        QString err;
+        QVERIFY(!f.store->saveOrder(missing, &err));
+        QCOMPARE(err, QStringLiteral("Няма такава поръчка."));
+        QVERIFY(!f.store->hasOrder(missing));
+        QVERIFY(!QFileInfo::exists(f.root.ordersDir() + QStringLiteral("/") + missing));
+        QCOMPARE(f.store->orderIds(), (QStringList{newer, older}));
         QSignalSpy spy(f.store.get(), &OrderStore::ordersChanged);
         QVERIFY(!f.store->removeOrder(missing));
         QCOMPARE(spy.count(), 0);

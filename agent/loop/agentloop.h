@@ -1,0 +1,281 @@
+#pragma once
+#include "agent/tools/tool.h"
+#include "llm/llmprovider.h"
+#include "llm/records.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class DocumentLocks;
+class LlmProvider;
+class OrderStore;
+class QTimer;
+class ToolExecutor;
+
+// One agent conversation: the history sent to the model, the status of the
+// work, the tool calls of the last turn, a running background job, retries,
+// the context budget and the live state of the reply being streamed.
+// Everything it shows reaches the chat view through its signals. GUI thread.
+class AgentLoop : public QObject
+{
+    Q_OBJECT
+public:
+    enum Status { Idle = 0, Running = 1, Paused = 2, Awaiting = 3 };
+
+    struct Config
+    {
+        QString provider;
+        QString model;
+        llm::ModelInfo info;
+        QString effort;
+        QString systemPrompt;
+        int stepLimit = 300;
+        QString orderId;
+        OrderStore *store = nullptr;
+        QString by;
+        QList<QString> allowedTools;
+        QJsonObject scope;
+        std::function<QString(const QList<QString> &sections)> promptFor;
+        std::function<QString(const QString &skill)> skillSection;
+    };
+
+    struct Continuation
+    {
+        QString message;
+        QString note;
+        QString stopNote;
+    };
+
+    // The fixed part of a request: system prompt, offered tools, loaded
+    // sections and its size in characters.
+    struct Base
+    {
+        QString system;
+        QList<llm::ToolSpec> tools;
+        QStringList sections;
+        qint64 chars = 0;
+    };
+
+    // What the history has loaded: sections (sorted) and the tools called.
+    struct Loaded
+    {
+        QStringList sections;
+        QSet<QString> tools;
+    };
+
+    using SpecSource = std::function<QList<llm::ToolSpec>()>;
+    using KeySource = std::function<QString()>;
+
+    AgentLoop(const QString &chatId, const Config &config, const ToolExecutor *executor,
+              SpecSource toolSpecs, KeySource apiKey, DocumentLocks *locks,
+              QObject *parent = nullptr);
+    ~AgentLoop() override;
+
+    // Hooks set by the owner; each may stay unset.
+    std::function<QList<QString>()> notesSource;
+    std::function<Continuation(int count)> continuation;
+    std::function<long long()> progress;
+
+    // Where a retry wait is started. Replaced in tests so that no test waits
+    // for real time; the default starts the loop's single-shot timer.
+    std::function<void(int ms)> retryScheduler;
+
+    // Tasks and answers
+    QString send(const QString &text, bool autonomous = false);
+    void answer(const QString &text);
+
+    // Background jobs report here (GUI thread).
+    void finishJob(const QString &toolId, const ToolResult &result);
+    void jobProgress(const QString &toolId, const QVariantMap &changes, const QString &liveText);
+    void jobPaused(const QString &toolId);
+
+    // Stop, pause and resume
+    void stop();
+    void pause();
+    void resume();
+
+    // Saved state
+    QJsonObject pendingState() const;
+    void restore(const QList<llm::Message> &history, const QString &statusName,
+                 const QJsonObject &pending);
+    QString interruptedJobId() const { return m_interruptedJobId; }
+
+    // Offered tools and loaded sections
+    Loaded loaded() const;
+    Base base() const;
+    qint64 baseTokens() const;
+
+    // Context budget
+    qint64 contextBudget() const;
+    qint64 estimate(const Base &b) const;
+    qint64 estimatedContext() const;
+    qint64 workLimit(const Base &b) const;
+    qint64 workLimit() const;
+    bool summaryUsable() const;
+
+    // Read access for the owner
+    QString chatId() const { return m_chatId; }
+    const Config &config() const { return m_config; }
+    const QList<llm::Message> &history() const { return m_history; }
+    Status status() const { return m_status; }
+    QString statusName() const { return statusName(m_status); }
+    static QString statusName(Status s);
+    bool pauseRequested() const { return m_pauseRequested; }
+    bool autonomous() const { return m_autonomous; }
+    bool retryWaiting() const { return m_retryWaiting; }
+    QString phase() const { return m_phase; }
+    QString liveText() const { return m_liveText; }
+    QString liveThinking() const { return m_liveThinking; }
+    QString liveTool() const { return m_liveTool; }
+    bool hasJob() const { return m_hasJob; }
+    QString jobToolId() const { return m_hasJob ? m_job.toolId : QString(); }
+    LlmProvider *provider() const { return m_provider; }
+
+    // Failures and retries (class level)
+    static bool retryable(int status, const QString &message);
+    static int retryDelayMs(int attempt, const QString &message);
+    static bool thinkingRejected(int status, const QString &message);
+    static bool stripThinking(QList<llm::Message> &history);
+
+    // The compacted history that replaces a long one.
+    static QList<llm::Message> compactedHistory(const QList<llm::Message> &history,
+                                                const QString &summary, qint64 tailChars,
+                                                int covers, const QStringList &sections);
+    static const QString CompactionMarker;
+
+    // Size of a message in characters, for the context estimate.
+    static qint64 messageChars(const llm::Message &m);
+
+    // Called by the retry wait when it ends.
+    void retryNow();
+
+Q_SIGNALS:
+    void statusChanged();
+    void liveChanged();
+    void appendUi(const QList<QVariant> &blocks);
+    void updateUi(const QString &blockId, const QVariantMap &changes);
+    void historyChanged();
+    void jobStarted(const QString &toolId, const QString &toolName, const QJsonObject &job);
+    void jobControl(const QString &toolId, const QString &action);
+
+private:
+    // Turns
+    void injectNotes();
+    void callModel();
+    void onFinished(const llm::Turn &turn);
+    void onFailed(const QString &message, int status);
+    void finishRun();
+    QVariantMap head() const;
+    void resetLive();
+    void historyEdited(int index);
+    void onThinkingDelta(const QString &text);
+    void onTextDelta(const QString &text);
+    void onToolStarted(const QString &toolId, const QString &name);
+    void setStatus(Status s);
+    void note(const QString &text);
+    void startRequest(const llm::Request &request);
+    llm::Request modelRequest(const Base &b) const;
+    void withdrawPendingTask();
+
+    // Tool calls
+    void processCalls();
+    llm::ContentBlock resultBlock(const llm::ContentBlock &call, const ToolResult &result) const;
+    void commitResults();
+    bool continueGoal();
+    ToolContext context() const;
+    void startJob(const llm::ContentBlock &call, const ToolResult &result);
+    void askQuestion(const llm::ContentBlock &call, const ToolResult &result);
+    void answerAutonomously(const llm::ContentBlock &call, const ToolResult &result);
+
+    // Context budget and compaction
+    void dropSummary();
+    void applySummary();
+    void startCompaction();
+    void startBackgroundSummary(const Base &b);
+    void finishCompaction(const QString &reply);
+    llm::Request summaryRequest(const Base &b) const;
+    void onSummaryFinished(const llm::Turn &turn);
+    void onSummaryFailed();
+    void replaceHistory(const QList<llm::Message> &compacted);
+    static QString takeSummary(const QString &replyText);
+    qint64 higherLimit() const;
+    int retryLimit() const { return m_autonomous ? 12 : 5; }
+    // Jobs that read files (folders, the price library), as opposed to sub-agents.
+    static bool isReadingJob(const QString &toolName);
+
+    // identity
+    QString m_chatId;
+    Config m_config;
+    const ToolExecutor *m_executor = nullptr;
+    SpecSource m_toolSpecs;
+    KeySource m_apiKey;
+    DocumentLocks *m_locks = nullptr;
+    QPointer<LlmProvider> m_provider;
+
+    // conversation
+    QList<llm::Message> m_history;
+    Status m_status = Idle;
+    bool m_pauseRequested = false;
+    bool m_autonomous = false;
+
+    // task
+    int m_pendingTaskIndex = -1;
+    bool m_headPending = false;
+    int m_steps = 0;
+    bool m_planSeen = false;
+    bool m_planReminded = false;
+    int m_toolCalls = 0;
+    int m_continuations = 0;
+    long long m_progressAtSteps = -1;
+    long long m_progressAtGoal = -1;
+    QSet<QString> m_seenNotes;
+
+    // tool calls
+    QList<llm::ContentBlock> m_remaining;
+    QList<llm::ContentBlock> m_results;
+    llm::ContentBlock m_awaiting;
+    bool m_hasAwaiting = false;
+    llm::ContentBlock m_job;
+    bool m_hasJob = false;
+    QString m_interruptedJobId;
+
+    // retries
+    QTimer *m_retryTimer = nullptr;
+    bool m_retryWaiting = false;
+    int m_retries = 0;
+    QString m_retryNoteId;
+    bool m_thinkingStripped = false;
+
+    // context
+    qint64 m_measuredTokens = 0;
+    int m_measuredAt = 0;
+    bool m_compacting = false;
+    bool m_justCompacted = false;
+    int m_generation = 0;
+    QPointer<LlmProvider> m_bgProvider;
+    int m_bgStart = -1;
+    int m_bgGeneration = 0;
+    bool m_summaryReady = false;
+    QString m_summaryText;
+    int m_summaryCovers = 0;
+    bool m_waitingForBackground = false;
+    int m_nextBackgroundAt = 0;
+
+    // live
+    QString m_liveText;
+    QString m_liveThinking;
+    QString m_phase;
+    QString m_liveTool;
+    QElapsedTimer m_turnTimer;
+    qint64 m_thinkingStart = -1;
+    qint64 m_thinkingMs = 0;
+};

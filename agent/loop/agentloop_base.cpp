@@ -1,0 +1,94 @@
+// Which skill sections a conversation has loaded and which tools it has
+// used, and the base of every request that follows from them.
+#include "agent/loop/agentloop.h"
+
+#include "agent/tools/toolexecutor.h"
+#include "agent/tools/toolregistry.h"
+
+#include <QJsonDocument>
+
+AgentLoop::Loaded AgentLoop::loaded() const
+{
+    Loaded out;
+    const ToolRegistry *registry = m_executor ? m_executor->registry() : nullptr;
+    auto addSection = [&out](const QString &s) {
+        if (!s.isEmpty() && !out.sections.contains(s))
+            out.sections.append(s);
+    };
+    auto addTool = [&](const QString &name) {
+        out.tools.insert(name);
+        if (const Tool *tool = registry ? registry->find(name) : nullptr) {
+            const QString sec = tool->sections();
+            if (!sec.isEmpty() && !sec.contains(QLatin1Char('|')))
+                addSection(sec);
+        }
+    };
+    for (const llm::Message &m : m_history) {
+        for (const llm::ContentBlock &b : m.blocks) {
+            if (b.kind == llm::ContentBlock::ToolUse) {
+                addTool(b.toolName);
+                if (b.toolName == QLatin1String("use_skill") && m_config.skillSection)
+                    addSection(m_config.skillSection(b.input.value(QStringLiteral("skill")).toString()));
+            } else if (b.kind == llm::ContentBlock::Text && b.text.startsWith(CompactionMarker)) {
+                const QStringList lines = b.text.split(QLatin1Char('\n'));
+                bool toolsDone = false, sectionsDone = false;
+                for (int i = 1; i < qMin<int>(4, int(lines.size())); ++i) {
+                    const QString &line = lines.at(i);
+                    const int colon = line.indexOf(QLatin1Char(':'));
+                    const QString rest = colon >= 0 ? line.mid(colon + 1) : line;
+                    if (!toolsDone && line.startsWith(QStringLiteral("Използвани инструменти"))) {
+                        toolsDone = true;
+                        for (const QString &p : rest.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                            if (!p.trimmed().isEmpty())
+                                addTool(p.trimmed());
+                    } else if (!sectionsDone && line.startsWith(QStringLiteral("Заредени раздели"))) {
+                        sectionsDone = true;
+                        for (const QString &p : rest.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                            addSection(p.trimmed());
+                    }
+                }
+            }
+        }
+    }
+    out.sections.sort();
+    return out;
+}
+
+AgentLoop::Base AgentLoop::base() const
+{
+    Base b;
+    const QList<llm::ToolSpec> all = m_toolSpecs ? m_toolSpecs() : QList<llm::ToolSpec>();
+    if (!m_config.promptFor) {
+        b.system = m_config.systemPrompt;
+        b.tools = all;
+    } else {
+        const Loaded l = loaded();
+        b.sections = l.sections;
+        b.system = m_config.promptFor(l.sections);
+        const ToolRegistry *registry = m_executor ? m_executor->registry() : nullptr;
+        for (const llm::ToolSpec &spec : all) {
+            const Tool *tool = registry ? registry->find(spec.name) : nullptr;
+            bool keep = !tool || tool->sections().isEmpty() || l.tools.contains(spec.name);
+            if (!keep) {
+                for (const QString &code : tool->sections().split(QLatin1Char('|'))) {
+                    if (l.sections.contains(code)) {
+                        keep = true;
+                        break;
+                    }
+                }
+            }
+            if (keep)
+                b.tools.append(spec);
+        }
+    }
+    b.chars = b.system.size();
+    for (const llm::ToolSpec &spec : std::as_const(b.tools))
+        b.chars += spec.name.size() + spec.description.size()
+                   + QJsonDocument(spec.inputSchema).toJson(QJsonDocument::Compact).size();
+    return b;
+}
+
+qint64 AgentLoop::baseTokens() const
+{
+    return qint64(double(base().chars) * 0.5);
+}

@@ -1,0 +1,240 @@
+// The compacted history: one user message that keeps the used tools, the
+// loaded sections, the user's words, the summary, the plan and the last
+// steps verbatim.
+#include "agent/loop/agentloop.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QString compactShorten(const QString &text, qint64 n)
+{
+    if (text.size() <= n)
+        return text;
+    return text.left(n) + QStringLiteral("\n… (съкратено: още %1 знака)").arg(text.size() - n);
+}
+
+QString compactPrefix(llm::Message::Role role)
+{
+    switch (role) {
+    case llm::Message::Assistant:
+        return QStringLiteral("МОДЕЛ: ");
+    case llm::Message::System:
+        return QStringLiteral("БЕЛЕЖКА НА ZM OFFICE: ");
+    default:
+        return QStringLiteral("ПОТРЕБИТЕЛ: ");
+    }
+}
+
+// The user lines of an earlier compacted text.
+QStringList compactEarlierUserLines(const QString &text)
+{
+    const QString heading = QStringLiteral("## Репликите на потребителя");
+    const int start = text.indexOf(heading);
+    if (start < 0)
+        return {};
+    int end = text.indexOf(QStringLiteral("\n## Обобщение на досегашната работа\n"), start);
+    if (end < 0)
+        end = text.indexOf(QStringLiteral("\n## "), start + 5);
+    QString part = end < 0 ? text.mid(start) : text.mid(start, end - start);
+    const int nl = part.indexOf(QLatin1Char('\n'));
+    part = nl < 0 ? QString() : part.mid(nl + 1);
+    part = part.trimmed();
+    if (part.isEmpty())
+        return {};
+    return {part};
+}
+
+} // namespace
+
+QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &history, const QString &summary,
+                                                qint64 tailChars, int covers, const QStringList &sections)
+{
+    const int n = int(history.size());
+    const int cut = covers < 0 ? n : qMin(covers, n);
+
+    // 1. Used tools, and the names of the calls by id.
+    QStringList used;
+    QHash<QString, QString> nameById;
+    for (const llm::Message &m : history)
+        for (const llm::ContentBlock &b : m.blocks)
+            if (b.kind == llm::ContentBlock::Text && b.text.startsWith(CompactionMarker)) {
+                const QStringList lines = b.text.split(QLatin1Char('\n'));
+                if (lines.size() >= 2) {
+                    const QString &second = lines.at(1);
+                    const int colon = second.indexOf(QLatin1Char(':'));
+                    if (colon >= 0 && second.startsWith(QStringLiteral("Използвани инструменти"))) {
+                        for (const QString &p : second.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                            const QString t = p.trimmed();
+                            if (!t.isEmpty() && !used.contains(t))
+                                used << t;
+                        }
+                    }
+                }
+            }
+    for (const llm::Message &m : history)
+        for (const llm::ContentBlock &b : m.blocks)
+            if (b.kind == llm::ContentBlock::ToolUse) {
+                nameById.insert(b.toolId, b.toolName);
+                if (!used.contains(b.toolName))
+                    used << b.toolName;
+            }
+    auto toolOf = [&nameById](const llm::ContentBlock &b) {
+        return nameById.value(b.toolId, QStringLiteral("инструмент"));
+    };
+
+    // 2. The user's lines.
+    QStringList userLines;
+    for (const llm::Message &m : history) {
+        if (m.role != llm::Message::User)
+            continue;
+        for (const llm::ContentBlock &b : m.blocks) {
+            if (b.kind == llm::ContentBlock::Text && !b.text.trimmed().isEmpty()
+                && !b.text.startsWith(CompactionMarker))
+                userLines << QStringLiteral("- ") + b.text.trimmed();
+            else if (b.kind == llm::ContentBlock::ToolReply && toolOf(b) == QLatin1String("ask_user"))
+                userLines << QStringLiteral("- (отговор на въпрос) ") + b.text.trimmed();
+        }
+        for (const llm::ContentBlock &b : m.blocks)
+            if (b.kind == llm::ContentBlock::Text && b.text.startsWith(CompactionMarker))
+                userLines = compactEarlierUserLines(b.text) + userLines;
+    }
+
+    // 3. The plan: the last one wins.
+    QString plan;
+    const QString planHeading = QStringLiteral("\n## Планът на задачата (последният update_plan)\n");
+    for (const llm::Message &m : history) {
+        for (const llm::ContentBlock &b : m.blocks) {
+            if (b.kind == llm::ContentBlock::Text && b.text.startsWith(CompactionMarker)) {
+                const int at = b.text.lastIndexOf(planHeading);
+                if (at < 0)
+                    continue;
+                QStringList lines;
+                for (const QString &line : b.text.mid(at + planHeading.size()).split(QLatin1Char('\n'))) {
+                    if (!line.startsWith(QStringLiteral("- [")))
+                        break;
+                    lines << line;
+                }
+                if (!lines.isEmpty())
+                    plan = lines.join(QLatin1Char('\n'));
+            } else if (b.kind == llm::ContentBlock::ToolUse && b.toolName == QLatin1String("update_plan")) {
+                QStringList lines;
+                for (const QJsonValue &v : b.input.value(QStringLiteral("steps")).toArray()) {
+                    const QJsonObject s = v.toObject();
+                    const QString st = s.value(QStringLiteral("status")).toString();
+                    const QString mark = st == QLatin1String("done")          ? QStringLiteral("готово")
+                                         : st == QLatin1String("in_progress") ? QStringLiteral("в ход")
+                                                                              : QStringLiteral("предстои");
+                    lines << QStringLiteral("- [%1] %2").arg(mark, s.value(QStringLiteral("title")).toString());
+                }
+                if (!lines.isEmpty())
+                    plan = compactShorten(lines.join(QLatin1Char('\n')), 6000);
+            }
+        }
+    }
+
+    // 4. Pictures travel only with the results after the model's last message.
+    int lastAssistant = -1;
+    for (int i = 0; i < n; ++i)
+        if (history.at(i).role == llm::Message::Assistant)
+            lastAssistant = i;
+
+    // 5. The last steps, newest first while walking.
+    QStringList entries;
+    QList<QList<QByteArray>> entryPictures;
+    qint64 total = 0;
+    int taken = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        const bool mandatory = i >= cut || taken < 2;
+        if (!mandatory && total >= tailChars)
+            break;
+        const int limit = (i >= cut || i >= n - 2) ? 20000 : 8000;
+        const llm::Message &m = history.at(i);
+        QStringList lines;
+        QList<QByteArray> pictures;
+        for (const llm::ContentBlock &b : m.blocks) {
+            if (b.kind == llm::ContentBlock::ToolReply) {
+                QString pictureNote;
+                if (i > lastAssistant && !b.images.isEmpty()) {
+                    pictures.append(b.images);
+                    pictureNote = QStringLiteral("\x01%1\x01").arg(b.images.size()); // numbered below
+                } else if (!b.images.isEmpty() || b.imageCount > 0) {
+                    pictureNote = QStringLiteral("\n[Картинката не се пренася в новия контекст — при нужда я "
+                                                 "поискайте наново.]");
+                }
+                lines << QStringLiteral("← %1%2: %3%4")
+                             .arg(toolOf(b), b.isError ? QStringLiteral(" (грешка)") : QString(),
+                                  compactShorten(b.text, limit), pictureNote);
+            } else if (b.kind == llm::ContentBlock::ToolUse) {
+                lines << QStringLiteral("→ %1 %2").arg(
+                    b.toolName,
+                    compactShorten(QString::fromUtf8(QJsonDocument(b.input).toJson(QJsonDocument::Compact)), 4000));
+            } else if (b.kind == llm::ContentBlock::Text && !b.text.trimmed().isEmpty()
+                       && !b.text.startsWith(CompactionMarker)) {
+                lines << compactPrefix(m.role) + b.text.trimmed();
+            }
+        }
+        if (lines.isEmpty())
+            continue;
+        const QString entry = lines.join(QLatin1Char('\n'));
+        if (mandatory || total + entry.size() <= tailChars) {
+            entries.prepend(entry);
+            entryPictures.prepend(pictures);
+            total += entry.size();
+            taken += 1;
+        } else {
+            break;
+        }
+    }
+
+    // Number the carried pictures in their final order.
+    QList<QByteArray> carried;
+    for (int e = 0; e < entries.size(); ++e) {
+        QString &entry = entries[e];
+        int pos = 0;
+        while ((pos = entry.indexOf(QChar(0x01), pos)) >= 0) {
+            const int end = entry.indexOf(QChar(0x01), pos + 1);
+            const int count = entry.mid(pos + 1, end - pos - 1).toInt();
+            const int first = int(carried.size()) + 1;
+            QString text;
+            if (count == 1)
+                text = QStringLiteral("\n[Картинката към този резултат е приложена след текста — картинка %1.]").arg(first);
+            else
+                text = QStringLiteral("\n[Картинките към този резултат са приложени след текста — картинки %1–%2.]")
+                           .arg(first)
+                           .arg(first + count - 1);
+            for (int k = 0; k < count && !entryPictures[e].isEmpty(); ++k)
+                carried.append(entryPictures[e].takeFirst());
+            entry.replace(pos, end - pos + 1, text);
+            pos += int(text.size());
+        }
+    }
+
+    QString text = CompactionMarker
+                   + QStringLiteral(", за да остане малък и работата да върви по-бързо. Документите на поръчката "
+                                    "са непроменени — прочетете ги отново с инструментите, ако нещо липсва.]\n");
+    text += QStringLiteral("Използвани инструменти: %1\n").arg(used.join(QStringLiteral(", ")));
+    if (!sections.isEmpty())
+        text += QStringLiteral("Заредени раздели: %1\n").arg(sections.join(QStringLiteral(", ")));
+    text += QLatin1Char('\n');
+    text += QStringLiteral("## Репликите на потребителя (дословно)\n%1\n\n")
+                .arg(userLines.isEmpty() ? QStringLiteral("—") : userLines.join(QLatin1Char('\n')));
+    text += QStringLiteral("## Обобщение на досегашната работа\n%1\n\n")
+                .arg(summary.isEmpty() ? QStringLiteral("(няма — вижте последните стъпки и документите на поръчката)")
+                                       : summary);
+    if (!plan.isEmpty())
+        text += QStringLiteral("## Планът на задачата (последният update_plan)\n%1\n\n").arg(plan);
+    text += QStringLiteral("## Последните стъпки (дословно, най-новите са последни)\n%1\n\n")
+                .arg(entries.join(QStringLiteral("\n\n")));
+    text += QStringLiteral("Продължете работата оттук — без да повтаряте свършеното.");
+
+    llm::Message m;
+    m.role = llm::Message::User;
+    llm::ContentBlock b = llm::ContentBlock::makeText(text);
+    b.images = carried;
+    b.imageCount = qint32(carried.size());
+    m.blocks.append(b);
+    return {m};
+}

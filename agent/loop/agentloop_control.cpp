@@ -1,0 +1,157 @@
+// Stop, pause and resume.
+#include "agent/loop/agentloop.h"
+
+#include "agent/tools/documentlocks.h"
+#include "llm/llmprovider.h"
+
+#include <QTimer>
+
+void AgentLoop::stop()
+{
+    if (m_status == Idle)
+        return;
+    if (m_retryWaiting || m_retryTimer->isActive()) {
+        m_retryTimer->stop();
+        m_retryWaiting = false;
+        m_compacting = false;
+        withdrawPendingTask();
+    }
+    m_retries = 0;
+    m_retryNoteId.clear();
+    if (m_bgStart >= 0 || m_waitingForBackground) {
+        m_bgStart = -1;
+        m_waitingForBackground = false;
+        if (m_bgProvider && m_bgProvider->isBusy())
+            m_bgProvider->abort();
+    }
+    if (m_compacting) {
+        if (m_provider && m_provider->isBusy())
+            m_provider->abort();
+        m_compacting = false;
+    } else if (m_provider && m_provider->isBusy()) {
+        m_provider->abort();
+        const QString cut = m_liveText.trimmed();
+        if (!cut.isEmpty()) {
+            llm::Message m;
+            m.role = llm::Message::Assistant;
+            m.provider = m_config.provider;
+            m.model = m_config.model;
+            m.blocks.append(llm::ContentBlock::makeText(cut));
+            m_history.append(m);
+            QList<QVariant> ui;
+            if (m_headPending)
+                ui.append(head());
+            QVariantMap t;
+            t.insert(QStringLiteral("k"), QStringLiteral("text"));
+            t.insert(QStringLiteral("text"), cut);
+            t.insert(QStringLiteral("md"), true);
+            ui.append(t);
+            Q_EMIT appendUi(ui);
+        } else {
+            withdrawPendingTask();
+        }
+        m_headPending = false;
+    }
+    if (m_hasJob) {
+        const llm::ContentBlock call = m_job;
+        Q_EMIT jobControl(call.toolId, QStringLiteral("stop"));
+        m_hasJob = false;
+        m_job = llm::ContentBlock();
+        QVariantMap ch;
+        ch.insert(QStringLiteral("st"), QStringLiteral("error"));
+        ch.insert(QStringLiteral("detail"), QStringLiteral("спряно от потребителя"));
+        Q_EMIT updateUi(call.toolId, ch);
+        llm::ContentBlock b;
+        b.kind = llm::ContentBlock::ToolReply;
+        b.toolId = call.toolId;
+        b.isError = true;
+        // The text follows what the job was: sub-agents, or a tool's own reading.
+        if (isReadingJob(call.toolName))
+            b.text = QStringLiteral("Спряно от потребителя — четенето е прекъснато; извикай %1 отново, ако е "
+                                    "нужно.")
+                         .arg(call.toolName);
+        else
+            b.text = QStringLiteral("Спряно от потребителя — подагентите са прекъснати; написаното от тях е в "
+                                    "главите (провери ги с check_chapter).");
+        m_results.append(b);
+    }
+    if (m_hasAwaiting) {
+        m_remaining.prepend(m_awaiting);
+        QVariantMap ch;
+        ch.insert(QStringLiteral("answer"), QStringLiteral("— спряно —"));
+        Q_EMIT updateUi(m_awaiting.toolId, ch);
+    }
+    for (const llm::ContentBlock &call : std::as_const(m_remaining)) {
+        llm::ContentBlock b;
+        b.kind = llm::ContentBlock::ToolReply;
+        b.toolId = call.toolId;
+        b.isError = true;
+        b.text = QStringLiteral("Спряно от потребителя преди изпълнение.");
+        m_results.append(b);
+    }
+    if (!m_results.isEmpty()) {
+        llm::Message m;
+        m.role = llm::Message::User;
+        m.blocks = m_results;
+        m_history.append(m);
+    }
+    m_remaining.clear();
+    m_results.clear();
+    m_hasAwaiting = false;
+    m_awaiting = llm::ContentBlock();
+    resetLive();
+    m_pendingTaskIndex = -1;
+    note(QStringLiteral("Спряно от потребителя."));
+    m_pauseRequested = false;
+    if (m_locks)
+        m_locks->releaseAll(m_chatId);
+    setStatus(Idle);
+    Q_EMIT historyChanged();
+}
+
+void AgentLoop::pause()
+{
+    if (m_status != Running)
+        return;
+    if (m_hasJob) {
+        m_pauseRequested = true;
+        Q_EMIT statusChanged();
+        Q_EMIT jobControl(m_job.toolId, QStringLiteral("pause"));
+        return;
+    }
+    if (m_retryWaiting || m_retryTimer->isActive()) {
+        m_retryTimer->stop();
+        m_retryWaiting = false;
+        m_compacting = false;
+        m_retries = 0;
+        resetLive();
+        setStatus(Paused);
+        Q_EMIT historyChanged();
+        return;
+    }
+    m_pauseRequested = true;
+    Q_EMIT statusChanged();
+}
+
+void AgentLoop::resume()
+{
+    if (m_status != Paused)
+        return;
+    if (m_hasJob) {
+        m_pauseRequested = false;
+        setStatus(Running);
+        Q_EMIT jobControl(m_job.toolId, QStringLiteral("resume"));
+        return;
+    }
+    if (!m_history.isEmpty() && m_history.last().role != llm::Message::Assistant) {
+        m_headPending = true;
+        m_steps = 0;
+        m_continuations = 0;
+        m_progressAtSteps = progress ? progress() : -1;
+        m_progressAtGoal = m_progressAtSteps;
+        injectNotes();
+        callModel();
+        return;
+    }
+    setStatus(Idle);
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Inputs through zmo-dev: attach waits for the text, text prints it.
+set -u
+Z="$1"
+D="$(mktemp -d)"
+trap 'chmod -R u+w "$D"; rm -rf "$D"' EXIT
+export XDG_CONFIG_HOME="$D/config" XDG_DATA_HOME="$D/data" HOME="$D/home"
+fails=0
+check() { # check NAME EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then echo "FAIL: $1"; echo "  expected: $2"; echo "  actual:   $3"; fails=$((fails+1)); else echo "ok: $1"; fi
+}
+z() { "$Z" --data "$D/root" "$@"; }
+
+order=$(z order create "Обект")
+printf '№;Наименование\n1;Изкоп\n' > "$D/КСС.csv"
+printf 'x' > "$D/чертеж.xyz"
+
+out=$(z input attach "$order" "$D/КСС.csv")
+id=$(echo "$out" | sed -n 1p)
+[[ "$id" =~ ^i[0-9a-f]{12}$ ]] && echo "ok: id" || { echo "FAIL: id $id"; fails=$((fails+1)); }
+check "attach waits for ok" "ok" "$(echo "$out" | sed -n 2p)"
+check "text by id" "## Лист: КСС (2 реда)
+1: № | Наименование
+2: 1 | Изкоп" "$(z input text "$order" "$id")"
+check "text by name" "## Лист: КСС (2 реда)" "$(z input text "$order" ксс | sed -n 1p)"
+
+check "unsupported" "error
+Форматът .xyz не се поддържа за четене." "$(z input attach "$order" "$D/чертеж.xyz" 2>&1 | sed -n '2,3p')"
+check "text of an error" "error" "$(z input text "$order" чертеж)"
+check "missing" "missing" "$(z input text "$order" i000000000000)"
+check "folder" "„$(basename "$D")“ не е файл." "$(z input attach "$order" "$D" 2>&1)"
+check "unknown order" "Няма такава поръчка." "$(z input attach o-none "$D/КСС.csv" 2>&1)"
+
+echo "failures: $fails"
+[ "$fails" -eq 0 ]

@@ -1,0 +1,185 @@
+#pragma once
+// A test bed for agent-loop tests: the real registry, executor and locks
+// with the general tools and a few test tools, and a scripted provider.
+#include "agent/loop/agentloop.h"
+#include "agent/tools/documentlocks.h"
+#include "agent/tools/toolexecutor.h"
+#include "agent/tools/toolregistry.h"
+#include "agent/tools/tooltable.h"
+#include "support/fakeprovider.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// A question with answer options, like the approval tools.
+class TestApprovalTool : public Tool
+{
+public:
+    QString name() const override { return QStringLiteral("request_approval"); }
+    QString description() const override { return QStringLiteral("одобрение"); }
+    QJsonObject schema() const override { return QJsonObject{{"type", "object"}}; }
+    QString icon() const override { return QStringLiteral("verified"); }
+    QString title(const QJsonObject &) const override { return QStringLiteral("Одобрение"); }
+    ToolResult run(const QJsonObject &input, const ToolContext &) override
+    {
+        ToolResult r;
+        r.text = QStringLiteral("Чака одобрение.");
+        r.asksUser = true;
+        r.ui.insert(QStringLiteral("question"), QStringLiteral("Одобрявате ли?"));
+        r.ui.insert(QStringLiteral("options"), input.value("options").toVariant());
+        return r;
+    }
+    QString onAnswer(const QJsonObject &, const QString &answer, const ToolContext &ctx) override
+    {
+        lastApprover = ctx.by;
+        return QStringLiteral("Записано: %1").arg(answer);
+    }
+    QString lastApprover;
+};
+
+// A tool whose call continues as a background job.
+class TestJobTool : public Tool
+{
+public:
+    explicit TestJobTool(QString name) : m_name(std::move(name)) {}
+    QString name() const override { return m_name; }
+    QString description() const override { return QStringLiteral("работа"); }
+    QJsonObject schema() const override { return QJsonObject{{"type", "object"}}; }
+    QString icon() const override { return QStringLiteral("folder"); }
+    QString title(const QJsonObject &) const override { return QStringLiteral("Работа"); }
+    ToolResult run(const QJsonObject &, const ToolContext &) override
+    {
+        ToolResult r;
+        r.text = QStringLiteral("Започна.");
+        r.detail = QStringLiteral("чете");
+        r.job = QJsonObject{{"kind", m_name}};
+        return r;
+    }
+
+private:
+    QString m_name;
+};
+
+// A tool that serves skill sections.
+class TestSectionTool : public Tool
+{
+public:
+    TestSectionTool(QString name, QString sections) : m_name(std::move(name)), m_sections(std::move(sections)) {}
+    QString name() const override { return m_name; }
+    QString sections() const override { return m_sections; }
+    QString description() const override { return QStringLiteral("раздел"); }
+    QJsonObject schema() const override { return QJsonObject{{"type", "object"}}; }
+    QString icon() const override { return QStringLiteral("star"); }
+    QString title(const QJsonObject &) const override { return m_name; }
+    ToolResult run(const QJsonObject &, const ToolContext &) override
+    {
+        ToolResult r;
+        r.text = QStringLiteral("ок");
+        return r;
+    }
+
+private:
+    QString m_name, m_sections;
+};
+
+struct LoopBed
+{
+    FakeScript script;
+    ToolRegistry registry;
+    DocumentLocks locks;
+    std::unique_ptr<ToolExecutor> executor;
+    TestApprovalTool *approval = nullptr;
+    QString key = QStringLiteral("sk-test");
+    AgentLoop::Config config;
+    QList<QVariantMap> ui;         // every block appended, changes merged in
+    QStringList notes;
+    QList<int> retryWaits;
+    long long progressValue = -1;
+
+    LoopBed()
+    {
+        script.install();
+        registerAllTools(registry);
+        approval = new TestApprovalTool;
+        registry.add(approval);
+        registry.add(new TestJobTool(QStringLiteral("list_folder")));
+        registry.add(new TestJobTool(QStringLiteral("delegate_tp")));
+        registry.add(new TestSectionTool(QStringLiteral("tool09"), QStringLiteral("09")));
+        registry.add(new TestSectionTool(QStringLiteral("tool0407"), QStringLiteral("04|07")));
+        registry.add(new TestSectionTool(QStringLiteral("tool05"), QStringLiteral("05")));
+        executor = std::make_unique<ToolExecutor>(&registry, &locks);
+        config.provider = QStringLiteral("fake");
+        config.model = QStringLiteral("m");
+        config.systemPrompt = QStringLiteral("системен");
+        config.by = QStringLiteral("модел");
+    }
+    ~LoopBed() { FakeScript::uninstall(); }
+
+    std::unique_ptr<AgentLoop> make(const QString &chatId = QStringLiteral("c1"))
+    {
+        auto loop = std::make_unique<AgentLoop>(
+            chatId, config, executor.get(), [this] { return registry.specs(); }, [this] { return key; },
+            &locks);
+        watch(loop.get());
+        return loop;
+    }
+
+    void watch(AgentLoop *loop)
+    {
+        QObject::connect(loop, &AgentLoop::appendUi, loop, [this](const QList<QVariant> &blocks) {
+            for (const QVariant &b : blocks) {
+                ui.append(b.toMap());
+                if (b.toMap().value("k") == QLatin1String("note"))
+                    notes << b.toMap().value("text").toString();
+            }
+        });
+        QObject::connect(loop, &AgentLoop::updateUi, loop, [this](const QString &id, const QVariantMap &ch) {
+            for (int i = int(ui.size()) - 1; i >= 0; --i) {
+                if (ui[i].value("id").toString() == id) {
+                    for (auto it = ch.cbegin(); it != ch.cend(); ++it)
+                        ui[i].insert(it.key(), it.value());
+                    return;
+                }
+            }
+        });
+        loop->retryScheduler = [this, loop](int ms) {
+            retryWaits << ms;
+            QTimer::singleShot(0, loop, [loop] { loop->retryNow(); });
+        };
+        loop->progress = [this] { return progressValue; };
+    }
+
+    QList<QVariantMap> blocksOf(const QString &kind) const
+    {
+        QList<QVariantMap> out;
+        for (const QVariantMap &b : ui)
+            if (b.value("k") == kind)
+                out << b;
+        return out;
+    }
+
+    // Runs the event loop until the condition holds (bounded; no sleeping).
+    static bool spin(const std::function<bool()> &cond)
+    {
+        for (int i = 0; i < 20000; ++i) {
+            if (cond())
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        return cond();
+    }
+    static bool settled(AgentLoop *loop)
+    {
+        return spin([loop] { return loop->status() != AgentLoop::Running || loop->hasJob(); })
+               && spin([loop] { return !loop->provider() || !loop->provider()->isBusy(); });
+    }
+};
+
+inline QJsonObject calc(const QString &expr)
+{
+    return QJsonObject{{"expression", expr}};
+}

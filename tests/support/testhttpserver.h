@@ -1,0 +1,93 @@
+#pragma once
+// A local HTTP server on 127.0.0.1 (ephemeral port) that stands in for the
+// model services. Each request gets the next scripted response: status,
+// headers and body chunks with chosen boundaries and delays, then a clean
+// end, a stall (the connection stays open, nothing more is sent) or a reset.
+// Every request is recorded: method, path, query, headers and body.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+class TestHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    using Header = QPair<QByteArray, QByteArray>;
+
+    struct Chunk
+    {
+        QByteArray bytes;
+        int delayMs = 0; // wait before sending this chunk
+    };
+
+    enum class End {
+        Close, // the body ends properly and the connection closes
+        Stall, // nothing more is sent and the connection stays open
+        Reset, // the connection is reset (TCP RST) after the last chunk
+    };
+
+    struct Response
+    {
+        int status = 200;
+        QList<Header> headers;
+        QList<Chunk> chunks;
+        // Transfer-Encoding: chunked (one HTTP chunk per script chunk);
+        // otherwise the body runs until the connection closes.
+        bool chunked = true;
+        End end = End::Close;
+        int headerDelayMs = 0; // wait before the status line
+        int endDelayMs = 0;    // wait after the last chunk before the end
+    };
+
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;   // without the query
+        QByteArray query;  // after "?", empty when none
+        QList<Header> headers;
+        QByteArray body;
+        // The value of a header (name compared case-insensitively); empty when absent.
+        QByteArray header(const QByteArray &name) const;
+        bool hasHeader(const QByteArray &name) const;
+    };
+
+    explicit TestHttpServer(QObject *parent = nullptr);
+    ~TestHttpServer() override;
+
+    bool listen();
+    quint16 port() const;
+    // "http://127.0.0.1:PORT"
+    QString baseUrl() const;
+
+    // Responses are played in order, one per request; with none left the
+    // server answers 500 with an empty body.
+    void enqueue(const Response &response);
+    const QList<Request> &requests() const { return m_requests; }
+
+    // A 200 event stream: one chunk per event ("data: ...\n\n" each).
+    static Response sseResponse(const QList<QByteArray> &events, int delayMs = 0);
+    // A response with a JSON (or any) body sent whole.
+    static Response bodyResponse(int status, const QByteArray &body,
+                                 const QList<Header> &headers = {});
+    // Splits bytes into chunks of the given size.
+    static QList<Chunk> split(const QByteArray &bytes, int size, int delayMs = 0);
+
+Q_SIGNALS:
+    void requestReceived();
+
+private:
+    void onNewConnection();
+    void onReadable(QTcpSocket *socket);
+    void play(QTcpSocket *socket, const Response &response);
+    void sendStep(QTcpSocket *socket, const Response &response, int next);
+    void finish(QTcpSocket *socket, const Response &response);
+
+    QTcpServer m_server;
+    QList<Response> m_script;
+    QList<Request> m_requests;
+};
