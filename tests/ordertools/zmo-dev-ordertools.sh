@@ -58,27 +58,23 @@ check "params read back" "Срок за изпълнение, дни: 120" \
 check "params empty" "Не са подадени полета за промяна." \
   "$(z update_order_params '{"values":{},"base_version":2}' | text)"
 
-# Inputs, when this build of zmo-dev can attach them.
-if ! zd input 2>&1 | grep -q 'Непозната команда'; then
-  printf '%%PDF-1.4\n' >"$D/x.pdf"
-  zd input attach "$O" "$D/x.pdf" >/dev/null 2>&1
-  check "kss of a pdf" "„x.pdf“ не е таблица (Excel или CSV)." "$(z kss_columns '{"file":"x.pdf"}' | text)"
-  printf 'ж%.0s' $(seq 12001) >"$D/f.txt"
-  zd input attach "$O" "$D/f.txt" >/dev/null 2>&1
-  out=$(z read_input '{"name":"f.txt"}')
-  check "input part 1" "„f.txt“ — част 1 от 2:|$(printf 'ж%.0s' $(seq 12000))|[Продължава в част 2.]" \
-    "$(text <<<"$out" | grep -v '^$' | paste -sd'|')"
-  check "input part 1 detail" "част 1 от 2 · 12000 знака" "$(field detail <<<"$out")"
-  check "input part 5" "„f.txt“ — част 2 от 2:||ж" "$(z read_input '{"name":"f.txt","part":5}' | text | paste -sd'|')"
-  for n in 0 1500 2048 1048575 1048576 2621440; do
-    truncate -s "$n" "$D/s$n.bin"
-    zd input attach "$O" "$D/s$n.bin" >/dev/null 2>&1
-  done
-  check "input sizes" "1 KB|1 KB|2 KB|1023 KB|1.0 MB|2.5 MB" \
-    "$(z get_order '{}' | text | sed -n 's/^- s[0-9]*\.bin (\([^,]*\),.*/\1/p' | paste -sd'|')"
-else
-  echo "skipped: input checks (no input command in this zmo-dev)"
-fi
+# Inputs.
+printf '%%PDF-1.4\n' >"$D/x.pdf"
+zd input attach "$O" "$D/x.pdf" >/dev/null 2>&1
+check "kss of a pdf" "„x.pdf“ не е таблица (Excel или CSV)." "$(z kss_columns '{"file":"x.pdf"}' | text)"
+printf 'ж%.0s' $(seq 12001) >"$D/f.txt"
+zd input attach "$O" "$D/f.txt" >/dev/null 2>&1
+out=$(z read_input '{"name":"f.txt"}')
+check "input part 1" "„f.txt“ — част 1 от 2:|$(printf 'ж%.0s' $(seq 12000))|[Продължава в част 2.]" \
+  "$(text <<<"$out" | grep -v '^$' | paste -sd'|')"
+check "input part 1 detail" "част 1 от 2 · 12000 знака" "$(field detail <<<"$out")"
+check "input part 5" "„f.txt“ — част 2 от 2:||ж" "$(z read_input '{"name":"f.txt","part":5}' | text | paste -sd'|')"
+for n in 0 1500 2048 1048575 1048576 2621440; do
+  truncate -s "$n" "$D/s$n.bin"
+  zd input attach "$O" "$D/s$n.bin" >/dev/null 2>&1
+done
+check "input sizes" "1 KB|1 KB|2 KB|1023 KB|1.0 MB|2.5 MB" \
+  "$(z get_order '{}' | text | sed -n 's/^- s[0-9]*\.bin (\([^,]*\),.*/\1/p' | paste -sd'|')"
 
 echo "checks: $passes passed, $fails failed"
 [ "$fails" -eq 0 ]
