@@ -406,9 +406,7 @@ bool OrderStore::writeImpl(const QString &orderId, const QString &docId, const Q
     if (expected >= 0 && expected != current)
         return fail(QStringLiteral("„%1“ е променен междувременно (текуща версия %2, прочетена %3). "
                                    "Прочетете го отново и повторете промяната.")
-                        .arg(kind->titleFor(docId))
-                        .arg(current)
-                        .arg(expected));
+                        .arg(kind->titleFor(docId), QString::number(current), QString::number(expected)));
     QStringList messages;
     if (!kind->validate(text, &messages))
         return fail(QStringLiteral("„%1“ не е записан — %2")
@@ -635,13 +633,10 @@ QJsonArray OrderStore::staleItems(const QString &orderId) const
                 = used != 0
                       ? QStringLiteral("„%1“ е изготвен по „%2“ версия %3, а текущата е %4 — проверете "
                                        "дали трябва да се обнови.")
-                            .arg(t1, t2)
-                            .arg(used)
-                            .arg(now)
+                            .arg(t1, t2, QString::number(used), QString::number(now))
                       : QStringLiteral("„%1“ е изготвен преди „%2“ (сега версия %3) — проверете дали "
                                        "трябва да се обнови.")
-                            .arg(t1, t2)
-                            .arg(now);
+                            .arg(t1, t2, QString::number(now));
             QJsonObject item;
             item.insert(QStringLiteral("doc"), it.key());
             item.insert(QStringLiteral("dep"), d.key());
@@ -685,9 +680,7 @@ bool OrderStore::acknowledgeStale(const QString &orderId, const QString &docId,
     const bool saved = saveOrder(orderId, &saveErr);
     appendLog(orderId, docId, version(orderId, docId), by,
               QStringLiteral("потвърдено без обновяване: „%1“ версия %2 → %3")
-                  .arg(titleOf(depId))
-                  .arg(used)
-                  .arg(now));
+                  .arg(titleOf(depId), QString::number(used), QString::number(now)));
     Q_EMIT orderChanged(orderId);
     if (!saved) {
         if (error)
