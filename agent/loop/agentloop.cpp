@@ -225,16 +225,33 @@ void AgentLoop::startRequest(const llm::Request &request)
 {
     const QString key = m_apiKey ? m_apiKey() : QString();
     if (!m_provider) {
-        // A chat bound to a provider this build does not know.
+        // A chat bound to a provider this build does not know. Like a real
+        // request, the failure comes later and a stop in between cancels it.
+        m_unknownProviderFailing = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
+                if (!m_unknownProviderFailing)
+                    return;
+                m_unknownProviderFailing = false;
                 onFailed(QStringLiteral("Доставчикът „%1“ не е наличен.").arg(m_config.provider), 400);
             },
             Qt::QueuedConnection);
         return;
     }
     m_provider->start(key, request);
+}
+
+bool AgentLoop::requestBusy() const
+{
+    return m_provider ? m_provider->isBusy() : m_unknownProviderFailing;
+}
+
+void AgentLoop::abortRequest()
+{
+    if (m_provider)
+        m_provider->abort();
+    m_unknownProviderFailing = false;
 }
 
 void AgentLoop::callModel()

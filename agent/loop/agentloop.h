@@ -183,6 +183,10 @@ private:
     void setStatus(Status s);
     void note(const QString &text);
     void startRequest(const llm::Request &request);
+    // The request in flight on the chat's provider (or the failure queued for
+    // a provider this build does not know), and its abort.
+    bool requestBusy() const;
+    void abortRequest();
     llm::Request modelRequest(const Base &b) const;
     void withdrawPendingTask();
 
@@ -220,6 +224,7 @@ private:
     KeySource m_apiKey;
     DocumentLocks *m_locks = nullptr;
     QPointer<LlmProvider> m_provider;
+    bool m_unknownProviderFailing = false;
 
     // conversation
     QList<llm::Message> m_history;

@@ -47,6 +47,45 @@ QStringList compactEarlierUserLines(const QString &text)
     return {part};
 }
 
+// The note after a tool result whose pictures travel with the compacted text.
+QString compactPictureNote(int first, int count)
+{
+    if (count == 1)
+        return QStringLiteral("\n[Картинката към този резултат е приложена след текста — картинка %1.]").arg(first);
+    return QStringLiteral("\n[Картинките към този резултат са приложени след текста — картинки %1–%2.]")
+        .arg(first)
+        .arg(first + count - 1);
+}
+
+// One line of a step; a result that carries pictures gets its numbered note
+// once the final order of all carried pictures is known.
+struct CompactLine
+{
+    QString text;
+    int pictures = 0;
+};
+
+struct CompactEntry
+{
+    QList<CompactLine> lines;
+    QList<QByteArray> pictures;
+};
+
+// The entry's lines joined by line breaks, its pictures numbered from `first`.
+QString compactEntryText(const CompactEntry &entry, int first)
+{
+    QStringList out;
+    for (const CompactLine &line : entry.lines) {
+        if (line.pictures > 0) {
+            out << line.text + compactPictureNote(first, line.pictures);
+            first += line.pictures;
+        } else {
+            out << line.text;
+        }
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &history, const QString &summary,
@@ -141,9 +180,10 @@ QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &histo
         if (history.at(i).role == llm::Message::Assistant)
             lastAssistant = i;
 
-    // 5. The last steps, newest first while walking.
-    QStringList entries;
-    QList<QList<QByteArray>> entryPictures;
+    // 5. The last steps, newest first while walking. While walking, an
+    // entry's pictures are numbered as if they were the first ones; the
+    // final numbers follow once every carried entry is known.
+    QList<CompactEntry> entries;
     qint64 total = 0;
     int taken = 0;
     for (int i = n - 1; i >= 0; --i) {
@@ -152,37 +192,37 @@ QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &histo
             break;
         const int limit = (i >= cut || i >= n - 2) ? 20000 : 8000;
         const llm::Message &m = history.at(i);
-        QStringList lines;
-        QList<QByteArray> pictures;
+        CompactEntry entry;
         for (const llm::ContentBlock &b : m.blocks) {
             if (b.kind == llm::ContentBlock::ToolReply) {
-                QString pictureNote;
+                CompactLine line;
+                QString lost;
                 if (i > lastAssistant && !b.images.isEmpty()) {
-                    pictures.append(b.images);
-                    pictureNote = QStringLiteral("\x01%1\x01").arg(b.images.size()); // numbered below
+                    entry.pictures.append(b.images);
+                    line.pictures = int(b.images.size());
                 } else if (!b.images.isEmpty() || b.imageCount > 0) {
-                    pictureNote = QStringLiteral("\n[Картинката не се пренася в новия контекст — при нужда я "
-                                                 "поискайте наново.]");
+                    lost = QStringLiteral("\n[Картинката не се пренася в новия контекст — при нужда я "
+                                          "поискайте наново.]");
                 }
-                lines << QStringLiteral("← %1%2: %3%4")
-                             .arg(toolOf(b), b.isError ? QStringLiteral(" (грешка)") : QString(),
-                                  compactShorten(b.text, limit), pictureNote);
+                line.text = QStringLiteral("← %1%2: %3%4")
+                                .arg(toolOf(b), b.isError ? QStringLiteral(" (грешка)") : QString(),
+                                     compactShorten(b.text, limit), lost);
+                entry.lines << line;
             } else if (b.kind == llm::ContentBlock::ToolUse) {
-                lines << QStringLiteral("→ %1 %2").arg(
+                entry.lines << CompactLine{QStringLiteral("→ %1 %2").arg(
                     b.toolName,
-                    compactShorten(QString::fromUtf8(QJsonDocument(b.input).toJson(QJsonDocument::Compact)), 4000));
+                    compactShorten(QString::fromUtf8(QJsonDocument(b.input).toJson(QJsonDocument::Compact)), 4000))};
             } else if (b.kind == llm::ContentBlock::Text && !b.text.trimmed().isEmpty()
                        && !b.text.startsWith(CompactionMarker)) {
-                lines << compactPrefix(m.role) + b.text.trimmed();
+                entry.lines << CompactLine{compactPrefix(m.role) + b.text.trimmed()};
             }
         }
-        if (lines.isEmpty())
+        if (entry.lines.isEmpty())
             continue;
-        const QString entry = lines.join(QLatin1Char('\n'));
-        if (mandatory || total + entry.size() <= tailChars) {
+        const qint64 size = compactEntryText(entry, 1).size();
+        if (mandatory || total + size <= tailChars) {
             entries.prepend(entry);
-            entryPictures.prepend(pictures);
-            total += entry.size();
+            total += size;
             taken += 1;
         } else {
             break;
@@ -190,26 +230,11 @@ QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &histo
     }
 
     // Number the carried pictures in their final order.
+    QStringList steps;
     QList<QByteArray> carried;
-    for (int e = 0; e < entries.size(); ++e) {
-        QString &entry = entries[e];
-        int pos = 0;
-        while ((pos = entry.indexOf(QChar(0x01), pos)) >= 0) {
-            const int end = entry.indexOf(QChar(0x01), pos + 1);
-            const int count = entry.mid(pos + 1, end - pos - 1).toInt();
-            const int first = int(carried.size()) + 1;
-            QString text;
-            if (count == 1)
-                text = QStringLiteral("\n[Картинката към този резултат е приложена след текста — картинка %1.]").arg(first);
-            else
-                text = QStringLiteral("\n[Картинките към този резултат са приложени след текста — картинки %1–%2.]")
-                           .arg(first)
-                           .arg(first + count - 1);
-            for (int k = 0; k < count && !entryPictures[e].isEmpty(); ++k)
-                carried.append(entryPictures[e].takeFirst());
-            entry.replace(pos, end - pos + 1, text);
-            pos += int(text.size());
-        }
+    for (const CompactEntry &entry : std::as_const(entries)) {
+        steps << compactEntryText(entry, int(carried.size()) + 1);
+        carried.append(entry.pictures);
     }
 
     QString text = CompactionMarker
@@ -227,7 +252,7 @@ QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &histo
     if (!plan.isEmpty())
         text += QStringLiteral("## Планът на задачата (последният update_plan)\n%1\n\n").arg(plan);
     text += QStringLiteral("## Последните стъпки (дословно, най-новите са последни)\n%1\n\n")
-                .arg(entries.join(QStringLiteral("\n\n")));
+                .arg(steps.join(QStringLiteral("\n\n")));
     text += QStringLiteral("Продължете работата оттук — без да повтаряте свършеното.");
 
     llm::Message m;

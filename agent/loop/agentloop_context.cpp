@@ -164,6 +164,7 @@ void AgentLoop::onSummaryFinished(const llm::Turn &turn)
             applySummary();
             if (m_pauseRequested) {
                 m_pauseRequested = false;
+                resetLive();
                 setStatus(Paused);
             } else {
                 callModel();
@@ -267,7 +268,9 @@ void AgentLoop::finishCompaction(const QString &reply)
              .arg(estimatedContext() / 1000));
     Q_EMIT historyChanged();
     if (m_pauseRequested) {
+        // The summary's streamed text is no reply of the paused loop.
         m_pauseRequested = false;
+        resetLive();
         setStatus(Paused);
     } else {
         callModel();

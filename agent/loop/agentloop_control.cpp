@@ -25,11 +25,11 @@ void AgentLoop::stop()
             m_bgProvider->abort();
     }
     if (m_compacting) {
-        if (m_provider && m_provider->isBusy())
-            m_provider->abort();
+        if (requestBusy())
+            abortRequest();
         m_compacting = false;
-    } else if (m_provider && m_provider->isBusy()) {
-        m_provider->abort();
+    } else if (requestBusy()) {
+        abortRequest();
         const QString cut = m_liveText.trimmed();
         if (!cut.isEmpty()) {
             llm::Message m;

@@ -99,11 +99,10 @@ void AgentLoop::onFailed(const QString &message, int status)
         resetLive();
         m_phase = QStringLiteral("retry");
         m_liveTool = QStringLiteral("нов опит %1 от %2").arg(m_retries).arg(limit);
+        // One pass of arg(): a message with "%2" in it (a URL, say) stays as it is.
         const QString text = QStringLiteral("Временна грешка на модела: %1 — нов опит %2 от %3 след %4 сек.")
-                                 .arg(message)
-                                 .arg(m_retries)
-                                 .arg(limit)
-                                 .arg((wait + 999) / 1000);
+                                 .arg(message, QString::number(m_retries), QString::number(limit),
+                                      QString::number((wait + 999) / 1000));
         if (!m_retryNoteId.isEmpty()) {
             QVariantMap ch;
             ch.insert(QStringLiteral("text"), text);
@@ -157,6 +156,9 @@ void AgentLoop::onFailed(const QString &message, int status)
 
 void AgentLoop::retryNow()
 {
+    // A wait that pause or stop cancelled does nothing when it comes due.
+    if (!m_retryWaiting)
+        return;
     m_retryWaiting = false;
     if (m_status != Running)
         return;

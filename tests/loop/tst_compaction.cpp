@@ -1,6 +1,8 @@
 #include "looptestbed.h"
 #include "support/testmain.h"
 
+#include "llm/usagelog.h"
+
 #include <QTest>
 
 namespace {
@@ -35,6 +37,22 @@ llm::Message compactResult(const QString &id, const QString &text, int pictures 
     m.blocks.append(r);
     return m;
 }
+
+// A context of 20 000 tokens with 2 000 for the output: budget 16 000, higher
+// limit 13 600, work limit 9 600 tokens.
+void compactSmallContext(LoopBed &bed)
+{
+    bed.config.info.contextWindow = 20000;
+    bed.config.info.maxOutput = 2000;
+}
+void compactSetUsage(FakeScript &script, qint64 promptTotal)
+{
+    script.steps.last().turn.usage = llm::Usage();
+    script.steps.last().turn.usage.promptTotal = promptTotal;
+    script.steps.last().turn.usage.output = 10;
+}
+const QString kCompactBackgroundNoteEnd =
+    QStringLiteral(" хил. токена. Обобщението беше подготвено във фона — работата не е спирала.");
 } // namespace
 
 class TestLoopCompaction : public QObject
@@ -126,6 +144,22 @@ private Q_SLOTS:
         QVERIFY(loaded.tools.contains("calculate") && loaded.tools.contains("update_plan"));
     }
 
+    void controlCharactersInStepsStayAsTheyAre()
+    {
+        // Texts read from outside files may hold any character; the picture
+        // notes must not be confused by them.
+        const QString odd = QStringLiteral("стр.\x01 3\x01 край");
+        QList<llm::Message> h{compactUser(QStringLiteral("задача \x01")), compactCall("t1", "page_image"),
+                              compactResult("t1", odd, 1)};
+        const auto out = AgentLoop::compactedHistory(h, QString(), 100000, -1, {});
+        const auto &b = out[0].blocks[0];
+        QVERIFY(b.text.contains(QStringLiteral("← page_image: ") + odd
+                                + QStringLiteral("\n[Картинката към този резултат е приложена след текста — "
+                                                 "картинка 1.]")));
+        QVERIFY(b.text.contains(QStringLiteral("ПОТРЕБИТЕЛ: задача \x01")));
+        QCOMPARE(b.images.size(), 1);
+    }
+
     void coveredTailIsMandatory()
     {
         QList<llm::Message> h;
@@ -162,6 +196,159 @@ private Q_SLOTS:
                                                 AgentLoop::SpecSource(), [] { return QStringLiteral("k"); }, nullptr);
         QCOMPARE(loop->contextBudget(), budget);
         QCOMPARE(loop->workLimit(AgentLoop::Base()), work);
+    }
+
+    void backgroundSummaryIsAppliedAtTheNextRequest()
+    {
+        LoopBed bed;
+        compactSmallContext(bed);
+        auto loop = bed.make(QStringLiteral("bg-chat"));
+        bed.script.calls({{"calculate", calc("1")}});
+        compactSetUsage(bed.script, 10000); // past the work limit, below the higher one
+        bed.script.reply(QStringLiteral("<summary>Фон: сметнато 1.</summary>"));
+        bed.script.calls({{"calculate", calc("2")}}, QStringLiteral("още"));
+        bed.script.reply(QStringLiteral("край"));
+        loop->send(QStringLiteral("задача"));
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        QCOMPARE(bed.script.requests.size(), 4);
+        const llm::Request &summary = bed.script.requests[1];
+        QCOMPARE(summary.maxTokens, 24000);
+        QCOMPARE(summary.messages.size(), 4);
+        QCOMPARE(summary.messages.last().role, llm::Message::System);
+        // the work went on while the summary was made, and the request after
+        // it carries the compacted history
+        QCOMPARE(bed.script.requests[2].messages.size(), 3);
+        const auto &compacted = bed.script.requests[3].messages;
+        QCOMPARE(compacted.size(), 1);
+        const QString text = compacted[0].text();
+        QVERIFY(text.startsWith(AgentLoop::CompactionMarker));
+        QVERIFY(text.contains(QStringLiteral("## Обобщение на досегашната работа\nФон: сметнато 1.\n\n")));
+        // the messages after the summarised part stand verbatim
+        QVERIFY(text.contains(QStringLiteral("МОДЕЛ: още\n→ calculate {\"expression\":\"2\"}\n\n← calculate: 2")));
+        QVERIFY(!bed.notes.filter(QStringLiteral("Контекстът е смален: ~")).isEmpty());
+        QVERIFY(bed.notes.filter(QStringLiteral("Контекстът е смален: ~")).first().endsWith(kCompactBackgroundNoteEnd));
+        QCOMPARE(loop->history().size(), 2);
+        // every finished turn is counted, the summary's too
+        qint64 counted = 0;
+        for (const auto &row : UsageLog::instance()->rows())
+            if (row.chat == QLatin1String("bg-chat"))
+                counted += row.requests;
+        QCOMPARE(counted, 4);
+    }
+
+    void pastTheLimitTheLoopWaitsForTheBackgroundSummary()
+    {
+        LoopBed bed;
+        compactSmallContext(bed);
+        auto loop = bed.make();
+        bed.script.calls({{"calculate", calc("1")}});
+        compactSetUsage(bed.script, 10000);
+        QStringList pieces{QStringLiteral("<summary>")};
+        for (int i = 0; i < 8; ++i)
+            pieces << QStringLiteral("част %1. ").arg(i);
+        pieces << QStringLiteral("</summary>");
+        bed.script.streamed(pieces); // slower than the next turn
+        bed.script.calls({{"calculate", calc("2")}}, QStringLiteral("още"));
+        compactSetUsage(bed.script, 14000); // past the higher limit
+        bed.script.reply(QStringLiteral("край"));
+        loop->send(QStringLiteral("задача"));
+        QVERIFY(LoopBed::spin([&] { return loop->phase() == QLatin1String("waiting") && bed.script.requests.size() == 3
+                                           && !bed.notes.filter(QStringLiteral("изчаквам")).isEmpty(); }));
+        QCOMPARE(bed.notes.filter(QStringLiteral("изчаквам")).first(),
+                 QStringLiteral("Контекстът наближава възможностите на модела (~14 от 16 хил. токена) — изчаквам "
+                                "обобщението и продължавам."));
+        QCOMPARE(loop->status(), AgentLoop::Running);
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        QCOMPARE(bed.script.requests.size(), 4);
+        QCOMPARE(bed.script.requests[3].messages.size(), 1);
+        QVERIFY(bed.script.requests[3].messages[0].text().contains(QStringLiteral("част 7.")));
+    }
+
+    void editedCoveredMessageDropsTheSummary()
+    {
+        LoopBed bed;
+        compactSmallContext(bed);
+        auto loop = bed.make();
+        bed.script.calls({{"calculate", calc("1")}});
+        compactSetUsage(bed.script, 10000);
+        bed.script.reply(QStringLiteral("<summary>Стар.</summary>"));
+        bed.script.fail(QStringLiteral("Лоша заявка."), 400);
+        loop->send(QStringLiteral("задача"));
+        QVERIFY(LoopBed::spin([&] { return loop->status() == AgentLoop::Paused && loop->summaryUsable(); }));
+        // the new text joins the tool results the summary covers
+        bed.script.hang(); // a new background summary
+        bed.script.reply(QStringLiteral("ок"));
+        loop->send(QStringLiteral("и още нещо"));
+        QVERIFY(!loop->summaryUsable());
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(bed.script.requests.last().messages.size(), 3);
+        QVERIFY(bed.notes.filter(QStringLiteral("Контекстът е смален")).isEmpty());
+    }
+
+    void foregroundCompactionEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("summary") << "summary";
+        QTest::newRow("stop") << "stop";
+        QTest::newRow("pause") << "pause";
+        QTest::newRow("failed summary") << "failure";
+    }
+    void foregroundCompactionEnds()
+    {
+        QFETCH(QString, how);
+        LoopBed bed;
+        compactSmallContext(bed);
+        auto loop = bed.make();
+        bed.script.calls({{"calculate", calc("1")}});
+        compactSetUsage(bed.script, 14000);
+        if (how == QLatin1String("stop"))
+            bed.script.hang();
+        else if (how == QLatin1String("failure"))
+            bed.script.fail(QStringLiteral("Невалиден API ключ за Claude."), 401);
+        else
+            bed.script.reply(QStringLiteral("<summary>Кратко.</summary>"));
+        bed.script.reply(QStringLiteral("край"));
+        loop->send(QStringLiteral("задача"));
+        QVERIFY(LoopBed::spin([&] { return bed.script.requests.size() == 2; }));
+        QVERIFY(bed.notes.last().startsWith(QStringLiteral("Контекстът наближава възможностите на модела (~14 от 16 "
+                                                           "хил. токена) — обобщавам досегашната работа и продължавам.")));
+        if (how == QLatin1String("stop")) {
+            loop->stop();
+            QCOMPARE(loop->history().size(), 3);
+            QCOMPARE(loop->status(), AgentLoop::Idle);
+            QCOMPARE(bed.notes.last(), QStringLiteral("Спряно от потребителя."));
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents();
+            QCOMPARE(loop->history().size(), 3);
+            QCOMPARE(bed.script.requests.size(), 2);
+            return;
+        }
+        if (how == QLatin1String("pause")) {
+            loop->pause();
+            QVERIFY(LoopBed::settled(loop.get()));
+            QCOMPARE(loop->status(), AgentLoop::Paused);
+            QCOMPARE(bed.script.requests.size(), 2);
+            QCOMPARE(loop->history().size(), 1);
+            QVERIFY(loop->liveText().isEmpty());
+            QVERIFY(loop->phase().isEmpty());
+            loop->resume();
+        }
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        QCOMPARE(bed.script.requests.size(), 3);
+        QCOMPARE(bed.script.requests[2].messages.size(), 1);
+        const QString text = bed.script.requests[2].messages[0].text();
+        QVERIFY(bed.blocksOf("error").isEmpty());
+        if (how == QLatin1String("failure")) {
+            QVERIFY(bed.notes.contains(QStringLiteral("Обобщението не се получи (Невалиден API ключ за Claude.) — "
+                                                      "контекстът се смалява без него.")));
+            QVERIFY(text.contains(QStringLiteral("(няма — вижте последните стъпки и документите на поръчката)")));
+        } else {
+            QVERIFY(text.contains(QStringLiteral("## Обобщение на досегашната работа\nКратко.\n\n")));
+        }
+        QVERIFY(!bed.notes.filter(QStringLiteral("Работата продължава.")).isEmpty());
     }
 
     void foregroundCompactionReplacesTheHistory()

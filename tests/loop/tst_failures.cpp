@@ -49,21 +49,32 @@ private Q_SLOTS:
         QCOMPARE(AgentLoop::retryable(status, message), retry);
     }
 
+    void retryNotes_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("wait");
+        QTest::newRow("retry-after") << "Претоварено. Опитайте отново след 7 сек." << 429 << 7000;
+        QTest::newRow("percent signs") << "Грешка при /v1%2Fmessages (100%1)." << 529 << 2000;
+    }
     void retryNotes()
     {
+        QFETCH(QString, message);
+        QFETCH(int, status);
+        QFETCH(int, wait);
         LoopBed bed;
         auto loop = bed.make();
-        bed.script.fail(QStringLiteral("Претоварено. Опитайте отново след 7 сек."), 429);
+        bed.script.fail(message, status);
         bed.script.reply(QStringLiteral("ок"));
         loop->send(QStringLiteral("x"));
         QVERIFY(LoopBed::settled(loop.get()));
-        QCOMPARE(bed.retryWaits, QList<int>{7000});
+        QCOMPARE(bed.retryWaits, QList<int>{wait});
         const auto notes = bed.blocksOf("note");
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes[0].value("text").toString(),
                  QStringLiteral("Временна грешка на модела — отговорът дойде след 1 нови опита."));
-        QVERIFY(bed.notes.first().startsWith(QStringLiteral(
-            "Временна грешка на модела: Претоварено. Опитайте отново след 7 сек. — нов опит 1 от 5 след 7 сек.")));
+        QCOMPARE(bed.notes.first(), QStringLiteral("Временна грешка на модела: ") + message
+                                        + QStringLiteral(" — нов опит 1 от 5 след %1 сек.").arg(wait / 1000));
         QCOMPARE(loop->status(), AgentLoop::Idle);
     }
 
@@ -119,6 +130,77 @@ private Q_SLOTS:
         QVERIFY(LoopBed::settled(loop.get()));
         QCOMPARE(loop->status(), AgentLoop::Idle);
         QCOMPARE(loop->history().last().text(), QStringLiteral("продължих"));
+    }
+
+    void unknownProviderFailsAndStopCancelsIt()
+    {
+        LoopBed bed;
+        bed.config.provider = QStringLiteral("nowhere");
+        auto loop = bed.make();
+        QVERIFY(!loop->provider());
+        loop->send(QStringLiteral("задача"));
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(bed.blocksOf("error").size(), 1);
+        QCOMPARE(bed.blocksOf("error")[0].value("text").toString(),
+                 QStringLiteral("Доставчикът „nowhere“ не е наличен."));
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        QVERIFY(loop->history().isEmpty());
+
+        // a stop before the failure comes cancels it, like an aborted request
+        loop->send(QStringLiteral("задача"));
+        loop->stop();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(bed.blocksOf("error").size(), 1);
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        QVERIFY(loop->history().isEmpty());
+    }
+
+    void pauseDuringARetryWait()
+    {
+        LoopBed bed;
+        auto loop = bed.make();
+        QList<std::function<void()>> due;
+        loop->retryScheduler = [&](int ms) {
+            bed.retryWaits << ms;
+            due << [l = loop.get()] { l->retryNow(); };
+        };
+        bed.script.fail(QStringLiteral("Сървърът е зает."), 503);
+        bed.script.reply(QStringLiteral("ок"));
+        loop->send(QStringLiteral("x"));
+        QVERIFY(LoopBed::spin([&] { return loop->retryWaiting(); }));
+        QCOMPARE(loop->phase(), QStringLiteral("retry"));
+        QCOMPARE(loop->liveTool(), QStringLiteral("нов опит 1 от 5"));
+        loop->pause();
+        QCOMPARE(loop->status(), AgentLoop::Paused);
+        QVERIFY(!loop->retryWaiting());
+        QVERIFY(loop->phase().isEmpty());
+        loop->resume();
+        QCOMPARE(bed.script.requests.size(), 2);
+        // the cancelled wait comes due late and sends nothing more
+        for (const auto &fn : due)
+            fn();
+        QCOMPARE(bed.script.requests.size(), 2);
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        QCOMPARE(loop->history().last().text(), QStringLiteral("ок"));
+    }
+
+    void stopDuringARetryWaitWithdrawsTheTask()
+    {
+        LoopBed bed;
+        auto loop = bed.make();
+        loop->retryScheduler = [&](int ms) { bed.retryWaits << ms; };
+        bed.script.fail(QStringLiteral("Сървърът е зает."), 503);
+        loop->send(QStringLiteral("x"));
+        QVERIFY(LoopBed::spin([&] { return loop->retryWaiting(); }));
+        loop->stop();
+        QVERIFY(loop->history().isEmpty());
+        QVERIFY(!loop->retryWaiting());
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        QCOMPARE(bed.notes.last(), QStringLiteral("Спряно от потребителя."));
+        loop->retryNow();
+        QCOMPARE(bed.script.requests.size(), 1);
     }
 
     void thinkingRefusalIsStrippedOnce()

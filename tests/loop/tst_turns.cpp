@@ -1,4 +1,5 @@
 #include "looptestbed.h"
+#include "llm/usagelog.h"
 #include "support/testmain.h"
 
 #include <QSignalSpy>
@@ -201,6 +202,131 @@ private Q_SLOTS:
             QCOMPARE(loop->status(), AgentLoop::Idle);
             QCOMPARE(loop->history().last().text(), QStringLiteral("край"));
         }
+    }
+
+    void continuationLimit_data()
+    {
+        QTest::addColumn<bool>("rising");
+        QTest::newRow("no progress") << false;
+        QTest::newRow("progress") << true;
+    }
+    void continuationLimit()
+    {
+        QFETCH(bool, rising);
+        LoopBed bed;
+        auto loop = bed.make();
+        bed.progressValue = 5;
+        QList<int> counts;
+        loop->continuation = [&](int count) {
+            counts << count;
+            AgentLoop::Continuation c;
+            if (counts.size() <= 60)
+                c.message = QStringLiteral("Продължи.");
+            else
+                c.stopNote = QStringLiteral("Целта е постигната.");
+            return c;
+        };
+        for (int i = 0; i < 61; ++i)
+            bed.script.reply(QStringLiteral("ход %1").arg(i));
+        loop->send(QStringLiteral("пиши"));
+        QVERIFY(LoopBed::spin([&] { return bed.script.requests.size() == 61; }));
+        if (rising)
+            bed.progressValue = 6;
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        QCOMPARE(bed.script.requests.size(), 61);
+        if (rising) {
+            QCOMPARE(counts.size(), 61);
+            QCOMPARE(counts.last(), 0);
+            QCOMPARE(bed.notes.last(), QStringLiteral("Целта е постигната."));
+        } else {
+            QCOMPARE(counts.size(), 60);
+            QCOMPARE(counts.last(), 59);
+            QCOMPARE(bed.notes.last(), QStringLiteral("Работата спря след 60 продължения без напредък — прегледайте "
+                                                      "какво остава и пишете в чата."));
+        }
+    }
+
+    void fallbackModelNote_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("answered");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("anthropic fallback") << "anthropic" << "резервен" << true;
+        QTest::newRow("anthropic same") << "anthropic" << "m" << false;
+        QTest::newRow("anthropic unnamed") << "anthropic" << "" << false;
+        QTest::newRow("other provider") << "fake" << "резервен" << false;
+    }
+    void fallbackModelNote()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, answered);
+        QFETCH(bool, noted);
+        LoopBed bed;
+        bed.script.install(provider);
+        bed.config.provider = provider;
+        auto loop = bed.make();
+        bed.script.reply(QStringLiteral("ок"));
+        bed.script.steps.last().turn.model = answered;
+        loop->send(QStringLiteral("x"));
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(bed.notes.contains(QStringLiteral("Отговори резервният модел резервен.")), noted);
+        QCOMPARE(bed.ui.last().value("k").toString(), noted ? QStringLiteral("note") : QStringLiteral("text"));
+    }
+
+    void usageLogCountsTurns_data()
+    {
+        QTest::addColumn<qint64>("promptTotal");
+        QTest::addColumn<qint64>("input");
+        QTest::addColumn<qint64>("output");
+        QTest::addColumn<qint64>("cacheRead");
+        QTest::addColumn<qint64>("cacheWrite");
+        QTest::addColumn<qint64>("countedInput");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("prompt total without cache") << qint64(1000) << qint64(0) << qint64(50) << qint64(300)
+                                                    << qint64(200) << qint64(500) << true;
+        QTest::newRow("input only") << qint64(0) << qint64(700) << qint64(5) << qint64(0) << qint64(0) << qint64(700)
+                                    << true;
+        QTest::newRow("cache above total") << qint64(100) << qint64(0) << qint64(5) << qint64(300) << qint64(0)
+                                           << qint64(0) << true;
+        QTest::newRow("nothing") << qint64(0) << qint64(0) << qint64(0) << qint64(0) << qint64(0) << qint64(0)
+                                 << false;
+    }
+    void usageLogCountsTurns()
+    {
+        QFETCH(qint64, promptTotal);
+        QFETCH(qint64, input);
+        QFETCH(qint64, output);
+        QFETCH(qint64, cacheRead);
+        QFETCH(qint64, cacheWrite);
+        QFETCH(qint64, countedInput);
+        QFETCH(bool, counted);
+        UsageLog log(nullptr);
+        QSignalSpy recorded(&log, &UsageLog::recorded);
+        QSignalSpy changed(&log, &UsageLog::changed);
+        llm::Usage u;
+        u.promptTotal = promptTotal;
+        u.input = input;
+        u.output = output;
+        u.cacheRead = cacheRead;
+        u.cacheWrite = cacheWrite;
+        log.record(QStringLiteral("c"), QStringLiteral("anthropic"), QStringLiteral("m"), u);
+        log.record(QStringLiteral("c"), QStringLiteral("anthropic"), QStringLiteral("m"), u);
+        log.record(QStringLiteral("d"), QStringLiteral("anthropic"), QStringLiteral("m"), u);
+        QCOMPARE(recorded.count(), counted ? 3 : 0);
+        QCOMPARE(changed.count(), counted ? 3 : 0);
+        const auto rows = log.rows();
+        QCOMPARE(rows.size(), counted ? 2 : 0);
+        if (!counted)
+            return;
+        QCOMPARE(rows[0].chat, QStringLiteral("c"));
+        QCOMPARE(rows[0].day, QDate::currentDate());
+        QCOMPARE(rows[0].requests, 2);
+        QCOMPARE(rows[0].input, 2 * countedInput);
+        QCOMPARE(rows[0].output, 2 * output);
+        QCOMPARE(rows[0].cacheRead, 2 * cacheRead);
+        QCOMPARE(rows[0].cacheWrite, 2 * cacheWrite);
+        QCOMPARE(rows[1].requests, 1);
     }
 
     void offeredToolsFollowLoadedSections()
