@@ -42,7 +42,8 @@ QStringList compactEarlierUserLines(const QString &text)
     const int nl = part.indexOf(QLatin1Char('\n'));
     part = nl < 0 ? QString() : part.mid(nl + 1);
     part = part.trimmed();
-    if (part.isEmpty())
+    // "—" stands there when the earlier history had no user lines.
+    if (part.isEmpty() || part == QStringLiteral("—"))
         return {};
     return {part};
 }

@@ -62,14 +62,14 @@ private Q_SLOTS:
     void longLastResultIsShortened()
     {
         QList<llm::Message> h{compactUser("задача"), compactCall("t1", "read_input"),
-                              compactResult("t1", QString(30000, QLatin1Char('а')))};
+                              compactResult("t1", QString(30000, QChar(u'а')))};
         const auto out = AgentLoop::compactedHistory(h, QStringLiteral("обобщение"), 80000, -1, {});
         QCOMPARE(out.size(), 1);
         const QString text = out[0].blocks[0].text;
         QVERIFY(text.startsWith(AgentLoop::CompactionMarker));
         QVERIFY(text.split('\n').at(1).startsWith(QStringLiteral("Използвани инструменти: ")));
         QCOMPARE(text.split('\n').at(1), QStringLiteral("Използвани инструменти: read_input"));
-        QVERIFY(text.contains(QStringLiteral("← read_input: ") + QString(20000, QLatin1Char('а'))
+        QVERIFY(text.contains(QStringLiteral("← read_input: ") + QString(20000, QChar(u'а'))
                               + QStringLiteral("\n… (съкратено: още 10000 знака)")));
         QVERIFY(text.contains(QStringLiteral("## Репликите на потребителя (дословно)\n- задача\n\n")));
         QVERIFY(text.endsWith(QStringLiteral("Продължете работата оттук — без да повтаряте свършеното.")));
@@ -78,11 +78,11 @@ private Q_SLOTS:
     void olderSummarisedResultKeepsLess()
     {
         QList<llm::Message> h{compactUser("задача"), compactCall("t1", "read_input"),
-                              compactResult("t1", QString(30000, QLatin1Char('б'))), compactCall("t2", "calculate"),
+                              compactResult("t1", QString(30000, QChar(u'б'))), compactCall("t2", "calculate"),
                               compactResult("t2", "2"), compactUser("още")};
         const auto out = AgentLoop::compactedHistory(h, QString(), 1000000, -1, {});
         const QString text = out[0].blocks[0].text;
-        QVERIFY(text.contains(QString(8000, QLatin1Char('б')) + QStringLiteral("\n… (съкратено: още 22000 знака)")));
+        QVERIFY(text.contains(QString(8000, QChar(u'б')) + QStringLiteral("\n… (съкратено: още 22000 знака)")));
         QVERIFY(text.contains(QStringLiteral("(няма — вижте последните стъпки и документите на поръчката)")));
     }
 
@@ -158,6 +158,17 @@ private Q_SLOTS:
                                                  "картинка 1.]")));
         QVERIFY(b.text.contains(QStringLiteral("ПОТРЕБИТЕЛ: задача \x01")));
         QCOMPARE(b.images.size(), 1);
+    }
+
+    void secondCompactionWithoutUserLines()
+    {
+        const auto first = AgentLoop::compactedHistory({compactCall("t1", "calculate"), compactResult("t1", "1")},
+                                                       QString(), 1000, -1, {});
+        QVERIFY(first[0].blocks[0].text.contains(QStringLiteral("(дословно)\n—\n\n")));
+        QList<llm::Message> h = first;
+        h << compactUser("нова реплика");
+        const auto second = AgentLoop::compactedHistory(h, QString(), 1000, -1, {});
+        QVERIFY(second[0].blocks[0].text.contains(QStringLiteral("(дословно)\n- нова реплика\n\n")));
     }
 
     void coveredTailIsMandatory()
@@ -362,7 +373,7 @@ private Q_SLOTS:
         bed.script.reply(QStringLiteral("<summary>Свършено: сметка.</summary>"));
         bed.script.reply(QStringLiteral("Продължих."));
         // a long task: its first request fits, the second one does not
-        loop->send(QString(30000, QLatin1Char('д')));
+        loop->send(QString(30000, QChar(u'д')));
         QVERIFY(LoopBed::settled(loop.get()));
         QCOMPARE(bed.script.requests.size(), 3);
         QCOMPARE(bed.script.requests[1].maxTokens, 24000);
