@@ -366,7 +366,9 @@ private Q_SLOTS:
         auto again = bed.make(QStringLiteral("c2"));
         again->restore(loop->history(), loop->statusName(), loop->pendingState());
         QCOMPARE(again->base().sections, QStringList{"09"});
-        QVERIFY(names(llm::Request{.tools = again->base().tools}).contains("tool09"));
+        llm::Request offered;
+        offered.tools = again->base().tools;
+        QVERIFY(names(offered).contains("tool09"));
     }
 
     void baseSizeWithoutTools()
