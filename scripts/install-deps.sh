@@ -5,11 +5,10 @@ set -euo pipefail
 
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-private-dev qt6-declarative-dev libqt6sql6-sqlite
+  qt6-base-dev qt6-declarative-dev
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
-  qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
-  qml6-module-qtquick-layouts
-  zlib1g-dev poppler-utils xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  qml6-module-qtquick-window
+  fonts-dejavu-core
 )
 
 missing=()
