@@ -1,17 +1,7 @@
 #!/usr/bin/env bash
 # Tools run through zmo-dev and the real executor, as a developer sees them.
-set -u
-Z="$1"
-D="$(mktemp -d)"
-trap 'rm -rf "$D"' EXIT
-export XDG_CONFIG_HOME="$D/config" XDG_DATA_HOME="$D/data" HOME="$D/home"
-fails=0
-passes=0
-check() { # check NAME EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then echo "FAIL: $1"; echo "  expected: $2"; echo "  actual:   $3"; fails=$((fails+1)); else echo "ok: $1"; passes=$((passes+1)); fi
-}
+source "$(dirname "$0")/../support/cli.sh" "$1"
 z() { "$Z" --data "$D/root" tool "$@"; }
-field() { sed -n "s/^$1: //p"; }         # one "key: value" line of the output
 text() { sed -n '2p'; }                   # the tool's text (one line here)
 
 out=$(z calculate '{"expression":"(12.5 * 3.2 - 4) * 1.05"}'); rc=$?
@@ -47,6 +37,4 @@ check "plan ui" '{"steps":[{"st":"done","t":"A"},{"st":"run","t":"B"},{"st":"pen
 out=$(z ask_user '{"question":"Коя?","options":["1","2","3","4","5","6"]}')
 check "ask ui" '{"fields":[],"options":["1","2","3","4","5","6"],"question":"Коя?"}' "$(field ui <<<"$out")"
 check "ask flag" "true" "$(field asksUser <<<"$out")"
-
-echo "checks: $passes passed, $fails failed"
-[ "$fails" -eq 0 ]
+finish

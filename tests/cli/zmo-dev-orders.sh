@@ -1,15 +1,6 @@
 #!/usr/bin/env bash
 # Orders and documents through zmo-dev, as a user of the command sees them.
-set -u
-Z="$1"
-D="$(mktemp -d)"
-trap 'rm -rf "$D"' EXIT
-export XDG_CONFIG_HOME="$D/config" XDG_DATA_HOME="$D/data" HOME="$D/home"
-fails=0
-passes=0
-check() { # check NAME EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then echo "FAIL: $1"; echo "  expected: $2"; echo "  actual:   $3"; fails=$((fails+1)); else echo "ok: $1"; passes=$((passes+1)); fi
-}
+source "$(dirname "$0")/../support/cli.sh" "$1"
 z() { "$Z" --data "$D/data-root" "$@"; }
 
 id=$(z order create "  Ново  училище ")
@@ -42,6 +33,4 @@ check "list" "$id	Ново училище" "$(z order list 2>&1)"
 
 oid2=$(z order create "Второ")
 check "fresh undo" "Няма предишна версия." "$(z doc undo "$oid2" params 2>&1)"
-
-echo "checks: $passes passed, $fails failed"
-[ "$fails" -eq 0 ]
+finish

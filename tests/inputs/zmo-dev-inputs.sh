@@ -1,14 +1,6 @@
 #!/usr/bin/env bash
 # Inputs through zmo-dev: attach waits for the text, text prints it.
-set -u
-Z="$1"
-D="$(mktemp -d)"
-trap 'chmod -R u+w "$D"; rm -rf "$D"' EXIT
-export XDG_CONFIG_HOME="$D/config" XDG_DATA_HOME="$D/data" HOME="$D/home"
-fails=0
-check() { # check NAME EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then echo "FAIL: $1"; echo "  expected: $2"; echo "  actual:   $3"; fails=$((fails+1)); else echo "ok: $1"; fi
-}
+source "$(dirname "$0")/../support/cli.sh" "$1"
 z() { "$Z" --data "$D/root" "$@"; }
 
 order=$(z order create "Обект")
@@ -30,6 +22,4 @@ check "text of an error" "error" "$(z input text "$order" чертеж)"
 check "missing" "missing" "$(z input text "$order" i000000000000)"
 check "folder" "„$(basename "$D")“ не е файл." "$(z input attach "$order" "$D" 2>&1)"
 check "unknown order" "Няма такава поръчка." "$(z input attach o-none "$D/КСС.csv" 2>&1)"
-
-echo "failures: $fails"
-[ "$fails" -eq 0 ]
+finish

@@ -1,19 +1,8 @@
 #!/usr/bin/env bash
 # The order tools through zmo-dev on a fresh data folder.
-set -u
-Z="$1"
-D="$(mktemp -d)"
-trap 'rm -rf "$D"' EXIT
-export XDG_CONFIG_HOME="$D/config" XDG_DATA_HOME="$D/data" HOME="$D/home"
-unset ZMO_SHOT ZMO_SHOT_DATA
-fails=0
-passes=0
-check() { # check NAME EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then echo "FAIL: $1"; echo "  expected: $2"; echo "  actual:   $3"; fails=$((fails+1)); else echo "ok: $1"; passes=$((passes+1)); fi
-}
+source "$(dirname "$0")/../support/cli.sh" "$1"
 zd() { "$Z" --data "$D/root" "$@"; }
 z() { zd tool "$@" --order "$O"; }
-field() { sed -n "s/^$1: //p"; }
 text() { sed -n '/^text:$/,/^error: /p' | sed '1d;$d'; } # the tool's text, all lines
 
 O=$(zd order create Тест)
@@ -75,6 +64,4 @@ for n in 0 1500 2048 1048575 1048576 2621440; do
 done
 check "input sizes" "1 KB|1 KB|2 KB|1023 KB|1.0 MB|2.5 MB" \
   "$(z get_order '{}' | text | sed -n 's/^- s[0-9]*\.bin (\([^,]*\),.*/\1/p' | paste -sd'|')"
-
-echo "checks: $passes passed, $fails failed"
-[ "$fails" -eq 0 ]
+finish
