@@ -197,12 +197,7 @@ void AgentLoop::onSummaryFailed()
 void AgentLoop::startCompaction()
 {
     const qint64 e = estimatedContext();
-    m_bgStart = -1;
-    m_summaryReady = false;
-    m_summaryText.clear();
-    m_waitingForBackground = false;
-    if (m_bgProvider && m_bgProvider->isBusy())
-        m_bgProvider->abort();
+    dropSummary();
     m_compacting = true;
     resetLive();
     m_phase = QStringLiteral("waiting");
@@ -217,12 +212,7 @@ void AgentLoop::startCompaction()
 
 void AgentLoop::replaceHistory(const QList<llm::Message> &compacted)
 {
-    m_bgStart = -1;
-    m_summaryReady = false;
-    m_summaryText.clear();
-    m_waitingForBackground = false;
-    if (m_bgProvider && m_bgProvider->isBusy())
-        m_bgProvider->abort();
+    dropSummary();
     m_history = compacted;
     m_generation += 1;
     m_measuredTokens = 0;
