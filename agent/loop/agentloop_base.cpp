@@ -66,9 +66,9 @@ AgentLoop::Base AgentLoop::base() const
         b.sections = l.sections;
         b.system = m_config.promptFor(l.sections);
         const ToolRegistry *registry = m_executor ? m_executor->registry() : nullptr;
-        for (const llm::ToolSpec &spec : all) {
-            const Tool *tool = registry ? registry->find(spec.name) : nullptr;
-            bool keep = !tool || tool->sections().isEmpty() || l.tools.contains(spec.name);
+        for (const llm::ToolSpec &offer : all) {
+            const Tool *tool = registry ? registry->find(offer.name) : nullptr;
+            bool keep = !tool || tool->sections().isEmpty() || l.tools.contains(offer.name);
             if (!keep) {
                 for (const QString &code : tool->sections().split(QLatin1Char('|'))) {
                     if (l.sections.contains(code)) {
@@ -78,13 +78,13 @@ AgentLoop::Base AgentLoop::base() const
                 }
             }
             if (keep)
-                b.tools.append(spec);
+                b.tools.append(offer);
         }
     }
     b.chars = b.system.size();
-    for (const llm::ToolSpec &spec : std::as_const(b.tools))
-        b.chars += spec.name.size() + spec.description.size()
-                   + QJsonDocument(spec.inputSchema).toJson(QJsonDocument::Compact).size();
+    for (const llm::ToolSpec &offer : std::as_const(b.tools))
+        b.chars += offer.name.size() + offer.description.size()
+                   + QJsonDocument(offer.inputSchema).toJson(QJsonDocument::Compact).size();
     return b;
 }
 

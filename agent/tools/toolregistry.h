@@ -24,7 +24,7 @@ public:
     bool add(Tool *tool);
     Tool *find(const QString &name) const;
     QList<Tool *> available() const;
-    // One spec (name, description, input schema) per tool, in order.
+    // One offered-tool record (name, description, input schema) per tool, in order.
     QList<llm::ToolSpec> specs() const;
 
 private:

@@ -342,10 +342,10 @@ private Q_SLOTS:
         DocSheet recap;
         recap.name = QStringLiteral("Рекапитулация");
         recap.rows = {{"Общо", "100"}};
-        DocSheet spec;
-        spec.name = QStringLiteral("Спецификация");
-        spec.rows = {{"№", "Наименование", "Мярка", "Количество"}, {"1", "Болт", "бр", "4"}, {"2", "Шайба", "бр", "4"}};
-        const QList<DocSheet> book = {kssSheet, recap, spec};
+        DocSheet pointsSheet;
+        pointsSheet.name = QStringLiteral("Спецификация");
+        pointsSheet.rows = {{"№", "Наименование", "Мярка", "Количество"}, {"1", "Болт", "бр", "4"}, {"2", "Шайба", "бр", "4"}};
+        const QList<DocSheet> book = {kssSheet, recap, pointsSheet};
 
         tp::Kss kss = tp::kssFromBook(book, QStringLiteral("КСС.xlsx"), {}, 3, {});
         QCOMPARE(kss.file, QStringLiteral("КСС.xlsx"));
