@@ -518,9 +518,18 @@ bool OrderStore::remove(const QString &orderId, const QString &docId, const QStr
     docs.remove(docId);
     rec.insert(QStringLiteral("documents"), docs);
     m_orders.insert(orderId, rec);
-    saveOrder(orderId);
+    // As with a write: the file is gone and the memory keeps the removal,
+    // but a record that cannot be saved is reported.
+    QString saveErr;
+    const bool saved = saveOrder(orderId, &saveErr);
     appendLog(orderId, docId, ver, by, QStringLiteral("премахнат"));
     Q_EMIT orderChanged(orderId);
+    if (!saved) {
+        if (error)
+            *error = QStringLiteral("„%1“ е премахнат, но записът на поръчката не успя: %2")
+                         .arg(titleOf(docId), saveErr);
+        return false;
+    }
     return true;
 }
 

@@ -359,10 +359,17 @@ private Q_SLOTS:
         QVERIFY(!f.store->approve(id, "ksa", 1, "аз", &err));
         QVERIFY(!f.store->rename(id, QStringLiteral("Друго"), &err));
         QVERIFY(!err.isEmpty());
+        f.store->write(id, "lkg", "график", "аз", "x", 0); // written, its record not saved
+        QCOMPARE(f.store->version(id, "lkg"), 1);
+        QVERIFY(!f.store->remove(id, "lkg", "аз", &err));
+        QVERIFY(err.startsWith(
+            QStringLiteral("„Линеен календарен график“ е премахнат, но записът на поръчката не успя")));
+        QCOMPARE(f.store->version(id, "lkg"), 0); // removed in memory
         QDir(recPath).removeRecursively();
         QVERIFY(f.store->saveOrder(id));
         f.open();
         QCOMPARE(f.store->version(id, "ksa"), 1);
+        QCOMPARE(f.store->version(id, "lkg"), 0);
         QCOMPARE(f.store->orderName(id), QStringLiteral("Друго"));
     }
 
