@@ -82,6 +82,14 @@ InputReader OrderStore::inputReader()
 
 QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, QString *error)
 {
+    return attachInput(orderId, sourcePath, QJsonObject(), error);
+}
+
+// Copies the file in and records it, with extraFields joined to its record
+// before the one save of the order record.
+QString OrderStore::attachInput(const QString &orderId, const QString &sourcePath,
+                                const QJsonObject &extraFields, QString *error)
+{
     const auto fail = [error](const QString &message) {
         if (error)
             *error = message;
@@ -138,7 +146,7 @@ QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, 
              + QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
     } while (ids.contains(id));
 
-    inputs.append(QJsonObject{
+    QJsonObject input{
         {QStringLiteral("id"), id},
         {QStringLiteral("name"), name},
         {QStringLiteral("file"), InputsDir + QLatin1Char('/') + name},
@@ -146,7 +154,10 @@ QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, 
         {QStringLiteral("size"), source.size()},
         {QStringLiteral("added"), zclock::nowIso()},
         {QStringLiteral("status"), QStringLiteral("extracting")},
-    });
+    };
+    for (auto it = extraFields.begin(); it != extraFields.end(); ++it)
+        input.insert(it.key(), it.value());
+    inputs.append(input);
     record.insert(QStringLiteral("inputs"), inputs);
     const QJsonObject before = m_orders.value(orderId);
     m_orders.insert(orderId, record);
@@ -243,25 +254,15 @@ QString OrderStore::putGeneratedInput(const QString &orderId, const QString &fil
     record.insert(QStringLiteral("inputs"), inputs);
     m_orders.insert(orderId, record);
 
-    const QString id = addInput(orderId, tempFile, error);
+    // The key goes into the new record before its one save: a second save
+    // of its own could fail unnoticed and leave the input unmarked.
+    const QString id =
+        attachInput(orderId, tempFile, QJsonObject{{QStringLiteral("generated"), key}}, error);
     if (id.isEmpty()) {
         m_orders.insert(orderId, before);
         putBack();
         return QString();
     }
-
-    record = m_orders.value(orderId);
-    inputs = record.value(QStringLiteral("inputs")).toArray();
-    const int at = inputsIndexOf(inputs, id);
-    if (at >= 0) {
-        QJsonObject in = inputs.at(at).toObject();
-        in.insert(QStringLiteral("generated"), key);
-        inputs.replace(at, in);
-        record.insert(QStringLiteral("inputs"), inputs);
-        m_orders.insert(orderId, record);
-    }
-    saveOrder(orderId);
-    Q_EMIT orderChanged(orderId);
     return id;
 }
 

@@ -126,6 +126,8 @@ private:
     void appendLog(const QString &orderId, const QString &docId, int version,
                    const QString &by, const QString &summary);
     QString titleOf(const QString &docId) const;
+    QString attachInput(const QString &orderId, const QString &sourcePath,
+                        const QJsonObject &extraFields, QString *error);
     void startExtraction(const QString &orderId, const QString &inputId);
     void resumeExtractions(const QString &orderId);
 

@@ -295,6 +295,8 @@ private Q_SLOTS:
         QCOMPARE(f.record(first).value(QStringLiteral("generated")).toString(), QStringLiteral("det1"));
         QTRY_COMPARE(f.status(first), QStringLiteral("ok"));
         QVERIFY(QFileInfo::exists(f.textFile(first)));
+        f.reopen(); // the key is on disk
+        QCOMPARE(f.record(first).value(QStringLiteral("generated")).toString(), QStringLiteral("det1"));
 
         QString err;
         const QString second = f.store->putGeneratedInput(f.order, QStringLiteral("екзекутив.txt"), "втори",
