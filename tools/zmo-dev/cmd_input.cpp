@@ -18,12 +18,6 @@ void devInstallInputReader(DevContext &)
 }
 ZMO_DEV_SETUP(0, devInstallInputReader)
 
-int devInputFail(const QString &msg)
-{
-    devcmd::err(msg);
-    return 1;
-}
-
 QString devInputStatus(const OrderStore &s, const QString &order, const QString &id)
 {
     QString st;
@@ -40,7 +34,7 @@ int devInput(DevContext &ctx)
         QString err;
         const QString id = s.addInput(order, ctx.args.at(2), &err);
         if (id.isEmpty())
-            return devInputFail(err);
+            return devcmd::fail(err);
         devcmd::out(id);
         // The text is read in the background; wait for it before leaving.
         if (devInputStatus(s, order, id) == QLatin1String("extracting")) {
@@ -71,7 +65,7 @@ int devInput(DevContext &ctx)
         devcmd::out(text);
         return 0;
     }
-    return devInputFail(QStringLiteral("input attach ORDER FILE | input text ORDER ID"));
+    return devcmd::fail(QStringLiteral("input attach ORDER FILE | input text ORDER ID"));
 }
 ZMO_DEV_COMMAND("input", "input attach ORDER FILE | text ORDER ID", devInput)
 

@@ -1,10 +1,10 @@
 // zmo-dev: orders and their documents.
 #include "devcommand.h"
 
+#include "core/fileio.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -16,12 +16,6 @@ void devRegisterKinds(DevContext &ctx)
 }
 ZMO_DEV_SETUP(1, devRegisterKinds)
 
-int devFail(const QString &msg)
-{
-    devcmd::err(msg);
-    return 1;
-}
-
 int devOrder(DevContext &ctx)
 {
     const QString sub = ctx.args.value(0);
@@ -30,7 +24,7 @@ int devOrder(DevContext &ctx)
     if (sub == QLatin1String("create") && ctx.args.size() >= 2) {
         const QString id = s.create(ctx.args.at(1), &err);
         if (id.isEmpty())
-            return devFail(err);
+            return devcmd::fail(err);
         devcmd::out(id);
         return 0;
     }
@@ -41,18 +35,18 @@ int devOrder(DevContext &ctx)
     }
     if (sub == QLatin1String("rename") && ctx.args.size() >= 3) {
         if (!s.rename(ctx.args.at(1), ctx.args.at(2), &err))
-            return devFail(err);
+            return devcmd::fail(err);
         devcmd::out(s.orderName(ctx.args.at(1)));
         return 0;
     }
     if (sub == QLatin1String("show") && ctx.args.size() >= 2) {
         if (!s.hasOrder(ctx.args.at(1)))
-            return devFail(QStringLiteral("Няма такава поръчка."));
+            return devcmd::fail(QStringLiteral("Няма такава поръчка."));
         devcmd::out(QString::fromUtf8(
             QJsonDocument(s.orderRecord(ctx.args.at(1))).toJson(QJsonDocument::Indented)));
         return 0;
     }
-    return devFail(QStringLiteral("order create NAME | order list | order rename ID NAME | order show ID"));
+    return devcmd::fail(QStringLiteral("order create NAME | order list | order rename ID NAME | order show ID"));
 }
 ZMO_DEV_COMMAND("order", "order create NAME | list | rename ID NAME | show ID", devOrder)
 
@@ -74,7 +68,7 @@ int devDoc(DevContext &ctx)
         int v = 0;
         const QString text = s.document(order, doc, &v);
         if (v <= 0)
-            return devFail(QStringLiteral("Няма документ „%1“.").arg(doc));
+            return devcmd::fail(QStringLiteral("Няма документ „%1“.").arg(doc));
         devcmd::err(QStringLiteral("версия %1").arg(v));
         devcmd::out(text);
         return 0;
@@ -83,21 +77,22 @@ int devDoc(DevContext &ctx)
         bool ok = false;
         const int expect = devIntOption(ctx, QStringLiteral("expect"), &ok);
         if (!ok)
-            return devFail(QStringLiteral("Посочете --expect ВЕРСИЯ (прочетената версия; -1 без проверка)."));
-        QFile f(ctx.args.at(3));
-        if (!f.open(QIODevice::ReadOnly))
-            return devFail(QStringLiteral("Файлът „%1“ не може да се прочете.").arg(ctx.args.at(3)));
+            return devcmd::fail(QStringLiteral("Посочете --expect ВЕРСИЯ (прочетената версия; -1 без проверка)."));
+        bool opened = false;
+        const QString text = readTextFile(ctx.args.at(3), &opened);
+        if (!opened)
+            return devcmd::fail(QStringLiteral("Файлът „%1“ не може да се прочете.").arg(ctx.args.at(3)));
         const QString summary = ctx.option(QStringLiteral("summary")).isEmpty()
                                     ? QStringLiteral("записан от zmo-dev")
                                     : ctx.option(QStringLiteral("summary"));
-        if (!s.write(order, doc, QString::fromUtf8(f.readAll()), by, summary, expect, &err))
-            return devFail(err);
+        if (!s.write(order, doc, text, by, summary, expect, &err))
+            return devcmd::fail(err);
         devcmd::out(QStringLiteral("версия %1").arg(s.version(order, doc)));
         return 0;
     }
     if (sub == QLatin1String("undo") && ctx.args.size() >= 3) {
         if (!s.undo(order, doc, by, &err))
-            return devFail(err);
+            return devcmd::fail(err);
         devcmd::out(QStringLiteral("версия %1").arg(s.version(order, doc)));
         return 0;
     }
@@ -105,15 +100,15 @@ int devDoc(DevContext &ctx)
         bool ok = false;
         const int shown = devIntOption(ctx, QStringLiteral("shown"), &ok);
         if (!ok)
-            return devFail(QStringLiteral("Посочете --shown ВЕРСИЯ."));
+            return devcmd::fail(QStringLiteral("Посочете --shown ВЕРСИЯ."));
         if (!s.approve(order, doc, shown, by, &err))
-            return devFail(err);
+            return devcmd::fail(err);
         devcmd::out(QStringLiteral("одобрена версия %1").arg(shown));
         return 0;
     }
     if (sub == QLatin1String("remove") && ctx.args.size() >= 3) {
         if (!s.remove(order, doc, by, &err))
-            return devFail(err);
+            return devcmd::fail(err);
         devcmd::out(QStringLiteral("премахнат"));
         return 0;
     }
@@ -137,11 +132,11 @@ int devDoc(DevContext &ctx)
     }
     if (sub == QLatin1String("ack") && ctx.args.size() >= 4) {
         if (!s.acknowledgeStale(order, doc, ctx.args.at(3), by, &err))
-            return devFail(err);
+            return devcmd::fail(err);
         devcmd::out(QStringLiteral("потвърдено"));
         return 0;
     }
-    return devFail(QStringLiteral(
+    return devcmd::fail(QStringLiteral(
         "doc read ORDER DOC | write ORDER DOC FILE --expect N [--summary TEXT] | undo ORDER DOC | "
         "approve ORDER DOC --shown N | remove ORDER DOC | history ORDER DOC | list ORDER | "
         "stale ORDER | ack ORDER DOC DEP"));

@@ -26,6 +26,8 @@ bool registerSetup(int phase, std::function<void(DevContext &)> fn);
 // Output helpers: UTF-8 to stdout / stderr.
 void out(const QString &text);
 void err(const QString &text);
+// Prints the message to stderr and gives the failing exit code 1.
+int fail(const QString &message);
 } // namespace devcmd
 
 #define ZMO_DEV_COMMAND(name, usage, fn)                                                       \

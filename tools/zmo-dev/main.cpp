@@ -45,22 +45,29 @@ bool registerSetup(int phase, std::function<void(DevContext &)> fn)
     return true;
 }
 
-void out(const QString &text)
+static void writeLine(std::FILE *stream, const QString &text)
 {
     const QByteArray b = text.toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    std::fwrite(b.constData(), 1, size_t(b.size()), stream);
     if (!text.endsWith(QLatin1Char('\n')))
-        std::fputc('\n', stdout);
-    std::fflush(stdout);
+        std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+void out(const QString &text)
+{
+    writeLine(stdout, text);
 }
 
 void err(const QString &text)
 {
-    const QByteArray b = text.toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-    if (!text.endsWith(QLatin1Char('\n')))
-        std::fputc('\n', stderr);
-    std::fflush(stderr);
+    writeLine(stderr, text);
+}
+
+int fail(const QString &message)
+{
+    err(message);
+    return 1;
 }
 } // namespace devcmd
 
