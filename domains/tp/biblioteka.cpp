@@ -5,10 +5,10 @@
 namespace tp::biblioteka {
 
 namespace {
-bool bibliotekaContainsAny(const QString &text, const QStringList &pieces)
+bool bibliotekaContainsAny(const QString &text, const QStringList &words)
 {
-    for (const QString &p : pieces) {
-        if (text.contains(p))
+    for (const QString &w : words) {
+        if (text.contains(w))
             return true;
     }
     return false;
