@@ -131,20 +131,20 @@ Flow parseFlow(const QString &text)
                 label = rest.mid(colon + 1).trimmed();
                 rest.truncate(colon);
             }
-            QStringList pieces;
+            QStringList nodeNames;
             QStringList arrows;
             qsizetype from = 0;
             auto it = flowSplitRe().globalMatch(rest);
             while (it.hasNext()) {
                 const auto m = it.next();
-                pieces << rest.mid(from, m.capturedStart() - from).trimmed();
+                nodeNames << rest.mid(from, m.capturedStart() - from).trimmed();
                 arrows << m.captured(1);
                 from = m.capturedEnd();
             }
-            pieces << rest.mid(from).trimmed();
+            nodeNames << rest.mid(from).trimmed();
             for (int a = 0; a < arrows.size(); ++a) {
-                const QString &l = pieces.at(a);
-                const QString &r = pieces.at(a + 1);
+                const QString &l = nodeNames.at(a);
+                const QString &r = nodeNames.at(a + 1);
                 if (l.isEmpty() || r.isEmpty()) {
                     f.errors << prefix + QStringLiteral("стрелка без край");
                     continue;
