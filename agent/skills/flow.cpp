@@ -1,6 +1,7 @@
 #include "agent/skills/flow.h"
 
-#include <QFile>
+#include "core/fileio.h"
+
 #include <QHash>
 #include <QPair>
 #include <QRegularExpression>
@@ -210,13 +211,14 @@ Flow parseFlow(const QString &text)
 
 Flow flow(const QString &id)
 {
-    QFile file(QStringLiteral(":/skills/%1.flow").arg(id));
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool found = false;
+    const QString text = readTextFile(QStringLiteral(":/skills/%1.flow").arg(id), &found);
+    if (!found) {
         Flow f;
         f.errors << QStringLiteral("няма блоксхема за „%1“").arg(id);
         return f;
     }
-    return parseFlow(QString::fromUtf8(file.readAll()));
+    return parseFlow(text);
 }
 
 QVariantMap flowToVariant(const QString &id, const Flow &flow)
