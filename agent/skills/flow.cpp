@@ -167,9 +167,8 @@ Flow parseFlow(const QString &text)
             FlowNode n;
             n.kind = m.captured(1);
             n.id = m.captured(2);
-            bool ok = false;
-            n.row = m.captured(3).toInt(&ok); // beyond 32 bits reads as 0
-            n.col = m.captured(4).toInt(&ok);
+            n.row = m.captured(3).toInt(); // beyond 32 bits reads as 0
+            n.col = m.captured(4).toInt();
             n.title = m.captured(5).trimmed();
             if (!flowKindSet().contains(n.kind))
                 f.errors << prefix + QStringLiteral("непознат вид „%1“").arg(n.kind);
