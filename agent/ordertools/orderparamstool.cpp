@@ -178,6 +178,8 @@ ToolResult UpdateOrderParamsTool::run(const QJsonObject &input, const ToolContex
             text = value.toString().trimmed();
         if (field.kind == QLatin1String("category"))
             text = text.toUpper();
+        // The value the order holds now, before this call changes it.
+        const QString current = map.value(field.label);
 
         QString error;
         if (!ParamsDocument::checkValue(field, text, &error))
@@ -194,8 +196,7 @@ ToolResult UpdateOrderParamsTool::run(const QJsonObject &input, const ToolContex
             bool unified = true;
             if (tp::nameriStil(text, &unified) && !unified) {
                 bool currentUnified = true;
-                const bool known =
-                    tp::nameriStil(map.value(QStringLiteral("Стил на ТП")), &currentUnified);
+                const bool known = tp::nameriStil(current, &currentUnified);
                 if (!known || currentUnified)
                     return ToolResult::error(QStringLiteral(
                         "„Стил на ТП: както е в източника“ изключва преразказа в единен стил — "
@@ -207,10 +208,9 @@ ToolResult UpdateOrderParamsTool::run(const QJsonObject &input, const ToolContex
         }
 
         if (field.key == QLatin1String("tp_min_pages")) {
-            int current = -1;
-            const bool hasCurrent = paramsToolWholeNumber(
-                map.value(QStringLiteral("Минимум страници на ТП")), &current);
-            const int floor = hasCurrent && current >= 0 ? current : 200;
+            int currentPages = -1;
+            const bool hasCurrent = paramsToolWholeNumber(current, &currentPages);
+            const int floor = hasCurrent && currentPages >= 0 ? currentPages : 200;
             int wanted = -1;
             if (!paramsToolWholeNumber(text, &wanted) || wanted < floor)
                 return ToolResult::error(
@@ -223,7 +223,7 @@ ToolResult UpdateOrderParamsTool::run(const QJsonObject &input, const ToolContex
 
         if (field.key == QLatin1String("tp_kind")) {
             bool currentB = false;
-            if (tp::nameriVid(map.value(QStringLiteral("Вид на ТП")), &currentB) && currentB) {
+            if (tp::nameriVid(current, &currentB) && currentB) {
                 bool wantedB = false;
                 if (!tp::nameriVid(text, &wantedB) || !wantedB)
                     return ToolResult::error(QStringLiteral(

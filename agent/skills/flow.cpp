@@ -1,6 +1,7 @@
 #include "agent/skills/flow.h"
 
-#include <QFile>
+#include "core/fileio.h"
+
 #include <QHash>
 #include <QPair>
 #include <QRegularExpression>
@@ -131,20 +132,20 @@ Flow parseFlow(const QString &text)
                 label = rest.mid(colon + 1).trimmed();
                 rest.truncate(colon);
             }
-            QStringList pieces;
+            QStringList nodeNames;
             QStringList arrows;
             qsizetype from = 0;
             auto it = flowSplitRe().globalMatch(rest);
             while (it.hasNext()) {
                 const auto m = it.next();
-                pieces << rest.mid(from, m.capturedStart() - from).trimmed();
+                nodeNames << rest.mid(from, m.capturedStart() - from).trimmed();
                 arrows << m.captured(1);
                 from = m.capturedEnd();
             }
-            pieces << rest.mid(from).trimmed();
+            nodeNames << rest.mid(from).trimmed();
             for (int a = 0; a < arrows.size(); ++a) {
-                const QString &l = pieces.at(a);
-                const QString &r = pieces.at(a + 1);
+                const QString &l = nodeNames.at(a);
+                const QString &r = nodeNames.at(a + 1);
                 if (l.isEmpty() || r.isEmpty()) {
                     f.errors << prefix + QStringLiteral("стрелка без край");
                     continue;
@@ -166,9 +167,8 @@ Flow parseFlow(const QString &text)
             FlowNode n;
             n.kind = m.captured(1);
             n.id = m.captured(2);
-            bool ok = false;
-            n.row = m.captured(3).toInt(&ok); // beyond 32 bits reads as 0
-            n.col = m.captured(4).toInt(&ok);
+            n.row = m.captured(3).toInt(); // beyond 32 bits reads as 0
+            n.col = m.captured(4).toInt();
             n.title = m.captured(5).trimmed();
             if (!flowKindSet().contains(n.kind))
                 f.errors << prefix + QStringLiteral("непознат вид „%1“").arg(n.kind);
@@ -210,13 +210,14 @@ Flow parseFlow(const QString &text)
 
 Flow flow(const QString &id)
 {
-    QFile file(QStringLiteral(":/skills/%1.flow").arg(id));
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool found = false;
+    const QString text = readTextFile(QStringLiteral(":/skills/%1.flow").arg(id), &found);
+    if (!found) {
         Flow f;
         f.errors << QStringLiteral("няма блоксхема за „%1“").arg(id);
         return f;
     }
-    return parseFlow(QString::fromUtf8(file.readAll()));
+    return parseFlow(text);
 }
 
 QVariantMap flowToVariant(const QString &id, const Flow &flow)

@@ -6,7 +6,7 @@
 
 namespace base {
 
-// Which libraries a piece of work may see: the program's own
+// Which libraries the work on a thread may see: the program's own
 // technical-solutions library, the user's proposal library built from the
 // attached folders, and the roots of that library the order may see. Kept
 // per thread; the tool executor sets it for the order of every tool call.

@@ -432,11 +432,11 @@ private Q_SLOTS:
     {
         ToolRegistry registry;
         registerAllTools(registry);
-        const QList<llm::ToolSpec> specs = registry.specs();
-        QVERIFY(!specs.isEmpty());
+        const QList<llm::ToolSpec> offered = registry.specs();
+        QVERIFY(!offered.isEmpty());
         QSet<QString> seen;
         int last = -1;
-        for (const llm::ToolSpec &s : specs) {
+        for (const llm::ToolSpec &s : offered) {
             QVERIFY2(!seen.contains(s.name), qPrintable(s.name));
             seen.insert(s.name);
             const int place = programToolOrder().indexOf(s.name);
@@ -450,11 +450,11 @@ private Q_SLOTS:
             QCOMPARE(s.inputSchema.value(QStringLiteral("type")).toString(),
                      QStringLiteral("object"));
         }
-        QCOMPARE(registry.available().size(), specs.size());
+        QCOMPARE(registry.available().size(), offered.size());
         // The general tools lead the list.
-        QCOMPARE(specs.at(0).name, QStringLiteral("update_plan"));
-        QCOMPARE(specs.at(1).name, QStringLiteral("ask_user"));
-        QCOMPARE(specs.at(2).name, QStringLiteral("calculate"));
+        QCOMPARE(offered.at(0).name, QStringLiteral("update_plan"));
+        QCOMPARE(offered.at(1).name, QStringLiteral("ask_user"));
+        QCOMPARE(offered.at(2).name, QStringLiteral("calculate"));
         QVERIFY(!registry.find(QStringLiteral("nope")));
     }
 

@@ -2,12 +2,12 @@
 
 #include "agent/ordertools/ordertools.h"
 #include "agent/tools/tooltable.h"
+#include "core/fileio.h"
 #include "domains/tp/orderhooks.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
 #include "orders/paramsdocument.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -76,10 +76,8 @@ void OrderToolsFixture::setInputRecords(const QJsonArray &inputs)
 
 void OrderToolsFixture::saveRecord(const QJsonObject &record)
 {
-    QFile f(store->orderDir(order) + QLatin1Char('/') + OrderStore::RecordFile);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QJsonDocument(record).toJson());
-    f.close();
+    QVERIFY(writeFileViaTemp(store->orderDir(order) + QLatin1Char('/') + OrderStore::RecordFile,
+                             QJsonDocument(record).toJson()));
     store->reload();
 }
 
