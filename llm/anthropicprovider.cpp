@@ -338,10 +338,12 @@ void AnthropicProvider::start(const QString &apiKey, const llm::Request &request
 
 void AnthropicProvider::abort()
 {
+    // Set even without a reply in flight: onFinished may be reading the end of
+    // one (its reply already let go), and nothing may follow an abort.
+    m_aborted = true;
     if (!m_reply)
         return;
     QNetworkReply *reply = m_reply;
-    m_aborted = true;
     m_reply = nullptr;
     reply->disconnect(this);
     reply->abort();

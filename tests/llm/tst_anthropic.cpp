@@ -774,6 +774,26 @@ private Q_SLOTS:
         QCOMPARE(w.finished.count() + w.failed.count(), 1);
     }
 
+    // An abort from a delta handler while the end of the stream is read
+    // (a last event without its empty line) silences the request too.
+    void abortWhileTheEndIsRead()
+    {
+        TestHttpServer::Response resp;
+        resp.headers = {{"Content-Type", "text/event-stream"}};
+        resp.chunks = {{"data: " + anthropicEv(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})")
+                            + "\n\ndata: " + anthropicEv(kAnthropicStop) + "\n\ndata: "
+                            + anthropicEv(R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"край"}})"),
+                        0}};
+        server->enqueue(resp);
+        AnthropicWatch w(provider.get());
+        connect(provider.get(), &LlmProvider::textDelta, this, [&] { provider->abort(); });
+        provider->start(kAnthropicKey, simpleRequest());
+        QTRY_COMPARE(w.text.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.finished.count() + w.failed.count(), 0);
+        QVERIFY(!provider->isBusy());
+    }
+
     // In a handler of finished the provider is idle and may start again.
     void restartFromFinishedHandler()
     {
