@@ -308,8 +308,7 @@ void AnthropicProvider::start(const QString &apiKey, const llm::Request &request
     m_stopReason.clear();
     m_streamError.clear();
     m_streamErrorStatus = 0;
-    m_inputTokens = m_outputTokens = m_cacheReadTokens = m_cacheCreationTokens = 0;
-    m_promptTotalTokens = 0;
+    m_usage = llm::Usage();
     m_aborted = false;
     m_messageStop = false;
     m_requestedModel = request.model;
@@ -393,10 +392,9 @@ void AnthropicProvider::handleEvent(const QByteArray &payload)
         const QJsonObject msg = ev.value(QStringLiteral("message")).toObject();
         m_reportedModel = msg.value(QStringLiteral("model")).toString();
         const QJsonObject usage = msg.value(QStringLiteral("usage")).toObject();
-        m_inputTokens = jsonInt64(usage.value(QStringLiteral("input_tokens")));
-        m_cacheReadTokens = jsonInt64(usage.value(QStringLiteral("cache_read_input_tokens")));
-        m_cacheCreationTokens = jsonInt64(usage.value(QStringLiteral("cache_creation_input_tokens")));
-        m_promptTotalTokens = m_inputTokens + m_cacheReadTokens + m_cacheCreationTokens;
+        m_usage.input = jsonInt64(usage.value(QStringLiteral("input_tokens")));
+        m_usage.cacheRead = jsonInt64(usage.value(QStringLiteral("cache_read_input_tokens")));
+        m_usage.cacheWrite = jsonInt64(usage.value(QStringLiteral("cache_creation_input_tokens")));
         int dropped = 0;
         const QJsonArray transformations = msg.value(QStringLiteral("input_transformations")).toArray();
         for (const QJsonValue &t : transformations) {
@@ -447,7 +445,7 @@ void AnthropicProvider::handleEvent(const QByteArray &payload)
             m_stopReason = stop.toString();
         const QJsonObject usage = ev.value(QStringLiteral("usage")).toObject();
         if (usage.contains(QStringLiteral("output_tokens")))
-            m_outputTokens = jsonInt64(usage.value(QStringLiteral("output_tokens")));
+            m_usage.output = jsonInt64(usage.value(QStringLiteral("output_tokens")));
     } else if (type == QLatin1String("error")) {
         const QString etype = ev.value(QStringLiteral("error")).toObject().value(QStringLiteral("type")).toString();
         m_streamErrorStatus = etype == QLatin1String("overloaded_error") ? 529 : 500;
@@ -525,11 +523,8 @@ llm::Turn AnthropicProvider::buildTurn()
     turn.message.raw = raw;
     turn.stopReason = m_stopReason.isEmpty() ? QStringLiteral("end_turn") : m_stopReason;
     turn.model = m_reportedModel.isEmpty() ? m_requestedModel : m_reportedModel;
-    turn.usage.input = m_inputTokens;
-    turn.usage.output = m_outputTokens;
-    turn.usage.cacheRead = m_cacheReadTokens;
-    turn.usage.cacheWrite = m_cacheCreationTokens;
-    turn.usage.promptTotal = m_promptTotalTokens;
+    turn.usage = m_usage;
+    turn.usage.promptTotal = m_usage.input + m_usage.cacheRead + m_usage.cacheWrite;
     return turn;
 }
 
