@@ -19,6 +19,12 @@ const QString &anthropicEllipsis()
     return s;
 }
 
+// The failure of a stream whose event passed the parser's caps.
+QString anthropicOverflowText()
+{
+    return QStringLiteral("Claude изпрати твърде голямо събитие в отговора. Опитайте отново.");
+}
+
 QJsonObject anthropicTextBlock(const QString &text)
 {
     return QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
@@ -374,12 +380,8 @@ void AnthropicProvider::onReadyRead()
 
 void AnthropicProvider::failOverflow()
 {
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-    emit failed(QStringLiteral("Claude изпрати твърде голямо събитие в отговора. Опитайте отново."), 0);
+    abort();
+    emit failed(anthropicOverflowText(), 0);
 }
 
 void AnthropicProvider::handleEvent(const QByteArray &payload)
@@ -575,7 +577,7 @@ void AnthropicProvider::onFinished()
         return;
     }
     if (m_sse.overflowed()) {
-        emit failed(QStringLiteral("Claude изпрати твърде голямо събитие в отговора. Опитайте отново."), 0);
+        emit failed(anthropicOverflowText(), 0);
         return;
     }
     if (m_messageStop) {
