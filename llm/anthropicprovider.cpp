@@ -203,10 +203,10 @@ QJsonArray AnthropicProvider::convertMessages(const QList<llm::Message> &message
             QJsonObject r{{QStringLiteral("type"), QStringLiteral("tool_result")},
                           {QStringLiteral("tool_use_id"), b.toolId}};
             if (!b.images.isEmpty()) {
-                QJsonArray parts{anthropicTextBlock(b.text)};
+                QJsonArray resultContent{anthropicTextBlock(b.text)};
                 for (const QByteArray &png : b.images)
-                    parts.append(anthropicImageBlock(png));
-                r.insert(QStringLiteral("content"), parts);
+                    resultContent.append(anthropicImageBlock(png));
+                r.insert(QStringLiteral("content"), resultContent);
             } else if (b.imageCount > 0) {
                 r.insert(QStringLiteral("content"),
                          b.text + QStringLiteral("\n[Картинката вече не е в разговора — при нужда я поискайте наново.]"));
@@ -422,19 +422,19 @@ void AnthropicProvider::handleEvent(const QByteArray &payload)
         const QJsonObject delta = ev.value(QStringLiteral("delta")).toObject();
         const QString dtype = delta.value(QStringLiteral("type")).toString();
         if (dtype == QLatin1String("text_delta")) {
-            const QString piece = delta.value(QStringLiteral("text")).toString();
-            it->text += piece;
-            emit textDelta(piece);
+            const QString added = delta.value(QStringLiteral("text")).toString();
+            it->text += added;
+            emit textDelta(added);
         } else if (dtype == QLatin1String("thinking_delta")) {
-            const QString piece = delta.value(QStringLiteral("thinking")).toString();
-            it->thinking += piece;
-            emit thinkingDelta(piece);
+            const QString added = delta.value(QStringLiteral("thinking")).toString();
+            it->thinking += added;
+            emit thinkingDelta(added);
         } else if (dtype == QLatin1String("signature_delta")) {
             it->signature += delta.value(QStringLiteral("signature")).toString();
         } else if (dtype == QLatin1String("input_json_delta")) {
-            const QString piece = delta.value(QStringLiteral("partial_json")).toString();
-            it->inputText += piece;
-            emit toolInputDelta(it->start.value(QStringLiteral("id")).toString(), piece);
+            const QString added = delta.value(QStringLiteral("partial_json")).toString();
+            it->inputText += added;
+            emit toolInputDelta(it->start.value(QStringLiteral("id")).toString(), added);
         } else if (dtype == QLatin1String("citations_delta")) {
             it->citations.append(delta.value(QStringLiteral("citation")));
         }

@@ -16,12 +16,12 @@
 const QString AgentLoop::CompactionMarker = QStringLiteral("[ZM Office: контекстът беше смален");
 
 AgentLoop::AgentLoop(const QString &chatId, const Config &config, const ToolExecutor *executor,
-                     SpecSource toolSpecs, KeySource apiKey, DocumentLocks *locks, QObject *parent)
+                     ToolSource offeredTools, KeySource apiKey, DocumentLocks *locks, QObject *parent)
     : QObject(parent)
     , m_chatId(chatId)
     , m_config(config)
     , m_executor(executor)
-    , m_toolSpecs(std::move(toolSpecs))
+    , m_offeredTools(std::move(offeredTools))
     , m_apiKey(std::move(apiKey))
     , m_locks(locks)
 {

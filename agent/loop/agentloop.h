@@ -55,8 +55,8 @@ public:
         QString stopNote;
     };
 
-    // The fixed part of a request: system prompt, offered tools, loaded
-    // sections and its size in characters.
+    // What every request starts with: system prompt, offered tools, loaded
+    // sections and their size in characters.
     struct Base
     {
         QString system;
@@ -72,11 +72,11 @@ public:
         QSet<QString> tools;
     };
 
-    using SpecSource = std::function<QList<llm::ToolSpec>()>;
+    using ToolSource = std::function<QList<llm::ToolSpec>()>;
     using KeySource = std::function<QString()>;
 
     AgentLoop(const QString &chatId, const Config &config, const ToolExecutor *executor,
-              SpecSource toolSpecs, KeySource apiKey, DocumentLocks *locks,
+              ToolSource offeredTools, KeySource apiKey, DocumentLocks *locks,
               QObject *parent = nullptr);
     ~AgentLoop() override;
 
@@ -220,7 +220,7 @@ private:
     QString m_chatId;
     Config m_config;
     const ToolExecutor *m_executor = nullptr;
-    SpecSource m_toolSpecs;
+    ToolSource m_offeredTools;
     KeySource m_apiKey;
     DocumentLocks *m_locks = nullptr;
     QPointer<LlmProvider> m_provider;

@@ -57,7 +57,7 @@ AgentLoop::Loaded AgentLoop::loaded() const
 AgentLoop::Base AgentLoop::base() const
 {
     Base b;
-    const QList<llm::ToolSpec> all = m_toolSpecs ? m_toolSpecs() : QList<llm::ToolSpec>();
+    const QList<llm::ToolSpec> all = m_offeredTools ? m_offeredTools() : QList<llm::ToolSpec>();
     if (!m_config.promptFor) {
         b.system = m_config.systemPrompt;
         b.tools = all;

@@ -38,14 +38,14 @@ QStringList compactEarlierUserLines(const QString &text)
     int end = text.indexOf(QStringLiteral("\n## Обобщение на досегашната работа\n"), start);
     if (end < 0)
         end = text.indexOf(QStringLiteral("\n## "), start + 5);
-    QString part = end < 0 ? text.mid(start) : text.mid(start, end - start);
-    const int nl = part.indexOf(QLatin1Char('\n'));
-    part = nl < 0 ? QString() : part.mid(nl + 1);
-    part = part.trimmed();
+    QString body = end < 0 ? text.mid(start) : text.mid(start, end - start);
+    const int nl = body.indexOf(QLatin1Char('\n'));
+    body = nl < 0 ? QString() : body.mid(nl + 1);
+    body = body.trimmed();
     // "—" stands there when the earlier history had no user lines.
-    if (part.isEmpty() || part == QStringLiteral("—"))
+    if (body.isEmpty() || body == QStringLiteral("—"))
         return {};
-    return {part};
+    return {body};
 }
 
 // The note after a tool result whose pictures travel with the compacted text.

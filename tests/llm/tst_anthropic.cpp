@@ -25,14 +25,14 @@ QJsonObject anthropicObj(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
-// An input_json_delta event carrying one piece of a tool call's input.
-QByteArray anthropicInputDelta(int index, const QString &piece)
+// An input_json_delta event carrying one fragment of a tool call's input.
+QByteArray anthropicInputDelta(int index, const QString &fragment)
 {
     const QJsonObject ev{{QStringLiteral("type"), QStringLiteral("content_block_delta")},
                          {QStringLiteral("index"), index},
                          {QStringLiteral("delta"),
                           QJsonObject{{QStringLiteral("type"), QStringLiteral("input_json_delta")},
-                                      {QStringLiteral("partial_json"), piece}}}};
+                                      {QStringLiteral("partial_json"), fragment}}}};
     return QJsonDocument(ev).toJson(QJsonDocument::Compact);
 }
 
@@ -484,7 +484,7 @@ private Q_SLOTS:
         QCOMPARE(w.tools.at(1), (QList<QVariant>{QStringLiteral("tu_2"), QStringLiteral("get_order")}));
         QCOMPARE(w.joined(w.text), QStringLiteral("Ще сметна."));
         QCOMPARE(w.joined(w.thinking), QStringLiteral("Мисля още"));
-        QCOMPARE(w.toolInput.count(), 5); // empty pieces included
+        QCOMPARE(w.toolInput.count(), 5); // empty fragments included
         QCOMPARE(w.toolInput.at(1).at(0).toString(), QStringLiteral("tu_1"));
 
         const llm::Turn t = w.turn();
@@ -589,7 +589,7 @@ private Q_SLOTS:
         if (!retryAfter.isEmpty())
             headers.append(TestHttpServer::Header("retry-after", retryAfter));
         TestHttpServer::Response resp = TestHttpServer::bodyResponse(status, body, headers);
-        resp.chunks = TestHttpServer::split(body, 5); // the error body arrives in pieces
+        resp.chunks = TestHttpServer::split(body, 5); // the error body arrives in small chunks
         server->enqueue(resp);
         AnthropicWatch w(provider.get());
         provider->start(kAnthropicKey, simpleRequest());
