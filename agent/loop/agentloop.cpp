@@ -419,8 +419,6 @@ void AgentLoop::withdrawPendingTask()
 {
     if (m_pendingTaskIndex >= 0 && m_pendingTaskIndex == int(m_history.size()) - 1) {
         m_history.removeLast();
-        const int n = int(m_history.size());
-        if ((m_bgStart >= 0 && m_bgStart > n) || (m_summaryReady && m_summaryCovers > n))
-            dropSummary();
+        historyEdited(int(m_history.size()));
     }
 }

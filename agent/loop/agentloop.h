@@ -176,6 +176,8 @@ private:
     void finishRun();
     QVariantMap head() const;
     void resetLive();
+    // The message at index changed or went away: a summary that covers it
+    // (ready or being made) no longer holds.
     void historyEdited(int index);
     void onThinkingDelta(const QString &text);
     void onTextDelta(const QString &text);
