@@ -213,6 +213,9 @@ private:
     void onSummaryFailed();
     void replaceHistory(const QList<llm::Message> &compacted);
     static QString takeSummary(const QString &replyText);
+    // The comma-separated names on the line "label: …" among the three lines
+    // after a compacted text's first line; empty when there is no such line.
+    static QStringList compactedNames(const QString &text, const QString &label);
     qint64 higherLimit() const;
     int retryLimit() const { return m_autonomous ? 12 : 5; }
     // Jobs that read files (folders, the price library), as opposed to sub-agents.
