@@ -90,6 +90,15 @@ void AgentLoop::resetLive()
     Q_EMIT liveChanged();
 }
 
+void AgentLoop::beginWaiting()
+{
+    resetLive();
+    m_phase = QStringLiteral("waiting");
+    m_turnTimer.start();
+    setStatus(Running);
+    Q_EMIT liveChanged();
+}
+
 void AgentLoop::onThinkingDelta(const QString &text)
 {
     if (m_thinkingStart < 0)
@@ -292,15 +301,11 @@ void AgentLoop::callModel()
                     return;
                 }
                 m_waitingForBackground = true;
-                resetLive();
-                m_phase = QStringLiteral("waiting");
-                m_turnTimer.start();
-                setStatus(Running);
+                beginWaiting();
                 note(QStringLiteral("Контекстът наближава възможностите на модела (~%1 от %2 хил. токена) "
                                     "— изчаквам обобщението и продължавам.")
                          .arg(e / 1000)
                          .arg(contextBudget() / 1000));
-                Q_EMIT liveChanged();
                 return;
             }
             if (m_bgStart < 0 && m_history.size() >= m_nextBackgroundAt
@@ -309,12 +314,8 @@ void AgentLoop::callModel()
         }
     }
 
-    resetLive();
-    m_phase = QStringLiteral("waiting");
-    m_turnTimer.start();
-    setStatus(Running);
+    beginWaiting();
     startRequest(modelRequest(b));
-    Q_EMIT liveChanged();
 }
 
 void AgentLoop::onFinished(const llm::Turn &turn)

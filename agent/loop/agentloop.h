@@ -176,6 +176,9 @@ private:
     void finishRun();
     QVariantMap head() const;
     void resetLive();
+    // The live state of a request about to go out: phase "waiting", the
+    // turn's clock started, status Running.
+    void beginWaiting();
     // The message at index changed or went away: a summary that covers it
     // (ready or being made) no longer holds.
     void historyEdited(int index);
