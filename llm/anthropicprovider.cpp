@@ -8,9 +8,6 @@
 #include <QSet>
 #include <QUrl>
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
 const QString &anthropicEllipsis()

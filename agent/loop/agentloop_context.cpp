@@ -5,6 +5,7 @@
 #include "llm/llmprovider.h"
 #include "llm/usagelog.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 bool AgentLoop::retryable(int status, const QString &message)
