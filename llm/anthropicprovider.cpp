@@ -8,15 +8,18 @@
 #include <QSet>
 #include <QUrl>
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
 const QString &anthropicEllipsis()
 {
     static const QString s(QChar(0x2026));
     return s;
+}
+
+// The failure of a stream whose event passed the parser's caps.
+QString anthropicOverflowText()
+{
+    return QStringLiteral("Claude изпрати твърде голямо събитие в отговора. Опитайте отново.");
 }
 
 QJsonObject anthropicTextBlock(const QString &text)
@@ -197,10 +200,10 @@ QJsonArray AnthropicProvider::convertMessages(const QList<llm::Message> &message
             QJsonObject r{{QStringLiteral("type"), QStringLiteral("tool_result")},
                           {QStringLiteral("tool_use_id"), b.toolId}};
             if (!b.images.isEmpty()) {
-                QJsonArray parts{anthropicTextBlock(b.text)};
+                QJsonArray resultContent{anthropicTextBlock(b.text)};
                 for (const QByteArray &png : b.images)
-                    parts.append(anthropicImageBlock(png));
-                r.insert(QStringLiteral("content"), parts);
+                    resultContent.append(anthropicImageBlock(png));
+                r.insert(QStringLiteral("content"), resultContent);
             } else if (b.imageCount > 0) {
                 r.insert(QStringLiteral("content"),
                          b.text + QStringLiteral("\n[Картинката вече не е в разговора — при нужда я поискайте наново.]"));
@@ -308,8 +311,7 @@ void AnthropicProvider::start(const QString &apiKey, const llm::Request &request
     m_stopReason.clear();
     m_streamError.clear();
     m_streamErrorStatus = 0;
-    m_inputTokens = m_outputTokens = m_cacheReadTokens = m_cacheCreationTokens = 0;
-    m_promptTotalTokens = 0;
+    m_usage = llm::Usage();
     m_aborted = false;
     m_messageStop = false;
     m_requestedModel = request.model;
@@ -338,10 +340,12 @@ void AnthropicProvider::start(const QString &apiKey, const llm::Request &request
 
 void AnthropicProvider::abort()
 {
+    // Set even without a reply in flight: onFinished may be reading the end of
+    // one (its reply already let go), and nothing may follow an abort.
+    m_aborted = true;
     if (!m_reply)
         return;
     QNetworkReply *reply = m_reply;
-    m_aborted = true;
     m_reply = nullptr;
     reply->disconnect(this);
     reply->abort();
@@ -373,12 +377,8 @@ void AnthropicProvider::onReadyRead()
 
 void AnthropicProvider::failOverflow()
 {
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-    emit failed(QStringLiteral("Claude изпрати твърде голямо събитие в отговора. Опитайте отново."), 0);
+    abort();
+    emit failed(anthropicOverflowText(), 0);
 }
 
 void AnthropicProvider::handleEvent(const QByteArray &payload)
@@ -391,10 +391,9 @@ void AnthropicProvider::handleEvent(const QByteArray &payload)
         const QJsonObject msg = ev.value(QStringLiteral("message")).toObject();
         m_reportedModel = msg.value(QStringLiteral("model")).toString();
         const QJsonObject usage = msg.value(QStringLiteral("usage")).toObject();
-        m_inputTokens = jsonInt64(usage.value(QStringLiteral("input_tokens")));
-        m_cacheReadTokens = jsonInt64(usage.value(QStringLiteral("cache_read_input_tokens")));
-        m_cacheCreationTokens = jsonInt64(usage.value(QStringLiteral("cache_creation_input_tokens")));
-        m_promptTotalTokens = m_inputTokens + m_cacheReadTokens + m_cacheCreationTokens;
+        m_usage.input = jsonInt64(usage.value(QStringLiteral("input_tokens")));
+        m_usage.cacheRead = jsonInt64(usage.value(QStringLiteral("cache_read_input_tokens")));
+        m_usage.cacheWrite = jsonInt64(usage.value(QStringLiteral("cache_creation_input_tokens")));
         int dropped = 0;
         const QJsonArray transformations = msg.value(QStringLiteral("input_transformations")).toArray();
         for (const QJsonValue &t : transformations) {
@@ -420,19 +419,19 @@ void AnthropicProvider::handleEvent(const QByteArray &payload)
         const QJsonObject delta = ev.value(QStringLiteral("delta")).toObject();
         const QString dtype = delta.value(QStringLiteral("type")).toString();
         if (dtype == QLatin1String("text_delta")) {
-            const QString piece = delta.value(QStringLiteral("text")).toString();
-            it->text += piece;
-            emit textDelta(piece);
+            const QString added = delta.value(QStringLiteral("text")).toString();
+            it->text += added;
+            emit textDelta(added);
         } else if (dtype == QLatin1String("thinking_delta")) {
-            const QString piece = delta.value(QStringLiteral("thinking")).toString();
-            it->thinking += piece;
-            emit thinkingDelta(piece);
+            const QString added = delta.value(QStringLiteral("thinking")).toString();
+            it->thinking += added;
+            emit thinkingDelta(added);
         } else if (dtype == QLatin1String("signature_delta")) {
             it->signature += delta.value(QStringLiteral("signature")).toString();
         } else if (dtype == QLatin1String("input_json_delta")) {
-            const QString piece = delta.value(QStringLiteral("partial_json")).toString();
-            it->inputText += piece;
-            emit toolInputDelta(it->start.value(QStringLiteral("id")).toString(), piece);
+            const QString added = delta.value(QStringLiteral("partial_json")).toString();
+            it->inputText += added;
+            emit toolInputDelta(it->start.value(QStringLiteral("id")).toString(), added);
         } else if (dtype == QLatin1String("citations_delta")) {
             it->citations.append(delta.value(QStringLiteral("citation")));
         }
@@ -445,7 +444,7 @@ void AnthropicProvider::handleEvent(const QByteArray &payload)
             m_stopReason = stop.toString();
         const QJsonObject usage = ev.value(QStringLiteral("usage")).toObject();
         if (usage.contains(QStringLiteral("output_tokens")))
-            m_outputTokens = jsonInt64(usage.value(QStringLiteral("output_tokens")));
+            m_usage.output = jsonInt64(usage.value(QStringLiteral("output_tokens")));
     } else if (type == QLatin1String("error")) {
         const QString etype = ev.value(QStringLiteral("error")).toObject().value(QStringLiteral("type")).toString();
         m_streamErrorStatus = etype == QLatin1String("overloaded_error") ? 529 : 500;
@@ -523,11 +522,8 @@ llm::Turn AnthropicProvider::buildTurn()
     turn.message.raw = raw;
     turn.stopReason = m_stopReason.isEmpty() ? QStringLiteral("end_turn") : m_stopReason;
     turn.model = m_reportedModel.isEmpty() ? m_requestedModel : m_reportedModel;
-    turn.usage.input = m_inputTokens;
-    turn.usage.output = m_outputTokens;
-    turn.usage.cacheRead = m_cacheReadTokens;
-    turn.usage.cacheWrite = m_cacheCreationTokens;
-    turn.usage.promptTotal = m_promptTotalTokens;
+    turn.usage = m_usage;
+    turn.usage.promptTotal = m_usage.input + m_usage.cacheRead + m_usage.cacheWrite;
     return turn;
 }
 
@@ -578,7 +574,7 @@ void AnthropicProvider::onFinished()
         return;
     }
     if (m_sse.overflowed()) {
-        emit failed(QStringLiteral("Claude изпрати твърде голямо събитие в отговора. Опитайте отново."), 0);
+        emit failed(anthropicOverflowText(), 0);
         return;
     }
     if (m_messageStop) {

@@ -71,11 +71,7 @@ private:
     QString m_stopReason;
     QString m_streamError;
     int m_streamErrorStatus = 0;
-    qint64 m_inputTokens = 0;
-    qint64 m_outputTokens = 0;
-    qint64 m_cacheReadTokens = 0;
-    qint64 m_cacheCreationTokens = 0;
-    qint64 m_promptTotalTokens = 0;
+    llm::Usage m_usage; // the prompt total is derived when the turn is built
     bool m_aborted = false;
     bool m_messageStop = false;
 };

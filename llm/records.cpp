@@ -5,7 +5,6 @@
 #include <QJsonArray>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace llm {
@@ -34,6 +33,13 @@ QString recordsString(const QJsonObject &o, const char *key)
 qint64 recordsInt64(const QJsonObject &o, const char *key)
 {
     return jsonInt64(o.value(QLatin1String(key)));
+}
+
+// The same held at the limits of a signed 32-bit integer.
+qint32 recordsInt32(const QJsonObject &o, const char *key)
+{
+    return static_cast<qint32>(std::clamp<qint64>(recordsInt64(o, key), std::numeric_limits<qint32>::min(),
+                                                  std::numeric_limits<qint32>::max()));
 }
 
 bool recordsBool(const QJsonObject &o, const char *key, bool def)
@@ -67,18 +73,14 @@ QJsonObject recordsBlockToJson(const ContentBlock &b)
 ContentBlock recordsBlockFromJson(const QJsonObject &o)
 {
     ContentBlock b;
-    b.kind = static_cast<ContentBlock::Kind>(static_cast<qint32>(std::clamp<qint64>(
-        recordsInt64(o, "kind"), std::numeric_limits<qint32>::min(),
-        std::numeric_limits<qint32>::max())));
+    b.kind = static_cast<ContentBlock::Kind>(recordsInt32(o, "kind"));
     b.text = recordsString(o, "text");
     b.toolId = recordsString(o, "toolId");
     b.toolName = recordsString(o, "toolName");
     b.input = o.value(QStringLiteral("input")).toObject();
     b.isError = recordsBool(o, "isError", false);
     b.inputValid = recordsBool(o, "inputValid", true);
-    b.imageCount = static_cast<qint32>(std::clamp<qint64>(
-        recordsInt64(o, "imageCount"), std::numeric_limits<qint32>::min(),
-        std::numeric_limits<qint32>::max()));
+    b.imageCount = recordsInt32(o, "imageCount");
     return b;
 }
 

@@ -12,7 +12,7 @@
 
 namespace llm {
 
-// One typed piece of a message.
+// One typed block of a message.
 struct ContentBlock
 {
     // Stored as a signed 32-bit integer; values outside the list may be read

@@ -16,12 +16,12 @@
 const QString AgentLoop::CompactionMarker = QStringLiteral("[ZM Office: контекстът беше смален");
 
 AgentLoop::AgentLoop(const QString &chatId, const Config &config, const ToolExecutor *executor,
-                     SpecSource toolSpecs, KeySource apiKey, DocumentLocks *locks, QObject *parent)
+                     ToolSource offeredTools, KeySource apiKey, DocumentLocks *locks, QObject *parent)
     : QObject(parent)
     , m_chatId(chatId)
     , m_config(config)
     , m_executor(executor)
-    , m_toolSpecs(std::move(toolSpecs))
+    , m_offeredTools(std::move(offeredTools))
     , m_apiKey(std::move(apiKey))
     , m_locks(locks)
 {
@@ -87,6 +87,15 @@ void AgentLoop::resetLive()
     m_phase.clear();
     m_thinkingStart = -1;
     m_thinkingMs = 0;
+    Q_EMIT liveChanged();
+}
+
+void AgentLoop::beginWaiting()
+{
+    resetLive();
+    m_phase = QStringLiteral("waiting");
+    m_turnTimer.start();
+    setStatus(Running);
     Q_EMIT liveChanged();
 }
 
@@ -292,15 +301,11 @@ void AgentLoop::callModel()
                     return;
                 }
                 m_waitingForBackground = true;
-                resetLive();
-                m_phase = QStringLiteral("waiting");
-                m_turnTimer.start();
-                setStatus(Running);
+                beginWaiting();
                 note(QStringLiteral("Контекстът наближава възможностите на модела (~%1 от %2 хил. токена) "
                                     "— изчаквам обобщението и продължавам.")
                          .arg(e / 1000)
                          .arg(contextBudget() / 1000));
-                Q_EMIT liveChanged();
                 return;
             }
             if (m_bgStart < 0 && m_history.size() >= m_nextBackgroundAt
@@ -309,12 +314,8 @@ void AgentLoop::callModel()
         }
     }
 
-    resetLive();
-    m_phase = QStringLiteral("waiting");
-    m_turnTimer.start();
-    setStatus(Running);
+    beginWaiting();
     startRequest(modelRequest(b));
-    Q_EMIT liveChanged();
 }
 
 void AgentLoop::onFinished(const llm::Turn &turn)
@@ -419,8 +420,6 @@ void AgentLoop::withdrawPendingTask()
 {
     if (m_pendingTaskIndex >= 0 && m_pendingTaskIndex == int(m_history.size()) - 1) {
         m_history.removeLast();
-        const int n = int(m_history.size());
-        if ((m_bgStart >= 0 && m_bgStart > n) || (m_summaryReady && m_summaryCovers > n))
-            dropSummary();
+        historyEdited(int(m_history.size()));
     }
 }

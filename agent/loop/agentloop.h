@@ -55,8 +55,8 @@ public:
         QString stopNote;
     };
 
-    // The fixed part of a request: system prompt, offered tools, loaded
-    // sections and its size in characters.
+    // What every request starts with: system prompt, offered tools, loaded
+    // sections and their size in characters.
     struct Base
     {
         QString system;
@@ -72,11 +72,11 @@ public:
         QSet<QString> tools;
     };
 
-    using SpecSource = std::function<QList<llm::ToolSpec>()>;
+    using ToolSource = std::function<QList<llm::ToolSpec>()>;
     using KeySource = std::function<QString()>;
 
     AgentLoop(const QString &chatId, const Config &config, const ToolExecutor *executor,
-              SpecSource toolSpecs, KeySource apiKey, DocumentLocks *locks,
+              ToolSource offeredTools, KeySource apiKey, DocumentLocks *locks,
               QObject *parent = nullptr);
     ~AgentLoop() override;
 
@@ -176,6 +176,11 @@ private:
     void finishRun();
     QVariantMap head() const;
     void resetLive();
+    // The live state of a request about to go out: phase "waiting", the
+    // turn's clock started, status Running.
+    void beginWaiting();
+    // The message at index changed or went away: a summary that covers it
+    // (ready or being made) no longer holds.
     void historyEdited(int index);
     void onThinkingDelta(const QString &text);
     void onTextDelta(const QString &text);
@@ -211,6 +216,9 @@ private:
     void onSummaryFailed();
     void replaceHistory(const QList<llm::Message> &compacted);
     static QString takeSummary(const QString &replyText);
+    // The comma-separated names on the line "label: …" among the three lines
+    // after a compacted text's first line; empty when there is no such line.
+    static QStringList compactedNames(const QString &text, const QString &label);
     qint64 higherLimit() const;
     int retryLimit() const { return m_autonomous ? 12 : 5; }
     // Jobs that read files (folders, the price library), as opposed to sub-agents.
@@ -220,7 +228,7 @@ private:
     QString m_chatId;
     Config m_config;
     const ToolExecutor *m_executor = nullptr;
-    SpecSource m_toolSpecs;
+    ToolSource m_offeredTools;
     KeySource m_apiKey;
     DocumentLocks *m_locks = nullptr;
     QPointer<LlmProvider> m_provider;

@@ -30,23 +30,10 @@ AgentLoop::Loaded AgentLoop::loaded() const
                 if (b.toolName == QLatin1String("use_skill") && m_config.skillSection)
                     addSection(m_config.skillSection(b.input.value(QStringLiteral("skill")).toString()));
             } else if (b.kind == llm::ContentBlock::Text && b.text.startsWith(CompactionMarker)) {
-                const QStringList lines = b.text.split(QLatin1Char('\n'));
-                bool toolsDone = false, sectionsDone = false;
-                for (int i = 1; i < qMin<int>(4, int(lines.size())); ++i) {
-                    const QString &line = lines.at(i);
-                    const int colon = line.indexOf(QLatin1Char(':'));
-                    const QString rest = colon >= 0 ? line.mid(colon + 1) : line;
-                    if (!toolsDone && line.startsWith(QStringLiteral("Използвани инструменти"))) {
-                        toolsDone = true;
-                        for (const QString &p : rest.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                            if (!p.trimmed().isEmpty())
-                                addTool(p.trimmed());
-                    } else if (!sectionsDone && line.startsWith(QStringLiteral("Заредени раздели"))) {
-                        sectionsDone = true;
-                        for (const QString &p : rest.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                            addSection(p.trimmed());
-                    }
-                }
+                for (const QString &name : compactedNames(b.text, QStringLiteral("Използвани инструменти")))
+                    addTool(name);
+                for (const QString &code : compactedNames(b.text, QStringLiteral("Заредени раздели")))
+                    addSection(code);
             }
         }
     }
@@ -57,7 +44,7 @@ AgentLoop::Loaded AgentLoop::loaded() const
 AgentLoop::Base AgentLoop::base() const
 {
     Base b;
-    const QList<llm::ToolSpec> all = m_toolSpecs ? m_toolSpecs() : QList<llm::ToolSpec>();
+    const QList<llm::ToolSpec> all = m_offeredTools ? m_offeredTools() : QList<llm::ToolSpec>();
     if (!m_config.promptFor) {
         b.system = m_config.systemPrompt;
         b.tools = all;

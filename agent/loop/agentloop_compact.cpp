@@ -38,14 +38,14 @@ QStringList compactEarlierUserLines(const QString &text)
     int end = text.indexOf(QStringLiteral("\n## Обобщение на досегашната работа\n"), start);
     if (end < 0)
         end = text.indexOf(QStringLiteral("\n## "), start + 5);
-    QString part = end < 0 ? text.mid(start) : text.mid(start, end - start);
-    const int nl = part.indexOf(QLatin1Char('\n'));
-    part = nl < 0 ? QString() : part.mid(nl + 1);
-    part = part.trimmed();
+    QString body = end < 0 ? text.mid(start) : text.mid(start, end - start);
+    const int nl = body.indexOf(QLatin1Char('\n'));
+    body = nl < 0 ? QString() : body.mid(nl + 1);
+    body = body.trimmed();
     // "—" stands there when the earlier history had no user lines.
-    if (part.isEmpty() || part == QStringLiteral("—"))
+    if (body.isEmpty() || body == QStringLiteral("—"))
         return {};
-    return {part};
+    return {body};
 }
 
 // The note after a tool result whose pictures travel with the compacted text.
@@ -89,6 +89,27 @@ QString compactEntryText(const CompactEntry &entry, int first)
 
 } // namespace
 
+QStringList AgentLoop::compactedNames(const QString &text, const QString &label)
+{
+    qsizetype from = text.indexOf(QLatin1Char('\n'));
+    for (int i = 0; i < 3 && from >= 0; ++i) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), from + 1);
+        const QString line = text.mid(from + 1, end < 0 ? -1 : end - from - 1);
+        from = end;
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0 || !line.startsWith(label))
+            continue;
+        QStringList names;
+        for (const QString &p : line.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString name = p.trimmed();
+            if (!name.isEmpty())
+                names << name;
+        }
+        return names;
+    }
+    return {};
+}
+
 QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &history, const QString &summary,
                                                 qint64 tailChars, int covers, const QStringList &sections)
 {
@@ -101,18 +122,9 @@ QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &histo
     for (const llm::Message &m : history)
         for (const llm::ContentBlock &b : m.blocks)
             if (b.kind == llm::ContentBlock::Text && b.text.startsWith(CompactionMarker)) {
-                const QStringList lines = b.text.split(QLatin1Char('\n'));
-                if (lines.size() >= 2) {
-                    const QString &second = lines.at(1);
-                    const int colon = second.indexOf(QLatin1Char(':'));
-                    if (colon >= 0 && second.startsWith(QStringLiteral("Използвани инструменти"))) {
-                        for (const QString &p : second.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                            const QString t = p.trimmed();
-                            if (!t.isEmpty() && !used.contains(t))
-                                used << t;
-                        }
-                    }
-                }
+                for (const QString &t : compactedNames(b.text, QStringLiteral("Използвани инструменти")))
+                    if (!used.contains(t))
+                        used << t;
             }
     for (const llm::Message &m : history)
         for (const llm::ContentBlock &b : m.blocks)

@@ -5,6 +5,7 @@
 #include "llm/llmprovider.h"
 #include "llm/usagelog.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -199,10 +200,7 @@ void AgentLoop::startCompaction()
     const qint64 e = estimatedContext();
     dropSummary();
     m_compacting = true;
-    resetLive();
-    m_phase = QStringLiteral("waiting");
-    m_turnTimer.start();
-    setStatus(Running);
+    beginWaiting();
     note(QStringLiteral("Контекстът наближава възможностите на модела (~%1 от %2 хил. токена) — обобщавам "
                         "досегашната работа и продължавам.")
              .arg(e / 1000)

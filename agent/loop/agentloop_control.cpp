@@ -1,7 +1,6 @@
 // Stop, pause and resume.
 #include "agent/loop/agentloop.h"
 
-#include "agent/tools/documentlocks.h"
 #include "llm/llmprovider.h"
 
 #include <QTimer>
@@ -61,19 +60,15 @@ void AgentLoop::stop()
         ch.insert(QStringLiteral("st"), QStringLiteral("error"));
         ch.insert(QStringLiteral("detail"), QStringLiteral("спряно от потребителя"));
         Q_EMIT updateUi(call.toolId, ch);
-        llm::ContentBlock b;
-        b.kind = llm::ContentBlock::ToolReply;
-        b.toolId = call.toolId;
-        b.isError = true;
         // The text follows what the job was: sub-agents, or a tool's own reading.
-        if (isReadingJob(call.toolName))
-            b.text = QStringLiteral("Спряно от потребителя — четенето е прекъснато; извикай %1 отново, ако е "
-                                    "нужно.")
-                         .arg(call.toolName);
-        else
-            b.text = QStringLiteral("Спряно от потребителя — подагентите са прекъснати; написаното от тях е в "
-                                    "главите (провери ги с check_chapter).");
-        m_results.append(b);
+        const QString text =
+            isReadingJob(call.toolName)
+                ? QStringLiteral("Спряно от потребителя — четенето е прекъснато; извикай %1 отново, ако е "
+                                 "нужно.")
+                      .arg(call.toolName)
+                : QStringLiteral("Спряно от потребителя — подагентите са прекъснати; написаното от тях е в "
+                                 "главите (провери ги с check_chapter).");
+        m_results.append(resultBlock(call, ToolResult::error(text)));
     }
     if (m_hasAwaiting) {
         m_remaining.prepend(m_awaiting);
@@ -81,14 +76,9 @@ void AgentLoop::stop()
         ch.insert(QStringLiteral("answer"), QStringLiteral("— спряно —"));
         Q_EMIT updateUi(m_awaiting.toolId, ch);
     }
-    for (const llm::ContentBlock &call : std::as_const(m_remaining)) {
-        llm::ContentBlock b;
-        b.kind = llm::ContentBlock::ToolReply;
-        b.toolId = call.toolId;
-        b.isError = true;
-        b.text = QStringLiteral("Спряно от потребителя преди изпълнение.");
-        m_results.append(b);
-    }
+    for (const llm::ContentBlock &call : std::as_const(m_remaining))
+        m_results.append(
+            resultBlock(call, ToolResult::error(QStringLiteral("Спряно от потребителя преди изпълнение."))));
     if (!m_results.isEmpty()) {
         llm::Message m;
         m.role = llm::Message::User;
@@ -102,11 +92,7 @@ void AgentLoop::stop()
     resetLive();
     m_pendingTaskIndex = -1;
     note(QStringLiteral("Спряно от потребителя."));
-    m_pauseRequested = false;
-    if (m_locks)
-        m_locks->releaseAll(m_chatId);
-    setStatus(Idle);
-    Q_EMIT historyChanged();
+    finishRun();
 }
 
 void AgentLoop::pause()

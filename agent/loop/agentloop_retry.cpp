@@ -2,13 +2,11 @@
 // passing failures are retried after a wait, the rest end the step.
 #include "agent/loop/agentloop.h"
 
-#include "agent/tools/documentlocks.h"
-
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 bool AgentLoop::retryable(int status, const QString &message)
@@ -143,14 +141,11 @@ void AgentLoop::onFailed(const QString &message, int status)
     if (m_pendingTaskIndex >= 0 && m_pendingTaskIndex == int(m_history.size()) - 1) {
         withdrawPendingTask();
         m_pendingTaskIndex = -1;
-        m_pauseRequested = false;
-        if (m_locks)
-            m_locks->releaseAll(m_chatId);
-        setStatus(Idle);
-    } else {
-        m_pauseRequested = false;
-        setStatus(Paused);
+        finishRun();
+        return;
     }
+    m_pauseRequested = false;
+    setStatus(Paused);
     Q_EMIT historyChanged();
 }
 

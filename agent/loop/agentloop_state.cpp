@@ -75,26 +75,17 @@ void AgentLoop::restore(const QList<llm::Message> &history, const QString &statu
 
     const llm::ContentBlock job = stateBlockFromJson(pending.value(QStringLiteral("job")));
     m_interruptedJobId = job.toolId;
-    llm::ContentBlock jr;
-    jr.kind = llm::ContentBlock::ToolReply;
-    jr.toolId = job.toolId;
-    jr.isError = true;
-    if (isReadingJob(job.toolName))
-        jr.text = QStringLiteral("Четенето беше прекъснато (програмата беше затворена) — извикай %1 отново.")
-                      .arg(job.toolName);
-    else
-        jr.text = QStringLiteral("Подагентите бяха прекъснати (програмата беше затворена по време на работата "
-                                 "им). Написаното от тях е в главите. Провери докъде са стигнали (check_chapter) "
-                                 "и възложи отново недовършеното (delegate_tp) или го довърши сам.");
-    m_results.append(jr);
-    for (const llm::ContentBlock &call : std::as_const(m_remaining)) {
-        llm::ContentBlock b;
-        b.kind = llm::ContentBlock::ToolReply;
-        b.toolId = call.toolId;
-        b.isError = true;
-        b.text = QStringLiteral("Не е изпълнено — програмата беше затворена преди него.");
-        m_results.append(b);
-    }
+    const QString jobText =
+        isReadingJob(job.toolName)
+            ? QStringLiteral("Четенето беше прекъснато (програмата беше затворена) — извикай %1 отново.")
+                  .arg(job.toolName)
+            : QStringLiteral("Подагентите бяха прекъснати (програмата беше затворена по време на работата "
+                             "им). Написаното от тях е в главите. Провери докъде са стигнали (check_chapter) "
+                             "и възложи отново недовършеното (delegate_tp) или го довърши сам.");
+    m_results.append(resultBlock(job, ToolResult::error(jobText)));
+    for (const llm::ContentBlock &call : std::as_const(m_remaining))
+        m_results.append(resultBlock(
+            call, ToolResult::error(QStringLiteral("Не е изпълнено — програмата беше затворена преди него."))));
     m_remaining.clear();
     llm::Message m;
     m.role = llm::Message::User;

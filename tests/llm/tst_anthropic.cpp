@@ -25,14 +25,14 @@ QJsonObject anthropicObj(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
-// An input_json_delta event carrying one piece of a tool call's input.
-QByteArray anthropicInputDelta(int index, const QString &piece)
+// An input_json_delta event carrying one fragment of a tool call's input.
+QByteArray anthropicInputDelta(int index, const QString &fragment)
 {
     const QJsonObject ev{{QStringLiteral("type"), QStringLiteral("content_block_delta")},
                          {QStringLiteral("index"), index},
                          {QStringLiteral("delta"),
                           QJsonObject{{QStringLiteral("type"), QStringLiteral("input_json_delta")},
-                                      {QStringLiteral("partial_json"), piece}}}};
+                                      {QStringLiteral("partial_json"), fragment}}}};
     return QJsonDocument(ev).toJson(QJsonDocument::Compact);
 }
 
@@ -484,7 +484,7 @@ private Q_SLOTS:
         QCOMPARE(w.tools.at(1), (QList<QVariant>{QStringLiteral("tu_2"), QStringLiteral("get_order")}));
         QCOMPARE(w.joined(w.text), QStringLiteral("Ще сметна."));
         QCOMPARE(w.joined(w.thinking), QStringLiteral("Мисля още"));
-        QCOMPARE(w.toolInput.count(), 5); // empty pieces included
+        QCOMPARE(w.toolInput.count(), 5); // empty fragments included
         QCOMPARE(w.toolInput.at(1).at(0).toString(), QStringLiteral("tu_1"));
 
         const llm::Turn t = w.turn();
@@ -589,7 +589,7 @@ private Q_SLOTS:
         if (!retryAfter.isEmpty())
             headers.append(TestHttpServer::Header("retry-after", retryAfter));
         TestHttpServer::Response resp = TestHttpServer::bodyResponse(status, body, headers);
-        resp.chunks = TestHttpServer::split(body, 5); // the error body arrives in pieces
+        resp.chunks = TestHttpServer::split(body, 5); // the error body arrives in small chunks
         server->enqueue(resp);
         AnthropicWatch w(provider.get());
         provider->start(kAnthropicKey, simpleRequest());
@@ -772,6 +772,26 @@ private Q_SLOTS:
         QVERIFY(!provider->isBusy());
         QCoreApplication::processEvents();
         QCOMPARE(w.finished.count() + w.failed.count(), 1);
+    }
+
+    // An abort from a delta handler while the end of the stream is read
+    // (a last event without its empty line) silences the request too.
+    void abortWhileTheEndIsRead()
+    {
+        TestHttpServer::Response resp;
+        resp.headers = {{"Content-Type", "text/event-stream"}};
+        resp.chunks = {{"data: " + anthropicEv(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})")
+                            + "\n\ndata: " + anthropicEv(kAnthropicStop) + "\n\ndata: "
+                            + anthropicEv(R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"край"}})"),
+                        0}};
+        server->enqueue(resp);
+        AnthropicWatch w(provider.get());
+        connect(provider.get(), &LlmProvider::textDelta, this, [&] { provider->abort(); });
+        provider->start(kAnthropicKey, simpleRequest());
+        QTRY_COMPARE(w.text.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.finished.count() + w.failed.count(), 0);
+        QVERIFY(!provider->isBusy());
     }
 
     // In a handler of finished the provider is idle and may start again.

@@ -4,11 +4,11 @@
 #include <QTest>
 
 namespace {
-QList<QByteArray> sseAll(llm::SseParser &p, const QList<QByteArray> &pieces)
+QList<QByteArray> sseAll(llm::SseParser &p, const QList<QByteArray> &chunks)
 {
     QList<QByteArray> out;
-    for (const QByteArray &piece : pieces)
-        out += p.feed(piece);
+    for (const QByteArray &chunk : chunks)
+        out += p.feed(chunk);
     out += p.finish();
     return out;
 }
@@ -69,10 +69,10 @@ private Q_SLOTS:
             }
         }
         llm::SseParser bytewise;
-        QList<QByteArray> pieces;
+        QList<QByteArray> bytes;
         for (char c : stream)
-            pieces.append(QByteArray(1, c));
-        QCOMPARE(sseAll(bytewise, pieces), expected);
+            bytes.append(QByteArray(1, c));
+        QCOMPARE(sseAll(bytewise, bytes), expected);
     }
 
     void oversizedLineAndEventAreDropped()
@@ -80,7 +80,7 @@ private Q_SLOTS:
         llm::SseParser p;
         p.setLimits(16, 24);
         QList<QByteArray> out;
-        // An over-long line arriving in pieces without a line feed.
+        // An over-long line arriving in chunks without a line feed.
         out += p.feed("data: 0123456789");
         out += p.feed("0123456789");
         out += p.feed("tail\n\n");

@@ -204,7 +204,7 @@ private Q_SLOTS:
         bed.config.info.contextWindow = window;
         bed.config.info.maxOutput = maxOutput;
         auto loop = std::make_unique<AgentLoop>(QStringLiteral("c"), bed.config, bed.executor.get(),
-                                                AgentLoop::SpecSource(), [] { return QStringLiteral("k"); }, nullptr);
+                                                AgentLoop::ToolSource(), [] { return QStringLiteral("k"); }, nullptr);
         QCOMPARE(loop->contextBudget(), budget);
         QCOMPARE(loop->workLimit(AgentLoop::Base()), work);
     }
@@ -235,7 +235,7 @@ private Q_SLOTS:
         const QString text = compacted[0].text();
         QVERIFY(text.startsWith(AgentLoop::CompactionMarker));
         QVERIFY(text.contains(QStringLiteral("## Обобщение на досегашната работа\nФон: сметнато 1.\n\n")));
-        // the messages after the summarised part stand verbatim
+        // the messages after the summarised ones stand verbatim
         QVERIFY(text.contains(QStringLiteral("МОДЕЛ: още\n→ calculate {\"expression\":\"2\"}\n\n← calculate: 2")));
         QVERIFY(!bed.notes.filter(QStringLiteral("Контекстът е смален: ~")).isEmpty());
         QVERIFY(bed.notes.filter(QStringLiteral("Контекстът е смален: ~")).first().endsWith(kCompactBackgroundNoteEnd));
@@ -255,11 +255,11 @@ private Q_SLOTS:
         auto loop = bed.make();
         bed.script.calls({{"calculate", calc("1")}});
         compactSetUsage(bed.script, 10000);
-        QStringList pieces{QStringLiteral("<summary>")};
+        QStringList deltas{QStringLiteral("<summary>")};
         for (int i = 0; i < 8; ++i)
-            pieces << QStringLiteral("част %1. ").arg(i);
-        pieces << QStringLiteral("</summary>");
-        bed.script.streamed(pieces); // slower than the next turn
+            deltas << QStringLiteral("част %1. ").arg(i);
+        deltas << QStringLiteral("</summary>");
+        bed.script.streamed(deltas); // slower than the next turn
         bed.script.calls({{"calculate", calc("2")}}, QStringLiteral("още"));
         compactSetUsage(bed.script, 14000); // past the higher limit
         bed.script.reply(QStringLiteral("край"));

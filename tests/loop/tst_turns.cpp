@@ -376,7 +376,7 @@ private Q_SLOTS:
         LoopBed bed;
         bed.config.systemPrompt = QString(1000, QLatin1Char('x'));
         auto loop = std::make_unique<AgentLoop>(QStringLiteral("c"), bed.config, bed.executor.get(),
-                                                AgentLoop::SpecSource(), [] { return QStringLiteral("k"); }, nullptr);
+                                                AgentLoop::ToolSource(), [] { return QStringLiteral("k"); }, nullptr);
         QCOMPARE(loop->base().chars, 1000);
         QCOMPARE(loop->baseTokens(), 500);
     }

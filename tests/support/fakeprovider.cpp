@@ -55,12 +55,12 @@ FakeScript &FakeScript::calls(const QList<std::pair<QString, QJsonObject>> &name
     return *this;
 }
 
-FakeScript &FakeScript::streamed(const QStringList &pieces)
+FakeScript &FakeScript::streamed(const QStringList &deltas)
 {
     FakeStep s;
-    s.textDeltas = pieces;
+    s.textDeltas = deltas;
     s.turn.message.role = llm::Message::Assistant;
-    s.turn.message.blocks.append(llm::ContentBlock::makeText(pieces.join(QString())));
+    s.turn.message.blocks.append(llm::ContentBlock::makeText(deltas.join(QString())));
     s.turn.stopReason = QStringLiteral("end_turn");
     steps.append(s);
     return *this;

@@ -32,14 +32,14 @@ public:
     QStringList keys;
     int defaultMaxTokens = 64000;
 
-    // A reply with text (streamed as the given pieces when there are several).
+    // A reply with text (streamed as the given deltas when there are several).
     FakeScript &reply(const QString &text, const QString &stopReason = QStringLiteral("end_turn"));
     // A reply with thinking and text.
     FakeScript &thinkAndReply(const QString &thinking, const QString &text);
     // A reply that calls tools: (id, name, input) each, with optional text before.
     FakeScript &calls(const QList<std::pair<QString, QJsonObject>> &nameAndInput,
                       const QString &text = QString());
-    FakeScript &streamed(const QStringList &pieces);
+    FakeScript &streamed(const QStringList &deltas);
     FakeScript &turn(const llm::Turn &t);
     FakeScript &fail(const QString &message, int status);
     FakeScript &hang();

@@ -1,7 +1,8 @@
 #include "support/tempdataroot.h"
 
+#include "core/fileio.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 TempDataRoot::TempDataRoot()
@@ -14,8 +15,8 @@ QString TempDataRoot::writeFile(const QString &relPath, const QByteArray &bytes)
 {
     const QString p = m_dir.path() + QLatin1Char('/') + relPath;
     QDir().mkpath(QFileInfo(p).absolutePath());
-    QFile f(p);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
+    QString error;
+    if (!writeFileViaTemp(p, bytes, &error))
+        qWarning("TempDataRoot: %s", qPrintable(error));
     return p;
 }

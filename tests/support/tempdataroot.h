@@ -12,7 +12,8 @@ public:
     QString path() const { return m_dir.path(); }
     QString ordersDir() const { return m_dir.path() + QStringLiteral("/orders"); }
     QString chatsDir() const { return m_dir.path() + QStringLiteral("/chats"); }
-    // Writes a file under the root (folders made as needed); returns its path.
+    // Writes a file under the root (folders made as needed) with
+    // writeFileViaTemp, warning when that fails; returns its path.
     QString writeFile(const QString &relPath, const QByteArray &bytes) const;
 
 private:

@@ -1,9 +1,5 @@
 #include "support/testmain.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVector>
 
