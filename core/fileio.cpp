@@ -24,7 +24,7 @@ bool writeFileViaTemp(const QString &path, const QByteArray &bytes, QString *err
     }
     if (!f.commit()) {
         if (error)
-            *error = QStringLiteral("не може да се преименува %1 (%2)")
+            *error = QStringLiteral("Файлът „%1“ не може да се замени с новия: %2")
                          .arg(QFileInfo(path).fileName(), f.errorString());
         return false;
     }

@@ -1,12 +1,13 @@
 #include "folders/registry.h"
 
+#include "core/datafolder.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QStandardPaths>
 
 namespace folders {
 
@@ -57,12 +58,7 @@ Registry *Registry::instance()
 
 QString Registry::defaultFile()
 {
-    const QByteArray shot = qgetenv("ZMO_SHOT");
-    const QByteArray shotData = qgetenv("ZMO_SHOT_DATA");
-    if (!shot.isEmpty() && !shotData.isEmpty())
-        return QString::fromLocal8Bit(shotData) + QStringLiteral("/folders.json");
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-           + QStringLiteral("/folders.json");
+    return appDataFolder() + QStringLiteral("/folders.json");
 }
 
 void Registry::useDataFolder(const QString &dir)

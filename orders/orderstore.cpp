@@ -1,6 +1,7 @@
 #include "orders/orderstore.h"
 
 #include "core/clock.h"
+#include "core/datafolder.h"
 #include "core/fileio.h"
 #include "core/safepath.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QUuid>
 
 #include <algorithm>
@@ -76,12 +76,7 @@ OrderStore::~OrderStore()
 
 QString OrderStore::defaultRoot()
 {
-    const QByteArray shot = qgetenv("ZMO_SHOT");
-    const QByteArray shotData = qgetenv("ZMO_SHOT_DATA");
-    if (!shot.isEmpty() && !shotData.isEmpty())
-        return QString::fromLocal8Bit(shotData) + QStringLiteral("/orders");
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-           + QStringLiteral("/orders");
+    return appDataFolder() + QStringLiteral("/orders");
 }
 
 void OrderStore::reload()
