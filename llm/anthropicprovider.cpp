@@ -1,4 +1,5 @@
 #include "llm/anthropicprovider.h"
+#include "llm/log.h"
 
 #include "core/jsonvalue.h"
 
@@ -401,7 +402,7 @@ void AnthropicProvider::handleEvent(const QByteArray &payload)
                 ++dropped;
         }
         if (dropped > 0)
-            qInfo("Claude: изпуснати %d блока с мислене (input_transformations)", dropped);
+            qCInfo(lcLlm, "Claude: изпуснати %d блока с мислене (input_transformations)", dropped);
     } else if (type == QLatin1String("content_block_start")) {
         BlockState b;
         b.start = ev.value(QStringLiteral("content_block")).toObject();

@@ -1,4 +1,5 @@
 #include "llm/llmprovider.h"
+#include "llm/log.h"
 
 #include "llm/anthropicprovider.h"
 
@@ -79,7 +80,7 @@ QString LlmProvider::endpointBase(const char *envName, const QString &defaultBas
         static bool warned = false;
         if (!warned) {
             warned = true;
-            qWarning("%s is ignored: only https:// or http:// on a loopback host is allowed", envName);
+            qCWarning(lcLlm, "%s is ignored: only https:// or http:// on a loopback host is allowed", envName);
         }
         return defaultBase;
     }

@@ -1,4 +1,5 @@
 #include "orders/orderstore.h"
+#include "orders/log.h"
 
 #include "core/clock.h"
 #include "core/datafolder.h"
@@ -265,7 +266,7 @@ void OrderStore::ensureDocument(const QString &orderId, const DocumentType *type
         QString err;
         if (!writeFileViaTemp(path, type->initialText(rec.value(QStringLiteral("name")).toString()).toUtf8(),
                               &err))
-            qWarning("Document %s could not be created: %s", qPrintable(id), qPrintable(err));
+            qCWarning(lcOrders, "Document %s could not be created: %s", qPrintable(id), qPrintable(err));
     }
     QJsonObject deps;
     for (const QString &dep : type->dependsOn())
@@ -361,7 +362,7 @@ void OrderStore::appendLog(const QString &orderId, const QString &docId, int ver
     QString err;
     if (!appendLine(base + QStringLiteral(".log"), QJsonDocument(line).toJson(QJsonDocument::Compact),
                     &err))
-        qWarning("History log of %s not written: %s", qPrintable(docId), qPrintable(err));
+        qCWarning(lcOrders, "History log of %s not written: %s", qPrintable(docId), qPrintable(err));
 }
 
 bool OrderStore::write(const QString &orderId, const QString &docId, const QString &text,

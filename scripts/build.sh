@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (Release with debug info, Ninja).
+# Configures and builds into ./build (Release with debug info, Ninja, unity
+# build: the Qt-heavy sources compile several times faster together).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > build-configure.log \
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "$@" > build-configure.log \
   || { cat build-configure.log; exit 1; }
 cmake --build build --parallel "$(nproc)"

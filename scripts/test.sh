@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test. A compiler
+# warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh -DZMO_BUILD_TESTS=ON
+scripts/build.sh -DZMO_BUILD_TESTS=ON -DZMO_WERROR=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"

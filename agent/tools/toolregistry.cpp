@@ -1,4 +1,5 @@
 #include "agent/tools/toolregistry.h"
+#include "agent/log.h"
 
 
 ToolRegistry::ToolRegistry() = default;
@@ -11,7 +12,7 @@ bool ToolRegistry::add(Tool *tool)
         return false;
     const QString name = tool->name();
     if (m_byName.contains(name)) {
-        qWarning("Tool registered twice: %s", qPrintable(name));
+        qCWarning(lcAgent, "Tool registered twice: %s", qPrintable(name));
         return false;
     }
     m_byName.insert(name, tool);

@@ -1,0 +1,3 @@
+#include "domains/base/log.h"
+
+Q_LOGGING_CATEGORY(lcBase, "zmo.base")

@@ -1,0 +1,3 @@
+#include "folders/log.h"
+
+Q_LOGGING_CATEGORY(lcFolders, "zmo.folders")

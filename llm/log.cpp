@@ -1,0 +1,3 @@
+#include "llm/log.h"
+
+Q_LOGGING_CATEGORY(lcLlm, "zmo.llm")

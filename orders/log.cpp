@@ -1,0 +1,3 @@
+#include "orders/log.h"
+
+Q_LOGGING_CATEGORY(lcOrders, "zmo.orders")
