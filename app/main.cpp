@@ -1,3 +1,6 @@
+#include "app/wiring.h"
+#include "orders/orderstore.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
@@ -10,6 +13,10 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("ZM Office"));
     QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.1.0.19"));
+
+    // The one order store of the process, wired with the readers and kinds.
+    OrderStore store(OrderStore::defaultRoot());
+    wiring::wireOrderStore(store);
 
     QQmlApplicationEngine engine;
     engine.loadData(R"(

@@ -1,13 +1,12 @@
 #include "formats/orderreader.h"
 
 #include "formats/docreader.h"
-#include "orders/orderstore.h"
 
 namespace formats {
 
-void installOrderReader()
+InputReader orderInputReader()
 {
-    OrderStore::setInputReader([](const QString &absolutePath) {
+    return [](const QString &absolutePath) {
         const DocContent content = DocReader::read(absolutePath);
         InputReading r;
         r.ok = content.ok;
@@ -20,7 +19,7 @@ void installOrderReader()
                 r.sheets.append(sheet.name);
         }
         return r;
-    });
+    };
 }
 
 } // namespace formats

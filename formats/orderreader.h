@@ -1,8 +1,8 @@
 #pragma once
+#include "orders/orderstore.h"
 
 namespace formats {
-// Installs the document reader as the order store's reader of attached
-// inputs. Call it before an OrderStore is constructed, so that inputs left
-// half-read by an earlier run are read again when the store loads.
-void installOrderReader();
+// The document reader as a reader of an order's attached inputs: the agent
+// text of the file and what the order record keeps of it.
+InputReader orderInputReader();
 } // namespace formats

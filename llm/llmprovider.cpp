@@ -24,25 +24,8 @@ LlmProvider::~LlmProvider()
     detachReplies();
 }
 
-namespace {
-LlmProvider::Factory &providerFactoryOverride()
-{
-    static LlmProvider::Factory f;
-    return f;
-}
-} // namespace
-
-void LlmProvider::setFactoryOverride(Factory factory)
-{
-    providerFactoryOverride() = std::move(factory);
-}
-
 LlmProvider *LlmProvider::create(const QString &id, QObject *parent)
 {
-    if (const Factory &f = providerFactoryOverride()) {
-        if (LlmProvider *p = f(id, parent))
-            return p;
-    }
     if (id == QLatin1String("anthropic"))
         return new AnthropicProvider(parent);
     // The DeepSeek client is not built yet.

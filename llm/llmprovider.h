@@ -24,10 +24,9 @@ public:
     // "anthropic" or "deepseek" (exact, case-sensitive) gives a new provider
     // owned by parent; any other id gives nullptr.
     static LlmProvider *create(const QString &id, QObject *parent);
-    // Tests put a scripted provider behind create(): a factory that returns
-    // nullptr for an id leaves that id to the real clients.
+    // What builds providers for those who need them (an agent loop): create()
+    // in the program, a scripted provider in tests.
     using Factory = std::function<LlmProvider *(const QString &id, QObject *parent)>;
-    static void setFactoryOverride(Factory factory);
 
     virtual QString id() const = 0;
     virtual QString name() const = 0;

@@ -2,6 +2,7 @@
 // one record each in the order record's "inputs", and their text extracted
 // in the background into "входящи/.текст".
 #include "orders/orderstore.h"
+#include "orders/log.h"
 
 #include "core/clock.h"
 #include "core/fileio.h"
@@ -19,12 +20,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-InputReader &installedInputReader()
-{
-    static InputReader reader;
-    return reader;
-}
 
 QString inputsNfc(const QString &s)
 {
@@ -72,12 +67,9 @@ QString inputsTextPath(const QString &orderDir, const QString &inputId)
 
 void OrderStore::setInputReader(InputReader reader)
 {
-    installedInputReader() = std::move(reader);
-}
-
-InputReader OrderStore::inputReader()
-{
-    return installedInputReader();
+    m_inputReader = std::move(reader);
+    for (const QString &orderId : orderIds())
+        resumeExtractions(orderId);
 }
 
 QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, QString *error)
@@ -412,7 +404,13 @@ void OrderStore::startExtraction(const QString &orderId, const QString &inputId)
         orderDir(orderId),
         InputsDir + QLatin1Char('/') + all.at(at).toObject().value(QStringLiteral("name")).toString(),
         nullptr, 1);
-    const InputReader reader = inputReader();
+    const InputReader reader = m_inputReader;
+    if (!reader) {
+        // The composition root gives every store a reader; a store without
+        // one is a wiring fault.
+        qCCritical(lcOrders, "Order store without an input reader");
+        Q_ASSERT_X(false, "OrderStore::startExtraction", "no input reader");
+    }
     if (!reader || copy.isEmpty()) {
         const QString why =
             !reader ? QStringLiteral("Няма инсталиран четец на документи — текстът не може да се извлече.")
@@ -443,7 +441,7 @@ void OrderStore::startExtraction(const QString &orderId, const QString &inputId)
 void OrderStore::resumeExtractions(const QString &orderId)
 {
     // Without a reader the inputs keep waiting for a run that has one.
-    if (!inputReader())
+    if (!m_inputReader)
         return;
     const QJsonArray all = inputs(orderId);
     for (const QJsonValue &v : all) {

@@ -14,7 +14,8 @@
 #include "orders/documenttype.h"
 
 // What the office-format reader gives back for one input file. The reader
-// lives above the order store; it is installed with OrderStore::setInputReader.
+// lives above the order store; the composition root gives it to the store
+// with OrderStore::setInputReader.
 struct InputReading
 {
     bool ok = false;
@@ -98,8 +99,9 @@ public:
                           const QString &by, QString *error = nullptr);
 
     // Inputs (files attached to an order) and their extracted texts
-    static void setInputReader(InputReader reader);
-    static InputReader inputReader();
+    // The reader of attached files; extractions left waiting start with it.
+    void setInputReader(InputReader reader);
+    InputReader inputReader() const { return m_inputReader; }
     QString addInput(const QString &orderId, const QString &sourcePath, QString *error = nullptr);
     QString putGeneratedInput(const QString &orderId, const QString &fileName,
                               const QByteArray &bytes, const QString &key,
@@ -134,4 +136,5 @@ private:
     QString m_root;
     std::vector<std::unique_ptr<DocumentType>> m_types;
     QHash<QString, QJsonObject> m_orders;
+    InputReader m_inputReader;
 };

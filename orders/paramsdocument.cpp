@@ -3,12 +3,6 @@
 #include <limits>
 
 namespace {
-ParamsRecognisers &paramsRecognisers()
-{
-    static ParamsRecognisers r;
-    return r;
-}
-
 // A decimal whole number (an optional sign, digits only) that fits an int.
 bool paramsWholeNumber(const QString &v, int *out)
 {
@@ -27,12 +21,18 @@ bool paramsWholeNumber(const QString &v, int *out)
     return ok;
 }
 
-// Without an installed recogniser a value cannot be judged and is let through.
-bool paramsRecognised(const std::function<bool(const QString &)> &fn, const QString &v)
+bool paramsRecognisersComplete(const ParamsRecognisers &r)
 {
-    return !fn || fn(v);
+    return r.tpSource && r.tpKind && r.tpApprovals && r.tpStyle;
 }
 } // namespace
+
+ParamsDocument::ParamsDocument(ParamsRecognisers recognisers)
+    : m_recognisers(std::move(recognisers))
+{
+    Q_ASSERT_X(paramsRecognisersComplete(m_recognisers), "ParamsDocument",
+               "every recogniser of the proposal's choices is needed");
+}
 
 QList<ParamsDocument::Field> ParamsDocument::fields()
 {
@@ -93,7 +93,20 @@ QString ParamsDocument::render(const QMap<QString, QString> &map)
     return out;
 }
 
-QMap<QString, QString> ParamsDocument::parse(const QString &text, QStringList *errors)
+QMap<QString, QString> ParamsDocument::parse(const QString &text)
+{
+    return parseLines(text, nullptr, nullptr);
+}
+
+QMap<QString, QString> ParamsDocument::parse(const QString &text, QStringList *errors) const
+{
+    return parseLines(text, errors, this);
+}
+
+// The values of the text by label; with a checker, every value is checked
+// and the failures go to errors.
+QMap<QString, QString> ParamsDocument::parseLines(const QString &text, QStringList *errors,
+                                                  const ParamsDocument *checker)
 {
     QMap<QString, QString> map;
     const QList<Field> all = fields();
@@ -124,7 +137,7 @@ QMap<QString, QString> ParamsDocument::parse(const QString &text, QStringList *e
             continue;
         }
         QString err;
-        if (!checkValue(*field, value, &err) && errors)
+        if (checker && !checker->checkValue(*field, value, &err) && errors)
             *errors << QStringLiteral("ред %1: %2").arg(n).arg(err);
         if (!value.isEmpty())
             map.insert(field->label, value);
@@ -132,7 +145,7 @@ QMap<QString, QString> ParamsDocument::parse(const QString &text, QStringList *e
     return map;
 }
 
-bool ParamsDocument::checkValue(const Field &field, const QString &value, QString *error)
+bool ParamsDocument::checkValue(const Field &field, const QString &value, QString *error) const
 {
     const QString v = value.trimmed();
     if (v.isEmpty())
@@ -142,20 +155,31 @@ bool ParamsDocument::checkValue(const Field &field, const QString &value, QStrin
             *error = msg.arg(field.label);
         return false;
     };
-    const ParamsRecognisers &r = paramsRecognisers();
-    if (field.key == QLatin1String("tp_source") && !paramsRecognised(r.tpSource, v))
-        return fail(QStringLiteral("„%1“ е „шаблоните на програмата“, „папката“ или „смесено“"));
-    if (field.key == QLatin1String("tp_kind") && !paramsRecognised(r.tpKind, v))
-        return fail(QStringLiteral("„%1“ е „вариант А“ или „вариант Б“"));
-    if (field.key == QLatin1String("tp_approvals") && !paramsRecognised(r.tpApprovals, v))
-        return fail(QStringLiteral("„%1“ е „с одобрение“ или „без спиране“"));
+    const ParamsRecognisers &r = m_recognisers;
+    // A recogniser the program was built without passes no value.
+    const auto recognised = [&](const std::function<bool(const QString &)> &fn, const QString &msg) {
+        if (!fn)
+            return fail(QStringLiteral("Стойността на „%1“ не може да се провери: проверката "
+                                       "липсва в програмата."));
+        return fn(v) || fail(msg);
+    };
+    if (field.key == QLatin1String("tp_source")
+        && !recognised(r.tpSource, QStringLiteral("„%1“ е „шаблоните на програмата“, „папката“ или „смесено“")))
+        return false;
+    if (field.key == QLatin1String("tp_kind")
+        && !recognised(r.tpKind, QStringLiteral("„%1“ е „вариант А“ или „вариант Б“")))
+        return false;
+    if (field.key == QLatin1String("tp_approvals")
+        && !recognised(r.tpApprovals, QStringLiteral("„%1“ е „с одобрение“ или „без спиране“")))
+        return false;
     if (field.key == QLatin1String("tp_min_pages")) {
         int n = -1;
         if (!paramsWholeNumber(v, &n) || n < 0 || n > 2000)
             return fail(QStringLiteral("„%1“ е цяло число от 0 до 2000 (0 — без минимум)"));
     }
-    if (field.key == QLatin1String("tp_style") && !paramsRecognised(r.tpStyle, v))
-        return fail(QStringLiteral("„%1“ е „единен стил“ или „както е в източника“"));
+    if (field.key == QLatin1String("tp_style")
+        && !recognised(r.tpStyle, QStringLiteral("„%1“ е „единен стил“ или „както е в източника“")))
+        return false;
     if (field.kind == QLatin1String("int")) {
         int n = 0;
         if (!paramsWholeNumber(v, &n) || n < 1 || n > 3650)
@@ -176,11 +200,6 @@ bool ParamsDocument::checkValue(const Field &field, const QString &value, QStrin
             return fail(QStringLiteral("„%1“ е от I до VI"));
     }
     return true;
-}
-
-void ParamsDocument::setRecognisers(const ParamsRecognisers &r)
-{
-    paramsRecognisers() = r;
 }
 
 QString ParamsDocument::initialText(const QString &orderName) const

@@ -8,7 +8,7 @@
 #include <functional>
 
 // Recognisers of the proposal's choices, supplied by the proposal domain
-// (the order store sits below it and reaches it only through this hook).
+// (the order store sits below it); the composition root passes them in.
 struct ParamsRecognisers
 {
     std::function<bool(const QString &)> tpSource;
@@ -29,12 +29,15 @@ public:
         QString hint;
     };
 
+    explicit ParamsDocument(ParamsRecognisers recognisers);
+
     static QList<Field> fields();
     static QString render(const QMap<QString, QString> &map);
-    static QMap<QString, QString> parse(const QString &text, QStringList *errors = nullptr);
-    static bool checkValue(const Field &field, const QString &value, QString *error = nullptr);
-
-    static void setRecognisers(const ParamsRecognisers &r);
+    // The values by label, unchecked: what readers of the document need.
+    static QMap<QString, QString> parse(const QString &text);
+    // The same with every line and value checked; the failures go to errors.
+    QMap<QString, QString> parse(const QString &text, QStringList *errors) const;
+    bool checkValue(const Field &field, const QString &value, QString *error = nullptr) const;
 
     QString id() const override { return QStringLiteral("params"); }
     QString title() const override { return QStringLiteral("Параметри на поръчката"); }
@@ -43,4 +46,9 @@ public:
     QString viewer() const override { return QStringLiteral("params"); }
     QString initialText(const QString &orderName) const override;
     bool validate(const QString &text, QStringList *messages) const override;
+
+private:
+    static QMap<QString, QString> parseLines(const QString &text, QStringList *errors,
+                                             const ParamsDocument *checker);
+    ParamsRecognisers m_recognisers;
 };

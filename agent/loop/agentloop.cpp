@@ -25,7 +25,7 @@ AgentLoop::AgentLoop(const QString &chatId, const Config &config, const ToolExec
     , m_apiKey(std::move(apiKey))
     , m_locks(locks)
 {
-    m_provider = LlmProvider::create(m_config.provider, this);
+    m_provider = makeProvider();
     if (m_provider) {
         connect(m_provider, &LlmProvider::thinkingDelta, this, &AgentLoop::onThinkingDelta);
         connect(m_provider, &LlmProvider::textDelta, this, &AgentLoop::onTextDelta);
@@ -37,6 +37,11 @@ AgentLoop::AgentLoop(const QString &chatId, const Config &config, const ToolExec
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, &AgentLoop::retryNow);
     retryScheduler = [this](int ms) { m_retryTimer->start(ms); };
+}
+
+LlmProvider *AgentLoop::makeProvider()
+{
+    return m_config.providers ? m_config.providers(m_config.provider, this) : nullptr;
 }
 
 AgentLoop::~AgentLoop() = default;

@@ -46,6 +46,8 @@ public:
         QJsonObject scope;
         std::function<QString(const QList<QString> &sections)> promptFor;
         std::function<QString(const QString &skill)> skillSection;
+        // Builds the loop's providers for the provider id.
+        LlmProvider::Factory providers = &LlmProvider::create;
     };
 
     struct Continuation
@@ -168,6 +170,8 @@ Q_SIGNALS:
     void jobControl(const QString &toolId, const QString &action);
 
 private:
+    // A provider for the configured id, owned by the loop; null when none.
+    LlmProvider *makeProvider();
     // Turns
     void injectNotes();
     void callModel();

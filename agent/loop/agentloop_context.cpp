@@ -135,7 +135,7 @@ void AgentLoop::startBackgroundSummary(const Base &b)
     if (key.isEmpty())
         return;
     if (!m_bgProvider) {
-        m_bgProvider = LlmProvider::create(m_config.provider, this);
+        m_bgProvider = makeProvider();
         if (!m_bgProvider)
             return;
         connect(m_bgProvider, &LlmProvider::finished, this, &AgentLoop::onSummaryFinished);

@@ -162,6 +162,12 @@ ToolResult UpdateOrderParamsTool::run(const QJsonObject &input, const ToolContex
     if (!ordertools::hasOrder(context))
         return ordertools::noOrder();
     const QString &orderId = context.orderId;
+    // The values are checked by the store's own parameters kind.
+    const auto *params =
+        dynamic_cast<const ParamsDocument *>(context.store->type(QStringLiteral("params")));
+    if (!params)
+        return ToolResult::error(
+            QStringLiteral("Параметрите на поръчката не могат да се проверят в тази програма."));
     QMap<QString, QString> map =
         ParamsDocument::parse(context.store->document(orderId, QStringLiteral("params")));
     const QJsonObject values = input.value(QStringLiteral("values")).toObject();
@@ -182,8 +188,9 @@ ToolResult UpdateOrderParamsTool::run(const QJsonObject &input, const ToolContex
         const QString current = map.value(field.label);
 
         QString error;
-        if (!ParamsDocument::checkValue(field, text, &error))
-            return ToolResult::error(error + QLatin1Char('.'));
+        if (!params->checkValue(field, text, &error))
+            return ToolResult::error(error.endsWith(QLatin1Char('.')) ? error
+                                                                      : error + QLatin1Char('.'));
 
         if (field.key == QLatin1String("kss") && !text.isEmpty()) {
             QString normalised;

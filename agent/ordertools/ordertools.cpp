@@ -11,9 +11,9 @@
 
 namespace ordertools {
 
-void addRows()
+void addRows(ToolTable &table)
 {
-    addToolRows({
+    table.add({
         {4, [] { return new GetOrderTool; }},
         {5, [] { return new SetObjectNameTool; }},
         {6, [] { return new ReadInputTool; }},

@@ -1,14 +1,14 @@
 #pragma once
 #include <QString>
 
+class ToolTable;
 struct ToolContext;
 struct ToolResult;
 
 namespace ordertools {
 
-// Adds the order tools to the program's tool table at their places. Call it
-// before the tool registry is filled (registerAllTools).
-void addRows();
+// Adds the order tools to the program's tool table at their places.
+void addRows(ToolTable &table);
 
 // Whether the call's order is one of the store's loaded orders.
 bool hasOrder(const ToolContext &context);

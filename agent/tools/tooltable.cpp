@@ -5,47 +5,38 @@
 #include "agent/tools/plantools.h"
 #include "agent/tools/toolregistry.h"
 
-#include <QMap>
-
 namespace {
+// use_skill offers the skills whose tools the registry it sits in holds, so
+// it is built for that registry.
+constexpr int kUseSkillPlace = 162;
+} // namespace
 
-// The agent's own tools.
-QList<ToolRow> agentToolRows()
+ToolTable::ToolTable()
 {
-    return {
+    add({
         {1, [] { return new UpdatePlanTool; }},
         {2, [] { return new AskUserTool; }},
         {3, [] { return new CalculateTool; }},
-    };
+    });
 }
 
-QMap<int, std::function<Tool *()>> &addedToolRows()
-{
-    static QMap<int, std::function<Tool *()>> rows;
-    return rows;
-}
-
-} // namespace
-
-void addToolRows(const QList<ToolRow> &rows)
+void ToolTable::add(const QList<ToolRow> &rows)
 {
     for (const ToolRow &row : rows)
-        addedToolRows().insert(row.place, row.make);
+        m_rows.insert(row.place, row.make);
 }
 
-void registerAllTools(ToolRegistry &registry)
+void ToolTable::registerAll(ToolRegistry &registry) const
 {
-    QMap<int, std::function<Tool *()>> table;
-    for (const ToolRow &row : agentToolRows())
-        table.insert(row.place, row.make);
-    // use_skill offers the skills whose tools this registry holds.
-    table.insert(162, [&registry] {
-        return new UseSkillTool([&registry] {
-            return skills::available([&registry](const QString &tool) { return registry.find(tool) != nullptr; });
+    QMap<int, std::function<Tool *()>> table = m_rows;
+    if (!table.contains(kUseSkillPlace)) {
+        table.insert(kUseSkillPlace, [&registry] {
+            return new UseSkillTool([&registry] {
+                return skills::available(
+                    [&registry](const QString &tool) { return registry.find(tool) != nullptr; });
+            });
         });
-    });
-    for (auto it = addedToolRows().cbegin(); it != addedToolRows().cend(); ++it)
-        table.insert(it.key(), it.value());
+    }
     for (auto it = table.cbegin(); it != table.cend(); ++it)
         if (it.value())
             registry.add(it.value()());

@@ -2,11 +2,10 @@
 
 #include "domains/tp/biblioteka.h"
 #include "domains/tp/modes.h"
-#include "orders/paramsdocument.h"
 
 namespace tp {
 
-void installOrderHooks()
+ParamsRecognisers paramsRecognisers()
 {
     ParamsRecognisers r;
     r.tpSource = [](const QString &text) {
@@ -16,7 +15,7 @@ void installOrderHooks()
     r.tpKind = [](const QString &text) { return nameriVid(text, nullptr); };
     r.tpApprovals = [](const QString &text) { return nameriOdobrenia(text, nullptr); };
     r.tpStyle = [](const QString &text) { return nameriStil(text, nullptr); };
-    ParamsDocument::setRecognisers(r);
+    return r;
 }
 
 } // namespace tp

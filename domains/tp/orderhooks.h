@@ -1,8 +1,10 @@
 #pragma once
+#include "orders/paramsdocument.h"
 
 namespace tp {
-// Installs the proposal's recognisers into the order parameters document,
-// which checks "Източник на ТП", "Вид на ТП", "Одобрения на ТП" and
-// "Стил на ТП" with them. Call once at start-up, before the order store opens.
-void installOrderHooks();
+
+// The proposal domain's recognisers of the choices in the order parameters
+// ("Източник на ТП", "Вид на ТП", "Одобрения на ТП", "Стил на ТП").
+ParamsRecognisers paramsRecognisers();
+
 } // namespace tp

@@ -152,7 +152,7 @@ class TestTools : public QObject
         Fixture()
         {
             store.addType(new KsaKind);
-            registerAllTools(registry);
+            ToolTable().registerAll(registry);
             registry.add(writer);
             o1 = store.create(QStringLiteral("Първа"));
             o2 = store.create(QStringLiteral("Втора"));
@@ -431,7 +431,7 @@ private Q_SLOTS:
     void registryKeepsProgramOrder()
     {
         ToolRegistry registry;
-        registerAllTools(registry);
+        ToolTable().registerAll(registry);
         const QList<llm::ToolSpec> offered = registry.specs();
         QVERIFY(!offered.isEmpty());
         QSet<QString> seen;
@@ -472,21 +472,26 @@ private Q_SLOTS:
     void addedRowsTakeTheirPlace()
     {
         // Rows added from above the agent land by place, whoever adds first.
-        addToolRows({{3000, [] { return new FreeTool(QStringLiteral("late")); }},
-                     {2, [] { return new FreeTool(QStringLiteral("second")); }}});
+        ToolTable table;
+        table.add({{3000, [] { return new FreeTool(QStringLiteral("late")); }},
+                   {2, [] { return new FreeTool(QStringLiteral("second")); }}});
         ToolRegistry registry;
-        registerAllTools(registry);
+        table.registerAll(registry);
         QStringList names;
         for (Tool *t : registry.available())
             names << t->name();
-        addToolRows({{3000, nullptr}, {2, [] { return new AskUserTool; }}});
         QCOMPARE(names.mid(0, 3), (QStringList{"update_plan", "second", "calculate"}));
         QCOMPARE(names.last(), QStringLiteral("late"));
 
+        // A row without a factory empties its place; another table is untouched.
+        table.add({{3000, nullptr}, {2, [] { return new AskUserTool; }}});
         ToolRegistry again;
-        registerAllTools(again);
+        table.registerAll(again);
         QCOMPARE(again.specs().at(1).name, QStringLiteral("ask_user"));
         QVERIFY(!again.find(QStringLiteral("late")));
+        ToolRegistry plain;
+        ToolTable().registerAll(plain);
+        QCOMPARE(plain.specs().at(1).name, QStringLiteral("ask_user"));
     }
 };
 

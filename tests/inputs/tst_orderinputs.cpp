@@ -1,5 +1,5 @@
 #include "core/fileio.h"
-#include "formats/orderreader.h"
+#include "app/wiring.h"
 #include "orders/orderstore.h"
 #include "support/tempdataroot.h"
 #include "support/testmain.h"
@@ -23,8 +23,10 @@ struct InputsFixture
     TempDataRoot root;
     std::unique_ptr<OrderStore> store;
     QString order;
+    bool wired; // whether the store gets the program's reader and kinds
 
-    InputsFixture()
+    explicit InputsFixture(bool wired = true)
+        : wired(wired)
     {
         reopen();
         order = store->create(QStringLiteral("Училище"));
@@ -33,6 +35,8 @@ struct InputsFixture
     {
         store.reset();
         store = std::make_unique<OrderStore>(root.ordersDir());
+        if (wired)
+            wiring::wireOrderStore(*store);
     }
     QString source(const QString &name, const QByteArray &bytes = "данни")
     {
@@ -74,9 +78,6 @@ class TestOrderInputs : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { formats::installOrderReader(); }
-    void cleanup() { formats::installOrderReader(); }
-
     void namesAreMadeUnique_data()
     {
         QTest::addColumn<QString>("source");
@@ -256,8 +257,10 @@ private Q_SLOTS:
 
     void withoutReaderExtractionFails()
     {
-        OrderStore::setInputReader({});
-        InputsFixture f;
+#ifndef QT_NO_DEBUG
+        QSKIP("a debug build asserts on a store without a reader");
+#endif
+        InputsFixture f(false);
         const QString id = f.attach(f.source(QStringLiteral("a.txt")));
         QCOMPARE(f.status(id), QStringLiteral("extracting"));
         QTRY_COMPARE(f.status(id), QStringLiteral("error"));
@@ -362,13 +365,13 @@ private Q_SLOTS:
         f.store.reset();
 
         // Without a reader the input keeps waiting.
-        OrderStore::setInputReader({});
+        f.wired = false;
         f.reopen();
         QCoreApplication::processEvents();
         QCOMPARE(f.status(id), QStringLiteral("extracting"));
         QCOMPARE(f.runningExtractions(), 0);
 
-        formats::installOrderReader();
+        f.wired = true;
         f.reopen();
         f.store->reload(); // loading again does not start a second reading
         QCOMPARE(f.runningExtractions(), 1);

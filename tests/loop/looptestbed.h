@@ -102,8 +102,7 @@ struct LoopBed
 
     LoopBed()
     {
-        script.install();
-        registerAllTools(registry);
+        ToolTable().registerAll(registry);
         approval = new TestApprovalTool;
         registry.add(approval);
         registry.add(new TestJobTool(QStringLiteral("list_folder")));
@@ -113,11 +112,11 @@ struct LoopBed
         registry.add(new TestSectionTool(QStringLiteral("tool05"), QStringLiteral("05")));
         executor = std::make_unique<ToolExecutor>(&registry, &locks);
         config.provider = QStringLiteral("fake");
+        config.providers = script.factory();
         config.model = QStringLiteral("m");
         config.systemPrompt = QStringLiteral("системен");
         config.by = QStringLiteral("модел");
     }
-    ~LoopBed() { FakeScript::uninstall(); }
 
     std::unique_ptr<AgentLoop> make(const QString &chatId = QStringLiteral("c1"))
     {

@@ -263,7 +263,7 @@ private Q_SLOTS:
         QFETCH(QString, answered);
         QFETCH(bool, noted);
         LoopBed bed;
-        bed.script.install(provider);
+        bed.config.providers = bed.script.factory(provider);
         bed.config.provider = provider;
         auto loop = bed.make();
         bed.script.reply(QStringLiteral("ок"));

@@ -1,5 +1,14 @@
 #pragma once
 #include "orders/documenttype.h"
+#include "orders/paramsdocument.h"
+
+// Recognisers that accept every choice of the proposal: the store's tests do
+// not judge those choices.
+inline ParamsRecognisers anyChoice()
+{
+    const auto yes = [](const QString &) { return true; };
+    return {yes, yes, yes, yes};
+}
 
 // Small document kinds standing in for the bill of quantities with analyses
 // ("ksa") and the linear schedule ("lkg", made from "ksa") in store tests.

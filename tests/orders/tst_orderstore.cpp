@@ -28,7 +28,7 @@ class TestOrderStore : public QObject
         {
             store.reset();
             store = std::make_unique<OrderStore>(root.ordersDir());
-            store->addType(new ParamsDocument);
+            store->addType(new ParamsDocument(anyChoice()));
             ksa = new TestKind(QStringLiteral("ksa"), QStringLiteral("КСС с анализи"), {},
                                QStringLiteral("ксс/analizi.md"));
             store->addType(ksa);
@@ -54,7 +54,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(d + QStringLiteral("/история")).isDir());
         QVERIFY(!QFileInfo::exists(d + QStringLiteral("/история/params.log")));
         QCOMPARE(readTextFile(d + QStringLiteral("/документи/params.md")),
-                 ParamsDocument().initialText(QStringLiteral("Ново  училище")));
+                 ParamsDocument(anyChoice()).initialText(QStringLiteral("Ново  училище")));
 
         QFile file(d + QStringLiteral("/поръчка.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -331,7 +331,7 @@ private Q_SLOTS:
         f.open();
         QCOMPARE(f.store->version(id, "params"), 1);
         QVERIFY(f.store->approval(id, "params").isEmpty());
-        QCOMPARE(readTextFile(path), ParamsDocument().initialText(QStringLiteral("Тест")));
+        QCOMPARE(readTextFile(path), ParamsDocument(anyChoice()).initialText(QStringLiteral("Тест")));
 
         // a file without its record keeps its text
         QVERIFY(f.store->write(id, "params", f.store->document(id, "params") + "Обект: пазя\n", "аз", "x", 1));

@@ -1,4 +1,5 @@
 #include "orders/paramsdocument.h"
+#include "testkinds.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -9,12 +10,13 @@ class TestParams : public QObject
 private Q_SLOTS:
     void initialText()
     {
-        const QString t = ParamsDocument().initialText(QStringLiteral("Тест"));
+        const ParamsDocument doc(anyChoice());
+        const QString t = doc.initialText(QStringLiteral("Тест"));
         QVERIFY(t.startsWith(QStringLiteral("# Параметри на поръчката\n\nНаименование: Тест\nОбект: \n")));
         QVERIFY(t.endsWith(QStringLiteral("\nКСС: \n")));
         QCOMPARE(t.count(QLatin1Char('\n')), 2 + 18);
         QStringList errors;
-        const auto map = ParamsDocument::parse(t, &errors);
+        const auto map = doc.parse(t, &errors);
         QVERIFY(errors.isEmpty());
         QCOMPARE(map.size(), 1);
         QCOMPARE(map.value(QStringLiteral("Наименование")), QStringLiteral("Тест"));
@@ -66,11 +68,12 @@ private Q_SLOTS:
         const QString text = QStringLiteral("# Параметри на поръчката\n\nНаименование: Тест\nОбект: x\n"
                                             "Възложител: y\nМестоположение: z\n")
                              + line + QLatin1Char('\n');
+        const ParamsDocument doc(anyChoice());
         QStringList errors;
-        const auto map = ParamsDocument::parse(text, &errors);
+        const auto map = doc.parse(text, &errors);
         QCOMPARE(errors.join(QLatin1Char('|')), report);
         QStringList messages;
-        QCOMPARE(ParamsDocument().validate(text, &messages), report.isEmpty());
+        QCOMPARE(doc.validate(text, &messages), report.isEmpty());
         // a reported value is still read
         const int colon = line.indexOf(QLatin1Char(':'));
         const QString value = line.mid(colon + 1).trimmed();
@@ -86,20 +89,41 @@ private Q_SLOTS:
                  QStringLiteral("Ремонт: покрив"));
     }
 
+    static ParamsDocument::Field field(const char *key)
+    {
+        for (const auto &f : ParamsDocument::fields())
+            if (f.key == QLatin1String(key))
+                return f;
+        return {};
+    }
+
     void recognisedChoices()
     {
-        ParamsRecognisers r;
+        ParamsRecognisers r = anyChoice();
         r.tpKind = [](const QString &v) { return v.contains(QStringLiteral("вариант")); };
-        ParamsDocument::setRecognisers(r);
+        const ParamsDocument doc(r);
         QString err;
-        ParamsDocument::Field kind;
-        for (const auto &f : ParamsDocument::fields())
-            if (f.key == QLatin1String("tp_kind"))
-                kind = f;
-        QVERIFY(ParamsDocument::checkValue(kind, QStringLiteral("вариант Б"), &err));
-        QVERIFY(!ParamsDocument::checkValue(kind, QStringLiteral("нещо"), &err));
+        QVERIFY(doc.checkValue(field("tp_kind"), QStringLiteral("вариант Б"), &err));
+        QVERIFY(!doc.checkValue(field("tp_kind"), QStringLiteral("нещо"), &err));
         QCOMPARE(err, QStringLiteral("„Вид на ТП“ е „вариант А“ или „вариант Б“"));
-        ParamsDocument::setRecognisers({});
+    }
+
+    // A document built without the proposal's recognisers passes no choice
+    // (a debug build stops at its construction instead).
+    void missingRecogniserRefuses()
+    {
+#ifndef QT_NO_DEBUG
+        QSKIP("a debug build asserts on the missing recogniser");
+#else
+        const ParamsDocument doc({});
+        QString err;
+        QVERIFY(!doc.checkValue(field("tp_kind"), QStringLiteral("глупост"), &err));
+        QCOMPARE(err, QStringLiteral("Стойността на „Вид на ТП“ не може да се провери: проверката "
+                                     "липсва в програмата."));
+        QStringList messages;
+        QVERIFY(!doc.validate(QStringLiteral("Вид на ТП: вариант А\n"), &messages));
+        QVERIFY(doc.checkValue(field("client"), QStringLiteral("Община"), &err));
+#endif
     }
 };
 

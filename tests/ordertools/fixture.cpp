@@ -1,12 +1,8 @@
 #include "fixture.h"
 
-#include "agent/ordertools/ordertools.h"
-#include "agent/tools/tooltable.h"
+#include "app/wiring.h"
 #include "core/fileio.h"
-#include "domains/tp/orderhooks.h"
 #include "folders/registry.h"
-#include "formats/orderreader.h"
-#include "orders/paramsdocument.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -14,17 +10,14 @@
 
 OrderToolsFixture::OrderToolsFixture()
 {
-    formats::installOrderReader();
-    tp::installOrderHooks();
     folders::Registry::useDataFolder(root.path());
     store = std::make_unique<OrderStore>(root.ordersDir());
-    store->addType(new ParamsDocument);
+    wiring::wireOrderStore(*store);
     store->addType(new TestChapterKind);
     store->addType(new TestPlainKind(QStringLiteral("ksc"), QStringLiteral("Остойностена КСС")));
     store->addType(new TestPlainKind(QStringLiteral("lkg"), QStringLiteral("Линеен график"),
                                      {QStringLiteral("params")}));
-    ordertools::addRows();
-    registerAllTools(registry);
+    wiring::toolTable().registerAll(registry);
     executor = std::make_unique<ToolExecutor>(&registry, &locks);
     order = store->create(QStringLiteral("Тест"));
 }

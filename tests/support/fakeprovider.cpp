@@ -92,18 +92,13 @@ FakeScript &FakeScript::hang()
     return *this;
 }
 
-void FakeScript::install(const QString &providerId)
+LlmProvider::Factory FakeScript::factory(const QString &providerId)
 {
-    LlmProvider::setFactoryOverride([this, providerId](const QString &id, QObject *parent) -> LlmProvider * {
+    return [this, providerId](const QString &id, QObject *parent) -> LlmProvider * {
         if (id != providerId)
             return nullptr;
         return new FakeProvider(this, id, parent);
-    });
-}
-
-void FakeScript::uninstall()
-{
-    LlmProvider::setFactoryOverride({});
+    };
 }
 
 FakeProvider::FakeProvider(FakeScript *script, const QString &id, QObject *parent)

@@ -44,9 +44,9 @@ public:
     FakeScript &fail(const QString &message, int status);
     FakeScript &hang();
 
-    // Makes LlmProvider::create give providers playing this script for the id.
-    void install(const QString &providerId = QStringLiteral("fake"));
-    static void uninstall();
+    // Builds providers playing this script for the id (nullptr for others),
+    // to be given to an agent loop as its provider factory.
+    LlmProvider::Factory factory(const QString &providerId = QStringLiteral("fake"));
 
 private:
     int m_nextId = 1;

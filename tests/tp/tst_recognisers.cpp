@@ -91,16 +91,16 @@ private Q_SLOTS:
 
     void hooksCheckTheParameters()
     {
-        tp::installOrderHooks();
+        const ParamsDocument doc(tp::paramsRecognisers());
         QStringList errors;
-        ParamsDocument::parse(QStringLiteral("# Параметри на поръчката\n\n"
+        doc.parse(QStringLiteral("# Параметри на поръчката\n\n"
                                              "Източник на ТП: папката\n"
                                              "Вид на ТП: вариант Б\n"
                                              "Одобрения на ТП: без спиране\n"
                                              "Стил на ТП: единен стил\n"),
                               &errors);
         QCOMPARE(errors, QStringList());
-        ParamsDocument::parse(QStringLiteral("Източник на ТП: оттук\n"
+        doc.parse(QStringLiteral("Източник на ТП: оттук\n"
                                              "Вид на ТП: вариант В\n"
                                              "Одобрения на ТП: понякога\n"
                                              "Стил на ТП: красив\n"),

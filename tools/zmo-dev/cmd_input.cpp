@@ -1,22 +1,12 @@
 // zmo-dev: inputs of an order (attach a file, read its extracted text).
 #include "devcommand.h"
 
-#include "domains/tp/orderhooks.h"
-#include "formats/orderreader.h"
 #include "orders/orderstore.h"
 
 #include <QEventLoop>
 #include <QJsonObject>
 
 namespace {
-
-// Before the store opens, so that inputs left half-read are read again.
-void devInstallInputReader(DevContext &)
-{
-    formats::installOrderReader();
-    tp::installOrderHooks();
-}
-ZMO_DEV_SETUP(0, devInstallInputReader)
 
 QString devInputStatus(const OrderStore &s, const QString &order, const QString &id)
 {

@@ -3,18 +3,11 @@
 
 #include "core/fileio.h"
 #include "orders/orderstore.h"
-#include "orders/paramsdocument.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
-
-void devRegisterKinds(DevContext &ctx)
-{
-    ctx.store->addType(new ParamsDocument);
-}
-ZMO_DEV_SETUP(1, devRegisterKinds)
 
 int devOrder(DevContext &ctx)
 {

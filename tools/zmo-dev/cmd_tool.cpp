@@ -6,6 +6,7 @@
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
 #include "agent/tools/tooltable.h"
+#include "app/wiring.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,7 +21,7 @@ static int toolCommand(DevContext &ctx)
     }
 
     ToolRegistry registry;
-    registerAllTools(registry);
+    wiring::toolTable().registerAll(registry);
     DocumentLocks locks;
     const ToolExecutor executor(&registry, &locks);
 

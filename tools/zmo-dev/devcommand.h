@@ -20,9 +20,6 @@ using DevCommandFn = std::function<int(DevContext &)>;
 
 namespace devcmd {
 bool registerCommand(const char *name, const char *usage, DevCommandFn fn);
-// Set-up steps: phase 0 runs before the order store is opened (install
-// readers and hooks), phase 1 right after it (register document kinds …).
-bool registerSetup(int phase, std::function<void(DevContext &)> fn);
 // Output helpers: UTF-8 to stdout / stderr.
 void out(const QString &text);
 void err(const QString &text);
@@ -32,6 +29,3 @@ int fail(const QString &message);
 
 #define ZMO_DEV_COMMAND(name, usage, fn)                                                       \
     static const bool zmoDevCommand_##fn = devcmd::registerCommand(name, usage, fn);
-
-#define ZMO_DEV_SETUP(phase, fn)                                                              \
-    static const bool zmoDevSetup_##fn = devcmd::registerSetup(phase, fn);

@@ -3,13 +3,14 @@
 // DIR/folders.json).
 #include "devcommand.h"
 
+#include "app/wiring.h"
+#include "folders/registry.h"
 #include "orders/orderstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
-#include <QVector>
 
 #include <cstdio>
 #include <utility>
@@ -26,22 +27,11 @@ QMap<QString, Command> &commands()
     static QMap<QString, Command> c;
     return c;
 }
-QVector<std::pair<int, std::function<void(DevContext &)>>> &setups()
-{
-    static QVector<std::pair<int, std::function<void(DevContext &)>>> s;
-    return s;
-}
 } // namespace
 
 bool registerCommand(const char *name, const char *usage, DevCommandFn fn)
 {
     commands().insert(QString::fromUtf8(name), {QString::fromUtf8(usage), std::move(fn)});
-    return true;
-}
-
-bool registerSetup(int phase, std::function<void(DevContext &)> fn)
-{
-    setups().append({phase, std::move(fn)});
     return true;
 }
 
@@ -128,13 +118,11 @@ int main(int argc, char **argv)
     }
     QDir().mkpath(ctx.dataDir + QStringLiteral("/chats"));
 
-    for (const auto &[phase, fn] : devcmd::setups())
-        if (phase == 0)
-            fn(ctx);
+    // The attached-folders registry reads DIR/folders.json, and the store is
+    // wired as the application's, so tools see the data folder as it would.
+    folders::Registry::useDataFolder(ctx.dataDir);
     OrderStore store(ctx.dataDir + QStringLiteral("/orders"));
+    wiring::wireOrderStore(store);
     ctx.store = &store;
-    for (const auto &[phase, fn] : devcmd::setups())
-        if (phase == 1)
-            fn(ctx);
     return it.value().fn(ctx);
 }

@@ -1,0 +1,29 @@
+#include "app/wiring.h"
+
+#include "agent/ordertools/ordertools.h"
+#include "domains/tp/orderhooks.h"
+#include "formats/orderreader.h"
+#include "orders/orderstore.h"
+#include "orders/paramsdocument.h"
+
+namespace wiring {
+
+void wireOrderStore(OrderStore &store)
+{
+    store.addType(new ParamsDocument(tp::paramsRecognisers()));
+    store.setInputReader(formats::orderInputReader());
+}
+
+ToolTable toolTable()
+{
+    ToolTable table;
+    ordertools::addRows(table);
+    return table;
+}
+
+LlmProvider::Factory providerFactory()
+{
+    return &LlmProvider::create;
+}
+
+} // namespace wiring

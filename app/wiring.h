@@ -1,0 +1,23 @@
+#pragma once
+// The composition root: the one place that puts the libraries together. The
+// application, the developer command and the tests wire through it, so that
+// a registration is made once and the same way everywhere.
+#include "agent/tools/tooltable.h"
+#include "llm/llmprovider.h"
+
+class OrderStore;
+
+namespace wiring {
+
+// Gives the store what the libraries above it provide: the reader of
+// attached inputs and the document kinds, in the program's order.
+void wireOrderStore(OrderStore &store);
+
+// The program's tool table: the agent's own tools and those of the
+// libraries above the agent.
+ToolTable toolTable();
+
+// What builds the model providers by id.
+LlmProvider::Factory providerFactory();
+
+} // namespace wiring
