@@ -11,6 +11,65 @@
 namespace {
 // Sheets shown at most in one answer.
 constexpr int kssColumnsMaxSheets = 15;
+
+// Reads one element of "sheets" (a sheet and its columns) and, when the
+// columns give positions, puts the mapping in; the failure's text otherwise.
+QString kssColumnsApply(const QJsonObject &element, const DocContent &content,
+                        QHash<QString, tp::KssColumns> *mappings, QStringList *done)
+{
+    const QString wanted = element.value(QStringLiteral("sheet")).toString().trimmed();
+    const DocSheet *sheet = nullptr;
+    for (const DocSheet &s : content.sheets) {
+        if (s.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            sheet = &s; // the last match wins
+    }
+    if (!sheet)
+        return QStringLiteral("няма лист „%1“").arg(wanted);
+    tp::KssColumns mapping;
+    QString why;
+    if (!tp::readColumns(element, &mapping, &why))
+        return QStringLiteral("„%1“: %2").arg(wanted, why);
+    const tp::Kss read = tp::parseKssTable(sheet->rows, &mapping, sheet->rowOffset);
+    if (read.positions.isEmpty())
+        return QStringLiteral("„%1“: с тези колони не излиза нито една позиция — виж реда "
+                              "и буквите:\n%2")
+            .arg(wanted, tp::sheetPreview(*sheet, mapping.headerRow, 14));
+    mappings->insert(sheet->name, mapping);
+    *done << sheet->name;
+    return QString();
+}
+
+// The sheets as read with their columns (only those just set, when any),
+// with a preview when nothing was set; *total counts their positions.
+QString kssColumnsSheets(const DocContent &content, const QStringList &done,
+                         const QHash<QString, tp::KssColumns> &mappings, qsizetype *total)
+{
+    QString out;
+    int shown = 0;
+    for (const DocSheet &sheet : content.sheets) {
+        if (!done.isEmpty() && !done.contains(sheet.name))
+            continue;
+        if (shown == kssColumnsMaxSheets) {
+            out += QStringLiteral("… и още листове\n");
+            break;
+        }
+        ++shown;
+        const auto mapping = mappings.constFind(sheet.name);
+        const bool mapped = mapping != mappings.cend();
+        const tp::Kss read =
+            tp::parseKssTable(sheet.rows, mapped ? &mapping.value() : nullptr, sheet.rowOffset);
+        out += QStringLiteral("\nЛист „%1“ (%2 реда)\n")
+                   .arg(sheet.name, QString::number(sheet.rows.size()));
+        if (done.isEmpty())
+            out += tp::sheetPreview(sheet, mapped ? mapping->headerRow : 0, 14);
+        if (!read.positions.isEmpty())
+            out += QStringLiteral("  ") + tp::columnsText(read, mapped);
+        else
+            out += QStringLiteral("  не е разчетен като таблица с позиции\n");
+        *total += read.positions.size();
+    }
+    return out;
+}
 } // namespace
 
 QString KssColumnsTool::name() const
@@ -93,32 +152,9 @@ ToolResult KssColumnsTool::run(const QJsonObject &input, const ToolContext &cont
     QStringList errors;
     QStringList done;
     for (const QJsonValue &v : input.value(QStringLiteral("sheets")).toArray()) {
-        const QJsonObject element = v.toObject();
-        const QString wanted = element.value(QStringLiteral("sheet")).toString().trimmed();
-        const DocSheet *sheet = nullptr;
-        for (const DocSheet &s : content.sheets) {
-            if (s.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-                sheet = &s; // the last match wins
-        }
-        if (!sheet) {
-            errors << QStringLiteral("няма лист „%1“").arg(wanted);
-            continue;
-        }
-        tp::KssColumns mapping;
-        QString why;
-        if (!tp::readColumns(element, &mapping, &why)) {
-            errors << QStringLiteral("„%1“: %2").arg(wanted, why);
-            continue;
-        }
-        const tp::Kss read = tp::parseKssTable(sheet->rows, &mapping, sheet->rowOffset);
-        if (read.positions.isEmpty()) {
-            errors << QStringLiteral("„%1“: с тези колони не излиза нито една позиция — виж реда "
-                                     "и буквите:\n%2")
-                          .arg(wanted, tp::sheetPreview(*sheet, mapping.headerRow, 14));
-            continue;
-        }
-        mappings.insert(sheet->name, mapping);
-        done << sheet->name;
+        const QString error = kssColumnsApply(v.toObject(), content, &mappings, &done);
+        if (!error.isEmpty())
+            errors << error;
     }
     if (!errors.isEmpty())
         return ToolResult::error(QStringLiteral("Нищо не е записано:\n- ")
@@ -143,30 +179,8 @@ ToolResult KssColumnsTool::run(const QJsonObject &input, const ToolContext &cont
         out = QStringLiteral("„%1“:\n").arg(inputName);
     }
 
-    int shown = 0;
     qsizetype total = 0;
-    for (const DocSheet &sheet : content.sheets) {
-        if (!done.isEmpty() && !done.contains(sheet.name))
-            continue;
-        if (shown == kssColumnsMaxSheets) {
-            out += QStringLiteral("… и още листове\n");
-            break;
-        }
-        ++shown;
-        const auto mapping = mappings.constFind(sheet.name);
-        const bool mapped = mapping != mappings.cend();
-        const tp::Kss read =
-            tp::parseKssTable(sheet.rows, mapped ? &mapping.value() : nullptr, sheet.rowOffset);
-        out += QStringLiteral("\nЛист „%1“ (%2 реда)\n")
-                   .arg(sheet.name, QString::number(sheet.rows.size()));
-        if (done.isEmpty())
-            out += tp::sheetPreview(sheet, mapped ? mapping->headerRow : 0, 14);
-        if (!read.positions.isEmpty())
-            out += QStringLiteral("  ") + tp::columnsText(read, mapped);
-        else
-            out += QStringLiteral("  не е разчетен като таблица с позиции\n");
-        total += read.positions.size();
-    }
+    out += kssColumnsSheets(content, done, mappings, &total);
 
     ToolResult r;
     r.text = out;

@@ -88,6 +88,83 @@ bool paramsToolCheckKss(const ToolContext &context, const QString &text, QString
     return true;
 }
 
+// The value of a field as the call gives it: numbers in plain form,
+// categories in capitals.
+QString paramsToolValueText(const ParamsDocument::Field &field, const QJsonValue &value)
+{
+    QString text;
+    if (value.isDouble())
+        text = QString::number(value.toDouble(), 'g', 12);
+    else if (value.isString())
+        text = value.toString().trimmed();
+    if (field.kind == QLatin1String("category"))
+        text = text.toUpper();
+    return text;
+}
+
+// The choices that only the user may turn back: leaving the unified style,
+// lowering the page minimum, going from variant B back to variant A. The
+// refusal's text, or empty when the change is the model's to make.
+QString paramsToolUserOnly(const ParamsDocument::Field &field, const QString &text,
+                           const QString &current)
+{
+    if (field.key == QLatin1String("tp_style")) {
+        bool unified = true;
+        bool currentUnified = true;
+        if (tp::nameriStil(text, &unified) && !unified
+            && (!tp::nameriStil(current, &currentUnified) || currentUnified))
+            return QStringLiteral(
+                "„Стил на ТП: както е в източника“ изключва преразказа в единен стил — "
+                "това го решава само потребителят, в „Параметри на поръчката“. Ти не го "
+                "сменяш: намереният текст се преразказва веднага след намирането му "
+                "(insert_block с from + text; fill_position с {baza, section, text}; "
+                "rewrite_section за вече пренесен раздел).");
+    }
+    if (field.key == QLatin1String("tp_min_pages")) {
+        int currentPages = -1;
+        const bool hasCurrent = paramsToolWholeNumber(current, &currentPages);
+        const int floor = hasCurrent && currentPages >= 0 ? currentPages : 200;
+        int wanted = -1;
+        if (!paramsToolWholeNumber(text, &wanted) || wanted < floor)
+            return QStringLiteral("„Минимум страници на ТП“ се намалява само от потребителя, в "
+                                  "„Параметри на поръчката“ (сега е %1). Обемът се постига с "
+                                  "още материал от базата по темите на картата и с пълни "
+                                  "технологични карти — не със сваляне на минимума.")
+                .arg(floor);
+    }
+    if (field.key == QLatin1String("tp_kind")) {
+        bool currentB = false;
+        bool wantedB = false;
+        if (tp::nameriVid(current, &currentB) && currentB
+            && (!tp::nameriVid(text, &wantedB) || !wantedB))
+            return QStringLiteral(
+                "Поръчката е с „Вид на ТП: вариант Б“ — връщането към вариант А го решава "
+                "само потребителят, в „Параметри на поръчката“. Правилата на вариант Б "
+                "(обем, стил, проверки) не се избягват със смяна на вида.");
+    }
+    return QString();
+}
+
+// The answer after a successful write: the new version and the changes,
+// with the bill's reading when the bill was chosen.
+ToolResult paramsToolWritten(const QJsonObject &values, const ToolContext &context,
+                             const QStringList &changes)
+{
+    ToolResult r;
+    r.text = QStringLiteral("Записано (версия %1): %2")
+                 .arg(QString::number(context.store->version(context.orderId,
+                                                             QStringLiteral("params"))),
+                      changes.join(QStringLiteral("; ")));
+    r.detail = changes.join(QStringLiteral(" · "));
+    if (values.contains(QStringLiteral("kss"))) {
+        const tp::Kss kss = tp::loadKss(context.store, context.orderId, false);
+        if (!kss.positions.isEmpty())
+            r.text += QLatin1Char('\n') + tp::kssSourceText(kss)
+                      + QStringLiteral(" Провери с kss_columns дали колоните са разчетени вярно.");
+    }
+    return r;
+}
+
 } // namespace
 
 QString UpdateOrderParamsTool::name() const
@@ -176,69 +253,21 @@ ToolResult UpdateOrderParamsTool::run(const QJsonObject &input, const ToolContex
     for (const ParamsDocument::Field &field : ParamsDocument::fields()) {
         if (!values.contains(field.key))
             continue;
-        const QJsonValue value = values.value(field.key);
-        QString text;
-        if (value.isDouble())
-            text = QString::number(value.toDouble(), 'g', 12);
-        else if (value.isString())
-            text = value.toString().trimmed();
-        if (field.kind == QLatin1String("category"))
-            text = text.toUpper();
-        // The value the order holds now, before this call changes it.
-        const QString current = map.value(field.label);
-
+        QString text = paramsToolValueText(field, values.value(field.key));
         QString error;
         if (!params->checkValue(field, text, &error))
             return ToolResult::error(error.endsWith(QLatin1Char('.')) ? error
                                                                       : error + QLatin1Char('.'));
-
         if (field.key == QLatin1String("kss") && !text.isEmpty()) {
             QString normalised;
             if (!paramsToolCheckKss(context, text, &normalised, &error))
                 return ToolResult::error(error);
             text = normalised;
         }
-
-        if (field.key == QLatin1String("tp_style")) {
-            bool unified = true;
-            if (tp::nameriStil(text, &unified) && !unified) {
-                bool currentUnified = true;
-                const bool known = tp::nameriStil(current, &currentUnified);
-                if (!known || currentUnified)
-                    return ToolResult::error(QStringLiteral(
-                        "„Стил на ТП: както е в източника“ изключва преразказа в единен стил — "
-                        "това го решава само потребителят, в „Параметри на поръчката“. Ти не го "
-                        "сменяш: намереният текст се преразказва веднага след намирането му "
-                        "(insert_block с from + text; fill_position с {baza, section, text}; "
-                        "rewrite_section за вече пренесен раздел)."));
-            }
-        }
-
-        if (field.key == QLatin1String("tp_min_pages")) {
-            int currentPages = -1;
-            const bool hasCurrent = paramsToolWholeNumber(current, &currentPages);
-            const int floor = hasCurrent && currentPages >= 0 ? currentPages : 200;
-            int wanted = -1;
-            if (!paramsToolWholeNumber(text, &wanted) || wanted < floor)
-                return ToolResult::error(
-                    QStringLiteral("„Минимум страници на ТП“ се намалява само от потребителя, в "
-                                   "„Параметри на поръчката“ (сега е %1). Обемът се постига с "
-                                   "още материал от базата по темите на картата и с пълни "
-                                   "технологични карти — не със сваляне на минимума.")
-                        .arg(floor));
-        }
-
-        if (field.key == QLatin1String("tp_kind")) {
-            bool currentB = false;
-            if (tp::nameriVid(current, &currentB) && currentB) {
-                bool wantedB = false;
-                if (!tp::nameriVid(text, &wantedB) || !wantedB)
-                    return ToolResult::error(QStringLiteral(
-                        "Поръчката е с „Вид на ТП: вариант Б“ — връщането към вариант А го решава "
-                        "само потребителят, в „Параметри на поръчката“. Правилата на вариант Б "
-                        "(обем, стил, проверки) не се избягват със смяна на вида."));
-            }
-        }
+        // Checked against the value the order holds before this call.
+        error = paramsToolUserOnly(field, text, map.value(field.label));
+        if (!error.isEmpty())
+            return ToolResult::error(error);
 
         map.insert(field.label, text);
         changes << QStringLiteral("%1: %2").arg(field.label,
@@ -254,17 +283,5 @@ ToolResult UpdateOrderParamsTool::run(const QJsonObject &input, const ToolContex
                               QStringLiteral("параметри: ") + changes.join(QStringLiteral(", ")),
                               expected, &error))
         return ToolResult::error(error);
-
-    ToolResult r;
-    r.text = QStringLiteral("Записано (версия %1): %2")
-                 .arg(QString::number(context.store->version(orderId, QStringLiteral("params"))),
-                      changes.join(QStringLiteral("; ")));
-    r.detail = changes.join(QStringLiteral(" · "));
-    if (values.contains(QStringLiteral("kss"))) {
-        const tp::Kss kss = tp::loadKss(context.store, orderId, false);
-        if (!kss.positions.isEmpty())
-            r.text += QLatin1Char('\n') + tp::kssSourceText(kss)
-                      + QStringLiteral(" Провери с kss_columns дали колоните са разчетени вярно.");
-    }
-    return r;
+    return paramsToolWritten(values, context, changes);
 }
