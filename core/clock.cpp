@@ -25,7 +25,17 @@ QString nowIso()
     return iso(now());
 }
 
-void setOverride(std::function<QDateTime()> fn)
+Override::Override(std::function<QDateTime()> fn)
+{
+    set(std::move(fn));
+}
+
+Override::~Override()
+{
+    overrideFn() = nullptr;
+}
+
+void Override::set(std::function<QDateTime()> fn)
 {
     overrideFn() = std::move(fn);
 }

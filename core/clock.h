@@ -11,7 +11,17 @@ QDateTime now();
 QString nowIso();
 QString iso(const QDateTime &t);
 
-// Tests: replace the clock; an empty function restores the system clock.
-void setOverride(std::function<QDateTime()> fn);
+// Tests: the clock gives fn's times while the guard lives; the system clock
+// comes back when it goes.
+class Override
+{
+public:
+    explicit Override(std::function<QDateTime()> fn);
+    ~Override();
+    Override(const Override &) = delete;
+    Override &operator=(const Override &) = delete;
+    // Gives another time from now on.
+    void set(std::function<QDateTime()> fn);
+};
 
 } // namespace zclock

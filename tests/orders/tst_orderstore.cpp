@@ -40,8 +40,6 @@ class TestOrderStore : public QObject
     };
 
 private Q_SLOTS:
-    void cleanup() { zclock::setOverride({}); }
-
     void createLaysOutFolderAndRecord()
     {
         Fixture f;
@@ -101,9 +99,9 @@ private Q_SLOTS:
     void listingNewestFirstAndForeignFoldersSkipped()
     {
         Fixture f;
-        zclock::setOverride([] { return QDateTime(QDate(2026, 1, 1), QTime(10, 0)); });
+        zclock::Override clock([] { return QDateTime(QDate(2026, 1, 1), QTime(10, 0)); });
         const QString older = f.store->create(QStringLiteral("А"));
-        zclock::setOverride([] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0)); });
+        clock.set([] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0)); });
         const QString newer = f.store->create(QStringLiteral("Б"));
         QCOMPARE(f.store->orderIds(), (QStringList{newer, older}));
 
