@@ -11,6 +11,86 @@
 namespace {
 // Sheets shown at most in one answer.
 constexpr int kssColumnsMaxSheets = 15;
+
+using KssMappings = QHash<QString, tp::KssColumns>;
+
+// The sheet named `wanted` (trimmed, any case); the last match wins.
+const DocSheet *kssColumnsSheet(const DocContent &content, const QString &wanted)
+{
+    const DocSheet *sheet = nullptr;
+    for (const DocSheet &s : content.sheets) {
+        if (s.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            sheet = &s;
+    }
+    return sheet;
+}
+
+// Takes the model's mapping of every element of "sheets" into `mappings`
+// and the sheet's name into `done`; a mapping is taken only when it reads
+// at least one position. Returns a message for every element refused.
+QStringList kssColumnsTake(const DocContent &content, const QJsonArray &sheets,
+                           KssMappings *mappings, QStringList *done)
+{
+    QStringList errors;
+    for (const QJsonValue &v : sheets) {
+        const QJsonObject element = v.toObject();
+        const QString wanted = element.value(QStringLiteral("sheet")).toString().trimmed();
+        const DocSheet *sheet = kssColumnsSheet(content, wanted);
+        if (!sheet) {
+            errors << QStringLiteral("няма лист „%1“").arg(wanted);
+            continue;
+        }
+        tp::KssColumns mapping;
+        QString why;
+        if (!tp::readColumns(element, &mapping, &why)) {
+            errors << QStringLiteral("„%1“: %2").arg(wanted, why);
+            continue;
+        }
+        const tp::Kss read = tp::parseKssTable(sheet->rows, &mapping, sheet->rowOffset);
+        if (read.positions.isEmpty()) {
+            errors << QStringLiteral("„%1“: с тези колони не излиза нито една позиция — виж реда "
+                                     "и буквите:\n%2")
+                          .arg(wanted, tp::sheetPreview(*sheet, mapping.headerRow, 14));
+            continue;
+        }
+        mappings->insert(sheet->name, mapping);
+        *done << sheet->name;
+    }
+    return errors;
+}
+
+// How the sheets read now: those just mapped, or every sheet with its first
+// rows when nothing was mapped. `total` receives the positions read.
+QString kssColumnsSheets(const DocContent &content, const KssMappings &mappings,
+                         const QStringList &done, qsizetype *total)
+{
+    QString out;
+    int shown = 0;
+    for (const DocSheet &sheet : content.sheets) {
+        if (!done.isEmpty() && !done.contains(sheet.name))
+            continue;
+        if (shown == kssColumnsMaxSheets) {
+            out += QStringLiteral("… и още листове\n");
+            break;
+        }
+        ++shown;
+        const auto mapping = mappings.constFind(sheet.name);
+        const bool mapped = mapping != mappings.cend();
+        const tp::Kss read =
+            tp::parseKssTable(sheet.rows, mapped ? &mapping.value() : nullptr, sheet.rowOffset);
+        out += QStringLiteral("\nЛист „%1“ (%2 реда)\n")
+                   .arg(sheet.name, QString::number(sheet.rows.size()));
+        if (done.isEmpty())
+            out += tp::sheetPreview(sheet, mapped ? mapping->headerRow : 0, 14);
+        if (!read.positions.isEmpty())
+            out += QStringLiteral("  ") + tp::columnsText(read, mapped);
+        else
+            out += QStringLiteral("  не е разчетен като таблица с позиции\n");
+        *total += read.positions.size();
+    }
+    return out;
+}
+
 } // namespace
 
 QString KssColumnsTool::name() const
@@ -86,40 +166,13 @@ ToolResult KssColumnsTool::run(const QJsonObject &input, const ToolContext &cont
             QStringLiteral("„%1“ не е таблица (Excel или CSV).").arg(inputName));
 
     const bool reset = input.value(QStringLiteral("reset")).toBool(false);
-    QHash<QString, tp::KssColumns> mappings;
+    KssMappings mappings;
     if (!reset)
         mappings = tp::columnsFromJson(record.value(QStringLiteral("columns")).toObject());
 
-    QStringList errors;
     QStringList done;
-    for (const QJsonValue &v : input.value(QStringLiteral("sheets")).toArray()) {
-        const QJsonObject element = v.toObject();
-        const QString wanted = element.value(QStringLiteral("sheet")).toString().trimmed();
-        const DocSheet *sheet = nullptr;
-        for (const DocSheet &s : content.sheets) {
-            if (s.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-                sheet = &s; // the last match wins
-        }
-        if (!sheet) {
-            errors << QStringLiteral("няма лист „%1“").arg(wanted);
-            continue;
-        }
-        tp::KssColumns mapping;
-        QString why;
-        if (!tp::readColumns(element, &mapping, &why)) {
-            errors << QStringLiteral("„%1“: %2").arg(wanted, why);
-            continue;
-        }
-        const tp::Kss read = tp::parseKssTable(sheet->rows, &mapping, sheet->rowOffset);
-        if (read.positions.isEmpty()) {
-            errors << QStringLiteral("„%1“: с тези колони не излиза нито една позиция — виж реда "
-                                     "и буквите:\n%2")
-                          .arg(wanted, tp::sheetPreview(*sheet, mapping.headerRow, 14));
-            continue;
-        }
-        mappings.insert(sheet->name, mapping);
-        done << sheet->name;
-    }
+    const QStringList errors =
+        kssColumnsTake(content, input.value(QStringLiteral("sheets")).toArray(), &mappings, &done);
     if (!errors.isEmpty())
         return ToolResult::error(QStringLiteral("Нищо не е записано:\n- ")
                                  + errors.join(QStringLiteral("\n- ")));
@@ -142,31 +195,8 @@ ToolResult KssColumnsTool::run(const QJsonObject &input, const ToolContext &cont
     } else {
         out = QStringLiteral("„%1“:\n").arg(inputName);
     }
-
-    int shown = 0;
     qsizetype total = 0;
-    for (const DocSheet &sheet : content.sheets) {
-        if (!done.isEmpty() && !done.contains(sheet.name))
-            continue;
-        if (shown == kssColumnsMaxSheets) {
-            out += QStringLiteral("… и още листове\n");
-            break;
-        }
-        ++shown;
-        const auto mapping = mappings.constFind(sheet.name);
-        const bool mapped = mapping != mappings.cend();
-        const tp::Kss read =
-            tp::parseKssTable(sheet.rows, mapped ? &mapping.value() : nullptr, sheet.rowOffset);
-        out += QStringLiteral("\nЛист „%1“ (%2 реда)\n")
-                   .arg(sheet.name, QString::number(sheet.rows.size()));
-        if (done.isEmpty())
-            out += tp::sheetPreview(sheet, mapped ? mapping->headerRow : 0, 14);
-        if (!read.positions.isEmpty())
-            out += QStringLiteral("  ") + tp::columnsText(read, mapped);
-        else
-            out += QStringLiteral("  не е разчетен като таблица с позиции\n");
-        total += read.positions.size();
-    }
+    out += kssColumnsSheets(content, mappings, done, &total);
 
     ToolResult r;
     r.text = out;

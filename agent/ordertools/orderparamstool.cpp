@@ -88,6 +88,93 @@ bool paramsToolCheckKss(const ToolContext &context, const QString &text, QString
     return true;
 }
 
+// The text of a value as the document keeps it: a number in up to twelve
+// significant digits, a string trimmed, a category in capitals.
+QString paramsToolValueText(const ParamsDocument::Field &field, const QJsonValue &value)
+{
+    QString text;
+    if (value.isDouble())
+        text = QString::number(value.toDouble(), 'g', 12);
+    else if (value.isString())
+        text = value.toString().trimmed();
+    if (field.kind == QLatin1String("category"))
+        text = text.toUpper();
+    return text;
+}
+
+// "as in the source" may be chosen only by the user.
+QString paramsToolStyleRefusal(const QString &text, const QString &current)
+{
+    bool unified = true;
+    if (!tp::nameriStil(text, &unified) || unified)
+        return {};
+    bool currentUnified = true;
+    const bool known = tp::nameriStil(current, &currentUnified);
+    if (known && !currentUnified)
+        return {};
+    return QStringLiteral(
+        "„Стил на ТП: както е в източника“ изключва преразказа в единен стил — "
+        "това го решава само потребителят, в „Параметри на поръчката“. Ти не го "
+        "сменяш: намереният текст се преразказва веднага след намирането му "
+        "(insert_block с from + text; fill_position с {baza, section, text}; "
+        "rewrite_section за вече пренесен раздел).");
+}
+
+// The minimum of pages is never lowered below its current value (200 when unset).
+QString paramsToolPagesRefusal(const QString &text, const QString &current)
+{
+    int currentPages = -1;
+    const bool hasCurrent = paramsToolWholeNumber(current, &currentPages);
+    const int floor = hasCurrent && currentPages >= 0 ? currentPages : 200;
+    int wanted = -1;
+    if (paramsToolWholeNumber(text, &wanted) && wanted >= floor)
+        return {};
+    return QStringLiteral("„Минимум страници на ТП“ се намалява само от потребителя, в "
+                          "„Параметри на поръчката“ (сега е %1). Обемът се постига с "
+                          "още материал от базата по темите на картата и с пълни "
+                          "технологични карти — не със сваляне на минимума.")
+        .arg(floor);
+}
+
+// Variant B is never left for variant A.
+QString paramsToolKindRefusal(const QString &text, const QString &current)
+{
+    bool currentB = false;
+    if (!tp::nameriVid(current, &currentB) || !currentB)
+        return {};
+    bool wantedB = false;
+    if (tp::nameriVid(text, &wantedB) && wantedB)
+        return {};
+    return QStringLiteral(
+        "Поръчката е с „Вид на ТП: вариант Б“ — връщането към вариант А го решава "
+        "само потребителят, в „Параметри на поръчката“. Правилата на вариант Б "
+        "(обем, стил, проверки) не се избягват със смяна на вида.");
+}
+
+// Checks a field's new text against the field and the order's current
+// value; the bill-of-quantities choice is respelled as the file spells it.
+// Returns the whole message of a refusal, empty when the text may be written.
+QString paramsToolCheckField(const ToolContext &context, const ParamsDocument::Field &field,
+                             QString *text, const QString &current)
+{
+    QString error;
+    if (!ParamsDocument::checkValue(field, *text, &error))
+        return error + QLatin1Char('.');
+    if (field.key == QLatin1String("kss") && !text->isEmpty()) {
+        QString normalised;
+        if (!paramsToolCheckKss(context, *text, &normalised, &error))
+            return error;
+        *text = normalised;
+    }
+    if (field.key == QLatin1String("tp_style"))
+        return paramsToolStyleRefusal(*text, current);
+    if (field.key == QLatin1String("tp_min_pages"))
+        return paramsToolPagesRefusal(*text, current);
+    if (field.key == QLatin1String("tp_kind"))
+        return paramsToolKindRefusal(*text, current);
+    return {};
+}
+
 } // namespace
 
 QString UpdateOrderParamsTool::name() const
@@ -170,69 +257,11 @@ ToolResult UpdateOrderParamsTool::run(const QJsonObject &input, const ToolContex
     for (const ParamsDocument::Field &field : ParamsDocument::fields()) {
         if (!values.contains(field.key))
             continue;
-        const QJsonValue value = values.value(field.key);
-        QString text;
-        if (value.isDouble())
-            text = QString::number(value.toDouble(), 'g', 12);
-        else if (value.isString())
-            text = value.toString().trimmed();
-        if (field.kind == QLatin1String("category"))
-            text = text.toUpper();
-        // The value the order holds now, before this call changes it.
-        const QString current = map.value(field.label);
-
-        QString error;
-        if (!ParamsDocument::checkValue(field, text, &error))
-            return ToolResult::error(error + QLatin1Char('.'));
-
-        if (field.key == QLatin1String("kss") && !text.isEmpty()) {
-            QString normalised;
-            if (!paramsToolCheckKss(context, text, &normalised, &error))
-                return ToolResult::error(error);
-            text = normalised;
-        }
-
-        if (field.key == QLatin1String("tp_style")) {
-            bool unified = true;
-            if (tp::nameriStil(text, &unified) && !unified) {
-                bool currentUnified = true;
-                const bool known = tp::nameriStil(current, &currentUnified);
-                if (!known || currentUnified)
-                    return ToolResult::error(QStringLiteral(
-                        "„Стил на ТП: както е в източника“ изключва преразказа в единен стил — "
-                        "това го решава само потребителят, в „Параметри на поръчката“. Ти не го "
-                        "сменяш: намереният текст се преразказва веднага след намирането му "
-                        "(insert_block с from + text; fill_position с {baza, section, text}; "
-                        "rewrite_section за вече пренесен раздел)."));
-            }
-        }
-
-        if (field.key == QLatin1String("tp_min_pages")) {
-            int currentPages = -1;
-            const bool hasCurrent = paramsToolWholeNumber(current, &currentPages);
-            const int floor = hasCurrent && currentPages >= 0 ? currentPages : 200;
-            int wanted = -1;
-            if (!paramsToolWholeNumber(text, &wanted) || wanted < floor)
-                return ToolResult::error(
-                    QStringLiteral("„Минимум страници на ТП“ се намалява само от потребителя, в "
-                                   "„Параметри на поръчката“ (сега е %1). Обемът се постига с "
-                                   "още материал от базата по темите на картата и с пълни "
-                                   "технологични карти — не със сваляне на минимума.")
-                        .arg(floor));
-        }
-
-        if (field.key == QLatin1String("tp_kind")) {
-            bool currentB = false;
-            if (tp::nameriVid(current, &currentB) && currentB) {
-                bool wantedB = false;
-                if (!tp::nameriVid(text, &wantedB) || !wantedB)
-                    return ToolResult::error(QStringLiteral(
-                        "Поръчката е с „Вид на ТП: вариант Б“ — връщането към вариант А го решава "
-                        "само потребителят, в „Параметри на поръчката“. Правилата на вариант Б "
-                        "(обем, стил, проверки) не се избягват със смяна на вида."));
-            }
-        }
-
+        QString text = paramsToolValueText(field, values.value(field.key));
+        // Checked against the value the order holds now, before this call changes it.
+        const QString refusal = paramsToolCheckField(context, field, &text, map.value(field.label));
+        if (!refusal.isEmpty())
+            return ToolResult::error(refusal);
         map.insert(field.label, text);
         changes << QStringLiteral("%1: %2").arg(field.label,
                                                 text.isEmpty() ? QStringLiteral("—") : text);
