@@ -134,7 +134,8 @@ CompactTools compactTools(const QList<llm::Message> &history)
     for (const llm::Message &m : history)
         for (const llm::ContentBlock &b : m.blocks)
             if (isCompactedText(b)) {
-                for (const QString &t : compactNamesOnLine(b.text, QStringLiteral("Използвани инструменти")))
+                for (const QString &t :
+                    compactNamesOnLine(b.text, QStringLiteral("Използвани инструменти")))
                     if (!tools.used.contains(t))
                         tools.used << t;
             }
@@ -157,9 +158,11 @@ QStringList compactUserLines(const QList<llm::Message> &history, const CompactTo
         if (m.role != llm::Message::User)
             continue;
         for (const llm::ContentBlock &b : m.blocks) {
-            if (b.kind == llm::ContentBlock::Text && !b.text.trimmed().isEmpty() && !isCompactedText(b))
+            if (b.kind == llm::ContentBlock::Text && !b.text.trimmed().isEmpty()
+                && !isCompactedText(b))
                 userLines << QStringLiteral("- ") + b.text.trimmed();
-            else if (b.kind == llm::ContentBlock::ToolReply && tools.of(b) == QLatin1String("ask_user"))
+            else if (b.kind == llm::ContentBlock::ToolReply
+                && tools.of(b) == QLatin1String("ask_user"))
                 userLines << QStringLiteral("- (отговор на въпрос) ") + b.text.trimmed();
         }
         for (const llm::ContentBlock &b : m.blocks)
@@ -192,9 +195,9 @@ QString compactPlanOfCall(const QJsonObject &input)
     for (const QJsonValue &v : input.value(QStringLiteral("steps")).toArray()) {
         const QJsonObject s = v.toObject();
         const QString st = s.value(QStringLiteral("status")).toString();
-        const QString mark = st == QLatin1String("done")          ? QStringLiteral("готово")
-                             : st == QLatin1String("in_progress") ? QStringLiteral("в ход")
-                                                                  : QStringLiteral("предстои");
+        const QString mark = st == QLatin1String("done") ? QStringLiteral("готово")
+            : st == QLatin1String("in_progress")         ? QStringLiteral("в ход")
+                                                         : QStringLiteral("предстои");
         lines << QStringLiteral("- [%1] %2").arg(mark, s.value(QStringLiteral("title")).toString());
     }
     return lines.isEmpty() ? QString() : compactShorten(lines.join(QLatin1Char('\n')), 6000);
@@ -209,7 +212,8 @@ QString compactPlan(const QList<llm::Message> &history)
             QString found;
             if (isCompactedText(b))
                 found = compactEarlierPlan(b.text);
-            else if (b.kind == llm::ContentBlock::ToolUse && b.toolName == QLatin1String("update_plan"))
+            else if (b.kind == llm::ContentBlock::ToolUse
+                && b.toolName == QLatin1String("update_plan"))
                 found = compactPlanOfCall(b.input);
             if (!found.isEmpty())
                 plan = found;
@@ -221,8 +225,8 @@ QString compactPlan(const QList<llm::Message> &history)
 // The line of a tool result. Its pictures travel only when `carry` is set
 // (a result after the model's last message); otherwise a lost picture is
 // named so that the model can ask for it again.
-CompactLine compactReplyLine(const llm::ContentBlock &b, const QString &tool, qint64 limit, bool carry,
-                             QList<QByteArray> *pictures)
+CompactLine compactReplyLine(const llm::ContentBlock &b, const QString &tool, qint64 limit,
+    bool carry, QList<QByteArray> *pictures)
 {
     CompactLine line;
     QString lost;
@@ -234,24 +238,27 @@ CompactLine compactReplyLine(const llm::ContentBlock &b, const QString &tool, qi
                               "поискайте наново.]");
     }
     line.text = QStringLiteral("← %1%2: %3%4")
-                    .arg(tool, b.isError ? QStringLiteral(" (грешка)") : QString(), compactShorten(b.text, limit),
-                         lost);
+                    .arg(tool, b.isError ? QStringLiteral(" (грешка)") : QString(),
+                        compactShorten(b.text, limit), lost);
     return line;
 }
 
 // One message as a step: results, calls and texts, each shortened to `limit`.
-CompactEntry compactEntryOf(const llm::Message &m, const CompactTools &tools, qint64 limit, bool carry)
+CompactEntry compactEntryOf(
+    const llm::Message &m, const CompactTools &tools, qint64 limit, bool carry)
 {
     CompactEntry entry;
     for (const llm::ContentBlock &b : m.blocks) {
         if (b.kind == llm::ContentBlock::ToolReply) {
             entry.lines << compactReplyLine(b, tools.of(b), limit, carry, &entry.pictures);
         } else if (b.kind == llm::ContentBlock::ToolUse) {
-            entry.lines << CompactLine{QStringLiteral("→ %1 %2").arg(
-                b.toolName,
-                compactShorten(QString::fromUtf8(QJsonDocument(b.input).toJson(QJsonDocument::Compact)), 4000))};
-        } else if (b.kind == llm::ContentBlock::Text && !b.text.trimmed().isEmpty() && !isCompactedText(b)) {
-            entry.lines << CompactLine{compactPrefix(m.role) + b.text.trimmed()};
+            entry.lines << CompactLine { QStringLiteral("→ %1 %2").arg(b.toolName,
+                compactShorten(
+                    QString::fromUtf8(QJsonDocument(b.input).toJson(QJsonDocument::Compact)),
+                    4000)) };
+        } else if (b.kind == llm::ContentBlock::Text && !b.text.trimmed().isEmpty()
+            && !isCompactedText(b)) {
+            entry.lines << CompactLine { compactPrefix(m.role) + b.text.trimmed() };
         }
     }
     return entry;
@@ -260,8 +267,8 @@ CompactEntry compactEntryOf(const llm::Message &m, const CompactTools &tools, qi
 // The last steps, in history order. Walking from the newest, the messages
 // after `cut` and the last two steps are always kept; older ones while they
 // fit into tailChars. An entry's size counts its pictures as numbered from 1.
-QList<CompactEntry> compactTail(const QList<llm::Message> &history, const CompactTools &tools, int cut,
-                                qint64 tailChars)
+QList<CompactEntry> compactTail(
+    const QList<llm::Message> &history, const CompactTools &tools, int cut, qint64 tailChars)
 {
     const int n = int(history.size());
     int lastAssistant = -1;
@@ -304,20 +311,25 @@ struct CompactParts
 QString compactText(const CompactParts &parts)
 {
     QString text = AgentLoop::CompactionMarker
-                   + QStringLiteral(", за да остане малък и работата да върви по-бързо. Документите на поръчката "
-                                    "са непроменени — прочетете ги отново с инструментите, ако нещо липсва.]\n");
-    text += QStringLiteral("Използвани инструменти: %1\n").arg(parts.used.join(QStringLiteral(", ")));
+        + QStringLiteral(
+            ", за да остане малък и работата да върви по-бързо. Документите на поръчката "
+            "са непроменени — прочетете ги отново с инструментите, ако нещо липсва.]\n");
+    text += QStringLiteral("Използвани инструменти: %1\n")
+                .arg(parts.used.join(QStringLiteral(", ")));
     if (!parts.sections.isEmpty())
-        text += QStringLiteral("Заредени раздели: %1\n").arg(parts.sections.join(QStringLiteral(", ")));
+        text += QStringLiteral("Заредени раздели: %1\n")
+                    .arg(parts.sections.join(QStringLiteral(", ")));
     text += QLatin1Char('\n');
     text += QStringLiteral("## Репликите на потребителя (дословно)\n%1\n\n")
-                .arg(parts.userLines.isEmpty() ? QStringLiteral("—") : parts.userLines.join(QLatin1Char('\n')));
+                .arg(parts.userLines.isEmpty() ? QStringLiteral("—")
+                                               : parts.userLines.join(QLatin1Char('\n')));
     text += QStringLiteral("## Обобщение на досегашната работа\n%1\n\n")
-                .arg(parts.summary.isEmpty()
-                         ? QStringLiteral("(няма — вижте последните стъпки и документите на поръчката)")
-                         : parts.summary);
+                .arg(parts.summary.isEmpty() ? QStringLiteral(
+                         "(няма — вижте последните стъпки и документите на поръчката)")
+                                             : parts.summary);
     if (!parts.plan.isEmpty())
-        text += QStringLiteral("## Планът на задачата (последният update_plan)\n%1\n\n").arg(parts.plan);
+        text += QStringLiteral("## Планът на задачата (последният update_plan)\n%1\n\n")
+                    .arg(parts.plan);
     text += QStringLiteral("## Последните стъпки (дословно, най-новите са последни)\n%1\n\n")
                 .arg(parts.steps.join(QStringLiteral("\n\n")));
     text += QStringLiteral("Продължете работата оттук — без да повтаряте свършеното.");
@@ -331,8 +343,8 @@ QStringList AgentLoop::compactedNames(const QString &text, const QString &label)
     return compactNamesOnLine(text, label);
 }
 
-QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &history, const QString &summary,
-                                                qint64 tailChars, int covers, const QStringList &sections)
+QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &history,
+    const QString &summary, qint64 tailChars, int covers, const QStringList &sections)
 {
     const int n = int(history.size());
     const int cut = covers < 0 ? n : qMin(covers, n);

@@ -88,13 +88,12 @@ void AgentLoop::stopJob()
     ch.insert(QStringLiteral("detail"), QStringLiteral("спряно от потребителя"));
     Q_EMIT updateUi(call.toolId, ch);
     // The text follows what the job was: sub-agents, or a tool's own reading.
-    const QString text =
-        isReadingJob(call.toolName)
-            ? QStringLiteral("Спряно от потребителя — четенето е прекъснато; извикай %1 отново, ако е "
-                             "нужно.")
-                  .arg(call.toolName)
-            : QStringLiteral("Спряно от потребителя — подагентите са прекъснати; написаното от тях е в "
-                             "главите (провери ги с check_chapter).");
+    const QString text = isReadingJob(call.toolName)
+        ? QStringLiteral("Спряно от потребителя — четенето е прекъснато; извикай %1 отново, ако е "
+                         "нужно.")
+              .arg(call.toolName)
+        : QStringLiteral("Спряно от потребителя — подагентите са прекъснати; написаното от тях е в "
+                         "главите (провери ги с check_chapter).");
     m_results.append(resultBlock(call, ToolResult::error(text)));
 }
 

@@ -28,8 +28,8 @@ const DocSheet *kssColumnsSheet(const DocContent &content, const QString &wanted
 // Takes the model's mapping of every element of "sheets" into `mappings`
 // and the sheet's name into `done`; a mapping is taken only when it reads
 // at least one position. Returns a message for every element refused.
-QStringList kssColumnsTake(const DocContent &content, const QJsonArray &sheets,
-                           KssMappings *mappings, QStringList *done)
+QStringList kssColumnsTake(
+    const DocContent &content, const QJsonArray &sheets, KssMappings *mappings, QStringList *done)
 {
     QStringList errors;
     for (const QJsonValue &v : sheets) {
@@ -62,7 +62,7 @@ QStringList kssColumnsTake(const DocContent &content, const QJsonArray &sheets,
 // How the sheets read now: those just mapped, or every sheet with its first
 // rows when nothing was mapped. `total` receives the positions read.
 QString kssColumnsSheets(const DocContent &content, const KssMappings &mappings,
-                         const QStringList &done, qsizetype *total)
+    const QStringList &done, qsizetype *total)
 {
     QString out;
     int shown = 0;
@@ -76,8 +76,8 @@ QString kssColumnsSheets(const DocContent &content, const KssMappings &mappings,
         ++shown;
         const auto mapping = mappings.constFind(sheet.name);
         const bool mapped = mapping != mappings.cend();
-        const tp::Kss read =
-            tp::parseKssTable(sheet.rows, mapped ? &mapping.value() : nullptr, sheet.rowOffset);
+        const tp::Kss read
+            = tp::parseKssTable(sheet.rows, mapped ? &mapping.value() : nullptr, sheet.rowOffset);
         out += QStringLiteral("\nЛист „%1“ (%2 реда)\n")
                    .arg(sheet.name, QString::number(sheet.rows.size()));
         if (done.isEmpty())
@@ -171,8 +171,8 @@ ToolResult KssColumnsTool::run(const QJsonObject &input, const ToolContext &cont
         mappings = tp::columnsFromJson(record.value(QStringLiteral("columns")).toObject());
 
     QStringList done;
-    const QStringList errors =
-        kssColumnsTake(content, input.value(QStringLiteral("sheets")).toArray(), &mappings, &done);
+    const QStringList errors = kssColumnsTake(
+        content, input.value(QStringLiteral("sheets")).toArray(), &mappings, &done);
     if (!errors.isEmpty())
         return ToolResult::error(QStringLiteral("Нищо не е записано:\n- ")
                                  + errors.join(QStringLiteral("\n- ")));

@@ -112,12 +112,11 @@ QString paramsToolStyleRefusal(const QString &text, const QString &current)
     const bool known = tp::nameriStil(current, &currentUnified);
     if (known && !currentUnified)
         return {};
-    return QStringLiteral(
-        "„Стил на ТП: както е в източника“ изключва преразказа в единен стил — "
-        "това го решава само потребителят, в „Параметри на поръчката“. Ти не го "
-        "сменяш: намереният текст се преразказва веднага след намирането му "
-        "(insert_block с from + text; fill_position с {baza, section, text}; "
-        "rewrite_section за вече пренесен раздел).");
+    return QStringLiteral("„Стил на ТП: както е в източника“ изключва преразказа в единен стил — "
+                          "това го решава само потребителят, в „Параметри на поръчката“. Ти не го "
+                          "сменяш: намереният текст се преразказва веднага след намирането му "
+                          "(insert_block с from + text; fill_position с {baza, section, text}; "
+                          "rewrite_section за вече пренесен раздел).");
 }
 
 // The minimum of pages is never lowered below its current value (200 when unset).
@@ -155,7 +154,7 @@ QString paramsToolKindRefusal(const QString &text, const QString &current)
 // value; the bill-of-quantities choice is respelled as the file spells it.
 // Returns the whole message of a refusal, empty when the text may be written.
 QString paramsToolCheckField(const ToolContext &context, const ParamsDocument::Field &field,
-                             QString *text, const QString &current)
+    QString *text, const QString &current)
 {
     QString error;
     if (!ParamsDocument::checkValue(field, *text, &error))

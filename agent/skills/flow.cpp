@@ -151,8 +151,8 @@ struct FlowParser
             f.nodes[current].tools << names;
         } else {
             f.errors << prefix
-                            + QStringLiteral("редът под възела започва с „- “ (описание) или "
-                                             "„@ “ (инструменти)");
+                    + QStringLiteral("редът под възела започва с „- “ (описание) или "
+                                     "„@ “ (инструменти)");
         }
     }
 
@@ -196,10 +196,10 @@ struct FlowParser
         const auto held = places.constFind(place);
         if (held != places.constEnd())
             f.errors << prefix
-                            + QStringLiteral("мястото %1,%2 е заето от „%3“")
-                                  .arg(n.row)
-                                  .arg(n.col)
-                                  .arg(held.value());
+                    + QStringLiteral("мястото %1,%2 е заето от „%3“")
+                          .arg(n.row)
+                          .arg(n.col)
+                          .arg(held.value());
         places.insert(place, n.id);
         f.nodes << n;
         current = int(f.nodes.size()) - 1;
@@ -210,9 +210,11 @@ struct FlowParser
     {
         for (const FlowEdge &e : std::as_const(f.edges)) {
             if (!ids.contains(e.from))
-                f.errors << QStringLiteral("стрелка %1 → %2: няма възел „%3“").arg(e.from, e.to, e.from);
+                f.errors
+                    << QStringLiteral("стрелка %1 → %2: няма възел „%3“").arg(e.from, e.to, e.from);
             if (!ids.contains(e.to))
-                f.errors << QStringLiteral("стрелка %1 → %2: няма възел „%3“").arg(e.from, e.to, e.to);
+                f.errors
+                    << QStringLiteral("стрелка %1 → %2: няма възел „%3“").arg(e.from, e.to, e.to);
             if (e.from == e.to)
                 f.errors << QStringLiteral("стрелка %1 → %1 към себе си").arg(e.from);
         }
@@ -226,9 +228,15 @@ struct FlowParser
 const QStringList &flowKinds()
 {
     static const QStringList kinds = {
-        QStringLiteral("start"), QStringLiteral("end"),   QStringLiteral("ai"),
-        QStringLiteral("app"),   QStringLiteral("user"),  QStringLiteral("check"),
-        QStringLiteral("out"),   QStringLiteral("par"),   QStringLiteral("rule"),
+        QStringLiteral("start"),
+        QStringLiteral("end"),
+        QStringLiteral("ai"),
+        QStringLiteral("app"),
+        QStringLiteral("user"),
+        QStringLiteral("check"),
+        QStringLiteral("out"),
+        QStringLiteral("par"),
+        QStringLiteral("rule"),
     };
     return kinds;
 }

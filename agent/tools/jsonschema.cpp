@@ -92,12 +92,12 @@ bool schemaFail(const QString &path, const QString &message, QString *error)
     return false;
 }
 
-bool schemaCheck(const QJsonObject &schema, const QJsonValue &value, const QString &path,
-                 QString *error);
+bool schemaCheck(
+    const QJsonObject &schema, const QJsonValue &value, const QString &path, QString *error);
 
 // "type": one name, or a list of names of which one must match.
-bool checkType(const QJsonObject &schema, const QJsonValue &value, const QString &path,
-               QString *error)
+bool checkType(
+    const QJsonObject &schema, const QJsonValue &value, const QString &path, QString *error)
 {
     const QJsonValue type = schema.value(QStringLiteral("type"));
     if (type.isString()) {
@@ -108,9 +108,8 @@ bool checkType(const QJsonObject &schema, const QJsonValue &value, const QString
                               error);
     } else if (type.isArray()) {
         const QJsonArray names = type.toArray();
-        const bool any = std::any_of(names.begin(), names.end(), [&value](const QJsonValue &t) {
-            return schemaTypeMatches(t.toString(), value);
-        });
+        const bool any = std::any_of(names.begin(), names.end(),
+            [&value](const QJsonValue &t) { return schemaTypeMatches(t.toString(), value); });
         if (!any)
             return schemaFail(path,
                               QStringLiteral("непозволен тип %1").arg(schemaTypeName(value)),
@@ -121,21 +120,20 @@ bool checkType(const QJsonObject &schema, const QJsonValue &value, const QString
 
 // "enum": the value must equal one element; an "enum" that is not an array
 // allows nothing.
-bool checkEnum(const QJsonObject &schema, const QJsonValue &value, const QString &path,
-               QString *error)
+bool checkEnum(
+    const QJsonObject &schema, const QJsonValue &value, const QString &path, QString *error)
 {
     if (!schema.contains(QStringLiteral("enum")))
         return true;
     const QJsonArray allowed = schema.value(QStringLiteral("enum")).toArray();
-    const bool found = std::any_of(allowed.begin(), allowed.end(), [&value](const QJsonValue &a) {
-        return schemaJsonEqual(a, value);
-    });
+    const bool found = std::any_of(allowed.begin(), allowed.end(),
+        [&value](const QJsonValue &a) { return schemaJsonEqual(a, value); });
     return found || schemaFail(path, QStringLiteral("стойността не е от позволените"), error);
 }
 
 // "minLength", for strings, in UTF-16 code units.
-bool checkMinLength(const QJsonObject &schema, const QJsonValue &value, const QString &path,
-                    QString *error)
+bool checkMinLength(
+    const QJsonObject &schema, const QJsonValue &value, const QString &path, QString *error)
 {
     if (!value.isString())
         return true;
@@ -147,8 +145,8 @@ bool checkMinLength(const QJsonObject &schema, const QJsonValue &value, const QS
 
 // "minimum" and "maximum", for numbers, inclusive. A bound that is not a
 // number checks nothing, as any other mistyped keyword.
-bool checkRange(const QJsonObject &schema, const QJsonValue &value, const QString &path,
-                QString *error)
+bool checkRange(
+    const QJsonObject &schema, const QJsonValue &value, const QString &path, QString *error)
 {
     if (!value.isDouble())
         return true;
@@ -163,8 +161,8 @@ bool checkRange(const QJsonObject &schema, const QJsonValue &value, const QStrin
 }
 
 // Objects: required members first, then every member in name order.
-bool checkObject(const QJsonObject &schema, const QJsonValue &value, const QString &path,
-                 QString *error)
+bool checkObject(
+    const QJsonObject &schema, const QJsonValue &value, const QString &path, QString *error)
 {
     if (!value.isObject())
         return true;
@@ -172,8 +170,8 @@ bool checkObject(const QJsonObject &schema, const QJsonValue &value, const QStri
     for (const QJsonValue &req : schema.value(QStringLiteral("required")).toArray()) {
         const QString name = req.toString();
         if (!obj.contains(name))
-            return schemaFail(path, QStringLiteral("липсва задължителното поле „%1“").arg(name),
-                              error);
+            return schemaFail(
+                path, QStringLiteral("липсва задължителното поле „%1“").arg(name), error);
     }
     const QJsonObject properties = schema.value(QStringLiteral("properties")).toObject();
     const QJsonValue additional = schema.value(QStringLiteral("additionalProperties"));
@@ -195,8 +193,8 @@ bool checkObject(const QJsonObject &schema, const QJsonValue &value, const QStri
 
 // Arrays, only when the schema describes their items: every element, then
 // "minItems".
-bool checkArray(const QJsonObject &schema, const QJsonValue &value, const QString &path,
-                QString *error)
+bool checkArray(
+    const QJsonObject &schema, const QJsonValue &value, const QString &path, QString *error)
 {
     if (!value.isArray() || !schema.contains(QStringLiteral("items")))
         return true;
@@ -214,12 +212,12 @@ bool checkArray(const QJsonObject &schema, const QJsonValue &value, const QStrin
 }
 
 // The steps in their order; the first violation ends the check.
-bool schemaCheck(const QJsonObject &schema, const QJsonValue &value, const QString &path,
-                 QString *error)
+bool schemaCheck(
+    const QJsonObject &schema, const QJsonValue &value, const QString &path, QString *error)
 {
     return checkType(schema, value, path, error) && checkEnum(schema, value, path, error)
-           && checkMinLength(schema, value, path, error) && checkRange(schema, value, path, error)
-           && checkObject(schema, value, path, error) && checkArray(schema, value, path, error);
+        && checkMinLength(schema, value, path, error) && checkRange(schema, value, path, error)
+        && checkObject(schema, value, path, error) && checkArray(schema, value, path, error);
 }
 
 } // namespace

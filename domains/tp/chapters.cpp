@@ -99,12 +99,10 @@ struct ChapterReader
     bool boxOpen = false;
     Block box;
     QList<Block> boxChildren;
-    int counters[6] = {0, 0, 0, 0, 0, 0}; // heading counters by level, 1..5
+    int counters[6] = { 0, 0, 0, 0, 0, 0 }; // heading counters by level, 1..5
 
     ChapterReader(Chapter &chapter, const QStringList &chapterLines, int number)
-        : ch(chapter)
-        , lines(chapterLines)
-        , chapterNumber(number)
+        : ch(chapter), lines(chapterLines), chapterNumber(number)
     {
         counters[1] = chapterNumber - 1;
     }

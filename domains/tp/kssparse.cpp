@@ -166,8 +166,8 @@ struct KssLayout
     bool mapped = false;
 };
 
-bool kssLayout(const QList<QStringList> &rows, const KssColumns *columns, int firstRow,
-               KssLayout *layout)
+bool kssLayout(
+    const QList<QStringList> &rows, const KssColumns *columns, int firstRow, KssLayout *layout)
 {
     layout->cols.fill(-1);
     layout->mapped = columns && columns->headerRow > 0 && columns->name >= 0;
@@ -176,8 +176,8 @@ bool kssLayout(const QList<QStringList> &rows, const KssColumns *columns, int fi
     layout->headerIndex = columns->headerRow - firstRow - 1;
     if (layout->headerIndex < -1 || layout->headerIndex >= rows.size())
         return false;
-    layout->cols = {columns->number, columns->code, columns->name, columns->unit,
-                    columns->qty,    columns->price, columns->value};
+    layout->cols = { columns->number, columns->code, columns->name, columns->unit, columns->qty,
+        columns->price, columns->value };
     return true;
 }
 
@@ -195,13 +195,12 @@ struct KssRowReader
     QSet<int> seenNumbers;
     bool allUnique = true;
 
-    KssRowReader(Kss &k, const KssLayout &l)
-        : kss(k)
-        , layout(l)
-    {
-    }
+    KssRowReader(Kss &k, const KssLayout &l) : kss(k), layout(l) { }
 
-    QString cell(const QStringList &row, int role) const { return kssParseCell(row, layout.cols[role]); }
+    QString cell(const QStringList &row, int role) const
+    {
+        return kssParseCell(row, layout.cols[role]);
+    }
 
     void addGroup(const QString &title, int row, const QString &kind)
     {
@@ -278,10 +277,11 @@ struct KssRowReader
         part = kssPartNumber(pm.captured(1));
         counter = 0;
         groupOrdinal = 0;
-        const bool described =
-            !name.isEmpty() && name != numberCell && !partRe.match(name).hasMatch();
-        group = QStringLiteral("КСС № %1%2").arg(
-            pm.captured(1).toUpper(), described ? QStringLiteral(" – ") + name : QString());
+        const bool described
+            = !name.isEmpty() && name != numberCell && !partRe.match(name).hasMatch();
+        group = QStringLiteral("КСС № %1%2")
+                    .arg(pm.captured(1).toUpper(),
+                        described ? QStringLiteral(" – ") + name : QString());
         addGroup(group, i, QStringLiteral("group"));
         return true;
     }
@@ -313,8 +313,8 @@ struct KssRowReader
         ++counter;
         if (part > 0) {
             p.id = groupOrdinal == 0
-                       ? QStringLiteral("%1.%2").arg(part).arg(counter)
-                       : QStringLiteral("%1.%2.%3").arg(part).arg(groupOrdinal).arg(counter);
+                ? QStringLiteral("%1.%2").arg(part).arg(counter)
+                : QStringLiteral("%1.%2.%3").arg(part).arg(groupOrdinal).arg(counter);
         }
         if (p.n <= 0 || seenNumbers.contains(p.n))
             allUnique = false;

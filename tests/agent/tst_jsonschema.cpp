@@ -102,15 +102,14 @@ private Q_SLOTS:
             << obj(R"({"minimum":{},"maximum":0})") << val("0.5") << "над максимума";
 
         // Counts beyond 64 bits are clamped, not converted.
-        QTest::newRow("minLength 1e30") << obj(R"({"minLength":1e30})") << val(R"("abc")")
-                                        << "твърде кратък текст";
+        QTest::newRow("minLength 1e30")
+            << obj(R"({"minLength":1e30})") << val(R"("abc")") << "твърде кратък текст";
         QTest::newRow("minLength 2^63") << obj(R"({"minLength":9223372036854775808})")
                                         << val(R"("abc")") << "твърде кратък текст";
         QTest::newRow("minLength -1e30") << obj(R"({"minLength":-1e30})") << val(R"("")") << "";
         QTest::newRow("minLength 1.5") << obj(R"({"minLength":1.5})") << val(R"("")") << "";
-        QTest::newRow("minItems 1e300")
-            << obj(R"({"type":"array","items":{},"minItems":1e300})") << val("[1,2,3]")
-            << "твърде малко елементи";
+        QTest::newRow("minItems 1e300") << obj(R"({"type":"array","items":{},"minItems":1e300})")
+                                        << val("[1,2,3]") << "твърде малко елементи";
         QTest::newRow("minItems -1e300")
             << obj(R"({"type":"array","items":{},"minItems":-1e300})") << val("[]") << "";
         QTest::newRow("maxItems 1e300 ignored")
