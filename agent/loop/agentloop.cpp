@@ -334,6 +334,34 @@ void AgentLoop::onFinished(const llm::Turn &turn)
         finishCompaction(turn.message.text().trimmed());
         return;
     }
+    recordTurn(turn);
+    showTurn(turn);
+
+    QList<llm::ContentBlock> calls;
+    for (const llm::ContentBlock &b : turn.message.blocks)
+        if (b.kind == llm::ContentBlock::ToolUse)
+            calls.append(b);
+    if (turn.stopReason == QLatin1String("refusal")) {
+        note(QStringLiteral("Моделът отказа да отговори на тази заявка."));
+        if (calls.isEmpty()) {
+            finishRun();
+            return;
+        }
+    }
+    if (!calls.isEmpty()) {
+        m_remaining = calls;
+        m_results.clear();
+        processCalls();
+        return;
+    }
+    if (turn.stopReason == QLatin1String("max_tokens"))
+        note(QStringLiteral("Отговорът е прекъснат — достигнат е лимитът на изхода."));
+    if (!continueGoal())
+        finishRun();
+}
+
+void AgentLoop::recordTurn(const llm::Turn &turn)
+{
     if (m_thinkingStart >= 0 && m_thinkingMs == 0)
         m_thinkingMs = (m_turnTimer.isValid() ? m_turnTimer.elapsed() : 0) - m_thinkingStart;
     if (!m_retryNoteId.isEmpty()) {
@@ -350,21 +378,21 @@ void AgentLoop::onFinished(const llm::Turn &turn)
     m_justCompacted = false;
     m_measuredTokens = turn.usage.promptTotal > 0 ? turn.usage.promptTotal + turn.usage.output : 0;
     m_measuredAt = int(m_history.size());
+}
 
+void AgentLoop::showTurn(const llm::Turn &turn)
+{
     QList<QVariant> ui;
     if (m_headPending) {
         ui.append(head());
         m_headPending = false;
     }
     QString text, thinking;
-    QList<llm::ContentBlock> calls;
     for (const llm::ContentBlock &b : turn.message.blocks) {
         if (b.kind == llm::ContentBlock::Text)
             text += b.text;
         else if (b.kind == llm::ContentBlock::Thinking)
             thinking += b.text;
-        else if (b.kind == llm::ContentBlock::ToolUse)
-            calls.append(b);
     }
     if (!thinking.trimmed().isEmpty()) {
         QVariantMap t;
@@ -392,24 +420,6 @@ void AgentLoop::onFinished(const llm::Turn &turn)
     if (!ui.isEmpty())
         Q_EMIT appendUi(ui);
     Q_EMIT historyChanged();
-
-    if (turn.stopReason == QLatin1String("refusal")) {
-        note(QStringLiteral("Моделът отказа да отговори на тази заявка."));
-        if (calls.isEmpty()) {
-            finishRun();
-            return;
-        }
-    }
-    if (!calls.isEmpty()) {
-        m_remaining = calls;
-        m_results.clear();
-        processCalls();
-        return;
-    }
-    if (turn.stopReason == QLatin1String("max_tokens"))
-        note(QStringLiteral("Отговорът е прекъснат — достигнат е лимитът на изхода."));
-    if (!continueGoal())
-        finishRun();
 }
 
 void AgentLoop::finishRun()

@@ -176,6 +176,10 @@ private:
     void injectNotes();
     void callModel();
     void onFinished(const llm::Turn &turn);
+    // A finished turn joins the history (with the measured context and the
+    // retry note settled), then its thinking, text and notes are shown.
+    void recordTurn(const llm::Turn &turn);
+    void showTurn(const llm::Turn &turn);
     void onFailed(const QString &message, int status);
     void finishRun();
     QVariantMap head() const;
@@ -198,6 +202,15 @@ private:
     void abortRequest();
     llm::Request modelRequest(const Base &b) const;
     void withdrawPendingTask();
+    // The steps of stop(): the retry wait and the background summary; the
+    // request in flight, whose streamed text so far is kept as the model's
+    // reply; the background job; the calls not yet run, which become
+    // failed results.
+    void stopWaiting();
+    void stopRequest();
+    void keepCutReply(const QString &cut);
+    void stopJob();
+    void stopPendingCalls();
 
     // Tool calls
     void processCalls();

@@ -9,6 +9,18 @@ void AgentLoop::stop()
 {
     if (m_status == Idle)
         return;
+    stopWaiting();
+    stopRequest();
+    stopJob();
+    stopPendingCalls();
+    resetLive();
+    m_pendingTaskIndex = -1;
+    note(QStringLiteral("Спряно от потребителя."));
+    finishRun();
+}
+
+void AgentLoop::stopWaiting()
+{
     if (m_retryWaiting || m_retryTimer->isActive()) {
         m_retryTimer->stop();
         m_retryWaiting = false;
@@ -23,53 +35,70 @@ void AgentLoop::stop()
         if (m_bgProvider && m_bgProvider->isBusy())
             m_bgProvider->abort();
     }
+}
+
+void AgentLoop::stopRequest()
+{
     if (m_compacting) {
         if (requestBusy())
             abortRequest();
         m_compacting = false;
-    } else if (requestBusy()) {
-        abortRequest();
-        const QString cut = m_liveText.trimmed();
-        if (!cut.isEmpty()) {
-            llm::Message m;
-            m.role = llm::Message::Assistant;
-            m.provider = m_config.provider;
-            m.model = m_config.model;
-            m.blocks.append(llm::ContentBlock::makeText(cut));
-            m_history.append(m);
-            QList<QVariant> ui;
-            if (m_headPending)
-                ui.append(head());
-            QVariantMap t;
-            t.insert(QStringLiteral("k"), QStringLiteral("text"));
-            t.insert(QStringLiteral("text"), cut);
-            t.insert(QStringLiteral("md"), true);
-            ui.append(t);
-            Q_EMIT appendUi(ui);
-        } else {
-            withdrawPendingTask();
-        }
-        m_headPending = false;
+        return;
     }
-    if (m_hasJob) {
-        const llm::ContentBlock call = m_job;
-        Q_EMIT jobControl(call.toolId, QStringLiteral("stop"));
-        m_hasJob = false;
-        m_job = llm::ContentBlock();
-        QVariantMap ch;
-        ch.insert(QStringLiteral("st"), QStringLiteral("error"));
-        ch.insert(QStringLiteral("detail"), QStringLiteral("спряно от потребителя"));
-        Q_EMIT updateUi(call.toolId, ch);
-        // The text follows what the job was: sub-agents, or a tool's own reading.
-        const QString text =
-            isReadingJob(call.toolName)
-                ? QStringLiteral("Спряно от потребителя — четенето е прекъснато; извикай %1 отново, ако е "
-                                 "нужно.")
-                      .arg(call.toolName)
-                : QStringLiteral("Спряно от потребителя — подагентите са прекъснати; написаното от тях е в "
-                                 "главите (провери ги с check_chapter).");
-        m_results.append(resultBlock(call, ToolResult::error(text)));
-    }
+    if (!requestBusy())
+        return;
+    abortRequest();
+    const QString cut = m_liveText.trimmed();
+    if (cut.isEmpty())
+        withdrawPendingTask();
+    else
+        keepCutReply(cut);
+    m_headPending = false;
+}
+
+void AgentLoop::keepCutReply(const QString &cut)
+{
+    llm::Message m;
+    m.role = llm::Message::Assistant;
+    m.provider = m_config.provider;
+    m.model = m_config.model;
+    m.blocks.append(llm::ContentBlock::makeText(cut));
+    m_history.append(m);
+    QList<QVariant> ui;
+    if (m_headPending)
+        ui.append(head());
+    QVariantMap t;
+    t.insert(QStringLiteral("k"), QStringLiteral("text"));
+    t.insert(QStringLiteral("text"), cut);
+    t.insert(QStringLiteral("md"), true);
+    ui.append(t);
+    Q_EMIT appendUi(ui);
+}
+
+void AgentLoop::stopJob()
+{
+    if (!m_hasJob)
+        return;
+    const llm::ContentBlock call = m_job;
+    Q_EMIT jobControl(call.toolId, QStringLiteral("stop"));
+    m_hasJob = false;
+    m_job = llm::ContentBlock();
+    QVariantMap ch;
+    ch.insert(QStringLiteral("st"), QStringLiteral("error"));
+    ch.insert(QStringLiteral("detail"), QStringLiteral("спряно от потребителя"));
+    Q_EMIT updateUi(call.toolId, ch);
+    // The text follows what the job was: sub-agents, or a tool's own reading.
+    const QString text = isReadingJob(call.toolName)
+        ? QStringLiteral("Спряно от потребителя — четенето е прекъснато; извикай %1 отново, ако е "
+                         "нужно.")
+              .arg(call.toolName)
+        : QStringLiteral("Спряно от потребителя — подагентите са прекъснати; написаното от тях е в "
+                         "главите (провери ги с check_chapter).");
+    m_results.append(resultBlock(call, ToolResult::error(text)));
+}
+
+void AgentLoop::stopPendingCalls()
+{
     if (m_hasAwaiting) {
         m_remaining.prepend(m_awaiting);
         QVariantMap ch;
@@ -89,10 +118,6 @@ void AgentLoop::stop()
     m_results.clear();
     m_hasAwaiting = false;
     m_awaiting = llm::ContentBlock();
-    resetLive();
-    m_pendingTaskIndex = -1;
-    note(QStringLiteral("Спряно от потребителя."));
-    finishRun();
 }
 
 void AgentLoop::pause()

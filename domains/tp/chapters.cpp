@@ -87,6 +87,169 @@ void chapterBuildHierarchy(Chapter &ch)
     ch.root = chapterSectionOf(nodes, ch.blocks, 0);
 }
 
+// Reads the lines of a chapter into its top-level blocks. Blocks inside an
+// open box are read (so that comments and tables inside it end where they
+// should) but only the box itself is a top-level block.
+struct ChapterReader
+{
+    Chapter &ch;
+    const QStringList &lines;
+    int chapterNumber = 0;
+    bool commentOpen = false;
+    bool boxOpen = false;
+    Block box;
+    QList<Block> boxChildren;
+    int counters[6] = { 0, 0, 0, 0, 0, 0 }; // heading counters by level, 1..5
+
+    ChapterReader(Chapter &chapter, const QStringList &chapterLines, int number)
+        : ch(chapter), lines(chapterLines), chapterNumber(number)
+    {
+        counters[1] = chapterNumber - 1;
+    }
+
+    QList<Block> &target() { return boxOpen ? boxChildren : ch.blocks; }
+
+    void closeBox(int endLine)
+    {
+        box.endLine = std::max(box.line, endLine);
+        ch.blocks.append(box);
+        boxOpen = false;
+        boxChildren.clear();
+    }
+
+    void readAll()
+    {
+        const int count = int(lines.size());
+        for (int i = 0; i < count; ++i)
+            i = readLine(i);
+        if (boxOpen)
+            closeBox(count);
+    }
+
+    // Reads the line at index i; returns the index of the last line it took.
+    int readLine(int i)
+    {
+        const int n = i + 1;
+        const QString &raw = lines.at(i);
+        const QString line = raw.trimmed();
+        if (commentOpen) {
+            continueComment(raw, n);
+            return i;
+        }
+        if (line.startsWith(QStringLiteral("<!--")))
+            openComment(raw, line, n);
+        else if (line.startsWith(QStringLiteral(":::")))
+            readBoxFence(raw, line, n);
+        else if (line.startsWith(QLatin1Char('#')))
+            readHeading(line, n);
+        else if (line.startsWith(QLatin1Char('|')))
+            return readTable(n) - 1;
+        else if (!line.isEmpty())
+            add(Block::Paragraph, n, line);
+        return i;
+    }
+
+    void add(int kind, int n, const QString &text)
+    {
+        Block b;
+        b.kind = kind;
+        b.line = b.endLine = n;
+        b.text = text;
+        target().append(b);
+    }
+
+    void continueComment(const QString &raw, int n)
+    {
+        QList<Block> &list = target();
+        if (!list.isEmpty() && list.last().kind == Block::Comment) {
+            list.last().text += QLatin1Char('\n') + raw;
+            list.last().endLine = n;
+        }
+        if (raw.contains(QStringLiteral("-->")))
+            commentOpen = false;
+    }
+
+    void openComment(const QString &raw, const QString &line, int n)
+    {
+        add(Block::Comment, n, raw);
+        commentOpen = !line.mid(4).contains(QStringLiteral("-->"));
+    }
+
+    // "::: label title" opens a box (closing an open one); a bare ":::"
+    // closes the open box, and without one is a bad line.
+    void readBoxFence(const QString &raw, const QString &line, int n)
+    {
+        const QString rest = line.mid(3).trimmed();
+        if (!rest.isEmpty()) {
+            if (boxOpen)
+                closeBox(n - 1);
+            box = Block();
+            box.kind = Block::Box;
+            box.line = n;
+            const qsizetype space = rest.indexOf(QRegularExpression(QStringLiteral("\\s")));
+            box.label = (space < 0 ? rest : rest.left(space)).toLower();
+            box.text = space < 0 ? QString() : rest.mid(space + 1).trimmed();
+            boxOpen = true;
+        } else if (boxOpen) {
+            closeBox(n);
+        } else {
+            Block b;
+            b.kind = Block::Bad;
+            b.line = b.endLine = n;
+            b.text = raw;
+            ch.blocks.append(b);
+        }
+    }
+
+    // A heading closes an open box and takes the next number of its level;
+    // every heading number begins with the chapter's.
+    void readHeading(const QString &line, int n)
+    {
+        if (boxOpen)
+            closeBox(n - 1);
+        int hashes = 0;
+        while (hashes < line.size() && line.at(hashes) == QLatin1Char('#'))
+            ++hashes;
+        const int level = std::min(hashes, 5);
+        if (level == 1) {
+            ++counters[1];
+        } else {
+            counters[1] = std::max(counters[1], chapterNumber);
+            for (int k = 2; k < level; ++k)
+                counters[k] = std::max(counters[k], 1);
+            ++counters[level];
+        }
+        for (int k = level + 1; k <= 5; ++k)
+            counters[k] = 0;
+        QStringList parts;
+        for (int k = 1; k <= level; ++k)
+            parts << QString::number(counters[k]);
+        Block b;
+        b.kind = Block::Heading;
+        b.line = b.endLine = n;
+        b.level = level;
+        b.text = line.mid(hashes).trimmed();
+        b.number = parts.join(QLatin1Char('.')) + QLatin1Char('.');
+        ch.blocks.append(b);
+    }
+
+    // The table takes every following line that begins with a bar; returns
+    // its last line (1-based).
+    int readTable(int n)
+    {
+        const int count = int(lines.size());
+        int last = n;
+        while (last < count && lines.at(last).trimmed().startsWith(QLatin1Char('|')))
+            ++last;
+        Block b;
+        b.kind = Block::Table;
+        b.line = n;
+        b.endLine = last;
+        target().append(b);
+        return last;
+    }
+};
+
 } // namespace
 
 const Section *Chapter::section(const QString &number) const
@@ -119,127 +282,7 @@ Chapter parseChapter(const QString &text, int chapterNumber)
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = normalised.split(QLatin1Char('\n'));
-    const int count = int(lines.size());
-
-    bool commentOpen = false;
-    bool boxOpen = false;
-    Block box;
-    QList<Block> boxChildren; // blocks inside the open box (not top-level)
-    int counters[6] = {0, chapterNumber - 1, 0, 0, 0, 0};
-
-    const auto closeBox = [&](int endLine) {
-        box.endLine = std::max(box.line, endLine);
-        ch.blocks.append(box);
-        boxOpen = false;
-        boxChildren.clear();
-    };
-    const auto target = [&]() -> QList<Block> & { return boxOpen ? boxChildren : ch.blocks; };
-
-    for (int i = 0; i < count; ++i) {
-        const int n = i + 1;
-        const QString &raw = lines.at(i);
-        const QString line = raw.trimmed();
-
-        if (commentOpen) {
-            QList<Block> &list = target();
-            if (!list.isEmpty() && list.last().kind == Block::Comment) {
-                list.last().text += QLatin1Char('\n') + raw;
-                list.last().endLine = n;
-            }
-            if (raw.contains(QStringLiteral("-->")))
-                commentOpen = false;
-            continue;
-        }
-        if (line.isEmpty())
-            continue;
-
-        if (line.startsWith(QStringLiteral("<!--"))) {
-            Block b;
-            b.kind = Block::Comment;
-            b.line = b.endLine = n;
-            b.text = raw;
-            target().append(b);
-            commentOpen = !line.mid(4).contains(QStringLiteral("-->"));
-            continue;
-        }
-
-        if (line.startsWith(QStringLiteral(":::"))) {
-            const QString rest = line.mid(3).trimmed();
-            if (!rest.isEmpty()) {
-                if (boxOpen)
-                    closeBox(n - 1);
-                box = Block();
-                box.kind = Block::Box;
-                box.line = n;
-                const qsizetype space = rest.indexOf(QRegularExpression(QStringLiteral("\\s")));
-                box.label = (space < 0 ? rest : rest.left(space)).toLower();
-                box.text = space < 0 ? QString() : rest.mid(space + 1).trimmed();
-                boxOpen = true;
-            } else if (boxOpen) {
-                closeBox(n);
-            } else {
-                Block b;
-                b.kind = Block::Bad;
-                b.line = b.endLine = n;
-                b.text = raw;
-                ch.blocks.append(b);
-            }
-            continue;
-        }
-
-        if (line.startsWith(QLatin1Char('#'))) {
-            if (boxOpen)
-                closeBox(n - 1);
-            int hashes = 0;
-            while (hashes < line.size() && line.at(hashes) == QLatin1Char('#'))
-                ++hashes;
-            const int level = std::min(hashes, 5);
-            if (level == 1) {
-                ++counters[1];
-            } else {
-                counters[1] = std::max(counters[1], chapterNumber);
-                for (int k = 2; k < level; ++k)
-                    counters[k] = std::max(counters[k], 1);
-                ++counters[level];
-            }
-            for (int k = level + 1; k <= 5; ++k)
-                counters[k] = 0;
-            QStringList parts;
-            for (int k = 1; k <= level; ++k)
-                parts << QString::number(counters[k]);
-            Block b;
-            b.kind = Block::Heading;
-            b.line = b.endLine = n;
-            b.level = level;
-            b.text = line.mid(hashes).trimmed();
-            b.number = parts.join(QLatin1Char('.')) + QLatin1Char('.');
-            ch.blocks.append(b);
-            continue;
-        }
-
-        if (line.startsWith(QLatin1Char('|'))) {
-            // The table takes every following line that begins with a bar.
-            int last = n;
-            while (last < count && lines.at(last).trimmed().startsWith(QLatin1Char('|')))
-                ++last;
-            Block b;
-            b.kind = Block::Table;
-            b.line = n;
-            b.endLine = last;
-            target().append(b);
-            i = last - 1;
-            continue;
-        }
-
-        Block b;
-        b.kind = Block::Paragraph;
-        b.line = b.endLine = n;
-        b.text = line;
-        target().append(b);
-    }
-    if (boxOpen)
-        closeBox(count);
-
+    ChapterReader(ch, lines, chapterNumber).readAll();
     chapterBuildHierarchy(ch);
     return ch;
 }

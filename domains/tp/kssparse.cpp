@@ -155,78 +155,77 @@ int kssPartNumber(const QString &text)
     return total;
 }
 
-Kss parseKssTable(const QList<QStringList> &rows, const KssColumns *columns, int firstRow)
+namespace {
+
+// Where the table's headings are and which column holds what: from the
+// caller's mapping, or found by the heading words.
+struct KssLayout
 {
-    static const QRegularExpression totalRe(
-        QStringLiteral("^(общо|всичко|стойност|ддс|непредвидени|сума|забележк)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression partRe(
-        QStringLiteral("^кс[сc]\\s*(?:№|n|no\\.?)?\\s*([ivxlc]+|\\d+)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression digitsRe(QStringLiteral("^\\d+$"));
-
-    Kss kss;
+    int headerIndex = -1; // index of the heading row within rows; -1: above the first row
     KssRoleColumns cols;
-    cols.fill(-1);
-    int headerIndex = -1;
-    const bool mapped = columns && columns->headerRow > 0 && columns->name >= 0;
-    if (mapped) {
-        headerIndex = columns->headerRow - firstRow - 1;
-        if (headerIndex < -1 || headerIndex >= rows.size())
-            return kss;
-        cols = {columns->number, columns->code, columns->name, columns->unit,
-                columns->qty,    columns->price, columns->value};
-    } else if (!kssFindHeader(rows, &headerIndex, &cols)) {
-        return kss;
-    }
-    kss.headerRow = headerIndex;
-    kss.numberCol = cols[RoleNumber];
-    kss.nameCol = cols[RoleName];
-    kss.unitCol = cols[RoleUnit];
-    kss.qtyCol = cols[RoleQty];
-    kss.priceCol = cols[RolePrice];
-    kss.valueCol = cols[RoleValue];
+    bool mapped = false;
+};
 
+bool kssLayout(
+    const QList<QStringList> &rows, const KssColumns *columns, int firstRow, KssLayout *layout)
+{
+    layout->cols.fill(-1);
+    layout->mapped = columns && columns->headerRow > 0 && columns->name >= 0;
+    if (!layout->mapped)
+        return kssFindHeader(rows, &layout->headerIndex, &layout->cols);
+    layout->headerIndex = columns->headerRow - firstRow - 1;
+    if (layout->headerIndex < -1 || layout->headerIndex >= rows.size())
+        return false;
+    layout->cols = { columns->number, columns->code, columns->name, columns->unit, columns->qty,
+        columns->price, columns->value };
+    return true;
+}
+
+// The rows below the headings, one at a time: parts of the bill, group
+// headings, totals and positions. Positions inside a numbered part get ids
+// of the form part.counter or part.group.counter.
+struct KssRowReader
+{
+    Kss &kss;
+    const KssLayout &layout;
     QString group;
     int part = 0;
     int groupOrdinal = 0;
     int counter = 0;
     QSet<int> seenNumbers;
     bool allUnique = true;
-    const auto addGroup = [&kss](const QString &title, int row, const QString &kind) {
+
+    KssRowReader(Kss &k, const KssLayout &l) : kss(k), layout(l) { }
+
+    QString cell(const QStringList &row, int role) const
+    {
+        return kssParseCell(row, layout.cols[role]);
+    }
+
+    void addGroup(const QString &title, int row, const QString &kind)
+    {
         if (kind == QLatin1String("group") && !kss.groups.contains(title))
             kss.groups << title;
         kss.groupRows << KssGroupRow{row, title, kind, QString()};
-    };
+    }
 
-    for (int i = headerIndex + 1; i < rows.size(); ++i) {
-        const QStringList &row = rows.at(i);
-        QString name = kssParseCell(row, cols[RoleName]);
-        const QString numberCell = kssParseCell(row, cols[RoleNumber]);
-        const QString unit = kssParseCell(row, cols[RoleUnit]);
+    void read(const QStringList &row, int i)
+    {
+        static const QRegularExpression digitsRe(QStringLiteral("^\\d+$"));
+        static const QRegularExpression totalRe(
+            QStringLiteral("^(общо|всичко|стойност|ддс|непредвидени|сума|забележк)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QString name = cell(row, RoleName);
+        const QString numberCell = cell(row, RoleNumber);
+        const QString unit = cell(row, RoleUnit);
 
         // A repeated heading, or the row of column numbers under the heading.
         if (headerRole(name) == RoleName && headerRole(unit) == RoleUnit)
-            continue;
+            return;
         if (digitsRe.match(name).hasMatch() && digitsRe.match(unit).hasMatch())
-            continue;
-
-        // The title of a part of the bill ("КСС № 2", "КСС II – Сграда А").
-        QRegularExpressionMatch pm = partRe.match(numberCell);
-        if (!pm.hasMatch())
-            pm = partRe.match(name);
-        if (pm.hasMatch() && kssPartNumber(pm.captured(1)) >= 1) {
-            part = kssPartNumber(pm.captured(1));
-            counter = 0;
-            groupOrdinal = 0;
-            const bool described = !name.isEmpty() && name != numberCell
-                                   && !partRe.match(name).hasMatch();
-            group = QStringLiteral("КСС № %1%2").arg(
-                pm.captured(1).toUpper(),
-                described ? QStringLiteral(" – ") + name : QString());
-            addGroup(group, i, QStringLiteral("group"));
-            continue;
-        }
+            return;
+        if (readPart(name, numberCell, i))
+            return;
 
         bool numberIsInt = false;
         const int numberValue = numberCell.toInt(&numberIsInt, 10);
@@ -235,62 +234,101 @@ Kss parseKssTable(const QList<QStringList> &rows, const KssColumns *columns, int
             if (!numberIsInt && numberCell.size() > 3 && unit.isEmpty())
                 name = numberCell;
             if (name.isEmpty())
-                continue;
+                return;
         }
         if (totalRe.match(name).hasMatch()) {
             addGroup(name, i, QStringLiteral("total"));
-            continue;
+            return;
         }
 
         bool qtyOk = false;
-        const double qty = cellNumber(kssParseCell(row, cols[RoleQty]), &qtyOk);
+        const double qty = cellNumber(cell(row, RoleQty), &qtyOk);
         const bool hasQty = qtyOk && qty != 0;
         bool heading = unit.isEmpty() && !(numberIsInt && hasQty);
-        if (mapped && cols[RoleUnit] < 0 && hasQty)
+        if (layout.mapped && layout.cols[RoleUnit] < 0 && hasQty)
             heading = false;
         if (heading) {
-            QString title = name;
-            if (part > 0 && !kss.groups.isEmpty()) {
-                const QString last = kss.groups.constLast();
-                title = last.section(QStringLiteral(" › "), 0, 0) + QStringLiteral(" › ") + name;
-            }
-            if (part > 0) {
-                counter = 0;
-                ++groupOrdinal;
-            }
-            group = title;
-            addGroup(title, i, QStringLiteral("group"));
-            continue;
+            addHeading(name, i);
+            return;
         }
 
         KssPosition p;
         p.number = numberCell;
-        p.code = kssParseCell(row, cols[RoleCode]);
+        p.code = cell(row, RoleCode);
         p.name = name;
         p.unit = unit;
         p.hasQty = hasQty;
         p.qty = hasQty ? qty : 0;
+        p.n = numberIsInt ? numberValue : 0;
+        addPosition(p, row, i);
+    }
+
+    // The title of a part of the bill ("КСС № 2", "КСС II – Сграда А").
+    bool readPart(const QString &name, const QString &numberCell, int i)
+    {
+        static const QRegularExpression partRe(
+            QStringLiteral("^кс[сc]\\s*(?:№|n|no\\.?)?\\s*([ivxlc]+|\\d+)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        QRegularExpressionMatch pm = partRe.match(numberCell);
+        if (!pm.hasMatch())
+            pm = partRe.match(name);
+        if (!pm.hasMatch() || kssPartNumber(pm.captured(1)) < 1)
+            return false;
+        part = kssPartNumber(pm.captured(1));
+        counter = 0;
+        groupOrdinal = 0;
+        const bool described
+            = !name.isEmpty() && name != numberCell && !partRe.match(name).hasMatch();
+        group = QStringLiteral("КСС № %1%2")
+                    .arg(pm.captured(1).toUpper(),
+                        described ? QStringLiteral(" – ") + name : QString());
+        addGroup(group, i, QStringLiteral("group"));
+        return true;
+    }
+
+    // A group heading; inside a part it stands under the part's title.
+    void addHeading(const QString &name, int i)
+    {
+        QString title = name;
+        if (part > 0 && !kss.groups.isEmpty()) {
+            const QString last = kss.groups.constLast();
+            title = last.section(QStringLiteral(" › "), 0, 0) + QStringLiteral(" › ") + name;
+        }
+        if (part > 0) {
+            counter = 0;
+            ++groupOrdinal;
+        }
+        group = title;
+        addGroup(title, i, QStringLiteral("group"));
+    }
+
+    void addPosition(KssPosition p, const QStringList &row, int i)
+    {
         bool priceOk = false;
-        const double price = cellNumber(kssParseCell(row, cols[RolePrice]), &priceOk);
+        const double price = cellNumber(cell(row, RolePrice), &priceOk);
         p.hasPrice = priceOk && price > 0;
         p.price = p.hasPrice ? price : 0;
         p.group = group;
         p.row = i;
         ++counter;
         if (part > 0) {
-            p.id = groupOrdinal == 0 ? QStringLiteral("%1.%2").arg(part).arg(counter)
-                                     : QStringLiteral("%1.%2.%3").arg(part).arg(groupOrdinal).arg(counter);
+            p.id = groupOrdinal == 0
+                ? QStringLiteral("%1.%2").arg(part).arg(counter)
+                : QStringLiteral("%1.%2.%3").arg(part).arg(groupOrdinal).arg(counter);
         }
-        p.n = numberIsInt ? numberValue : 0;
-        if (!numberIsInt || p.n <= 0 || seenNumbers.contains(p.n))
+        if (p.n <= 0 || seenNumbers.contains(p.n))
             allUnique = false;
         if (p.n > 0)
             seenNumbers.insert(p.n);
         kss.positions << p;
     }
+};
 
-    // References: the table's own numbers when they are unique, else made up.
-    if (!allUnique) {
+// References: the table's own numbers when they are unique, else made up
+// (ordinals, the number with a letter for a repeat, or "б.н." and the ordinal).
+void kssAssignIds(Kss &kss, bool numbersUnique)
+{
+    if (!numbersUnique) {
         bool someHaveIds = false;
         bool noNumbers = true;
         for (const KssPosition &p : std::as_const(kss.positions)) {
@@ -318,6 +356,28 @@ Kss parseKssTable(const QList<QStringList> &rows, const KssColumns *columns, int
         if (p.id.isEmpty())
             p.id = QString::number(p.n);
     }
+}
+
+} // namespace
+
+Kss parseKssTable(const QList<QStringList> &rows, const KssColumns *columns, int firstRow)
+{
+    Kss kss;
+    KssLayout layout;
+    if (!kssLayout(rows, columns, firstRow, &layout))
+        return kss;
+    kss.headerRow = layout.headerIndex;
+    kss.numberCol = layout.cols[RoleNumber];
+    kss.nameCol = layout.cols[RoleName];
+    kss.unitCol = layout.cols[RoleUnit];
+    kss.qtyCol = layout.cols[RoleQty];
+    kss.priceCol = layout.cols[RolePrice];
+    kss.valueCol = layout.cols[RoleValue];
+
+    KssRowReader reader(kss, layout);
+    for (int i = layout.headerIndex + 1; i < rows.size(); ++i)
+        reader.read(rows.at(i), i);
+    kssAssignIds(kss, reader.allUnique);
     return kss;
 }
 

@@ -94,6 +94,27 @@ private Q_SLOTS:
         QTest::newRow("below minimum") << obj(R"({"minimum":1,"maximum":0})") << val("0.5")
                                        << "под минимума";
         QTest::newRow("above maximum") << obj(R"({"maximum":3})") << val("3.5") << "над максимума";
+        // A bound that is not a number checks nothing (it is not read as 0).
+        QTest::newRow("minimum string") << obj(R"({"minimum":"5"})") << val("-1") << "";
+        QTest::newRow("maximum bool") << obj(R"({"maximum":true})") << val("1") << "";
+        QTest::newRow("maximum null") << obj(R"({"maximum":null})") << val("0.5") << "";
+        QTest::newRow("minimum object, maximum number")
+            << obj(R"({"minimum":{},"maximum":0})") << val("0.5") << "над максимума";
+
+        // Counts beyond 64 bits are clamped, not converted.
+        QTest::newRow("minLength 1e30")
+            << obj(R"({"minLength":1e30})") << val(R"("abc")") << "твърде кратък текст";
+        QTest::newRow("minLength 2^63") << obj(R"({"minLength":9223372036854775808})")
+                                        << val(R"("abc")") << "твърде кратък текст";
+        QTest::newRow("minLength -1e30") << obj(R"({"minLength":-1e30})") << val(R"("")") << "";
+        QTest::newRow("minLength 1.5") << obj(R"({"minLength":1.5})") << val(R"("")") << "";
+        QTest::newRow("minItems 1e300") << obj(R"({"type":"array","items":{},"minItems":1e300})")
+                                        << val("[1,2,3]") << "твърде малко елементи";
+        QTest::newRow("minItems -1e300")
+            << obj(R"({"type":"array","items":{},"minItems":-1e300})") << val("[]") << "";
+        QTest::newRow("maxItems 1e300 ignored")
+            << obj(R"({"type":"array","items":{},"maxItems":1e300,"maxLength":-1e300})")
+            << val("[1]") << "";
 
         QTest::newRow("minItems 0") << obj(R"({"type":"array","items":{},"minItems":0})")
                                     << val("[]") << "";

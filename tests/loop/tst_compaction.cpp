@@ -277,6 +277,37 @@ private Q_SLOTS:
         QVERIFY(bed.script.requests[3].messages[0].text().contains(QStringLiteral("част 7.")));
     }
 
+    void stopWhileWaitingForTheBackgroundSummary()
+    {
+        LoopBed bed;
+        compactSmallContext(bed);
+        auto loop = bed.make();
+        bed.script.calls({{"calculate", calc("1")}});
+        compactSetUsage(bed.script, 10000);
+        QStringList deltas{QStringLiteral("<summary>")};
+        for (int i = 0; i < 8; ++i)
+            deltas << QStringLiteral("част %1. ").arg(i);
+        deltas << QStringLiteral("</summary>");
+        bed.script.streamed(deltas);
+        bed.script.calls({{"calculate", calc("2")}}, QStringLiteral("още"));
+        compactSetUsage(bed.script, 14000);
+        bed.script.reply(QStringLiteral("край"));
+        loop->send(QStringLiteral("задача"));
+        QVERIFY(LoopBed::spin([&] { return !bed.notes.filter(QStringLiteral("изчаквам")).isEmpty(); }));
+        QVERIFY(loop->provider());
+        loop->stop();
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        QCOMPARE(bed.notes.last(), QStringLiteral("Спряно от потребителя."));
+        // The summary being made is dropped: nothing replaces the history later.
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(bed.script.requests.size(), 3);
+        QCOMPARE(loop->history().size(), 5);
+        QVERIFY(!loop->history().first().text().startsWith(AgentLoop::CompactionMarker));
+        QVERIFY(!loop->summaryUsable());
+        QVERIFY(bed.notes.filter(QStringLiteral("Контекстът е смален")).isEmpty());
+    }
+
     void editedCoveredMessageDropsTheSummary()
     {
         LoopBed bed;

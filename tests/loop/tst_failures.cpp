@@ -255,6 +255,37 @@ private Q_SLOTS:
         QCOMPARE(loop->history().size(), 2);
     }
 
+    void stopWhileAQuestionWaits()
+    {
+        LoopBed bed;
+        auto loop = bed.make();
+        bed.script.calls({{"calculate", calc("1")},
+                          {"ask_user", QJsonObject{{"question", "Кое?"}, {"options", QJsonArray{"А", "Б"}}}},
+                          {"calculate", calc("2")}});
+        loop->send(QStringLiteral("x"));
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(loop->status(), AgentLoop::Awaiting);
+        loop->stop();
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        // The call that ran keeps its result; the question and the call after
+        // it fail in call order.
+        const auto &last = loop->history().last();
+        QCOMPARE(last.role, llm::Message::User);
+        QCOMPARE(last.blocks.size(), 3);
+        QCOMPARE(last.blocks[0].text, QStringLiteral("1"));
+        QVERIFY(!last.blocks[0].isError);
+        for (int i : {1, 2}) {
+            QCOMPARE(last.blocks[i].text, QStringLiteral("Спряно от потребителя преди изпълнение."));
+            QVERIFY(last.blocks[i].isError);
+        }
+        QCOMPARE(last.blocks[1].toolId, loop->history()[1].blocks[1].toolId);
+        QCOMPARE(bed.blocksOf("ask").first().value("answer").toString(), QStringLiteral("— спряно —"));
+        QCOMPARE(bed.notes.last(), QStringLiteral("Спряно от потребителя."));
+        // A late answer changes nothing.
+        loop->answer(QStringLiteral("А"));
+        QCOMPARE(loop->history().size(), 3);
+    }
+
     void stopWhileAJobRuns_data()
     {
         QTest::addColumn<QString>("jobTool");
