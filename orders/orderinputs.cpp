@@ -2,6 +2,7 @@
 // one record each in the order record's "inputs", and their text extracted
 // in the background into "входящи/.текст".
 #include "orders/orderstore.h"
+#include "orders/log.h"
 
 #include "core/clock.h"
 #include "core/fileio.h"
@@ -65,7 +66,14 @@ QString inputsCompleteBaseName(const QString &name)
 QString inputsChecked(const OrderStore &store, const QString &orderId, const QString &path,
                       QString *error = nullptr)
 {
-    return safepath::checked(store.root(), store.orderDir(orderId), path, error);
+    QString why;
+    const QString checked = safepath::checked(store.root(), store.orderDir(orderId), path, &why);
+    if (checked.isEmpty()) {
+        qCWarning(lcOrders, "Path refused: %s", qPrintable(why));
+        if (error)
+            *error = why;
+    }
+    return checked;
 }
 
 // The extracted text of an input; empty (and *error set) for an id not made

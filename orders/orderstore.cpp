@@ -63,7 +63,14 @@ int storeIntOf(const QJsonValue &v)
 QString storeChecked(const QString &root, const QString &orderId, const QString &path,
                      QString *error = nullptr)
 {
-    return safepath::checked(root, root + QLatin1Char('/') + orderId, path, error);
+    QString why;
+    const QString checked = safepath::checked(root, root + QLatin1Char('/') + orderId, path, &why);
+    if (checked.isEmpty()) {
+        qCWarning(lcOrders, "Path refused: %s", qPrintable(why));
+        if (error)
+            *error = why;
+    }
+    return checked;
 }
 
 // The order record file.

@@ -111,16 +111,14 @@ class TestOrderLinks : public QObject
              }},
             {QStringLiteral("extract"),
              [](Fixture &f) {
-                 // Nothing to extract after a refused attach.
-                 if (f.input.isEmpty() || !QTest::qWaitFor([&f] { return !f.extracting(); }, 10000))
-                     return f.input.isEmpty() ? QString() : QStringLiteral("не завърши");
-                 QString status;
-                 f.store->inputText(f.order, f.input, &status);
-                 for (const QJsonValue &v : f.store->inputs(f.order))
-                     if (v[QStringLiteral("id")].toString() == f.input
-                         && status != QLatin1String("ok"))
-                         return v[QStringLiteral("error")].toString();
-                 return QString();
+                 if (f.input.isEmpty()) // nothing to extract after a refused attach
+                     return QString();
+                 if (!QTest::qWaitFor([&f] { return !f.extracting(); }, 10000))
+                     return QStringLiteral("не завърши");
+                 const QJsonObject in = f.store->findInput(f.order, f.input);
+                 return in[QStringLiteral("status")].toString() == QLatin1String("ok")
+                            ? QString()
+                            : in[QStringLiteral("error")].toString();
              }},
             {QStringLiteral("rename"), docOp([](Fixture &f, QString *e) {
                  return f.store->rename(f.order, QStringLiteral("Ново"), e);
@@ -149,26 +147,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("link"); // inside the order folder; empty: the folder itself
         QTest::addColumn<QString>("target"); // inside "извън"
         QTest::addColumn<QStringList>("refused");
-        const QStringList docWrites {"undo", "write", "remove"};
-        QTest::newRow("document file") << "документи/params.md"
-                                       << "тайна.txt" << docWrites;
-        QTest::newRow("documents folder") << "документи"
-                                          << "папка" << docWrites;
-        QTest::newRow("history folder") << "история/params"
-                                        << "папка" << docWrites;
-        QTest::newRow("history log") << "история/params.log"
-                                     << "тайна.txt" << docWrites;
-        QTest::newRow("history copy") << "история/params/v1.md"
-                                      << "тайна.txt" << QStringList {"undo"};
-        QTest::newRow("text cache") << "входящи/.текст"
-                                    << "папка" << QStringList {"extract"};
-        QTest::newRow("inputs folder") << "входящи"
-                                       << "папка" << QStringList {"attach"};
-        const QStringList all {"undo", "write", "attach", "rename", "remove"};
-        QTest::newRow("order record") << "поръчка.json"
-                                      << "тайна.txt" << all;
-        QTest::newRow("order folder") << ""
-                                      << "папка" << all;
+        const QStringList docWrites{"undo", "write", "remove"};
+        const QStringList all{"undo", "write", "attach", "rename", "remove"};
+        QTest::newRow("document file") << "документи/params.md" << "тайна.txt" << docWrites;
+        QTest::newRow("documents folder") << "документи" << "папка" << docWrites;
+        QTest::newRow("history folder") << "история/params" << "папка" << docWrites;
+        QTest::newRow("history log") << "история/params.log" << "тайна.txt" << docWrites;
+        QTest::newRow("history copy") << "история/params/v1.md" << "тайна.txt"
+                                      << QStringList{"undo"};
+        QTest::newRow("text cache") << "входящи/.текст" << "папка" << QStringList{"extract"};
+        QTest::newRow("inputs folder") << "входящи" << "папка" << QStringList{"attach"};
+        QTest::newRow("order record") << "поръчка.json" << "тайна.txt" << all;
+        QTest::newRow("order folder") << "" << "папка" << all;
     }
     void linksOutAreNotFollowed()
     {
@@ -226,7 +216,7 @@ private Q_SLOTS:
                             f.root.ordersDir() + QLatin1Char('/') + twin));
         const QString record = readTextFile(moved + QStringLiteral("/поръчка.json"));
         f.open();
-        QCOMPARE(f.store->orderIds(), QStringList {second});
+        QCOMPARE(f.store->orderIds(), QStringList{second});
         QVERIFY(!f.store->removeOrder(f.order));
         QCOMPARE(readTextFile(moved + QStringLiteral("/поръчка.json")), record);
     }
@@ -242,6 +232,34 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(f.orderDir()).isSymLink());
         QVERIFY(QFileInfo::exists(moved + QStringLiteral("/поръчка.json")));
         QVERIFY(QFileInfo::exists(moved + QStringLiteral("/документи/params.md")));
+    }
+
+    // The data folder itself may lie elsewhere behind a link: orders work as usual.
+    void ordersFolderReachedThroughALink()
+    {
+        TempDataRoot real;
+        TempDataRoot other;
+        QVERIFY(QDir().mkpath(real.ordersDir()));
+        const QString linked = other.path() + QStringLiteral("/данни");
+        QVERIFY(QFile::link(real.path(), linked));
+        OrderStore store(linked + QStringLiteral("/orders"));
+        store.addType(new ParamsDocument);
+        QString err;
+        const QString id = store.create(QStringLiteral("Тест"), &err);
+        QVERIFY2(!id.isEmpty(), qPrintable(err));
+        QVERIFY2(store.write(id, QStringLiteral("params"), Fixture::params(QStringLiteral("x")),
+                             QStringLiteral("аз"), QStringLiteral("x"), 1, &err),
+                 qPrintable(err));
+        const QString input
+            = store.addInput(id, real.writeFile(QStringLiteral("src/a.txt"), "текст"), &err);
+        QVERIFY2(!input.isEmpty(), qPrintable(err));
+        QTRY_COMPARE(store.inputText(id, input), QStringLiteral("текст"));
+        QVERIFY(store.undo(id, QStringLiteral("params"), QStringLiteral("аз"), &err));
+        QCOMPARE(store.history(id, QStringLiteral("params")).size(), 2);
+        QVERIFY(QFileInfo::exists(real.ordersDir() + QLatin1Char('/') + id
+                                  + QStringLiteral("/поръчка.json")));
+        OrderStore again(linked + QStringLiteral("/orders"));
+        QCOMPARE(again.orderIds(), QStringList{id});
     }
 };
 
