@@ -1,6 +1,8 @@
 #include "core/safepath.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 
 namespace safepath {
 
@@ -33,18 +35,65 @@ bool isInside(const QString &base, const QString &path)
 
 QString join(const QString &base, const QString &rel, QString *error, int maxSeparators)
 {
-    if (!isSafeRelative(rel, maxSeparators)) {
+    const QString joined = isSafeRelative(rel, maxSeparators)
+                               ? QDir::cleanPath(base + QLatin1Char('/') + rel)
+                               : QString();
+    if (joined.isEmpty() || !isInside(base, joined)) {
         if (error)
             *error = QStringLiteral("Недопустимо име „%1“.").arg(rel);
         return QString();
     }
-    const QString joined = QDir::cleanPath(base + QLatin1Char('/') + rel);
-    if (!isInside(base, joined)) {
+    return checked(base, joined, error);
+}
+
+QString resolved(const QString &path)
+{
+    QString head = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList below; // the parts not on disk, deepest last
+    for (;;) {
+        const QFileInfo fi(head);
+        // A broken link is on disk too: what is written through it lands
+        // where it points.
+        if (fi.exists() || fi.isSymLink()) {
+            const QString real = fi.canonicalFilePath();
+            if (real.isEmpty())
+                return QString();
+            below.prepend(real);
+            return QDir::cleanPath(below.join(QLatin1Char('/')));
+        }
+        const QString parent = fi.path();
+        if (parent == head)
+            return QString();
+        below.prepend(fi.fileName());
+        head = parent;
+    }
+}
+
+QString checked(const QString &root, const QString &base, const QString &path, QString *error)
+{
+    const QString r = QDir::cleanPath(root);
+    const QString b = QDir::cleanPath(base);
+    const QString p = QDir::cleanPath(path);
+    const auto within = [](const QString &outer, const QString &inner) {
+        return inner == outer || isInside(outer, inner);
+    };
+    if (!within(r, b) || !within(b, p)) {
         if (error)
-            *error = QStringLiteral("Недопустимо име „%1“.").arg(rel);
+            *error = QStringLiteral("Недопустим път „%1“.").arg(p);
         return QString();
     }
-    return joined;
+    // The place base must have on disk: root resolved, the rest as written.
+    const QString realRoot = resolved(r);
+    const QString anchor = realRoot + b.mid(r.size());
+    const QString real = resolved(p);
+    if (realRoot.isEmpty() || real.isEmpty() || !within(anchor, real)) {
+        if (error)
+            *error = QStringLiteral("„%1“ сочи извън папката с данни (символна връзка) — такива "
+                                    "връзки не се следват.")
+                         .arg(p == b ? QFileInfo(p).fileName() : p.mid(b.size() + 1));
+        return QString();
+    }
+    return p;
 }
 
 } // namespace safepath

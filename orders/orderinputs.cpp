@@ -55,12 +55,68 @@ QString inputsCompleteBaseName(const QString &name)
     return dot < 0 ? name : name.left(dot);
 }
 
-// The extracted text of an input; the id must have passed inputsIdIsValid,
-// which makes the path safe by construction.
-QString inputsTextPath(const QString &orderDir, const QString &inputId)
+// A path of an order's folder as the store uses it: inside the folder as
+// written and with the links on disk resolved, the folder itself no link.
+QString inputsChecked(const OrderStore &store, const QString &orderId, const QString &path,
+                      QString *error = nullptr)
 {
-    return orderDir + QLatin1Char('/') + OrderStore::TextsDir + QLatin1Char('/') + inputId
-           + QStringLiteral(".txt");
+    QString why;
+    const QString checked = safepath::checked(store.root(), store.orderDir(orderId), path, &why);
+    if (checked.isEmpty()) {
+        qCWarning(lcOrders, "Path refused: %s", qPrintable(why));
+        if (error)
+            *error = why;
+    }
+    return checked;
+}
+
+// The extracted text of an input; empty (and *error set) for an id not made
+// here or when a link leads the path out of the order.
+QString inputsTextPath(const OrderStore &store, const QString &orderId, const QString &inputId,
+                       QString *error = nullptr)
+{
+    if (!inputsIdIsValid(inputId)) {
+        if (error)
+            *error = QStringLiteral("Недопустим идентификатор на входящ файл „%1“.").arg(inputId);
+        return QString();
+    }
+    return inputsChecked(store, orderId,
+                         store.orderDir(orderId) + QLatin1Char('/') + OrderStore::TextsDir
+                             + QLatin1Char('/') + inputId + QStringLiteral(".txt"),
+                         error);
+}
+
+// The copy of an input in "входящи"; empty (and *error set) when the name is
+// unsafe or a link leads the path out of the order.
+QString inputsCopyPath(const OrderStore &store, const QString &orderId, const QString &name,
+                       QString *error = nullptr)
+{
+    if (!safepath::isSafeRelative(name, 0)) {
+        if (error)
+            *error = QStringLiteral("Недопустимо име на файл „%1“.").arg(name);
+        return QString();
+    }
+    return inputsChecked(store, orderId,
+                         store.orderDir(orderId) + QLatin1Char('/') + OrderStore::InputsDir
+                             + QLatin1Char('/') + name,
+                         error);
+}
+
+// Stores an extracted text, read-only for its owner alone as the copy it was
+// read from.
+bool inputsWriteText(const OrderStore &store, const QString &orderId, const QString &inputId,
+                     const QString &text, QString *error)
+{
+    const QString path = inputsTextPath(store, orderId, inputId, error);
+    if (path.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(path).path());
+    if (QFileInfo::exists(path))
+        inputsMakeWritable(path); // a text written before, by an earlier run
+    if (!writeFileViaTemp(path, text.toUtf8(), error))
+        return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    return true;
 }
 
 } // namespace
@@ -96,7 +152,6 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
         return fail(QStringLiteral("„%1“ не е файл.").arg(sourceName));
 
     // A free name: the source's own, else "base (n).suffix" for n = 2, 3 …
-    const QString dir = orderDir(orderId);
     QJsonObject record = m_orders.value(orderId);
     QJsonArray inputs = record.value(QStringLiteral("inputs")).toArray();
     QSet<QString> taken;
@@ -113,11 +168,10 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
     QString target;
     for (int n = 2;; ++n) {
         // The name becomes a file name only through the checked path rule.
-        if (!safepath::isSafeRelative(name, 0))
-            return fail(QStringLiteral("Недопустимо име на файл „%1“.").arg(name));
-        target = safepath::join(dir, InputsDir + QLatin1Char('/') + name, nullptr, 1);
+        QString refusal;
+        target = inputsCopyPath(*this, orderId, name, &refusal);
         if (target.isEmpty())
-            return fail(QStringLiteral("Недопустимо име на файл „%1“.").arg(name));
+            return fail(refusal);
         if (!taken.contains(name) && !QFileInfo::exists(target)
             && !QFileInfo(target).isSymLink())
             break;
@@ -127,7 +181,7 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
                          + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
     }
 
-    QDir().mkpath(dir + QLatin1Char('/') + InputsDir);
+    QDir().mkpath(QFileInfo(target).path());
     if (!QFile::copy(source.absoluteFilePath(), target))
         return fail(QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName));
     QFile::setPermissions(target, QFileDevice::ReadOwner);
@@ -183,7 +237,9 @@ QString OrderStore::putGeneratedInput(const QString &orderId, const QString &fil
     // The scratch folder lives in the order folder, so that the inputs being
     // replaced can be moved aside (a rename on one file system) and put back
     // should the new file fail to attach.
-    const QString dir = orderDir(orderId);
+    const QString dir = inputsChecked(*this, orderId, orderDir(orderId), error);
+    if (dir.isEmpty())
+        return QString();
     QTemporaryDir scratch(dir + QStringLiteral("/.generated-XXXXXX"));
     const QString cannotWrite = QStringLiteral("„%1“ не може да се запише.").arg(fileName);
     if (!scratch.isValid())
@@ -220,11 +276,8 @@ QString OrderStore::putGeneratedInput(const QString &orderId, const QString &fil
         if (key.isEmpty() || !in.contains(QStringLiteral("generated"))
             || in.value(QStringLiteral("generated")).toString() != key)
             continue;
-        const QString id = in.value(QStringLiteral("id")).toString();
-        const QString copy = safepath::join(
-            dir, InputsDir + QLatin1Char('/') + in.value(QStringLiteral("name")).toString(),
-            nullptr, 1);
-        const QString text = inputsIdIsValid(id) ? inputsTextPath(dir, id) : QString();
+        const QString copy = inputsCopyPath(*this, orderId, in[QStringLiteral("name")].toString());
+        const QString text = inputsTextPath(*this, orderId, in[QStringLiteral("id")].toString());
         for (const QString &path : {copy, text}) {
             if (path.isEmpty() || !QFileInfo::exists(path))
                 continue;
@@ -272,11 +325,9 @@ void OrderStore::finishExtraction(const QString &orderId, const QString &inputId
     // "ok" only when the text really is on disk.
     bool stored = false;
     QString error = failure;
-    if (ok && recorded && inputsIdIsValid(inputId)) {
-        const QString dir = orderDir(orderId);
-        QDir().mkpath(dir + QLatin1Char('/') + TextsDir);
+    if (ok && recorded) {
         QString writeError;
-        stored = writeFileViaTemp(inputsTextPath(dir, inputId), text.toUtf8(), &writeError);
+        stored = inputsWriteText(*this, orderId, inputId, text, &writeError);
         if (!stored) {
             const QJsonObject in = inputs.at(inputsIndexOf(inputs, inputId)).toObject();
             error = QStringLiteral("Текстът на „%1“ не може да се запише: %2")
@@ -355,9 +406,10 @@ QString OrderStore::inputText(const QString &orderId, const QString &inputId,
     const QString st = all.at(at).toObject().value(QStringLiteral("status")).toString();
     if (status)
         *status = st;
-    if (st != QLatin1String("ok") || !inputsIdIsValid(inputId))
+    const QString path = inputsTextPath(*this, orderId, inputId);
+    if (st != QLatin1String("ok") || path.isEmpty())
         return QString();
-    return readTextFile(inputsTextPath(orderDir(orderId), inputId));
+    return readTextFile(path);
 }
 
 bool OrderStore::setInputColumns(const QString &orderId, const QString &inputId,
@@ -400,10 +452,9 @@ void OrderStore::startExtraction(const QString &orderId, const QString &inputId)
     const int at = inputsIndexOf(all, inputId);
     if (at < 0)
         return;
-    const QString copy = safepath::join(
-        orderDir(orderId),
-        InputsDir + QLatin1Char('/') + all.at(at).toObject().value(QStringLiteral("name")).toString(),
-        nullptr, 1);
+    QString refusal;
+    const QString copy = inputsCopyPath(
+        *this, orderId, all.at(at).toObject().value(QStringLiteral("name")).toString(), &refusal);
     const InputReader reader = m_inputReader;
     if (!reader) {
         // The composition root gives every store a reader; a store without
@@ -414,7 +465,7 @@ void OrderStore::startExtraction(const QString &orderId, const QString &inputId)
     if (!reader || copy.isEmpty()) {
         const QString why =
             !reader ? QStringLiteral("Няма инсталиран четец на документи — текстът не може да се извлече.")
-                    : QStringLiteral("Недопустимо име на входящ файл.");
+                    : refusal;
         // Reported after the caller has returned, as a real extraction would be.
         QMetaObject::invokeMethod(
             this,

@@ -58,6 +58,72 @@ int storeIntOf(const QJsonValue &v)
     return v.isDouble() ? v.toInt() : 0;
 }
 
+// A path of an order's folder as the store uses it: inside the folder as
+// written and with the links on disk resolved, the folder itself no link.
+QString storeChecked(const QString &root, const QString &orderId, const QString &path,
+                     QString *error = nullptr)
+{
+    QString why;
+    const QString checked = safepath::checked(root, root + QLatin1Char('/') + orderId, path, &why);
+    if (checked.isEmpty()) {
+        qCWarning(lcOrders, "Path refused: %s", qPrintable(why));
+        if (error)
+            *error = why;
+    }
+    return checked;
+}
+
+// The order record file.
+QString storeRecordFile(const QString &root, const QString &orderId, QString *error = nullptr)
+{
+    const QString dir = root + QLatin1Char('/') + orderId;
+    return storeChecked(root, orderId, dir + QLatin1Char('/') + OrderStore::RecordFile, error);
+}
+
+// The current file of a document; empty (and *error set) when the id or the
+// kind's file name is unsafe or a link leads the path out of the order.
+QString storeDocFile(const OrderStore &store, const QString &orderId, const QString &docId,
+                     QString *error)
+{
+    const DocumentType *t = store.type(docId);
+    const QString file = t ? t->fileName(docId) : docId + QStringLiteral(".md");
+    // The kind's file name stays inside the documents folder.
+    if (!storeIsSafeDocId(docId) || !safepath::isSafeRelative(file)) {
+        if (error)
+            *error = storeBadDocIdMessage(docId);
+        return QString();
+    }
+    return storeChecked(store.root(), orderId,
+                        store.orderDir(orderId) + QLatin1Char('/') + OrderStore::DocsDir
+                            + QLatin1Char('/') + file,
+                        error);
+}
+
+// The history folder of a document, checked together with the log beside it.
+QString storeHistoryBase(const OrderStore &store, const QString &orderId, const QString &docId,
+                         QString *error)
+{
+    if (!storeIsSafeDocId(docId)) {
+        if (error)
+            *error = storeBadDocIdMessage(docId);
+        return QString();
+    }
+    const QString base = store.orderDir(orderId) + QLatin1Char('/') + OrderStore::HistoryDir
+                         + QLatin1Char('/') + docId;
+    if (storeChecked(store.root(), orderId, base + QStringLiteral(".log"), error).isEmpty())
+        return QString();
+    return storeChecked(store.root(), orderId, base, error);
+}
+
+// The copy of version n in a history folder that historyBase gave.
+QString storeVersionCopy(const QString &root, const QString &orderId, const QString &hist, int n,
+                         QString *error)
+{
+    return storeChecked(root, orderId,
+                        hist + QStringLiteral("/v") + QString::number(n) + QStringLiteral(".md"),
+                        error);
+}
+
 } // namespace
 
 OrderStore::OrderStore(const QString &root, QObject *parent)
@@ -84,12 +150,15 @@ void OrderStore::reload()
 {
     m_orders.clear();
     const QDir dir(m_root);
-    const QStringList subs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    // A folder that is a link is not an order: its files would lie elsewhere.
+    const QStringList subs =
+        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
     for (const QString &name : subs) {
         if (name.startsWith(QLatin1Char('.')))
             continue;
-        QFile f(dir.filePath(name) + QLatin1Char('/') + RecordFile);
-        if (!f.open(QIODevice::ReadOnly))
+        const QString file = storeRecordFile(m_root, name);
+        QFile f(file);
+        if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
             continue;
         const QJsonObject rec = QJsonDocument::fromJson(f.readAll()).object();
         if (storeIntOf(rec.value(QStringLiteral("version"))) != 1)
@@ -119,6 +188,22 @@ QStringList OrderStore::orderIds() const
     return ids;
 }
 
+QString OrderStore::oneLineName(const QString &name)
+{
+    bool breaks = false;
+    QString kept;
+    kept.reserve(name.size());
+    for (const QChar c : name) {
+        const QChar::Category cat = c.category();
+        const bool control = cat == QChar::Other_Control;
+        breaks = breaks || control || cat == QChar::Separator_Line
+                 || cat == QChar::Separator_Paragraph;
+        if (!control || c.isSpace())
+            kept.append(c);
+    }
+    return breaks ? kept.simplified() : kept.trimmed();
+}
+
 QString OrderStore::orderName(const QString &orderId) const
 {
     return m_orders.value(orderId).value(QStringLiteral("name")).toString();
@@ -136,7 +221,8 @@ QJsonObject OrderStore::orderRecord(const QString &orderId) const
 
 QString OrderStore::create(const QString &name, QString *error)
 {
-    const QString trimmed = name.trimmed();
+    // One line, so that the name stays one line of the parameters document.
+    const QString trimmed = oneLineName(name);
     if (trimmed.isEmpty()) {
         if (error)
             *error = QStringLiteral("Въведете име на поръчката.");
@@ -145,12 +231,13 @@ QString OrderStore::create(const QString &name, QString *error)
     const QString id = QStringLiteral("o")
                        + QUuid::createUuid().toString(QUuid::Id128).left(16).toLower();
     const QString d = orderDir(id);
-    const QDir root;
-    if (!root.mkpath(d + QLatin1Char('/') + TextsDir) || !root.mkpath(d + QLatin1Char('/') + DocsDir)
-        || !root.mkpath(d + QLatin1Char('/') + HistoryDir)) {
-        if (error)
-            *error = QStringLiteral("Папката на поръчката не може да се създаде.");
-        return QString();
+    for (const QString &sub : {TextsDir, DocsDir, HistoryDir}) {
+        const QString folder = storeChecked(m_root, id, d + QLatin1Char('/') + sub);
+        if (folder.isEmpty() || !QDir().mkpath(folder)) {
+            if (error)
+                *error = QStringLiteral("Папката на поръчката не може да се създаде.");
+            return QString();
+        }
     }
     QJsonObject rec;
     rec.insert(QStringLiteral("version"), 1);
@@ -184,12 +271,13 @@ bool OrderStore::saveOrder(const QString &orderId, QString *error)
     rec.insert(QStringLiteral("updated"), zclock::nowIso());
     m_orders.insert(orderId, rec);
     const QByteArray bytes = QJsonDocument(rec).toJson(QJsonDocument::Indented);
-    return writeFileViaTemp(orderDir(orderId) + QLatin1Char('/') + RecordFile, bytes, error);
+    const QString file = storeRecordFile(m_root, orderId, error);
+    return !file.isEmpty() && writeFileViaTemp(file, bytes, error);
 }
 
 bool OrderStore::rename(const QString &orderId, const QString &newName, QString *error)
 {
-    const QString simple = newName.simplified();
+    const QString simple = oneLineName(newName).simplified();
     if (!m_orders.contains(orderId) || simple.isEmpty()) {
         if (error)
             *error = QStringLiteral("Празно име.");
@@ -211,7 +299,11 @@ bool OrderStore::removeOrder(const QString &orderId)
 {
     if (!m_orders.contains(orderId))
         return false;
-    const bool removed = QDir(orderDir(orderId)).removeRecursively();
+    // A folder that has become a link loses the link only, never what it
+    // points at; links inside the folder are removed as links.
+    const QString dir = orderDir(orderId);
+    const bool removed =
+        QFileInfo(dir).isSymLink() ? QFile::remove(dir) : QDir(dir).removeRecursively();
     m_orders.remove(orderId);
     Q_EMIT ordersChanged();
     return removed;
@@ -287,19 +379,12 @@ void OrderStore::ensureDocument(const QString &orderId, const DocumentType *type
 
 QString OrderStore::docPath(const QString &orderId, const QString &docId) const
 {
-    if (!storeIsSafeDocId(docId))
-        return QString();
-    const DocumentType *t = type(docId);
-    const QString file = t ? t->fileName(docId) : docId + QStringLiteral(".md");
-    // The kind's file name stays inside the documents folder.
-    return safepath::join(orderDir(orderId) + QLatin1Char('/') + DocsDir, file);
+    return storeDocFile(*this, orderId, docId, nullptr);
 }
 
 QString OrderStore::historyBase(const QString &orderId, const QString &docId) const
 {
-    if (!storeIsSafeDocId(docId))
-        return QString();
-    return safepath::join(orderDir(orderId) + QLatin1Char('/') + HistoryDir, docId);
+    return storeHistoryBase(*this, orderId, docId, nullptr);
 }
 
 QStringList OrderStore::documentIds(const QString &orderId) const
@@ -407,18 +492,20 @@ bool OrderStore::writeImpl(const QString &orderId, const QString &docId, const Q
     if (!kind->validate(text, &messages))
         return fail(QStringLiteral("„%1“ не е записан — %2")
                         .arg(kind->titleFor(docId), messages.join(QStringLiteral("; "))));
-    const QString path = docPath(orderId, docId);
-    const QString hist = historyBase(orderId, docId);
+    QString err;
+    const QString path = storeDocFile(*this, orderId, docId, &err);
+    const QString hist = path.isEmpty() ? QString() : storeHistoryBase(*this, orderId, docId, &err);
     if (path.isEmpty() || hist.isEmpty())
-        return fail(storeBadDocIdMessage(docId));
+        return fail(err);
     const QString old = readTextFile(path);
     if (current >= 1 && old == text)
         return true;
 
     QDir().mkpath(hist);
-    QString err;
     if (current >= 1) {
-        const QString copy = hist + QStringLiteral("/v") + QString::number(current) + QStringLiteral(".md");
+        const QString copy = storeVersionCopy(m_root, orderId, hist, current, &err);
+        if (copy.isEmpty())
+            return fail(err);
         storeKeepExistingCopy(copy, old);
         if (!writeFileViaTemp(copy, old.toUtf8(), &err))
             return fail(err);
@@ -467,16 +554,16 @@ bool OrderStore::undo(const QString &orderId, const QString &docId, const QStrin
             *error = QStringLiteral("Няма предишна версия.");
         return false;
     }
-    const QString hist = historyBase(orderId, docId);
+    // A copy reached through a link out of the order is refused, not read.
+    QString refusal;
+    const QString hist = storeHistoryBase(*this, orderId, docId, &refusal);
+    const QString copy =
+        hist.isEmpty() ? QString() : storeVersionCopy(m_root, orderId, hist, current - 1, &refusal);
     bool ok = false;
-    const QString text = hist.isEmpty()
-                             ? QString()
-                             : readTextFile(hist + QStringLiteral("/v") + QString::number(current - 1)
-                                                + QStringLiteral(".md"),
-                                            &ok);
+    const QString text = copy.isEmpty() ? QString() : readTextFile(copy, &ok);
     if (!ok || text.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Предишната версия не е намерена.");
+            *error = copy.isEmpty() ? refusal : QStringLiteral("Предишната версия не е намерена.");
         return false;
     }
     return write(orderId, docId, text, by,
@@ -495,14 +582,21 @@ bool OrderStore::remove(const QString &orderId, const QString &docId, const QStr
         return false;
     }
     const int ver = storeIntOf(docs.value(docId).toObject().value(QStringLiteral("version")));
-    const QString hist = historyBase(orderId, docId);
-    const QString path = docPath(orderId, docId);
+    QString err;
+    const QString hist = storeHistoryBase(*this, orderId, docId, &err);
+    const QString path = hist.isEmpty() ? QString() : storeDocFile(*this, orderId, docId, &err);
+    const QString copy =
+        path.isEmpty() ? QString() : storeVersionCopy(m_root, orderId, hist, ver, &err);
+    if (copy.isEmpty()) {
+        // Nothing is read or removed through a link out of the order.
+        if (error)
+            *error = err;
+        return false;
+    }
     QDir().mkpath(hist);
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
+    if (QFileInfo::exists(path)) {
         const QString text = readTextFile(path);
-        const QString copy = hist + QStringLiteral("/v") + QString::number(ver) + QStringLiteral(".md");
         storeKeepExistingCopy(copy, text);
-        QString err;
         if (!writeFileViaTemp(copy, text.toUtf8(), &err)) {
             // The last text would be lost with the file: keep the document.
             if (error)

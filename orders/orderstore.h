@@ -46,6 +46,10 @@ public:
 
     static QString defaultRoot();
     QString root() const { return m_root; }
+    // An order or object name as one line: other control characters are
+    // dropped, and a name that held line breaks, tabs or such is simplified
+    // (every run of white space one space); any other name is only trimmed.
+    static QString oneLineName(const QString &name);
 
     // Orders
     void reload();

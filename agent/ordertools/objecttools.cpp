@@ -52,7 +52,9 @@ ToolResult SetObjectNameTool::run(const QJsonObject &input, const ToolContext &c
 {
     if (!ordertools::hasOrder(context))
         return ordertools::noOrder();
-    const QString simple = input.value(QStringLiteral("name")).toString().simplified();
+    // One line, as the store keeps it: control characters dropped, white space collapsed.
+    const QString simple =
+        OrderStore::oneLineName(input.value(QStringLiteral("name")).toString()).simplified();
     // The schema's maxLength is not checked before the call: the limit holds
     // for the simplified name.
     if (simple.size() >= 61)

@@ -90,6 +90,83 @@ private Q_SLOTS:
             QVERIFY(j.startsWith(QStringLiteral("/base/dir/")));
     }
 
+    // A data folder "root" with a folder "base" in it, and a folder "outside"
+    // beside the root; each row plants at most one link and checks a path.
+    void checkedResolvesLinks_data()
+    {
+        QTest::addColumn<QString>("link");   // where a link is planted, under the temp folder
+        QTest::addColumn<QString>("target"); // what it points at, under the temp folder
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("ok");
+        // name, link, target, root, base, path, ok
+        const auto row = [](const char *name, const char *link, const char *target,
+                            const char *root, const char *base, const char *path, bool ok) {
+            QTest::newRow(name) << QString::fromUtf8(link) << QString::fromUtf8(target)
+                                << QString::fromUtf8(root) << QString::fromUtf8(base)
+                                << QString::fromUtf8(path) << ok;
+        };
+        row("plain file", "", "", "root", "root/base", "root/base/a.txt", true);
+        row("missing parts", "", "", "root", "root/base", "root/base/x/y.md", true);
+        row("base itself", "", "", "root", "root/base", "root/base", true);
+        row("file link out", "root/base/l.txt", "outside/secret.txt", "root", "root/base",
+            "root/base/l.txt", false);
+        row("below a folder link out", "root/base/d", "outside", "root", "root/base",
+            "root/base/d/new/x.md", false);
+        row("broken link", "root/base/b.txt", "outside/none.txt", "root", "root/base",
+            "root/base/b.txt", false);
+        row("link within base", "root/base/l.txt", "root/base/a.txt", "root", "root/base",
+            "root/base/l.txt", true);
+        row("link to a sibling of base", "root/base/l.txt", "root/other.txt", "root", "root/base",
+            "root/base/l.txt", false);
+        row("base is a link", "root/base2", "root/base", "root", "root/base2", "root/base2/a.txt",
+            false);
+        row("root reached through a link", "via", "root", "via", "via/base", "via/base/a.txt", true);
+        row("written outside", "", "", "root", "root/base", "root/other.txt", false);
+    }
+    void checkedResolvesLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, root);
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        QFETCH(bool, ok);
+        QTemporaryDir tmp;
+        const auto at = [&tmp](const QString &rel) { return tmp.path() + QLatin1Char('/') + rel; };
+        QVERIFY(QDir().mkpath(at(QStringLiteral("root/base"))));
+        QVERIFY(QDir().mkpath(at(QStringLiteral("outside"))));
+        QVERIFY(writeFileViaTemp(at(QStringLiteral("root/base/a.txt")), "a"));
+        QVERIFY(writeFileViaTemp(at(QStringLiteral("root/other.txt")), "o"));
+        QVERIFY(writeFileViaTemp(at(QStringLiteral("outside/secret.txt")), "s"));
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(at(target), at(link)));
+        QString err;
+        const QString got = safepath::checked(at(root), at(base), at(path), &err);
+        QCOMPARE(!got.isEmpty(), ok);
+        QCOMPARE(err.isEmpty(), ok);
+        if (ok)
+            QCOMPARE(got, QDir::cleanPath(at(path)));
+        else if (!link.isEmpty())
+            QVERIFY(err.contains(QStringLiteral("сочи извън папката с данни (символна връзка)")));
+        else
+            QVERIFY(err.startsWith(QStringLiteral("Недопустим път")));
+    }
+
+    void joinRefusesLinksOut()
+    {
+        QTemporaryDir tmp;
+        const QString base = tmp.filePath(QStringLiteral("base"));
+        QVERIFY(QDir().mkpath(base));
+        QVERIFY(QFile::link(tmp.path(), base + QStringLiteral("/up")));
+        QString err;
+        QVERIFY(safepath::join(base, QStringLiteral("up/x.txt"), &err).isEmpty());
+        QCOMPARE(err, QStringLiteral("„up/x.txt“ сочи извън папката с данни (символна връзка) — "
+                                     "такива връзки не се следват."));
+        QCOMPARE(safepath::join(base, QStringLiteral("x.txt")), base + QStringLiteral("/x.txt"));
+    }
+
     void numbers_data()
     {
         QTest::addColumn<double>("value");

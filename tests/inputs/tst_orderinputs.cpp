@@ -225,6 +225,25 @@ private Q_SLOTS:
         QCOMPARE(f.store->inputText(f.order, id), text);
     }
 
+    void extractedTextIsReadOnlyForItsOwner()
+    {
+        InputsFixture f;
+        const QString id = f.attach(f.source(QStringLiteral("a.txt"), "първи"));
+        QTRY_COMPARE(f.status(id), QStringLiteral("ok"));
+        struct stat st;
+        const QByteArray path = QFile::encodeName(f.textFile(id));
+        QCOMPARE(::stat(path.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0400));
+        // A reading that comes back again (its record was not saved the first
+        // time) still stores its text, and the mode stays.
+        f.store->finishExtraction(f.order, id, QStringLiteral("втори"), true, QString(), 0,
+                                  QString(), {});
+        QCOMPARE(f.status(id), QStringLiteral("ok"));
+        QCOMPARE(f.store->inputText(f.order, id), QStringLiteral("втори"));
+        QCOMPARE(::stat(path.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0400));
+    }
+
     void unreadableFormatEndsInError()
     {
         InputsFixture f;

@@ -56,6 +56,15 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("three spaces") << QStringLiteral("   ") << QString()
                                       << QStringLiteral("Празно име.");
+        QTest::newRow("line breaks and control characters")
+            << QStringLiteral("Бургас\r\n—\tре\u001bмонт\u007f")
+            << QStringLiteral("Бургас — ремонт") << QString();
+        QTest::newRow("controls only") << QStringLiteral("\u0001\u0002\n\u0003") << QString()
+                                       << QStringLiteral("Празно име.");
+        // Counted after the control characters are gone.
+        QTest::newRow("60 with controls")
+            << sixty.left(30) + QStringLiteral("\u0001\u0002") + sixty.left(30) << sixty
+            << QString();
     }
     void objectName()
     {
