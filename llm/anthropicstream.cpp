@@ -122,7 +122,7 @@ void AnthropicStreamDecoder::onMessageStart(const QJsonObject &ev)
     m_usage.cacheWrite = llm::tokenCount(usage.value(QStringLiteral("cache_creation_input_tokens")));
     int dropped = 0;
     const QJsonArray transformations = msg.value(QStringLiteral("input_transformations")).toArray();
-    for (const QJsonValue &t : transformations) {
+    for (const auto &t : transformations) {
         if (t.toObject().value(QStringLiteral("type")).toString() == QLatin1String("thinking_dropped"))
             ++dropped;
     }
