@@ -33,6 +33,11 @@ QString transportOriginText(const QUrl &url)
                                             QString::number(transportPort(url)));
 }
 
+QString transportTimeoutText()
+{
+    return QStringLiteral("времето за изчакване на отговор изтече");
+}
+
 } // namespace
 
 QString clipText(const QString &text, qsizetype maxChars)
@@ -142,11 +147,16 @@ void HttpTransport::onReadyRead()
     }
     if (readErrorBody(reply))
         return;
-    // Past the cap: the rest of the error body is not read.
+    // Past the cap: the rest of the error body is not read. The network
+    // layer's text would then speak of a cancellation; the status line's
+    // reason stands in for it.
     ++m_generation;
     release();
+    QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    if (reason.isEmpty())
+        reason = QStringLiteral("HTTP %1").arg(status);
     reply->abort();
-    failHttp(reply, status);
+    failHttp(reply, status, reason);
 }
 
 // Reads what has arrived of an error body up to the cap; false once the
@@ -173,12 +183,11 @@ void HttpTransport::onFinished()
         return;
     if (status >= 400) {
         readErrorBody(reply);
-        failHttp(reply, status);
+        failHttp(reply, status, m_timedOut ? transportTimeoutText() : reply->errorString());
         return;
     }
     if (error != QNetworkReply::NoError) {
-        failNetwork(m_timedOut ? QStringLiteral("времето за изчакване на отговор изтече")
-                               : reply->errorString());
+        failNetwork(m_timedOut ? transportTimeoutText() : reply->errorString());
         return;
     }
     const QByteArray rest = reply->readAll();
@@ -190,13 +199,12 @@ void HttpTransport::onFinished()
     emit completed();
 }
 
-void HttpTransport::failHttp(QNetworkReply *reply, int status)
+void HttpTransport::failHttp(QNetworkReply *reply, int status, const QString &networkError)
 {
     HttpError e;
     e.status = status;
     e.body = m_errorBody;
-    e.networkError = m_timedOut ? QStringLiteral("времето за изчакване на отговор изтече")
-                                : reply->errorString();
+    e.networkError = networkError;
     e.retryAfter = reply->rawHeader("retry-after");
     m_errorBody.clear();
     emitFailed(m_wording.describe(e), status);

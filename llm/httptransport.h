@@ -94,7 +94,7 @@ private:
     void onInactive();
     QNetworkReply *release();
     bool readErrorBody(QNetworkReply *reply);
-    void failHttp(QNetworkReply *reply, int status);
+    void failHttp(QNetworkReply *reply, int status, const QString &networkError);
     void failNetwork(const QString &networkError);
     void emitFailed(const QString &message, int status);
 

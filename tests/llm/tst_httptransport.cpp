@@ -135,6 +135,8 @@ private Q_SLOTS:
         QCOMPARE(rig.failed.count(), 1);
         QCOMPARE(rig.failStatus(), 400);
         QCOMPARE(rig.seen.body.size(), kept);
+        // The network text names the answer, not the cut.
+        QVERIFY2(rig.seen.networkError.contains(QStringLiteral("Bad Request")), qPrintable(rig.seen.networkError));
         QCOMPARE(rig.received.count(), 0);
         if (endless)
             QTRY_COMPARE(server->clientClosed(), 1);
