@@ -5,12 +5,7 @@
 
 #include <QHostAddress>
 #include <QNetworkReply>
-#include <QTimer>
 #include <QUrl>
-
-namespace {
-const char *const kProviderTimedOutProperty = "zmoTransferTimedOut";
-}
 
 LlmProvider::LlmProvider(QObject *parent)
     : QObject(parent)
@@ -74,48 +69,6 @@ void LlmProvider::setTimeouts(int turnMs, int listMs)
 {
     m_turnTimeoutMs = qMax(1, turnMs);
     m_listTimeoutMs = qMax(1, listMs);
-}
-
-void LlmProvider::watchTransfer(QNetworkReply *reply, int ms)
-{
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    timer->setInterval(ms);
-    auto restart = [timer] { timer->start(); };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
-    QObject::connect(reply, &QIODevice::readyRead, timer, restart);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, restart);
-    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
-        if (reply->isFinished())
-            return;
-        reply->setProperty(kProviderTimedOutProperty, true);
-        reply->abort();
-    });
-    timer->start();
-}
-
-bool LlmProvider::replyTimedOut(const QNetworkReply *reply)
-{
-    return reply && reply->property(kProviderTimedOutProperty).toBool();
-}
-
-QString LlmProvider::networkErrorText(const QNetworkReply *reply)
-{
-    if (!reply)
-        return QString();
-    if (replyTimedOut(reply))
-        return QStringLiteral("времето за изчакване на отговор изтече");
-    return reply->errorString();
-}
-
-QString LlmProvider::withoutKey(QString text, const QString &apiKey)
-{
-    // Very short keys would blank out ordinary words; real keys are long.
-    if (apiKey.size() >= 8)
-        text.replace(apiKey, QStringLiteral("***"));
-    return text;
 }
 
 void LlmProvider::detachReplies()

@@ -12,8 +12,6 @@
 
 #include <functional>
 
-class QNetworkReply;
-
 class LlmProvider : public QObject
 {
     Q_OBJECT
@@ -69,14 +67,6 @@ protected:
     // not empty and safe (https://, or http:// on a loopback host), otherwise
     // defaultBase. The text is used as it is: callers append the path.
     static QString endpointBase(const char *envName, const QString &defaultBase);
-    // Gives the reply up (it then ends with the cancelled error) when no data
-    // moves for ms; replyTimedOut tells such an end apart from an abort.
-    static void watchTransfer(QNetworkReply *reply, int ms);
-    static bool replyTimedOut(const QNetworkReply *reply);
-    // The network error text of an ended reply, in Bulgarian for a time-out.
-    static QString networkErrorText(const QNetworkReply *reply);
-    // Replaces every occurrence of the API key in a text meant for the user.
-    static QString withoutKey(QString text, const QString &apiKey);
     // Disconnects every reply of the network manager from this object, so
     // that nothing reaches a provider that is being destroyed.
     void detachReplies();

@@ -3,6 +3,7 @@
 #include "core/jsonvalue.h"
 
 #include <QJsonArray>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <limits>
@@ -190,6 +191,19 @@ QVariantMap ModelInfo::toVariant() const
     m.insert(QStringLiteral("efforts"), efforts);
     m.insert(QStringLiteral("defaultEffort"), defaultEffort);
     return m;
+}
+
+qint64 tokenCount(const QJsonValue &v)
+{
+    return qMax<qint64>(0, jsonInt64(v));
+}
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (qAddOverflow(a, b, &sum))
+        return a > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
 }
 
 } // namespace llm

@@ -101,6 +101,12 @@ struct Usage
     qint64 promptTotal = 0;
 };
 
+// A token count as the service sent it: a JSON number cut to a 64-bit
+// integer, and never below 0 (absent, negative or not a number gives 0).
+qint64 tokenCount(const QJsonValue &v);
+// a + b held at the 64-bit limits instead of overflowing.
+qint64 saturatingAdd(qint64 a, qint64 b);
+
 // One finished answer of the model.
 struct Turn
 {

@@ -26,9 +26,22 @@ void SseParser::overflow()
     m_data.clear();
 }
 
+bool SseParser::stopped()
+{
+    if (!m_overflowed || !m_stopAtOverflow)
+        return false;
+    m_line.clear();
+    m_data.clear();
+    m_scanFrom = 0;
+    m_pending = false;
+    return true;
+}
+
 QList<QByteArray> SseParser::feed(QByteArrayView bytes)
 {
     QList<QByteArray> out;
+    if (stopped())
+        return out;
     m_line.append(bytes.data(), bytes.size());
     qsizetype start = 0;
     for (;;) {
@@ -45,6 +58,8 @@ QList<QByteArray> SseParser::feed(QByteArrayView bytes)
                 line.chop(1);
             handleLine(line, out);
         }
+        if (stopped())
+            return out;
         start = nl + 1;
     }
     m_line.remove(0, start);
@@ -61,6 +76,8 @@ QList<QByteArray> SseParser::feed(QByteArrayView bytes)
 QList<QByteArray> SseParser::finish()
 {
     QList<QByteArray> out;
+    if (stopped())
+        return out;
     if (!m_line.isEmpty() && !m_skipLine) {
         QByteArrayView line(m_line);
         if (line.endsWith('\r'))
@@ -70,6 +87,8 @@ QList<QByteArray> SseParser::finish()
     m_line.clear();
     m_scanFrom = 0;
     m_skipLine = false;
+    if (stopped())
+        return out;
     if (m_pending && !m_dropEvent)
         out.append(m_data);
     m_data.clear();

@@ -24,10 +24,15 @@ public:
 
     bool overflowed() const { return m_overflowed; }
     void setLimits(qsizetype maxLine, qsizetype maxEvent);
+    // When set, the stream ends at the first overflow: feed returns only the
+    // payloads completed before it, and everything after it is ignored.
+    void setStopAtOverflow(bool stop) { m_stopAtOverflow = stop; }
 
 private:
     void handleLine(QByteArrayView line, QList<QByteArray> &out);
     void overflow();
+    // True (and the buffers emptied) once the stream ended at an overflow.
+    bool stopped();
 
     QByteArray m_line;     // bytes that do not yet end in a line feed
     QByteArray m_data;     // joined data values of the event being read
@@ -36,6 +41,7 @@ private:
     bool m_skipLine = false;   // the current line passed the cap; drop until its end
     bool m_dropEvent = false;  // the current event passed the cap; drop it whole
     bool m_overflowed = false;
+    bool m_stopAtOverflow = false;
     qsizetype m_maxLine = kDefaultMaxLine;
     qsizetype m_maxEvent = kDefaultMaxEvent;
 };

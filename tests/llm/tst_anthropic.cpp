@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -425,6 +426,20 @@ private Q_SLOTS:
         QCOMPARE(w.finished.count(), 1);
     }
 
+    // One page of the model listing: a GET with the service's headers.
+    void modelsListingRequest()
+    {
+        const llm::HttpCall first = AnthropicRequestBuilder::modelsCall(QStringLiteral("https://h"), kAnthropicKey, QString());
+        QCOMPARE(first.method, QByteArray("GET"));
+        QCOMPARE(first.url.toString(), QStringLiteral("https://h/v1/models?limit=100"));
+        QCOMPARE(first.inactivityMs, 20000);
+        QCOMPARE(first.headers, (QList<llm::HttpCall::Header>{{"x-api-key", kAnthropicKey.toUtf8()},
+                                                               {"anthropic-version", "2023-06-01"}}));
+        const llm::HttpCall next = AnthropicRequestBuilder::modelsCall(QStringLiteral("https://h"), kAnthropicKey,
+                                                                       QStringLiteral("claude-opus-4-8"));
+        QCOMPARE(next.url.toString(), QStringLiteral("https://h/v1/models?limit=100&after_id=claude-opus-4-8"));
+    }
+
     void betaHeaderOnlyWhenNeeded()
     {
         llm::Request r = simpleRequest();
@@ -741,6 +756,116 @@ private Q_SLOTS:
         QCOMPARE(w.failStatus(), 0);
         QCOMPARE(w.failMessage(), QStringLiteral("Claude изпрати твърде голямо събитие в отговора. Опитайте отново."));
         QVERIFY(!provider->isBusy());
+    }
+
+    // Token counts are never below 0 and add up without overflow, whatever
+    // numbers the service sends.
+    void usageNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("startUsage");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QList<qint64>>("expected"); // input, cacheRead, cacheWrite, promptTotal, output
+        const qint64 max = std::numeric_limits<qint64>::max();
+        QTest::newRow("plain") << QByteArray(R"({"input_tokens":10,"cache_read_input_tokens":200,"cache_creation_input_tokens":30})")
+                               << QByteArray("77") << QList<qint64>{10, 200, 30, 240, 77};
+        QTest::newRow("negative") << QByteArray(R"({"input_tokens":-10,"cache_read_input_tokens":-1e30,"cache_creation_input_tokens":5})")
+                                  << QByteArray("-3") << QList<qint64>{0, 0, 5, 5, 0};
+        QTest::newRow("huge") << QByteArray(R"({"input_tokens":1e300,"cache_read_input_tokens":1,"cache_creation_input_tokens":0})")
+                              << QByteArray("1e19") << QList<qint64>{max, 1, 0, max, max};
+        QTest::newRow("sum past the limit")
+            << QByteArray(R"({"input_tokens":4e18,"cache_read_input_tokens":4e18,"cache_creation_input_tokens":4e18})")
+            << QByteArray("0") << QList<qint64>{4000000000000000000, 4000000000000000000, 4000000000000000000, max, 0};
+        QTest::newRow("not numbers") << QByteArray(R"({"input_tokens":"12","cache_read_input_tokens":null})")
+                                     << QByteArray("true") << QList<qint64>{0, 0, 0, 0, 0};
+    }
+    void usageNumbers()
+    {
+        QFETCH(QByteArray, startUsage);
+        QFETCH(QByteArray, output);
+        QFETCH(QList<qint64>, expected);
+        server->enqueue(TestHttpServer::sseResponse(
+            {R"({"type":"message_start","message":{"model":"m","usage":)" + startUsage + "}}",
+             R"({"type":"message_delta","delta":{},"usage":{"output_tokens":)" + output + "}}",
+             anthropicEv(kAnthropicStop)}));
+        AnthropicWatch w(provider.get());
+        provider->start(kAnthropicKey, simpleRequest());
+        QVERIFY(w.waitEnd());
+        QCOMPARE(w.finished.count(), 1);
+        const llm::Usage u = w.turn().usage;
+        QCOMPARE((QList<qint64>{u.input, u.cacheRead, u.cacheWrite, u.promptTotal, u.output}), expected);
+    }
+
+    // The service's message inside a failure text is cut to 300 characters,
+    // never inside a character, with "…" at the cut.
+    void errorDetailIsCut_data()
+    {
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("shown");
+        const QString emoji = QStringLiteral("😀");
+        const QString long300 = QString(300, QChar(0x0434)); // Cyrillic д
+        QTest::newRow("300 characters") << long300 << long300;
+        QTest::newRow("longer") << long300 + "XYZ" << long300 + "…";
+        QTest::newRow("pair across the cut") << QString(299, QLatin1Char('a')) + emoji + "b"
+                                             << QString(299, QLatin1Char('a')) + "…";
+    }
+    void errorDetailIsCut()
+    {
+        QFETCH(QString, detail);
+        QFETCH(QString, shown);
+        const QJsonObject err{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), detail}}}};
+        server->enqueue(TestHttpServer::bodyResponse(400, QJsonDocument(err).toJson(QJsonDocument::Compact)));
+        AnthropicWatch w(provider.get());
+        provider->start(kAnthropicKey, simpleRequest());
+        QVERIFY(w.waitEnd());
+        QCOMPARE(w.failMessage(), QStringLiteral("Невалидна заявка към Claude: ") + shown);
+        QCOMPARE(w.failStatus(), 400);
+    }
+
+    // An error body that never ends is cut at the cap: the request fails
+    // at once and the connection is dropped.
+    void endlessErrorBodyIsCut()
+    {
+        TestHttpServer::Response resp = TestHttpServer::bodyResponse(403, QByteArray());
+        resp.chunks = {{"{\"error\":{\"message\":\"", 0}, {QByteArray(8192, 'x'), 0}};
+        resp.endless = true;
+        server->enqueue(resp);
+        AnthropicWatch w(provider.get());
+        provider->start(kAnthropicKey, simpleRequest());
+        QVERIFY(w.waitEnd());
+        QCOMPARE(w.failMessage(), QStringLiteral("Ключът няма достъп до този ресурс на Claude: "));
+        QCOMPARE(w.failStatus(), 403);
+        QVERIFY(!provider->isBusy());
+        QTRY_COMPARE(server->clientClosed(), 1);
+    }
+
+    // A redirect within the service's origin is followed; one to another
+    // origin fails for good: its status (3xx) is not one the agent loop
+    // retries, and the key never reaches the other server.
+    void redirects()
+    {
+        server->enqueue(TestHttpServer::bodyResponse(307, QByteArray(), {{"Location", "/v1/messages-moved"}}));
+        server->enqueue(TestHttpServer::sseResponse({anthropicEv(kAnthropicStop)}));
+        AnthropicWatch w(provider.get());
+        provider->start(kAnthropicKey, simpleRequest());
+        QVERIFY(w.waitEnd());
+        QCOMPARE(w.finished.count(), 1);
+        QCOMPARE(server->requests().at(1).path, QByteArray("/v1/messages-moved"));
+        QCOMPARE(server->requests().at(1).header("x-api-key"), kAnthropicKey.toUtf8());
+
+        TestHttpServer other;
+        QVERIFY(other.listen());
+        server->enqueue(TestHttpServer::bodyResponse(
+            308, QByteArray(), {{"Location", other.baseUrl().toUtf8() + "/v1/messages"}}));
+        AnthropicWatch w2(provider.get());
+        provider->start(kAnthropicKey, simpleRequest());
+        QVERIFY(w2.waitEnd());
+        QCOMPARE(w2.failMessage(),
+                 QStringLiteral("Claude пренасочи заявката към друг сървър (%1). Заявката е спряна, за да не "
+                                "отиде ключът другаде.")
+                     .arg(other.baseUrl()));
+        QCOMPARE(w2.failStatus(), 308);
+        QVERIFY(!w2.failMessage().contains(QStringLiteral("API ключ")));
+        QCOMPARE(other.requests().size(), 0);
     }
 
     // A new start silences the running request; only the second answers.

@@ -1,9 +1,12 @@
 #include "llm/records.h"
+#include "llm/usagelog.h"
 #include "support/testmain.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <limits>
 
 class TestLlmRecords : public QObject
 {
@@ -141,6 +144,33 @@ private Q_SLOTS:
         QCOMPARE(v.size(), 10);
         QCOMPARE(v.value(QStringLiteral("name")).toString(), QStringLiteral("m1"));
         QVERIFY(!v.contains(QStringLiteral("created")));
+    }
+
+    // Counts below 0 are not counted; sums stop at the 64-bit limit.
+    void usageLogSaturates()
+    {
+        const qint64 max = std::numeric_limits<qint64>::max();
+        UsageLog log(nullptr);
+        llm::Usage huge;
+        huge.input = max;
+        huge.output = max - 1;
+        huge.cacheRead = -5;
+        log.record(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("m"), huge);
+        log.record(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("m"), huge);
+        llm::Usage negative;
+        negative.input = -10;
+        negative.output = -1;
+        negative.promptTotal = 1;
+        negative.cacheRead = max;
+        negative.cacheWrite = max;
+        log.record(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("m"), negative);
+        QCOMPARE(log.rows().size(), 1);
+        const UsageLog::Row row = log.rows().at(0);
+        QCOMPARE(row.requests, 3);
+        QCOMPARE(row.input, max);
+        QCOMPARE(row.output, max);
+        QCOMPARE(row.cacheRead, max);
+        QCOMPARE(row.cacheWrite, max);
     }
 };
 

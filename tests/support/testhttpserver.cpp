@@ -13,6 +13,9 @@ namespace {
 
 const char *const kHttpBufferProperty = "zmoHttpBuffer";
 const char *const kHttpHandledProperty = "zmoHttpHandled";
+const char *const kHttpServerEndProperty = "zmoHttpServerEnd";
+// An endless body waits while this much is still queued for the client.
+constexpr qint64 kHttpEndlessBacklog = 256 * 1024;
 
 QByteArray httpReason(int status)
 {
@@ -131,6 +134,10 @@ void TestHttpServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (!socket->property(kHttpServerEndProperty).toBool())
+                ++m_clientClosed;
+        });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
@@ -207,6 +214,10 @@ void TestHttpServer::play(QTcpSocket *socket, const Response &response)
 
 void TestHttpServer::sendStep(QTcpSocket *socket, const Response &response, int next)
 {
+    if (next >= response.chunks.size() && response.endless && !response.chunks.isEmpty()) {
+        sendEndless(socket, response);
+        return;
+    }
     if (next >= response.chunks.size()) {
         httpLater(socket, response.endDelayMs, [this, socket, response] { finish(socket, response); });
         return;
@@ -225,8 +236,23 @@ void TestHttpServer::sendStep(QTcpSocket *socket, const Response &response, int 
     });
 }
 
+void TestHttpServer::sendEndless(QTcpSocket *socket, const Response &response)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (socket->bytesToWrite() < kHttpEndlessBacklog) {
+        const QByteArray &bytes = response.chunks.last().bytes;
+        if (response.chunked)
+            socket->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+        else
+            socket->write(bytes);
+    }
+    httpLater(socket, 1, [this, socket, response] { sendEndless(socket, response); });
+}
+
 void TestHttpServer::finish(QTcpSocket *socket, const Response &response)
 {
+    socket->setProperty(kHttpServerEndProperty, true);
     switch (response.end) {
     case End::Close:
         if (response.chunked)

@@ -2,8 +2,9 @@
 // A local HTTP server on 127.0.0.1 (ephemeral port) that stands in for the
 // model services. Each request gets the next scripted response: status,
 // headers and body chunks with chosen boundaries and delays, then a clean
-// end, a stall (the connection stays open, nothing more is sent) or a reset.
-// Every request is recorded: method, path, query, headers and body.
+// end, a stall (the connection stays open, nothing more is sent), a reset,
+// or a body that never ends. Every request is recorded: method, path,
+// query, headers and body.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -42,6 +43,9 @@ public:
         End end = End::Close;
         int headerDelayMs = 0; // wait before the status line
         int endDelayMs = 0;    // wait after the last chunk before the end
+        // The last chunk is sent again and again until the client goes
+        // away (a body that never ends); end is then never reached.
+        bool endless = false;
     };
 
     struct Request
@@ -68,6 +72,8 @@ public:
     // server answers 500 with an empty body.
     void enqueue(const Response &response);
     const QList<Request> &requests() const { return m_requests; }
+    // Connections that the client closed before its response was played out.
+    int clientClosed() const { return m_clientClosed; }
 
     // A 200 event stream: one chunk per event ("data: ...\n\n" each).
     static Response sseResponse(const QList<QByteArray> &events, int delayMs = 0);
@@ -85,9 +91,11 @@ private:
     void onReadable(QTcpSocket *socket);
     void play(QTcpSocket *socket, const Response &response);
     void sendStep(QTcpSocket *socket, const Response &response, int next);
+    void sendEndless(QTcpSocket *socket, const Response &response);
     void finish(QTcpSocket *socket, const Response &response);
 
     QTcpServer m_server;
     QList<Response> m_script;
     QList<Request> m_requests;
+    int m_clientClosed = 0;
 };
