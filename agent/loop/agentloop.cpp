@@ -376,7 +376,9 @@ void AgentLoop::recordTurn(const llm::Turn &turn)
     m_history.append(turn.message);
     m_pendingTaskIndex = -1;
     m_justCompacted = false;
-    m_measuredTokens = turn.usage.promptTotal > 0 ? turn.usage.promptTotal + turn.usage.output : 0;
+    m_measuredTokens = turn.usage.promptTotal > 0
+                           ? llm::saturatingAdd(turn.usage.promptTotal, turn.usage.output)
+                           : 0;
     m_measuredAt = int(m_history.size());
 }
 

@@ -43,7 +43,7 @@ qint64 AgentLoop::estimate(const Base &b) const
         qint64 chars = 0;
         for (int i = m_measuredAt; i < m_history.size(); ++i)
             chars += messageChars(m_history.at(i));
-        return m_measuredTokens + qint64(double(chars) * 0.5);
+        return llm::saturatingAdd(m_measuredTokens, qint64(double(chars) * 0.5));
     }
     qint64 chars = 0;
     for (const llm::Message &m : m_history)

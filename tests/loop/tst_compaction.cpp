@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 llm::Message compactUser(const QString &text)
 {
@@ -207,6 +209,19 @@ private Q_SLOTS:
                                                 AgentLoop::ToolSource(), [] { return QStringLiteral("k"); }, nullptr);
         QCOMPARE(loop->contextBudget(), budget);
         QCOMPARE(loop->workLimit(AgentLoop::Base()), work);
+    }
+
+    // A count at the 64-bit limit holds there: the context counts as full,
+    // never as a wrapped, negative size.
+    void hugeReportedCountsSaturate()
+    {
+        LoopBed bed;
+        auto loop = bed.make();
+        bed.script.reply(QStringLiteral("край"));
+        compactSetUsage(bed.script, std::numeric_limits<qint64>::max());
+        loop->send(QStringLiteral("задача"));
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(loop->estimatedContext(), std::numeric_limits<qint64>::max());
     }
 
     void backgroundSummaryIsAppliedAtTheNextRequest()
