@@ -2,12 +2,14 @@
 // one record each in the order record's "inputs", and their text extracted
 // in the background into "входящи/.текст".
 #include "orders/orderstore.h"
+#include "orders/log.h"
 
 #include "core/clock.h"
 #include "core/fileio.h"
 #include "core/safepath.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -102,6 +104,10 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
     const QString sourceName = source.fileName();
     if (!source.isFile())
         return fail(QStringLiteral("„%1“ не е файл.").arg(sourceName));
+    // Named, copied and recorded under the order's lock, against the record on disk.
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
+        return QString();
 
     // A free name: the source's own, else "base (n).suffix" for n = 2, 3 …
     const QString dir = orderDir(orderId);
@@ -160,18 +166,17 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
     inputs.append(input);
     record.insert(QStringLiteral("inputs"), inputs);
     const QJsonObject before = m_orders.value(orderId);
-    m_orders.insert(orderId, record);
+    RecordChange change;
+    change.record = record;
+    change.failure = QStringLiteral("„%1“ не е прикачен, защото записът на поръчката не успя: ").arg(sourceName);
     QString saveError;
-    if (!saveOrder(orderId, &saveError)) {
+    if (!commitRecord(orderId, change, &saveError)) {
         // Not recorded on disk: take the input back rather than report it attached.
         m_orders.insert(orderId, before);
         inputsMakeWritable(target);
         QFile::remove(target);
-        return fail(saveError.isEmpty()
-                        ? QStringLiteral("„%1“ не може да се запише в поръчката.").arg(sourceName)
-                        : saveError);
+        return fail(saveError);
     }
-    Q_EMIT orderChanged(orderId);
     startExtraction(orderId, id);
     return id;
 }
@@ -187,6 +192,11 @@ QString OrderStore::putGeneratedInput(const QString &orderId, const QString &fil
     };
     if (!m_orders.contains(orderId))
         return fail(QStringLiteral("Няма такава поръчка."));
+    // One change under the order's lock: the earlier inputs are dropped and
+    // the new one attached against the record on disk.
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
+        return QString();
 
     // The scratch folder lives in the order folder, so that the inputs being
     // replaced can be moved aside (a rename on one file system) and put back
@@ -272,24 +282,29 @@ void OrderStore::finishExtraction(const QString &orderId, const QString &inputId
 {
     if (!m_orders.contains(orderId))
         return; // the order was removed meanwhile
+    QString lockError;
+    const OrderLock lock(this, orderId, &lockError);
+    if (!lock) {
+        // The input stays "extracting" and is read again at the next loading.
+        qCWarning(lcOrders, "Text of input %s not stored: %s", qPrintable(inputId), qPrintable(lockError));
+        return;
+    }
 
     QJsonObject record = m_orders.value(orderId);
     QJsonArray inputs = record.value(QStringLiteral("inputs")).toArray();
-    const bool recorded = inputsIndexOf(inputs, inputId) >= 0;
+    const int at = inputsIndexOf(inputs, inputId);
+    const QString name = at < 0 ? inputId : inputs.at(at).toObject().value(QStringLiteral("name")).toString();
 
     // "ok" only when the text really is on disk.
     bool stored = false;
     QString error = failure;
-    if (ok && recorded && inputsIdIsValid(inputId)) {
+    if (ok && at >= 0 && inputsIdIsValid(inputId)) {
         const QString dir = orderDir(orderId);
         QDir().mkpath(dir + QLatin1Char('/') + TextsDir);
         QString writeError;
         stored = writeFileViaTemp(inputsTextPath(dir, inputId), text.toUtf8(), &writeError);
-        if (!stored) {
-            const QJsonObject in = inputs.at(inputsIndexOf(inputs, inputId)).toObject();
-            error = QStringLiteral("Текстът на „%1“ не може да се запише: %2")
-                        .arg(in.value(QStringLiteral("name")).toString(), writeError);
-        }
+        if (!stored)
+            error = QStringLiteral("Текстът на „%1“ не може да се запише: %2").arg(name, writeError);
     }
 
     QJsonArray sheetNames;
@@ -313,9 +328,15 @@ void OrderStore::finishExtraction(const QString &orderId, const QString &inputId
         inputs.replace(i, in);
     }
     record.insert(QStringLiteral("inputs"), inputs);
-    m_orders.insert(orderId, record);
-    saveOrder(orderId);
-    Q_EMIT orderChanged(orderId);
+    RecordChange change;
+    change.record = record;
+    change.failure = QStringLiteral("Текстът на „%1“ е извлечен, но записът на поръчката не успя: ").arg(name);
+    QString saveError;
+    if (!commitRecord(orderId, change, &saveError)) {
+        // The result stays in memory for the next save; listeners still hear of it.
+        qCWarning(lcOrders, "%s", qPrintable(saveError));
+        Q_EMIT orderChanged(orderId);
+    }
 }
 
 QJsonArray OrderStore::inputs(const QString &orderId) const
@@ -373,6 +394,12 @@ bool OrderStore::setInputColumns(const QString &orderId, const QString &inputId,
 {
     if (!m_orders.contains(orderId))
         return false;
+    QString error;
+    const OrderLock lock(this, orderId, &error);
+    if (!lock) {
+        qCWarning(lcOrders, "Columns of input %s not set: %s", qPrintable(inputId), qPrintable(error));
+        return false;
+    }
     QJsonObject record = m_orders.value(orderId);
     QJsonArray inputs = record.value(QStringLiteral("inputs")).toArray();
     bool matched = false;
@@ -390,10 +417,14 @@ bool OrderStore::setInputColumns(const QString &orderId, const QString &inputId,
     if (!matched)
         return false;
     record.insert(QStringLiteral("inputs"), inputs);
-    m_orders.insert(orderId, record);
-    if (!saveOrder(orderId))
+    RecordChange change;
+    change.record = record;
+    change.failure = QStringLiteral("Колоните на „%1“ са зададени, но записът на поръчката не успя: ")
+                         .arg(inputs.at(inputsIndexOf(inputs, inputId)).toObject().value(QStringLiteral("name")).toString());
+    if (!commitRecord(orderId, change, &error)) {
+        qCWarning(lcOrders, "%s", qPrintable(error));
         return false;
-    Q_EMIT orderChanged(orderId);
+    }
     return true;
 }
 
@@ -451,4 +482,17 @@ void OrderStore::resumeExtractions(const QString &orderId)
         if (in.value(QStringLiteral("status")).toString() == QLatin1String("extracting"))
             startExtraction(orderId, in.value(QStringLiteral("id")).toString());
     }
+}
+
+void OrderStore::waitForExtractions()
+{
+    const auto running = [this] {
+        const QObjectList kids = children();
+        return std::any_of(kids.cbegin(), kids.cend(), [](const QObject *o) {
+            return o->objectName().startsWith(QLatin1String("extraction:"));
+        });
+    };
+    QEventLoop loop;
+    while (running())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -136,5 +136,9 @@ int main(int argc, char **argv)
     for (const auto &[phase, fn] : devcmd::setups())
         if (phase == 1)
             fn(ctx);
-    return it.value().fn(ctx);
+    const int rc = it.value().fn(ctx);
+    // An extraction resumed at loading is finished before the command ends,
+    // so that the command leaves none half done.
+    store.waitForExtractions();
+    return rc;
 }
