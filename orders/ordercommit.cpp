@@ -78,8 +78,10 @@ bool OrderStore::lockOrder(const QString &orderId, bool refresh, int waitMs, QSt
     }
     const QString path = orderDir(orderId) + QLatin1Char('/') + LockFile;
     // A lock file found on disk is that of a change still running elsewhere
-    // or of one cut short; in the second case it is stale and taken over.
-    const bool leftOver = QFileInfo::exists(path);
+    // or of one cut short (then it is stale and taken over); a journal is
+    // always one cut short. Either way the order is repaired once locked.
+    const bool leftOver = QFileInfo::exists(path)
+                          || QFileInfo::exists(orderDir(orderId) + QLatin1Char('/') + JournalFile);
     auto file = std::make_unique<QLockFile>(path);
     if (!file->tryLock(waitMs)) {
         const bool busy = file->error() == QLockFile::LockFailedError;
@@ -228,6 +230,7 @@ QString OrderStore::finishAfterCommit(const AfterCommit &after, bool repairing)
 void OrderStore::repairOrder(const QString &orderId)
 {
     repairJournal(orderId);
+    repairGeneratedScratch(orderId);
     removeStaleTempFiles(orderId);
 }
 

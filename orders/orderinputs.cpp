@@ -87,6 +87,109 @@ QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, 
     return attachInput(orderId, sourcePath, QJsonObject(), error);
 }
 
+namespace {
+
+// A free name for a copy in the order: the source's own, else
+// "base (n).suffix" for n = 2, 3 …; empty (and *error) when there is none.
+QString inputsFreeName(const QString &orderDir, const QJsonArray &inputs, const QString &sourceName,
+                       QString *target, QString *error)
+{
+    QSet<QString> taken;
+    for (const QJsonValue &v : inputs)
+        taken.insert(inputsNfc(v.toObject().value(QStringLiteral("name")).toString()));
+    const QString base = inputsCompleteBaseName(sourceName);
+    const qsizetype dot = sourceName.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? QString() : sourceName.mid(dot + 1);
+    QString name = inputsNfc(sourceName);
+    for (int n = 2; n <= 100000; ++n) {
+        // The name becomes a file name only through the checked path rule.
+        *target = safepath::isSafeRelative(name, 0)
+                      ? safepath::join(orderDir, OrderStore::InputsDir + QLatin1Char('/') + name, nullptr, 1)
+                      : QString();
+        if (target->isEmpty()) {
+            *error = QStringLiteral("Недопустимо име на файл „%1“.").arg(name);
+            return QString();
+        }
+        if (!taken.contains(name) && !QFileInfo::exists(*target) && !QFileInfo(*target).isSymLink())
+            return name;
+        name = inputsNfc(base + QStringLiteral(" (%1)").arg(n)
+                         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+    }
+    *error = QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName);
+    return QString();
+}
+
+QString inputsNewId(const QJsonArray &inputs)
+{
+    QSet<QString> ids;
+    for (const QJsonValue &v : inputs)
+        ids.insert(v.toObject().value(QStringLiteral("id")).toString());
+    QString id;
+    do {
+        id = QStringLiteral("i") + QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
+    } while (ids.contains(id));
+    return id;
+}
+
+// Files of earlier generated inputs moved aside into the scratch folder.
+struct InputsMoved
+{
+    QString from;
+    QString to;
+    bool isCopy = false;
+};
+
+void inputsPutBack(const QList<InputsMoved> &moved)
+{
+    for (const InputsMoved &m : moved) {
+        QFile::rename(m.to, m.from);
+        if (m.isCopy)
+            QFile::setPermissions(m.from, QFileDevice::ReadOwner);
+    }
+}
+
+// The copies and texts of the inputs made under key, with the relative
+// path each goes back to. A crash before the new record is written is
+// undone from this list at the next opening (manifest of the scratch folder).
+QJsonObject inputsPlanMoves(const QString &orderDir, const QJsonArray &inputs, const QString &key,
+                            const QString &scratchDir, QList<InputsMoved> *plan)
+{
+    QJsonObject manifest;
+    for (const QJsonValue &v : inputs) {
+        const QJsonObject in = v.toObject();
+        if (key.isEmpty() || !in.contains(QStringLiteral("generated"))
+            || in.value(QStringLiteral("generated")).toString() != key)
+            continue;
+        const QString id = in.value(QStringLiteral("id")).toString();
+        const QString copy = safepath::join(
+            orderDir, OrderStore::InputsDir + QLatin1Char('/') + in.value(QStringLiteral("name")).toString(),
+            nullptr, 1);
+        const QString text = inputsIdIsValid(id) ? inputsTextPath(orderDir, id) : QString();
+        for (const QString &path : {copy, text}) {
+            if (path.isEmpty() || !QFileInfo::exists(path))
+                continue;
+            const QString aside = QStringLiteral("old-%1").arg(plan->size());
+            plan->append({path, scratchDir + QLatin1Char('/') + aside, path == copy});
+            manifest.insert(aside, QDir(orderDir).relativeFilePath(path));
+        }
+    }
+    return manifest;
+}
+
+QJsonArray inputsWithoutKey(const QJsonArray &inputs, const QString &key)
+{
+    QJsonArray kept;
+    for (const QJsonValue &v : inputs) {
+        const QJsonObject in = v.toObject();
+        if (key.isEmpty() || !in.contains(QStringLiteral("generated"))
+            || in.value(QStringLiteral("generated")).toString() != key)
+            kept.append(in);
+    }
+    return kept;
+}
+
+} // namespace
+
 // Copies the file in and records it, with extraFields joined to its record
 // before the one save of the order record.
 QString OrderStore::attachInput(const QString &orderId, const QString &sourcePath,
@@ -99,7 +202,6 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
     };
     if (!m_orders.contains(orderId))
         return fail(QStringLiteral("Няма такава поръчка."));
-
     const QFileInfo source(QDir::cleanPath(sourcePath));
     const QString sourceName = source.fileName();
     if (!source.isFile())
@@ -109,54 +211,26 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
     if (!lock)
         return QString();
 
-    // A free name: the source's own, else "base (n).suffix" for n = 2, 3 …
     const QString dir = orderDir(orderId);
-    QJsonObject record = m_orders.value(orderId);
-    QJsonArray inputs = record.value(QStringLiteral("inputs")).toArray();
-    QSet<QString> taken;
-    QSet<QString> ids;
-    for (const QJsonValue &v : std::as_const(inputs)) {
-        const QJsonObject in = v.toObject();
-        taken.insert(inputsNfc(in.value(QStringLiteral("name")).toString()));
-        ids.insert(in.value(QStringLiteral("id")).toString());
-    }
-    const QString base = inputsCompleteBaseName(sourceName);
-    const qsizetype dot = sourceName.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = dot < 0 ? QString() : sourceName.mid(dot + 1);
-    QString name = inputsNfc(sourceName);
+    const QJsonObject before = m_orders.value(orderId);
+    QJsonArray inputs = before.value(QStringLiteral("inputs")).toArray();
     QString target;
-    for (int n = 2;; ++n) {
-        // The name becomes a file name only through the checked path rule.
-        if (!safepath::isSafeRelative(name, 0))
-            return fail(QStringLiteral("Недопустимо име на файл „%1“.").arg(name));
-        target = safepath::join(dir, InputsDir + QLatin1Char('/') + name, nullptr, 1);
-        if (target.isEmpty())
-            return fail(QStringLiteral("Недопустимо име на файл „%1“.").arg(name));
-        if (!taken.contains(name) && !QFileInfo::exists(target)
-            && !QFileInfo(target).isSymLink())
-            break;
-        if (n > 100000)
-            return fail(QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName));
-        name = inputsNfc(base + QStringLiteral(" (%1)").arg(n)
-                         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
-    }
-
+    QString err;
+    const QString name = inputsFreeName(dir, inputs, sourceName, &target, &err);
+    if (name.isEmpty())
+        return fail(err);
     QDir().mkpath(dir + QLatin1Char('/') + InputsDir);
     if (!QFile::copy(source.absoluteFilePath(), target))
         return fail(QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName));
     QFile::setPermissions(target, QFileDevice::ReadOwner);
 
-    QString id;
-    do {
-        id = QStringLiteral("i")
-             + QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
-    } while (ids.contains(id));
-
+    const QString id = inputsNewId(inputs);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     QJsonObject input{
         {QStringLiteral("id"), id},
         {QStringLiteral("name"), name},
         {QStringLiteral("file"), InputsDir + QLatin1Char('/') + name},
-        {QStringLiteral("format"), suffix.toLower()},
+        {QStringLiteral("format"), dot < 0 ? QString() : name.mid(dot + 1).toLower()},
         {QStringLiteral("size"), source.size()},
         {QStringLiteral("added"), zclock::nowIso()},
         {QStringLiteral("status"), QStringLiteral("extracting")},
@@ -164,18 +238,16 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
     for (auto it = extraFields.begin(); it != extraFields.end(); ++it)
         input.insert(it.key(), it.value());
     inputs.append(input);
-    record.insert(QStringLiteral("inputs"), inputs);
-    const QJsonObject before = m_orders.value(orderId);
     RecordChange change;
-    change.record = record;
+    change.record = before;
+    change.record.insert(QStringLiteral("inputs"), inputs);
     change.failure = QStringLiteral("„%1“ не е прикачен, защото записът на поръчката не успя: ").arg(sourceName);
-    QString saveError;
-    if (!commitRecord(orderId, change, &saveError)) {
+    if (!commitRecord(orderId, change, &err)) {
         // Not recorded on disk: take the input back rather than report it attached.
         m_orders.insert(orderId, before);
         inputsMakeWritable(target);
         QFile::remove(target);
-        return fail(saveError);
+        return fail(err);
     }
     startExtraction(orderId, id);
     return id;
@@ -210,58 +282,31 @@ QString OrderStore::putGeneratedInput(const QString &orderId, const QString &fil
     const QString tempFile = safepath::join(scratch.path(), fileName, &unsafe, 0);
     if (tempFile.isEmpty())
         return fail(unsafe);
-    {
-        QFile f(tempFile);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
-            return fail(cannotWrite);
-    }
+    if (!writeFileViaTemp(tempFile, bytes))
+        return fail(cannotWrite);
 
     // Move the earlier inputs made under this key aside.
     const QJsonObject before = m_orders.value(orderId);
-    QJsonArray inputs = before.value(QStringLiteral("inputs")).toArray();
-    struct Moved
-    {
-        QString from;
-        QString to;
-        bool isCopy = false;
-    };
-    QList<Moved> moved;
-    const auto putBack = [&moved] {
-        for (const Moved &m : std::as_const(moved)) {
-            QFile::rename(m.to, m.from);
+    QList<InputsMoved> plan;
+    const QJsonObject manifest =
+        inputsPlanMoves(dir, before.value(QStringLiteral("inputs")).toArray(), key, scratch.path(), &plan);
+    if (!plan.isEmpty()
+        && !writeFileViaTemp(scratch.filePath(QStringLiteral("manifest.json")), QJsonDocument(manifest).toJson()))
+        return fail(cannotWrite);
+    QList<InputsMoved> moved;
+    for (const InputsMoved &m : std::as_const(plan)) {
+        if (m.isCopy)
+            inputsMakeWritable(m.from);
+        if (!replaceFile(m.from, m.to)) {
             if (m.isCopy)
                 QFile::setPermissions(m.from, QFileDevice::ReadOwner);
+            inputsPutBack(moved);
+            return fail(cannotWrite);
         }
-    };
-    for (int i = inputs.size() - 1; i >= 0; --i) {
-        const QJsonObject in = inputs.at(i).toObject();
-        if (key.isEmpty() || !in.contains(QStringLiteral("generated"))
-            || in.value(QStringLiteral("generated")).toString() != key)
-            continue;
-        const QString id = in.value(QStringLiteral("id")).toString();
-        const QString copy = safepath::join(
-            dir, InputsDir + QLatin1Char('/') + in.value(QStringLiteral("name")).toString(),
-            nullptr, 1);
-        const QString text = inputsIdIsValid(id) ? inputsTextPath(dir, id) : QString();
-        for (const QString &path : {copy, text}) {
-            if (path.isEmpty() || !QFileInfo::exists(path))
-                continue;
-            const bool isCopy = path == copy;
-            if (isCopy)
-                inputsMakeWritable(path);
-            const QString aside = scratch.filePath(QStringLiteral("old-%1").arg(moved.size()));
-            if (!QFile::rename(path, aside)) {
-                if (isCopy)
-                    QFile::setPermissions(path, QFileDevice::ReadOwner);
-                putBack();
-                return fail(cannotWrite);
-            }
-            moved.append({path, aside, isCopy});
-        }
-        inputs.removeAt(i);
+        moved.append(m);
     }
     QJsonObject record = before;
-    record.insert(QStringLiteral("inputs"), inputs);
+    record.insert(QStringLiteral("inputs"), inputsWithoutKey(before.value(QStringLiteral("inputs")).toArray(), key));
     m_orders.insert(orderId, record);
 
     // The key goes into the new record before its one save: a second save
@@ -270,10 +315,50 @@ QString OrderStore::putGeneratedInput(const QString &orderId, const QString &fil
         attachInput(orderId, tempFile, QJsonObject{{QStringLiteral("generated"), key}}, error);
     if (id.isEmpty()) {
         m_orders.insert(orderId, before);
-        putBack();
+        inputsPutBack(moved);
         return QString();
     }
     return id;
+}
+
+// A scratch folder of putGeneratedInput left by a crash: the earlier
+// inputs moved into it go back when the record on disk still names them
+// (the new input was never recorded); the rest goes with the folder.
+void OrderStore::repairGeneratedScratch(const QString &orderId)
+{
+    static const QRegularExpression scratchName(QStringLiteral("^\\.generated-[A-Za-z0-9]{6}$"));
+    const QString dir = orderDir(orderId);
+    QFile recordFile(dir + QLatin1Char('/') + RecordFile);
+    const QJsonArray inputs = recordFile.open(QIODevice::ReadOnly)
+                                  ? QJsonDocument::fromJson(recordFile.readAll()).object().value(QStringLiteral("inputs")).toArray()
+                                  : QJsonArray();
+    QSet<QString> named;
+    for (const QJsonValue &v : inputs) {
+        const QJsonObject in = v.toObject();
+        named.insert(in.value(QStringLiteral("file")).toString());
+        named.insert(TextsDir + QLatin1Char('/') + in.value(QStringLiteral("id")).toString() + QStringLiteral(".txt"));
+    }
+    const QStringList scratches = QDir(dir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &s : scratches) {
+        if (!scratchName.match(s).hasMatch() || QFileInfo(dir + QLatin1Char('/') + s).isSymLink())
+            continue;
+        QDir scratch(dir + QLatin1Char('/') + s);
+        QFile m(scratch.filePath(QStringLiteral("manifest.json")));
+        const QJsonObject manifest = m.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(m.readAll()).object()
+                                                                 : QJsonObject();
+        for (auto it = manifest.begin(); it != manifest.end(); ++it) {
+            const QString rel = it.value().toString();
+            const QString back = QDir::cleanPath(dir + QLatin1Char('/') + rel);
+            if (QDir::isAbsolutePath(rel) || !safepath::isInside(dir, back) || !named.contains(rel)
+                || QFileInfo::exists(back))
+                continue;
+            if (replaceFile(scratch.filePath(it.key()), back) && rel.startsWith(InputsDir + QLatin1Char('/'))
+                && !rel.startsWith(TextsDir))
+                QFile::setPermissions(back, QFileDevice::ReadOwner);
+        }
+        if (!scratch.removeRecursively())
+            qCWarning(lcOrders, "Scratch folder %s not removed", qPrintable(s));
+    }
 }
 
 void OrderStore::finishExtraction(const QString &orderId, const QString &inputId,

@@ -220,6 +220,7 @@ private:
     void repairOrder(const QString &orderId);
     void repairJournal(const QString &orderId);
     void removeStaleTempFiles(const QString &orderId);
+    void repairGeneratedScratch(const QString &orderId);
     QString historyBase(const QString &orderId, const QString &docId) const;
     QString titleOf(const QString &docId) const;
     QString attachInput(const QString &orderId, const QString &sourcePath,

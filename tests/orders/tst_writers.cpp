@@ -7,6 +7,7 @@
 #include "support/testmain.h"
 #include "testkinds.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -186,6 +187,58 @@ private Q_SLOTS:
             kept << readTextFile(hist.filePath(name));
         kept.sort();
         QCOMPARE(kept, (QStringList{"втори", "първи", "трети"}));
+    }
+
+    // Opening repairs what a crash left: a journal whose record was never
+    // written is dropped, the store's own temporary files go, and nothing
+    // else is touched, not even through a journal that names paths outside
+    // the order. A log whose last line was torn gets the next line apart.
+    void openingRepairsOnlyWhatIsItsOwn()
+    {
+        TempDataRoot root;
+        auto store = writersOpen(root.ordersDir());
+        const QString order = store->create(QStringLiteral("Обект"));
+        QVERIFY(store->write(order, "ksa", "едно", "а", "x", 0));
+        const QString dir = store->orderDir(order);
+        const QString docs = dir + QStringLiteral("/документи/");
+        const QStringList kept{docs + QStringLiteral(".бележка"), docs + QStringLiteral("план.tmp-abc123"),
+                               docs + QStringLiteral(".план.tmp-abc12"), root.path() + QStringLiteral("/жертва.txt")};
+        for (const QString &p : kept)
+            QVERIFY(writeFileViaTemp(p, "чужд"));
+        const QString staged = docs + QStringLiteral(".ksa.md.tmp-Zx81qP");
+        QVERIFY(writeFileViaTemp(staged, "недовършен"));
+        QVERIFY(writeFileViaTemp(dir + QStringLiteral("/история/.ksa.log.tmp-000000"), "x"));
+        const auto journal = [&](const QByteArray &hash, const QString &removePath) {
+            const QJsonObject j{{"record", QString::fromLatin1(hash)},
+                                {"move", QJsonObject{{"from", "документи/.ksa.md.tmp-Zx81qP"}, {"to", "документи/ksa.md"}}},
+                                {"remove", removePath}};
+            QVERIFY(writeFileViaTemp(dir + QLatin1Char('/') + OrderStore::JournalFile, QJsonDocument(j).toJson()));
+        };
+        journal("0000", QStringLiteral("документи/ksa.md")); // its record was never written
+        store = writersOpen(root.ordersDir());
+        QCOMPARE(store->document(order, "ksa"), QStringLiteral("едно"));
+        QCOMPARE(writersLeftovers(dir), QStringList());
+        for (const QString &p : kept)
+            QCOMPARE(readTextFile(p), QStringLiteral("чужд"));
+
+        // A journal that matches the record but names a path outside the order.
+        QFile rec(dir + QStringLiteral("/поръчка.json"));
+        QVERIFY(rec.open(QIODevice::ReadOnly));
+        journal(QCryptographicHash::hash(rec.readAll(), QCryptographicHash::Sha256).toHex(),
+                QStringLiteral("../../жертва.txt"));
+        store = writersOpen(root.ordersDir());
+        QCOMPARE(readTextFile(root.path() + QStringLiteral("/жертва.txt")), QStringLiteral("чужд"));
+        QCOMPARE(writersLeftovers(dir), QStringList());
+
+        QFile log(dir + QStringLiteral("/история/ksa.log"));
+        QVERIFY(log.open(QIODevice::Append));
+        log.write("{\"by\":\"а\",\"summ");
+        log.close();
+        QVERIFY(store->write(order, "ksa", "две", "а", "нова", 1));
+        const QJsonArray history = store->history(order, "ksa");
+        QCOMPARE(history.size(), 3);
+        QCOMPARE(history.last()["summary"].toString(), QStringLiteral("нова"));
+        QCOMPARE(history.last()["version"].toInt(), 2);
     }
 
     // Two programs write the same document from the same version at once,
