@@ -2,49 +2,204 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString fileioName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString fileioErrno(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool fileioFail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// Writes all bytes, going on after short writes and interruptions.
+bool fileioWriteAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QString fileioTempName(const QString &path)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    const QFileInfo fi(path);
+    return fi.path() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".tmp-") + suffix;
+}
+
+// Creates a fresh temporary file beside path: the target's mode when it
+// exists, else 0666 less the umask.
+int fileioCreateTemp(const QString &path, QString *tempPath)
+{
+    struct stat st;
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *tempPath = fileioTempName(path);
+        const int fd = ::open(QFile::encodeName(*tempPath).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            if (exists)
+                (void)::fchmod(fd, mode); // best effort: the umask must not narrow it
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+bool fileioSyncFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).path()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+void fileFaultPoint()
+{
+    static const long long killAfter = [] {
+        bool ok = false;
+        const long long k = qEnvironmentVariable("ZMO_FAULT_KILL_AFTER").toLongLong(&ok);
+        return ok ? k : -1;
+    }();
+    static long long done = 0;
+    if (killAfter < 0)
+        return;
+    if (done++ == killAfter) {
+        std::fflush(nullptr);
+        ::raise(SIGKILL);
+    }
+}
+
+QString writeTempFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    fileFaultPoint();
+    QString temp;
+    const int fd = fileioCreateTemp(path, &temp);
+    if (fd < 0) {
+        fileioFail(error, QStringLiteral("Файлът „%1“ не може да се отвори за запис: %2")
+                              .arg(fileioName(path), fileioErrno(errno)));
+        return QString();
+    }
+    fileFaultPoint();
+    const bool written = fileioWriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int code = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(QFile::encodeName(temp).constData());
+        fileioFail(error, QStringLiteral("Файлът „%1“ не може да се запише: %2")
+                              .arg(fileioName(path), fileioErrno(written ? errno : code)));
+        return QString();
+    }
+    return temp;
+}
+
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+    fileFaultPoint();
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return fileioFail(error, QStringLiteral("Файлът „%1“ не може да се замени с новия: %2")
+                                     .arg(fileioName(to), fileioErrno(errno)));
+    // A rename is on disk only once its folder is.
+    if (!fileioSyncFolder(to))
+        return fileioFail(error, QStringLiteral("Папката на „%1“ не може да се запише на диска: %2")
+                                     .arg(fileioName(to), fileioErrno(errno)));
+    return true;
+}
 
 bool writeFileViaTemp(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    // Never write in place: the target is either the old file or the new one.
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Файлът „%1“ не може да се отвори за запис: %2")
-                         .arg(QFileInfo(path).fileName(), f.errorString());
+    const QString temp = writeTempFile(path, bytes, error);
+    if (temp.isEmpty())
         return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = QStringLiteral("Файлът „%1“ не може да се запише: %2")
-                         .arg(QFileInfo(path).fileName(), f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = QStringLiteral("Файлът „%1“ не може да се замени с новия: %2")
-                         .arg(QFileInfo(path).fileName(), f.errorString());
+    if (!replaceFile(temp, path, error)) {
+        // Never write in place: the old file stays whole.
+        ::unlink(QFile::encodeName(temp).constData());
         return false;
     }
     return true;
 }
 
+bool removeFileSynced(const QString &path, QString *error)
+{
+    fileFaultPoint();
+    if (::unlink(QFile::encodeName(path).constData()) != 0) {
+        if (errno == ENOENT)
+            return true;
+        return fileioFail(error, QStringLiteral("Файлът „%1“ не може да се изтрие: %2")
+                                     .arg(fileioName(path), fileioErrno(errno)));
+    }
+    (void)fileioSyncFolder(path); // the file is gone either way; a lost sync only brings it back
+    return true;
+}
+
+bool isTempFileName(const QString &fileName)
+{
+    static const QRegularExpression re(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9]{6}$"));
+    return re.match(fileName).hasMatch();
+}
+
 bool appendLine(const QString &path, const QByteArray &line, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    QByteArray data = line;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fileioFail(error, QStringLiteral("Файлът „%1“ не може да се отвори за допълване: %2")
+                                     .arg(fileioName(path), fileioErrno(errno)));
+    QByteArray data;
+    struct stat st;
+    char last = '\n';
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1
+        && last != '\n')
+        data.append('\n'); // the last line was torn: keep it apart from the new one
+    data.append(line);
     data.append('\n');
-    const bool ok = f.write(data) == data.size() && f.flush();
-    if (!ok && error)
-        *error = f.errorString();
-    return ok;
+    fileFaultPoint();
+    const bool ok = fileioWriteAll(fd, data) && ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    if (!ok)
+        return fileioFail(error, QStringLiteral("Файлът „%1“ не може да се допълни: %2")
+                                     .arg(fileioName(path), fileioErrno(code)));
+    return true;
 }
 
 QString readTextFile(const QString &path, bool *ok)

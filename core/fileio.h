@@ -3,13 +3,42 @@
 #include <QString>
 
 // Writes a file as a whole: the bytes go to a uniquely named temporary file
-// beside the target, are flushed to disk and the temporary file then replaces
-// the target. A failed write leaves the old file whole and returns false with
-// the reason in *error (when given). The containing folder must exist.
-bool writeFileViaTemp(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// beside the target (see isTempFileName), are flushed to disk, the temporary
+// file then replaces the target and the folder is synced, so that the rename
+// itself survives a crash. A failed write leaves the old file whole, removes
+// its temporary file and returns false with the reason in *error (when
+// given). The containing folder must exist. A new file gets the mode 0666
+// less the umask; a replaced file keeps its mode.
+[[nodiscard]] bool writeFileViaTemp(const QString &path, const QByteArray &bytes,
+                                    QString *error = nullptr);
 
-// Appends one line (a line feed is added) to a file, creating it when missing.
-bool appendLine(const QString &path, const QByteArray &line, QString *error = nullptr);
+// The first half of writeFileViaTemp: writes the bytes to a new temporary
+// file beside path and syncs it; returns its path, or an empty text (and
+// *error) on failure. The caller later moves it into place with replaceFile
+// or removes it.
+[[nodiscard]] QString writeTempFile(const QString &path, const QByteArray &bytes,
+                                    QString *error = nullptr);
+
+// Renames from over to (same folder or file system) and syncs the folder.
+[[nodiscard]] bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
+
+// Removes a file and syncs its folder; true also when it was not there.
+[[nodiscard]] bool removeFileSynced(const QString &path, QString *error = nullptr);
+
+// Whether a file name is one of the temporary files the writers above make
+// (".NAME.tmp-XXXXXX"), so that what a crash left behind can be found.
+bool isTempFileName(const QString &fileName);
+
+// Appends one line (a line feed is added) to a file, creating it when
+// missing, and syncs it. When the file does not end with a line feed (its
+// last line was torn by a crash), the new line starts on a line of its own.
+[[nodiscard]] bool appendLine(const QString &path, const QByteArray &line, QString *error = nullptr);
 
 // Reads a whole file as UTF-8; an empty text when it cannot be opened.
 QString readTextFile(const QString &path, bool *ok = nullptr);
+
+// Fault injection for crash tests: when the environment variable
+// ZMO_FAULT_KILL_AFTER holds a number k, the process kills itself (SIGKILL)
+// before its (k+1)-th changing file operation through the functions above.
+// Unset in normal runs, where this costs one check per operation.
+void fileFaultPoint();

@@ -9,6 +9,7 @@
 #include "core/safepath.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -133,6 +134,106 @@ QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, 
     return attachInput(orderId, sourcePath, QJsonObject(), error);
 }
 
+namespace {
+
+// A free name for a copy in the order: the source's own, else
+// "base (n).suffix" for n = 2, 3 …; empty (and *error) when there is none.
+QString inputsFreeName(const OrderStore &store, const QString &orderId, const QJsonArray &inputs,
+                       const QString &sourceName, QString *target, QString *error)
+{
+    QSet<QString> taken;
+    for (const QJsonValue &v : inputs)
+        taken.insert(inputsNfc(v.toObject().value(QStringLiteral("name")).toString()));
+    const QString base = inputsCompleteBaseName(sourceName);
+    const qsizetype dot = sourceName.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? QString() : sourceName.mid(dot + 1);
+    QString name = inputsNfc(sourceName);
+    for (int n = 2; n <= 100000; ++n) {
+        // The name becomes a file name only through the checked path rule.
+        *target = inputsCopyPath(store, orderId, name, error);
+        if (target->isEmpty())
+            return QString();
+        if (!taken.contains(name) && !QFileInfo::exists(*target) && !QFileInfo(*target).isSymLink())
+            return name;
+        name = inputsNfc(base + QStringLiteral(" (%1)").arg(n)
+                         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+    }
+    *error = QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName);
+    return QString();
+}
+
+QString inputsNewId(const QJsonArray &inputs)
+{
+    QSet<QString> ids;
+    for (const QJsonValue &v : inputs)
+        ids.insert(v.toObject().value(QStringLiteral("id")).toString());
+    QString id;
+    do {
+        id = QStringLiteral("i") + QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
+    } while (ids.contains(id));
+    return id;
+}
+
+// Files of earlier generated inputs moved aside into the scratch folder.
+struct InputsMoved
+{
+    QString from;
+    QString to;
+    bool isCopy = false;
+};
+
+void inputsPutBack(const QList<InputsMoved> &moved)
+{
+    for (const InputsMoved &m : moved) {
+        QFile::rename(m.to, m.from);
+        if (m.isCopy)
+            QFile::setPermissions(m.from, QFileDevice::ReadOwner);
+    }
+}
+
+// The copies and texts of the inputs made under key, with the relative
+// path each goes back to. A crash before the new record is written is
+// undone from this list at the next opening (manifest of the scratch folder).
+QJsonObject inputsPlanMoves(const OrderStore &store, const QString &orderId,
+                            const QJsonArray &inputs, const QString &key,
+                            const QString &scratchDir, QList<InputsMoved> *plan)
+{
+    const QString orderDir = store.orderDir(orderId);
+    QJsonObject manifest;
+    for (const QJsonValue &v : inputs) {
+        const QJsonObject in = v.toObject();
+        if (key.isEmpty() || !in.contains(QStringLiteral("generated"))
+            || in.value(QStringLiteral("generated")).toString() != key)
+            continue;
+        // Nothing is moved through a link out of the order.
+        const QString copy =
+            inputsCopyPath(store, orderId, in.value(QStringLiteral("name")).toString());
+        const QString text = inputsTextPath(store, orderId, in.value(QStringLiteral("id")).toString());
+        for (const QString &path : {copy, text}) {
+            if (path.isEmpty() || !QFileInfo::exists(path))
+                continue;
+            const QString aside = QStringLiteral("old-%1").arg(plan->size());
+            plan->append({path, scratchDir + QLatin1Char('/') + aside, path == copy});
+            manifest.insert(aside, QDir(orderDir).relativeFilePath(path));
+        }
+    }
+    return manifest;
+}
+
+QJsonArray inputsWithoutKey(const QJsonArray &inputs, const QString &key)
+{
+    QJsonArray kept;
+    for (const QJsonValue &v : inputs) {
+        const QJsonObject in = v.toObject();
+        if (key.isEmpty() || !in.contains(QStringLiteral("generated"))
+            || in.value(QStringLiteral("generated")).toString() != key)
+            kept.append(in);
+    }
+    return kept;
+}
+
+} // namespace
+
 // Copies the file in and records it, with extraFields joined to its record
 // before the one save of the order record.
 QString OrderStore::attachInput(const QString &orderId, const QString &sourcePath,
@@ -145,58 +246,35 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
     };
     if (!m_orders.contains(orderId))
         return fail(QStringLiteral("Няма такава поръчка."));
-
     const QFileInfo source(QDir::cleanPath(sourcePath));
     const QString sourceName = source.fileName();
     if (!source.isFile())
         return fail(QStringLiteral("„%1“ не е файл.").arg(sourceName));
+    // Named, copied and recorded under the order's lock, against the record on disk.
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
+        return QString();
 
-    // A free name: the source's own, else "base (n).suffix" for n = 2, 3 …
-    QJsonObject record = m_orders.value(orderId);
-    QJsonArray inputs = record.value(QStringLiteral("inputs")).toArray();
-    QSet<QString> taken;
-    QSet<QString> ids;
-    for (const QJsonValue &v : std::as_const(inputs)) {
-        const QJsonObject in = v.toObject();
-        taken.insert(inputsNfc(in.value(QStringLiteral("name")).toString()));
-        ids.insert(in.value(QStringLiteral("id")).toString());
-    }
-    const QString base = inputsCompleteBaseName(sourceName);
-    const qsizetype dot = sourceName.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = dot < 0 ? QString() : sourceName.mid(dot + 1);
-    QString name = inputsNfc(sourceName);
+    const QString dir = orderDir(orderId);
+    const QJsonObject before = m_orders.value(orderId);
+    QJsonArray inputs = before.value(QStringLiteral("inputs")).toArray();
     QString target;
-    for (int n = 2;; ++n) {
-        // The name becomes a file name only through the checked path rule.
-        QString refusal;
-        target = inputsCopyPath(*this, orderId, name, &refusal);
-        if (target.isEmpty())
-            return fail(refusal);
-        if (!taken.contains(name) && !QFileInfo::exists(target)
-            && !QFileInfo(target).isSymLink())
-            break;
-        if (n > 100000)
-            return fail(QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName));
-        name = inputsNfc(base + QStringLiteral(" (%1)").arg(n)
-                         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
-    }
-
-    QDir().mkpath(QFileInfo(target).path());
+    QString err;
+    const QString name = inputsFreeName(*this, orderId, inputs, sourceName, &target, &err);
+    if (name.isEmpty())
+        return fail(err);
+    QDir().mkpath(dir + QLatin1Char('/') + InputsDir);
     if (!QFile::copy(source.absoluteFilePath(), target))
         return fail(QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName));
     QFile::setPermissions(target, QFileDevice::ReadOwner);
 
-    QString id;
-    do {
-        id = QStringLiteral("i")
-             + QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
-    } while (ids.contains(id));
-
+    const QString id = inputsNewId(inputs);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     QJsonObject input{
         {QStringLiteral("id"), id},
         {QStringLiteral("name"), name},
         {QStringLiteral("file"), InputsDir + QLatin1Char('/') + name},
-        {QStringLiteral("format"), suffix.toLower()},
+        {QStringLiteral("format"), dot < 0 ? QString() : name.mid(dot + 1).toLower()},
         {QStringLiteral("size"), source.size()},
         {QStringLiteral("added"), zclock::nowIso()},
         {QStringLiteral("status"), QStringLiteral("extracting")},
@@ -204,20 +282,17 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
     for (auto it = extraFields.begin(); it != extraFields.end(); ++it)
         input.insert(it.key(), it.value());
     inputs.append(input);
-    record.insert(QStringLiteral("inputs"), inputs);
-    const QJsonObject before = m_orders.value(orderId);
-    m_orders.insert(orderId, record);
-    QString saveError;
-    if (!saveOrder(orderId, &saveError)) {
+    RecordChange change;
+    change.record = before;
+    change.record.insert(QStringLiteral("inputs"), inputs);
+    change.failure = QStringLiteral("„%1“ не е прикачен, защото записът на поръчката не успя: ").arg(sourceName);
+    if (!commitRecord(orderId, change, &err)) {
         // Not recorded on disk: take the input back rather than report it attached.
         m_orders.insert(orderId, before);
         inputsMakeWritable(target);
         QFile::remove(target);
-        return fail(saveError.isEmpty()
-                        ? QStringLiteral("„%1“ не може да се запише в поръчката.").arg(sourceName)
-                        : saveError);
+        return fail(err);
     }
-    Q_EMIT orderChanged(orderId);
     startExtraction(orderId, id);
     return id;
 }
@@ -233,6 +308,11 @@ QString OrderStore::putGeneratedInput(const QString &orderId, const QString &fil
     };
     if (!m_orders.contains(orderId))
         return fail(QStringLiteral("Няма такава поръчка."));
+    // One change under the order's lock: the earlier inputs are dropped and
+    // the new one attached against the record on disk.
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
+        return QString();
 
     // The scratch folder lives in the order folder, so that the inputs being
     // replaced can be moved aside (a rename on one file system) and put back
@@ -248,55 +328,32 @@ QString OrderStore::putGeneratedInput(const QString &orderId, const QString &fil
     const QString tempFile = safepath::join(scratch.path(), fileName, &unsafe, 0);
     if (tempFile.isEmpty())
         return fail(unsafe);
-    {
-        QFile f(tempFile);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
-            return fail(cannotWrite);
-    }
+    if (!writeFileViaTemp(tempFile, bytes))
+        return fail(cannotWrite);
 
     // Move the earlier inputs made under this key aside.
     const QJsonObject before = m_orders.value(orderId);
-    QJsonArray inputs = before.value(QStringLiteral("inputs")).toArray();
-    struct Moved
-    {
-        QString from;
-        QString to;
-        bool isCopy = false;
-    };
-    QList<Moved> moved;
-    const auto putBack = [&moved] {
-        for (const Moved &m : std::as_const(moved)) {
-            QFile::rename(m.to, m.from);
+    QList<InputsMoved> plan;
+    const QJsonObject manifest =
+        inputsPlanMoves(*this, orderId, before.value(QStringLiteral("inputs")).toArray(), key,
+                        scratch.path(), &plan);
+    if (!plan.isEmpty()
+        && !writeFileViaTemp(scratch.filePath(QStringLiteral("manifest.json")), QJsonDocument(manifest).toJson()))
+        return fail(cannotWrite);
+    QList<InputsMoved> moved;
+    for (const InputsMoved &m : std::as_const(plan)) {
+        if (m.isCopy)
+            inputsMakeWritable(m.from);
+        if (!replaceFile(m.from, m.to)) {
             if (m.isCopy)
                 QFile::setPermissions(m.from, QFileDevice::ReadOwner);
+            inputsPutBack(moved);
+            return fail(cannotWrite);
         }
-    };
-    for (int i = inputs.size() - 1; i >= 0; --i) {
-        const QJsonObject in = inputs.at(i).toObject();
-        if (key.isEmpty() || !in.contains(QStringLiteral("generated"))
-            || in.value(QStringLiteral("generated")).toString() != key)
-            continue;
-        const QString copy = inputsCopyPath(*this, orderId, in[QStringLiteral("name")].toString());
-        const QString text = inputsTextPath(*this, orderId, in[QStringLiteral("id")].toString());
-        for (const QString &path : {copy, text}) {
-            if (path.isEmpty() || !QFileInfo::exists(path))
-                continue;
-            const bool isCopy = path == copy;
-            if (isCopy)
-                inputsMakeWritable(path);
-            const QString aside = scratch.filePath(QStringLiteral("old-%1").arg(moved.size()));
-            if (!QFile::rename(path, aside)) {
-                if (isCopy)
-                    QFile::setPermissions(path, QFileDevice::ReadOwner);
-                putBack();
-                return fail(cannotWrite);
-            }
-            moved.append({path, aside, isCopy});
-        }
-        inputs.removeAt(i);
+        moved.append(m);
     }
     QJsonObject record = before;
-    record.insert(QStringLiteral("inputs"), inputs);
+    record.insert(QStringLiteral("inputs"), inputsWithoutKey(before.value(QStringLiteral("inputs")).toArray(), key));
     m_orders.insert(orderId, record);
 
     // The key goes into the new record before its one save: a second save
@@ -305,10 +362,50 @@ QString OrderStore::putGeneratedInput(const QString &orderId, const QString &fil
         attachInput(orderId, tempFile, QJsonObject{{QStringLiteral("generated"), key}}, error);
     if (id.isEmpty()) {
         m_orders.insert(orderId, before);
-        putBack();
+        inputsPutBack(moved);
         return QString();
     }
     return id;
+}
+
+// A scratch folder of putGeneratedInput left by a crash: the earlier
+// inputs moved into it go back when the record on disk still names them
+// (the new input was never recorded); the rest goes with the folder.
+void OrderStore::repairGeneratedScratch(const QString &orderId)
+{
+    static const QRegularExpression scratchName(QStringLiteral("^\\.generated-[A-Za-z0-9]{6}$"));
+    const QString dir = orderDir(orderId);
+    QFile recordFile(dir + QLatin1Char('/') + RecordFile);
+    const QJsonArray inputs = recordFile.open(QIODevice::ReadOnly)
+                                  ? QJsonDocument::fromJson(recordFile.readAll()).object().value(QStringLiteral("inputs")).toArray()
+                                  : QJsonArray();
+    QSet<QString> named;
+    for (const QJsonValue &v : inputs) {
+        const QJsonObject in = v.toObject();
+        named.insert(in.value(QStringLiteral("file")).toString());
+        named.insert(TextsDir + QLatin1Char('/') + in.value(QStringLiteral("id")).toString() + QStringLiteral(".txt"));
+    }
+    const QStringList scratches = QDir(dir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &s : scratches) {
+        if (!scratchName.match(s).hasMatch() || QFileInfo(dir + QLatin1Char('/') + s).isSymLink())
+            continue;
+        QDir scratch(dir + QLatin1Char('/') + s);
+        QFile m(scratch.filePath(QStringLiteral("manifest.json")));
+        const QJsonObject manifest = m.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(m.readAll()).object()
+                                                                 : QJsonObject();
+        for (auto it = manifest.begin(); it != manifest.end(); ++it) {
+            const QString rel = it.value().toString();
+            const QString back = QDir::cleanPath(dir + QLatin1Char('/') + rel);
+            if (QDir::isAbsolutePath(rel) || !safepath::isInside(dir, back) || !named.contains(rel)
+                || QFileInfo::exists(back))
+                continue;
+            if (replaceFile(scratch.filePath(it.key()), back) && rel.startsWith(InputsDir + QLatin1Char('/'))
+                && !rel.startsWith(TextsDir))
+                QFile::setPermissions(back, QFileDevice::ReadOwner);
+        }
+        if (!scratch.removeRecursively())
+            qCWarning(lcOrders, "Scratch folder %s not removed", qPrintable(s));
+    }
 }
 
 void OrderStore::finishExtraction(const QString &orderId, const QString &inputId,
@@ -317,22 +414,27 @@ void OrderStore::finishExtraction(const QString &orderId, const QString &inputId
 {
     if (!m_orders.contains(orderId))
         return; // the order was removed meanwhile
+    QString lockError;
+    const OrderLock lock(this, orderId, &lockError);
+    if (!lock) {
+        // The input stays "extracting" and is read again at the next loading.
+        qCWarning(lcOrders, "Text of input %s not stored: %s", qPrintable(inputId), qPrintable(lockError));
+        return;
+    }
 
     QJsonObject record = m_orders.value(orderId);
     QJsonArray inputs = record.value(QStringLiteral("inputs")).toArray();
-    const bool recorded = inputsIndexOf(inputs, inputId) >= 0;
+    const int at = inputsIndexOf(inputs, inputId);
+    const QString name = at < 0 ? inputId : inputs.at(at).toObject().value(QStringLiteral("name")).toString();
 
     // "ok" only when the text really is on disk.
     bool stored = false;
     QString error = failure;
-    if (ok && recorded) {
+    if (ok && at >= 0) {
         QString writeError;
         stored = inputsWriteText(*this, orderId, inputId, text, &writeError);
-        if (!stored) {
-            const QJsonObject in = inputs.at(inputsIndexOf(inputs, inputId)).toObject();
-            error = QStringLiteral("Текстът на „%1“ не може да се запише: %2")
-                        .arg(in.value(QStringLiteral("name")).toString(), writeError);
-        }
+        if (!stored)
+            error = QStringLiteral("Текстът на „%1“ не може да се запише: %2").arg(name, writeError);
     }
 
     QJsonArray sheetNames;
@@ -356,9 +458,15 @@ void OrderStore::finishExtraction(const QString &orderId, const QString &inputId
         inputs.replace(i, in);
     }
     record.insert(QStringLiteral("inputs"), inputs);
-    m_orders.insert(orderId, record);
-    saveOrder(orderId);
-    Q_EMIT orderChanged(orderId);
+    RecordChange change;
+    change.record = record;
+    change.failure = QStringLiteral("Текстът на „%1“ е извлечен, но записът на поръчката не успя: ").arg(name);
+    QString saveError;
+    if (!commitRecord(orderId, change, &saveError)) {
+        // The result stays in memory for the next save; listeners still hear of it.
+        qCWarning(lcOrders, "%s", qPrintable(saveError));
+        Q_EMIT orderChanged(orderId);
+    }
 }
 
 QJsonArray OrderStore::inputs(const QString &orderId) const
@@ -417,6 +525,12 @@ bool OrderStore::setInputColumns(const QString &orderId, const QString &inputId,
 {
     if (!m_orders.contains(orderId))
         return false;
+    QString error;
+    const OrderLock lock(this, orderId, &error);
+    if (!lock) {
+        qCWarning(lcOrders, "Columns of input %s not set: %s", qPrintable(inputId), qPrintable(error));
+        return false;
+    }
     QJsonObject record = m_orders.value(orderId);
     QJsonArray inputs = record.value(QStringLiteral("inputs")).toArray();
     bool matched = false;
@@ -434,10 +548,14 @@ bool OrderStore::setInputColumns(const QString &orderId, const QString &inputId,
     if (!matched)
         return false;
     record.insert(QStringLiteral("inputs"), inputs);
-    m_orders.insert(orderId, record);
-    if (!saveOrder(orderId))
+    RecordChange change;
+    change.record = record;
+    change.failure = QStringLiteral("Колоните на „%1“ са зададени, но записът на поръчката не успя: ")
+                         .arg(inputs.at(inputsIndexOf(inputs, inputId)).toObject().value(QStringLiteral("name")).toString());
+    if (!commitRecord(orderId, change, &error)) {
+        qCWarning(lcOrders, "%s", qPrintable(error));
         return false;
-    Q_EMIT orderChanged(orderId);
+    }
     return true;
 }
 
@@ -500,4 +618,17 @@ void OrderStore::resumeExtractions(const QString &orderId)
         if (in.value(QStringLiteral("status")).toString() == QLatin1String("extracting"))
             startExtraction(orderId, in.value(QStringLiteral("id")).toString());
     }
+}
+
+void OrderStore::waitForExtractions()
+{
+    const auto running = [this] {
+        const QObjectList kids = children();
+        return std::any_of(kids.cbegin(), kids.cend(), [](const QObject *o) {
+            return o->objectName().startsWith(QLatin1String("extraction:"));
+        });
+    };
+    QEventLoop loop;
+    while (running())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }

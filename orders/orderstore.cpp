@@ -13,6 +13,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 const QString OrderStore::RecordFile = QStringLiteral("поръчка.json");
 const QString OrderStore::InputsDir = QStringLiteral("входящи");
@@ -33,24 +35,37 @@ QString storeBadDocIdMessage(const QString &docId)
     return QStringLiteral("Недопустим идентификатор на документ „%1“.").arg(docId);
 }
 
+QByteArray storeReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Before a history copy is written over an existing file of another text
 // (a document removed and started again, or repaired), the old copy is moved
-// aside as "vN~K.md" so that no version is ever lost.
-void storeKeepExistingCopy(const QString &path, const QString &newText)
+// aside as "vN~K.md" so that no version is ever lost. False (with the
+// error) when it cannot be moved; *same tells that the copy already holds
+// the text.
+bool storeKeepExistingCopy(const QString &path, const QByteArray &newText, bool *same,
+                           QString *error)
 {
     QFileInfo fi(path);
+    *same = false;
     if (!fi.exists())
-        return;
-    if (readTextFile(path) == newText)
-        return;
+        return true;
+    if (fi.isFile() && storeReadBytes(path) == newText) {
+        *same = true;
+        return true;
+    }
     const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
     for (int k = 1; k < 10000; ++k) {
         const QString aside = base + QLatin1Char('~') + QString::number(k) + QStringLiteral(".md");
-        if (!QFileInfo::exists(aside)) {
-            QFile::rename(path, aside);
-            return;
-        }
+        if (!QFileInfo::exists(aside) && !QFileInfo(aside).isSymLink())
+            return replaceFile(path, aside, error);
     }
+    if (error)
+        *error = QStringLiteral("Копието „%1“ не може да се отмести.").arg(fi.fileName());
+    return false;
 }
 
 int storeIntOf(const QJsonValue &v)
@@ -124,6 +139,38 @@ QString storeVersionCopy(const QString &root, const QString &orderId, const QStr
                         error);
 }
 
+// A document's version: a whole number from 1 up; anything else in the
+// record (a text, an object, a fraction, a number too large to count on
+// from) reads as 0, "no version".
+int storeVersionOf(const QJsonValue &v)
+{
+    if (!v.isDouble())
+        return 0;
+    const double d = v.toDouble();
+    if (!(d >= 1 && d < double(std::numeric_limits<int>::max())) || d != std::floor(d))
+        return 0;
+    return int(d);
+}
+
+QJsonObject storeLogLine(int version, const QString &time, const QString &by, const QString &summary)
+{
+    return QJsonObject{{QStringLiteral("version"), version},
+                       {QStringLiteral("time"), time},
+                       {QStringLiteral("by"), by},
+                       {QStringLiteral("summary"), summary}};
+}
+
+QJsonObject storeWithDocument(QJsonObject rec, const QString &docId, const QJsonObject &doc)
+{
+    QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
+    if (doc.isEmpty())
+        docs.remove(docId);
+    else
+        docs.insert(docId, doc);
+    rec.insert(QStringLiteral("documents"), docs);
+    return rec;
+}
+
 } // namespace
 
 OrderStore::OrderStore(const QString &root, QObject *parent)
@@ -168,6 +215,15 @@ void OrderStore::reload()
         m_orders.insert(name, rec);
     }
     const QStringList ids = m_orders.keys();
+    // What a crash left half done is finished or rolled back (taking the
+    // order's lock repairs it); an order another program is changing right
+    // now is left to that program.
+    for (const QString &id : ids) {
+        const QString d = orderDir(id) + QLatin1Char('/');
+        if ((QFileInfo::exists(d + LockFile) || QFileInfo::exists(d + JournalFile))
+            && lockOrder(id, false, 0, nullptr))
+            unlockOrder(id);
+    }
     for (const QString &id : ids)
         for (const auto &t : m_types)
             ensureDocument(id, t.get());
@@ -267,12 +323,21 @@ bool OrderStore::saveOrder(const QString &orderId, QString *error)
             *error = QStringLiteral("Няма такава поръчка.");
         return false;
     }
+    // Written under the order's lock, from the record in memory as it stands.
+    const OrderLock lock(this, orderId, error, false);
+    if (!lock)
+        return false;
     QJsonObject rec = m_orders.value(orderId);
     rec.insert(QStringLiteral("updated"), zclock::nowIso());
     m_orders.insert(orderId, rec);
     const QByteArray bytes = QJsonDocument(rec).toJson(QJsonDocument::Indented);
     const QString file = storeRecordFile(m_root, orderId, error);
     return !file.isEmpty() && writeFileViaTemp(file, bytes, error);
+}
+
+QString OrderStore::recordPath(const QString &orderId, QString *error) const
+{
+    return storeRecordFile(m_root, orderId, error);
 }
 
 bool OrderStore::rename(const QString &orderId, const QString &newName, QString *error)
@@ -341,38 +406,46 @@ void OrderStore::ensureDocument(const QString &orderId, const DocumentType *type
 {
     if (!type || !type->autoCreate() || !m_orders.contains(orderId))
         return;
-    QJsonObject rec = m_orders.value(orderId);
-    QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
     const QString id = type->id();
     const QString path = docPath(orderId, id);
     if (path.isEmpty())
         return;
-    const bool hasRecord = docs.contains(id);
+    // Loading must not lock every order: look first, lock only to change.
+    if (m_orders.value(orderId).value(QStringLiteral("documents")).toObject().contains(id)
+        && QFileInfo::exists(path))
+        return;
+    QString err;
+    const OrderLock lock(this, orderId, &err);
+    if (!lock) {
+        qCWarning(lcOrders, "Document %s not created: %s", qPrintable(id), qPrintable(err));
+        return;
+    }
+    const QJsonObject rec = m_orders.value(orderId);
+    const QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
     const bool hasFile = QFileInfo::exists(path);
-    if (hasRecord && hasFile)
+    if (docs.contains(id) && hasFile)
         return;
     QDir().mkpath(QFileInfo(path).absolutePath());
     // A file without a record keeps its text: an initial text never
     // replaces what a document already holds.
-    if (!hasFile) {
-        QString err;
-        if (!writeFileViaTemp(path, type->initialText(rec.value(QStringLiteral("name")).toString()).toUtf8(),
-                              &err))
-            qCWarning(lcOrders, "Document %s could not be created: %s", qPrintable(id), qPrintable(err));
-    }
+    if (!hasFile
+        && !writeFileViaTemp(path, type->initialText(rec.value(QStringLiteral("name")).toString()).toUtf8(),
+                             &err))
+        qCWarning(lcOrders, "Document %s could not be created: %s", qPrintable(id), qPrintable(err));
     QJsonObject deps;
     for (const QString &dep : type->dependsOn())
-        deps.insert(dep, storeIntOf(docs.value(dep).toObject().value(QStringLiteral("version"))));
-    QJsonObject doc;
-    doc.insert(QStringLiteral("version"), 1);
-    doc.insert(QStringLiteral("updated"), zclock::nowIso());
-    doc.insert(QStringLiteral("by"), QStringLiteral("програмата"));
-    doc.insert(QStringLiteral("summary"), QStringLiteral("създаден"));
-    doc.insert(QStringLiteral("deps"), deps);
-    docs.insert(id, doc);
-    rec.insert(QStringLiteral("documents"), docs);
-    m_orders.insert(orderId, rec);
-    saveOrder(orderId);
+        deps.insert(dep, storeVersionOf(docs.value(dep).toObject().value(QStringLiteral("version"))));
+    const QJsonObject doc{{QStringLiteral("version"), 1},
+                          {QStringLiteral("updated"), zclock::nowIso()},
+                          {QStringLiteral("by"), QStringLiteral("програмата")},
+                          {QStringLiteral("summary"), QStringLiteral("създаден")},
+                          {QStringLiteral("deps"), deps}};
+    RecordChange change;
+    change.record = storeWithDocument(rec, id, doc);
+    change.failure = QStringLiteral("„%1“ е създаден, но записът на поръчката не успя: ").arg(type->titleFor(id));
+    change.announce = false;
+    if (!commitRecord(orderId, change, &err))
+        qCWarning(lcOrders, "%s", qPrintable(err));
 }
 
 // ---------------------------------------------------------------- documents
@@ -401,7 +474,7 @@ QStringList OrderStore::documentIds(const QString &orderId) const
         }
         if (index < 0 || !storeIsSafeDocId(it.key()))
             continue;
-        if (storeIntOf(it.value().toObject().value(QStringLiteral("version"))) <= 0)
+        if (storeVersionOf(it.value().toObject().value(QStringLiteral("version"))) <= 0)
             continue;
         kept.append({index, it.key()});
     }
@@ -415,7 +488,7 @@ QStringList OrderStore::documentIds(const QString &orderId) const
 int OrderStore::version(const QString &orderId, const QString &docId) const
 {
     const QJsonObject docs = m_orders.value(orderId).value(QStringLiteral("documents")).toObject();
-    return docs.value(docId).toObject().value(QStringLiteral("version")).toInt(0);
+    return storeVersionOf(docs.value(docId).toObject().value(QStringLiteral("version")));
 }
 
 QString OrderStore::document(const QString &orderId, const QString &docId, int *ver) const
@@ -430,24 +503,6 @@ QString OrderStore::titleOf(const QString &docId) const
 {
     const DocumentType *t = type(docId);
     return t ? t->titleFor(docId) : docId;
-}
-
-void OrderStore::appendLog(const QString &orderId, const QString &docId, int ver,
-                           const QString &by, const QString &summary)
-{
-    const QString base = historyBase(orderId, docId);
-    if (base.isEmpty())
-        return;
-    QDir().mkpath(QFileInfo(base).absolutePath());
-    QJsonObject line;
-    line.insert(QStringLiteral("version"), ver);
-    line.insert(QStringLiteral("time"), zclock::nowIso());
-    line.insert(QStringLiteral("by"), by);
-    line.insert(QStringLiteral("summary"), summary);
-    QString err;
-    if (!appendLine(base + QStringLiteral(".log"), QJsonDocument(line).toJson(QJsonDocument::Compact),
-                    &err))
-        qCWarning(lcOrders, "History log of %s not written: %s", qPrintable(docId), qPrintable(err));
 }
 
 bool OrderStore::write(const QString &orderId, const QString &docId, const QString &text,
@@ -468,7 +523,7 @@ bool OrderStore::writeImpl(const QString &orderId, const QString &docId, const Q
                            const QString &by, const QString &summary, int expected,
                            bool checkBlocked, QString *error)
 {
-    auto fail = [error](const QString &msg) {
+    const auto fail = [error](const QString &msg) {
         if (error)
             *error = msg;
         return false;
@@ -478,6 +533,34 @@ bool OrderStore::writeImpl(const QString &orderId, const QString &docId, const Q
     const DocumentType *kind = type(docId);
     if (!m_orders.contains(orderId) || !kind)
         return fail(QStringLiteral("Няма документ „%1“ в тази поръчка.").arg(docId));
+    // Checked and written under the order's lock, against the record on disk.
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
+        return false;
+    if (!checkWrite(orderId, docId, kind, text, expected, checkBlocked, error))
+        return false;
+    QString err;
+    const QString path = storeDocFile(*this, orderId, docId, &err);
+    if (path.isEmpty() || storeHistoryBase(*this, orderId, docId, &err).isEmpty())
+        return fail(err);
+    const int current = version(orderId, docId);
+    if (current >= 1 && readTextFile(path) == text)
+        return true; // the same text: no new version
+    if (!keepCurrentText(orderId, docId, current, error))
+        return false;
+    return commitText(orderId, docId, kind, text, by, summary, current, error);
+}
+
+// The kind's block, the expected version and the kind's validation, in this order.
+bool OrderStore::checkWrite(const QString &orderId, const QString &docId, const DocumentType *kind,
+                            const QString &text, int expected, bool checkBlocked,
+                            QString *error) const
+{
+    const auto fail = [error](const QString &msg) {
+        if (error)
+            *error = msg;
+        return false;
+    };
     if (checkBlocked) {
         const QString blocked = kind->writeBlocked(this, orderId, docId);
         if (!blocked.isEmpty())
@@ -492,62 +575,89 @@ bool OrderStore::writeImpl(const QString &orderId, const QString &docId, const Q
     if (!kind->validate(text, &messages))
         return fail(QStringLiteral("„%1“ не е записан — %2")
                         .arg(kind->titleFor(docId), messages.join(QStringLiteral("; "))));
-    QString err;
-    const QString path = storeDocFile(*this, orderId, docId, &err);
-    const QString hist = path.isEmpty() ? QString() : storeHistoryBase(*this, orderId, docId, &err);
-    if (path.isEmpty() || hist.isEmpty())
-        return fail(err);
-    const QString old = readTextFile(path);
-    if (current >= 1 && old == text)
-        return true;
+    return true;
+}
 
+// Copies the document's file, when there is one, into the history as the
+// copy of the given version (0 when the record names none), whatever the
+// record says: no text on disk is ever replaced without a copy.
+bool OrderStore::keepCurrentText(const QString &orderId, const QString &docId, int ver,
+                                 QString *error)
+{
+    // Nothing is read or copied through a link out of the order.
+    const QString hist = storeHistoryBase(*this, orderId, docId, error);
+    const QString path = hist.isEmpty() ? QString() : storeDocFile(*this, orderId, docId, error);
+    const QString copy = path.isEmpty() ? QString() : storeVersionCopy(m_root, orderId, hist, ver, error);
+    if (copy.isEmpty())
+        return false;
     QDir().mkpath(hist);
-    if (current >= 1) {
-        const QString copy = storeVersionCopy(m_root, orderId, hist, current, &err);
-        if (copy.isEmpty())
-            return fail(err);
-        storeKeepExistingCopy(copy, old);
-        if (!writeFileViaTemp(copy, old.toUtf8(), &err))
-            return fail(err);
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!writeFileViaTemp(path, text.toUtf8(), &err))
-        return fail(err);
+    if (!QFileInfo(path).isFile())
+        return true;
+    const QByteArray old = storeReadBytes(path);
+    bool same = false;
+    if (!storeKeepExistingCopy(copy, old, &same, error))
+        return false;
+    return same || writeFileViaTemp(copy, old, error);
+}
 
-    QJsonObject rec = m_orders.value(orderId);
-    QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
-    const QJsonObject oldDoc = docs.value(docId).toObject();
+// Stages the new text beside the document's file and commits the record
+// naming the new version; the text then moves into place and the log line
+// follows (see commitRecord).
+bool OrderStore::commitText(const QString &orderId, const QString &docId, const DocumentType *kind,
+                            const QString &text, const QString &by, const QString &summary,
+                            int current, QString *error)
+{
+    const QString path = docPath(orderId, docId);
+    const QString title = kind->titleFor(docId);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString err;
+    if (QFileInfo(path).isDir()) {
+        if (error)
+            *error = QStringLiteral("„%1“ не е записан: на мястото на файла му има папка.").arg(title);
+        return false;
+    }
+    const QString staged = writeTempFile(path, text.toUtf8(), &err);
+    if (staged.isEmpty()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    const QJsonObject rec = m_orders.value(orderId);
+    const QJsonObject oldDoc = rec.value(QStringLiteral("documents")).toObject().value(docId).toObject();
     QJsonObject deps;
     for (const QString &dep : kind->dependsOn())
         deps.insert(dep, version(orderId, dep));
-    QJsonObject doc;
-    doc.insert(QStringLiteral("version"), current + 1);
-    doc.insert(QStringLiteral("updated"), zclock::nowIso());
-    doc.insert(QStringLiteral("by"), by);
-    doc.insert(QStringLiteral("summary"), summary);
-    doc.insert(QStringLiteral("deps"), deps);
+    const QString now = zclock::nowIso();
+    QJsonObject doc{{QStringLiteral("version"), current + 1}, {QStringLiteral("updated"), now},
+                    {QStringLiteral("by"), by},           {QStringLiteral("summary"), summary},
+                    {QStringLiteral("deps"), deps}};
     const QJsonObject approved = oldDoc.value(QStringLiteral("approved")).toObject();
     if (!approved.isEmpty())
         doc.insert(QStringLiteral("approved"), approved);
-    docs.insert(docId, doc);
-    rec.insert(QStringLiteral("documents"), docs);
-    m_orders.insert(orderId, rec);
-    // The document itself is written; a record that cannot be saved is
-    // reported, never passed over as success. The memory keeps the change,
-    // so the next successful save writes it.
-    QString saveErr;
-    const bool saved = saveOrder(orderId, &saveErr);
-    appendLog(orderId, docId, current + 1, by, summary);
-    Q_EMIT orderChanged(orderId);
-    if (!saved)
-        return fail(QStringLiteral("„%1“ е записан, но записът на поръчката не успя: %2")
-                        .arg(kind->titleFor(docId), saveErr));
-    return true;
+    RecordChange change;
+    change.record = storeWithDocument(rec, docId, doc);
+    change.failure = QStringLiteral("„%1“ не е записан, защото записът на поръчката не успя: ").arg(title);
+    change.lateFailure = QStringLiteral("„%1“ е записан като версия %2, но текстът му още не е на мястото си: ")
+                             .arg(title)
+                             .arg(current + 1);
+    change.after.moveFrom = staged;
+    change.after.moveTo = path;
+    change.after.logPath = historyBase(orderId, docId) + QStringLiteral(".log");
+    change.after.logLine = storeLogLine(current + 1, now, by, summary);
+    return commitRecord(orderId, change, error);
 }
 
 bool OrderStore::undo(const QString &orderId, const QString &docId, const QString &by,
                       QString *error)
 {
+    if (!m_orders.contains(orderId) || !storeIsSafeDocId(docId)) {
+        if (error)
+            *error = QStringLiteral("Няма предишна версия.");
+        return false;
+    }
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
+        return false;
     const int current = version(orderId, docId);
     if (current <= 1) {
         if (error)
@@ -574,53 +684,37 @@ bool OrderStore::undo(const QString &orderId, const QString &docId, const QStrin
 bool OrderStore::remove(const QString &orderId, const QString &docId, const QString &by,
                         QString *error)
 {
-    QJsonObject rec = m_orders.value(orderId);
-    QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
-    if (!m_orders.contains(orderId) || !docs.contains(docId) || !storeIsSafeDocId(docId)) {
+    const auto fail = [error](const QString &msg) {
         if (error)
-            *error = QStringLiteral("Няма документ „%1“.").arg(docId);
+            *error = msg;
         return false;
-    }
-    const int ver = storeIntOf(docs.value(docId).toObject().value(QStringLiteral("version")));
-    QString err;
-    const QString hist = storeHistoryBase(*this, orderId, docId, &err);
-    const QString path = hist.isEmpty() ? QString() : storeDocFile(*this, orderId, docId, &err);
-    const QString copy =
-        path.isEmpty() ? QString() : storeVersionCopy(m_root, orderId, hist, ver, &err);
-    if (copy.isEmpty()) {
-        // Nothing is read or removed through a link out of the order.
-        if (error)
-            *error = err;
+    };
+    const QString missing = QStringLiteral("Няма документ „%1“.").arg(docId);
+    if (!m_orders.contains(orderId) || !storeIsSafeDocId(docId))
+        return fail(missing);
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
         return false;
-    }
-    QDir().mkpath(hist);
-    if (QFileInfo::exists(path)) {
-        const QString text = readTextFile(path);
-        storeKeepExistingCopy(copy, text);
-        if (!writeFileViaTemp(copy, text.toUtf8(), &err)) {
-            // The last text would be lost with the file: keep the document.
-            if (error)
-                *error = err;
-            return false;
-        }
-        QFile::remove(path);
-    }
-    docs.remove(docId);
-    rec.insert(QStringLiteral("documents"), docs);
-    m_orders.insert(orderId, rec);
-    // As with a write: the file is gone and the memory keeps the removal,
-    // but a record that cannot be saved is reported.
-    QString saveErr;
-    const bool saved = saveOrder(orderId, &saveErr);
-    appendLog(orderId, docId, ver, by, QStringLiteral("премахнат"));
-    Q_EMIT orderChanged(orderId);
-    if (!saved) {
-        if (error)
-            *error = QStringLiteral("„%1“ е премахнат, но записът на поръчката не успя: %2")
-                         .arg(titleOf(docId), saveErr);
+    const QJsonObject rec = m_orders.value(orderId);
+    const QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
+    if (!docs.contains(docId))
+        return fail(missing);
+    const int ver = storeVersionOf(docs.value(docId).toObject().value(QStringLiteral("version")));
+    // The last text goes to the history first: without its copy the
+    // document stays.
+    if (!keepCurrentText(orderId, docId, ver, error))
         return false;
-    }
-    return true;
+    const QString path = docPath(orderId, docId);
+    RecordChange change;
+    change.record = storeWithDocument(rec, docId, QJsonObject());
+    change.failure = QStringLiteral("„%1“ не е премахнат, защото записът на поръчката не успя: ")
+                         .arg(titleOf(docId));
+    change.lateFailure = QStringLiteral("„%1“ е премахнат, но файлът му не може да се изтрие: ").arg(titleOf(docId));
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        change.after.removePath = path;
+    change.after.logPath = historyBase(orderId, docId) + QStringLiteral(".log");
+    change.after.logLine = storeLogLine(ver, zclock::nowIso(), by, QStringLiteral("премахнат"));
+    return commitRecord(orderId, change, error);
 }
 
 QJsonArray OrderStore::history(const QString &orderId, const QString &docId) const
@@ -646,41 +740,36 @@ QJsonArray OrderStore::history(const QString &orderId, const QString &docId) con
 bool OrderStore::approve(const QString &orderId, const QString &docId, int shownVersion,
                          const QString &by, QString *error)
 {
+    const auto fail = [error](const QString &msg) {
+        if (error)
+            *error = msg;
+        return false;
+    };
+    if (!m_orders.contains(orderId) || !storeIsSafeDocId(docId))
+        return fail(QStringLiteral("Няма документ „%1“.").arg(docId));
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
+        return false;
     const int current = version(orderId, docId);
-    if (current <= 0) {
-        if (error)
-            *error = QStringLiteral("Няма документ „%1“.").arg(docId);
-        return false;
-    }
-    if (current != shownVersion) {
-        if (error)
-            *error = QStringLiteral("Документът е променен междувременно (текуща версия %1, показана %2) — "
-                                    "одобрението не е записано.")
-                         .arg(current)
-                         .arg(shownVersion);
-        return false;
-    }
-    QJsonObject rec = m_orders.value(orderId);
-    QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
-    QJsonObject doc = docs.value(docId).toObject();
-    QJsonObject approved;
-    approved.insert(QStringLiteral("version"), shownVersion);
-    approved.insert(QStringLiteral("by"), by);
-    approved.insert(QStringLiteral("time"), zclock::nowIso());
-    doc.insert(QStringLiteral("approved"), approved);
-    docs.insert(docId, doc);
-    rec.insert(QStringLiteral("documents"), docs);
-    m_orders.insert(orderId, rec);
-    QString saveErr;
-    const bool saved = saveOrder(orderId, &saveErr);
-    appendLog(orderId, docId, shownVersion, by, QStringLiteral("одобрена"));
-    Q_EMIT orderChanged(orderId);
-    if (!saved) {
-        if (error)
-            *error = QStringLiteral("Одобрението не може да се запише: %1").arg(saveErr);
-        return false;
-    }
-    return true;
+    if (current <= 0)
+        return fail(QStringLiteral("Няма документ „%1“.").arg(docId));
+    if (current != shownVersion)
+        return fail(QStringLiteral("Документът е променен междувременно (текуща версия %1, показана %2) — "
+                                   "одобрението не е записано.")
+                        .arg(current)
+                        .arg(shownVersion));
+    const QJsonObject rec = m_orders.value(orderId);
+    QJsonObject doc = rec.value(QStringLiteral("documents")).toObject().value(docId).toObject();
+    const QString now = zclock::nowIso();
+    doc.insert(QStringLiteral("approved"), QJsonObject{{QStringLiteral("version"), shownVersion},
+                                                       {QStringLiteral("by"), by},
+                                                       {QStringLiteral("time"), now}});
+    RecordChange change;
+    change.record = storeWithDocument(rec, docId, doc);
+    change.failure = QStringLiteral("Одобрението не може да се запише: ");
+    change.after.logPath = historyBase(orderId, docId) + QStringLiteral(".log");
+    change.after.logLine = storeLogLine(shownVersion, now, by, QStringLiteral("одобрена"));
+    return commitRecord(orderId, change, error);
 }
 
 QJsonObject OrderStore::approval(const QString &orderId, const QString &docId) const
@@ -697,22 +786,26 @@ bool OrderStore::isApproved(const QString &orderId, const QString &docId) const
     return storeIntOf(approval(orderId, docId).value(QStringLiteral("version"))) == current;
 }
 
-void OrderStore::setDependency(const QString &orderId, const QString &docId, const QString &depId,
-                               int ver)
+bool OrderStore::setDependency(const QString &orderId, const QString &docId, const QString &depId,
+                               int ver, QString *error)
 {
-    QJsonObject rec = m_orders.value(orderId);
-    QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
-    if (!m_orders.contains(orderId) || !docs.contains(docId))
-        return;
-    QJsonObject doc = docs.value(docId).toObject();
+    if (!m_orders.value(orderId).value(QStringLiteral("documents")).toObject().contains(docId))
+        return true; // nothing to mark
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
+        return false;
+    const QJsonObject rec = m_orders.value(orderId);
+    QJsonObject doc = rec.value(QStringLiteral("documents")).toObject().value(docId).toObject();
+    if (doc.isEmpty())
+        return true; // removed meanwhile
     QJsonObject deps = doc.value(QStringLiteral("deps")).toObject();
     deps.insert(depId, ver);
     doc.insert(QStringLiteral("deps"), deps);
-    docs.insert(docId, doc);
-    rec.insert(QStringLiteral("documents"), docs);
-    m_orders.insert(orderId, rec);
-    saveOrder(orderId);
-    Q_EMIT orderChanged(orderId);
+    RecordChange change;
+    change.record = storeWithDocument(rec, docId, doc);
+    change.failure = QStringLiteral("Зависимостта на „%1“ е отбелязана, но записът на поръчката не успя: ")
+                         .arg(titleOf(docId));
+    return commitRecord(orderId, change, error);
 }
 
 QJsonArray OrderStore::staleItems(const QString &orderId) const
@@ -759,32 +852,33 @@ QStringList OrderStore::staleNotes(const QString &orderId) const
 bool OrderStore::acknowledgeStale(const QString &orderId, const QString &docId,
                                   const QString &depId, const QString &by, QString *error)
 {
+    const auto fail = [error](const QString &msg) {
+        if (error)
+            *error = msg;
+        return false;
+    };
+    const QString noSuch = QStringLiteral("Няма такава зависимост.");
+    if (!m_orders.contains(orderId) || !storeIsSafeDocId(docId))
+        return fail(noSuch);
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
+        return false;
     const int now = version(orderId, depId);
-    QJsonObject rec = m_orders.value(orderId);
-    QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
+    const QJsonObject rec = m_orders.value(orderId);
+    const QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
     QJsonObject doc = docs.value(docId).toObject();
     QJsonObject deps = doc.value(QStringLiteral("deps")).toObject();
-    if (now < 1 || !docs.contains(docId) || !deps.contains(depId)) {
-        if (error)
-            *error = QStringLiteral("Няма такава зависимост.");
-        return false;
-    }
+    if (now < 1 || !docs.contains(docId) || !deps.contains(depId))
+        return fail(noSuch);
     const int used = storeIntOf(deps.value(depId));
     deps.insert(depId, now);
     doc.insert(QStringLiteral("deps"), deps);
-    docs.insert(docId, doc);
-    rec.insert(QStringLiteral("documents"), docs);
-    m_orders.insert(orderId, rec);
-    QString saveErr;
-    const bool saved = saveOrder(orderId, &saveErr);
-    appendLog(orderId, docId, version(orderId, docId), by,
-              QStringLiteral("потвърдено без обновяване: „%1“ версия %2 → %3")
-                  .arg(titleOf(depId), QString::number(used), QString::number(now)));
-    Q_EMIT orderChanged(orderId);
-    if (!saved) {
-        if (error)
-            *error = QStringLiteral("Потвърждението не може да се запише: %1").arg(saveErr);
-        return false;
-    }
-    return true;
+    RecordChange change;
+    change.record = storeWithDocument(rec, docId, doc);
+    change.failure = QStringLiteral("Потвърждението не може да се запише: ");
+    change.after.logPath = historyBase(orderId, docId) + QStringLiteral(".log");
+    change.after.logLine = storeLogLine(version(orderId, docId), zclock::nowIso(), by,
+                                        QStringLiteral("потвърдено без обновяване: „%1“ версия %2 → %3")
+                                            .arg(titleOf(depId), QString::number(used), QString::number(now)));
+    return commitRecord(orderId, change, error);
 }

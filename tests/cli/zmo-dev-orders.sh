@@ -29,6 +29,7 @@ check "approve stale" "Документът е променен междувре
 check "approve" "одобрена версия 3" "$(z doc approve "$id" params --shown 3 2>&1)"
 check "bad id" "Недопустим идентификатор на документ „akt/../../x“." "$(z doc write "$id" 'akt/../../x' "$D/p.md" --expect 0 2>&1)"
 check "no stale" "" "$(z doc stale "$id" 2>&1)"
+check "nothing of a change left" "" "$(find "$O" -name '.поръчка.lock' -o -name '.журнал.json' -o -name '.*.tmp-*')"
 check "list" "$id	Ново училище" "$(z order list 2>&1)"
 
 oid2=$(z order create "Второ")

@@ -8,6 +8,43 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <thread>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs fn in a thread of its own; as root under the file-system identity of
+// the unprivileged user 65534 ("nobody"). False when that identity cannot
+// be taken (fn has not run then).
+bool coreAsOtherUser(bool root, const std::function<void()> &fn)
+{
+    if (!root) {
+        fn();
+        return true;
+    }
+    bool ran = false;
+    std::thread t([&] {
+        const uid_t nobody = 65534;
+        const int oldGid = ::setfsgid(nobody);
+        const int oldUid = ::setfsuid(nobody);
+        // setfsuid(-1) changes nothing and tells the identity in force.
+        if (::setfsuid(uid_t(-1)) == int(nobody) && ::setfsgid(gid_t(-1)) == int(nobody)) {
+            fn();
+            ran = true;
+        }
+        ::setfsuid(uid_t(oldUid));
+        ::setfsgid(gid_t(oldGid));
+    });
+    t.join();
+    return ran;
+}
+
+} // namespace
+
 class TestCore : public QObject
 {
     Q_OBJECT
@@ -23,23 +60,57 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
+    // A write that cannot finish reports it, leaves the old file whole and
+    // no temporary file behind. Root ignores permissions, so as root the
+    // write runs in a thread of its own under the file-system identity of an
+    // unprivileged user (per thread on Linux), which also makes a rename
+    // fail: in a sticky folder a file of another user cannot be replaced.
+    void writeViaTempFailureKeepsOldFile_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("onlyAsRoot");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("folder without write permission")
+            << 0555 << false << QStringLiteral("Файлът „a.txt“ не може да се отвори за запис: ");
+        QTest::newRow("sticky folder, file of another user")
+            << 01777 << true << QStringLiteral("Файлът „a.txt“ не може да се замени с новия: ");
+    }
     void writeViaTempFailureKeepsOldFile()
     {
-        QTemporaryDir dir;
-        const QString p = dir.filePath(QStringLiteral("a.txt"));
+        QFETCH(int, folderMode);
+        QFETCH(bool, onlyAsRoot);
+        QFETCH(QString, error);
+        const bool root = ::geteuid() == 0;
+        if (onlyAsRoot && !root)
+            QSKIP("needs a file of another user, which only root can make");
+        QTemporaryDir top;
+        ::chmod(QFile::encodeName(top.path()).constData(), 0755); // reachable by the other user
+        const QString dir = top.filePath(QStringLiteral("d"));
+        QVERIFY(QDir().mkdir(dir));
+        const QString p = dir + QStringLiteral("/a.txt");
         QVERIFY(writeFileViaTemp(p, "old"));
-        // A folder that cannot take a temporary file: the write must fail
-        // and report it, and the target stays as it was.
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ::chmod(QFile::encodeName(p).constData(), 0644);
+        QCOMPARE(::chmod(QFile::encodeName(dir).constData(), mode_t(folderMode)), 0);
+        bool ok = true;
         QString err;
-        const bool ok = writeFileViaTemp(p, "new", &err);
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ExeOwner);
-        if (ok && geteuid() == 0)
-            QSKIP("root ignores folder permissions");
-        QVERIFY(!ok);
-        QVERIFY(!err.isEmpty());
+        const bool ran = coreAsOtherUser(root, [&] { ok = writeFileViaTemp(p, "new", &err); });
+        ::chmod(QFile::encodeName(dir).constData(), 0755);
+        if (!ran)
+            QSKIP("the file-system identity of another user cannot be taken here");
+        QVERIFY2(!ok, "a failed write was reported as success");
+        QVERIFY2(err.startsWith(error), qPrintable(err));
         QCOMPARE(readTextFile(p), QStringLiteral("old"));
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
+    }
+
+    void appendAfterTornLineStartsAFreshLine()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("x.log"));
+        QVERIFY(appendLine(p, "{\"a\":1}"));
+        QVERIFY(writeFileViaTemp(p, "{\"a\":1}\n{\"b\":")); // a crash tore the last line
+        QVERIFY(appendLine(p, "{\"c\":3}"));
+        QCOMPARE(readTextFile(p), QStringLiteral("{\"a\":1}\n{\"b\":\n{\"c\":3}\n"));
     }
 
     void writeViaTempMissingFolder()

@@ -10,7 +10,9 @@
 #include <QFutureWatcher>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QJsonDocument>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 
 #include <memory>
@@ -347,6 +349,42 @@ private Q_SLOTS:
                                            QStringLiteral("k"), &err)
                     .isEmpty());
         QCOMPARE(err, QStringLiteral("Няма такава поръчка."));
+    }
+
+    // A program killed while it replaced a generated input leaves the
+    // earlier input's files in a scratch folder and its lock behind: at the
+    // next opening they go back while the record still names them, and the
+    // scratch folder goes.
+    void interruptedReplacementIsUndoneAtOpening()
+    {
+        InputsFixture f;
+        const QString first = f.store->putGeneratedInput(f.order, QStringLiteral("план.txt"), "първи",
+                                                         QStringLiteral("det1"));
+        QTRY_COMPARE(f.status(first), QStringLiteral("ok"));
+        const QString copy = f.dir() + QStringLiteral("/входящи/план.txt");
+        const QString scratch = f.dir() + QStringLiteral("/.generated-Ab12Cd");
+        QVERIFY(QDir().mkpath(scratch));
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(QFile::rename(copy, scratch + QStringLiteral("/old-0")));
+        QVERIFY(QFile::rename(f.textFile(first), scratch + QStringLiteral("/old-1")));
+        QVERIFY(writeFileViaTemp(scratch + QStringLiteral("/old-2"), "чужд"));
+        const QJsonObject manifest{{"old-0", "входящи/план.txt"},
+                                   {"old-1", "входящи/.текст/" + first + ".txt"},
+                                   {"old-2", "входящи/друг.txt"}};
+        QVERIFY(writeFileViaTemp(scratch + QStringLiteral("/manifest.json"), QJsonDocument(manifest).toJson()));
+        // the lock of a program that is gone
+        QVERIFY(writeFileViaTemp(f.dir() + QLatin1Char('/') + OrderStore::LockFile,
+                                 "999999999\nzmo-dev\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+
+        f.reopen();
+        QCOMPARE(readTextFile(copy), QStringLiteral("първи"));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(copy).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0400));
+        QCOMPARE(f.store->inputText(f.order, first), QStringLiteral("първи"));
+        QVERIFY(!QFileInfo::exists(scratch));
+        QVERIFY(!QFileInfo::exists(f.dir() + QStringLiteral("/входящи/друг.txt")));
+        QVERIFY(!QFileInfo::exists(f.dir() + QLatin1Char('/') + OrderStore::LockFile));
     }
 
     void columnsAreSetAndRemoved()

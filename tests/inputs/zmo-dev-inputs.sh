@@ -22,4 +22,12 @@ check "text of an error" "error" "$(z input text "$order" чертеж)"
 check "missing" "missing" "$(z input text "$order" i000000000000)"
 check "folder" "„$(basename "$D")“ не е файл." "$(z input attach "$order" "$D" 2>&1)"
 check "unknown order" "Няма такава поръчка." "$(z input attach o-none "$D/КСС.csv" 2>&1)"
+
+# A reading cut short is resumed at loading; the command finishes it before it ends.
+rec="$D/root/orders/$order/поръчка.json"
+sed -i 's/"status": "ok"/"status": "extracting"/' "$rec"
+rm -f "$D/root/orders/$order/входящи/.текст/$id.txt"
+z order list > /dev/null
+check "resumed reading finished" "0" "$(grep -c '"status": "extracting"' "$rec")"
+[ -s "$D/root/orders/$order/входящи/.текст/$id.txt" ] && echo "ok: text stored" || { echo "FAIL: text stored"; fails=$((fails+1)); }
 finish

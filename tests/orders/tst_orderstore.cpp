@@ -7,6 +7,7 @@
 #include "testkinds.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -178,13 +179,15 @@ private Q_SLOTS:
         QVERIFY(!f.store->write(id, "ksa", "BAD", "аз", "x", 0, &err));
         QCOMPARE(err, QStringLiteral("„КСС с анализи“ не е записан — първа грешка; втора грешка"));
 
-        // a file already lying at the path is replaced by the first write
+        // a file already lying at the path is replaced by the first write,
+        // its text kept in the history as "v0"
         QDir().mkpath(f.dir(id) + QStringLiteral("/документи/ксс"));
-        writeFileViaTemp(f.dir(id) + QStringLiteral("/документи/ксс/analizi.md"), "стар");
+        QVERIFY(writeFileViaTemp(f.dir(id) + QStringLiteral("/документи/ксс/analizi.md"), "стар"));
         QVERIFY(f.store->write(id, "ksa", "v1", "аз", "нов", 0, &err));
         QCOMPARE(f.store->document(id, "ksa"), QStringLiteral("v1"));
-        QVERIFY(QFileInfo(f.dir(id) + QStringLiteral("/история/ksa")).isDir());
-        QVERIFY(QDir(f.dir(id) + QStringLiteral("/история/ksa")).isEmpty());
+        QCOMPARE(QDir(f.dir(id) + QStringLiteral("/история/ksa")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("v0.md")});
+        QCOMPARE(readTextFile(f.dir(id) + QStringLiteral("/история/ksa/v0.md")), QStringLiteral("стар"));
         QCOMPARE(f.store->history(id, "ksa").size(), 1);
 
         f.ksa->blocked = QStringLiteral("Заключено сега.");
@@ -309,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(last["version"].toInt(), 2);
 
         // a mark outside the kind's list lasts until the next write
-        f.store->setDependency(id, "lkg", "params", 0);
+        QVERIFY(f.store->setDependency(id, "lkg", "params", 0));
         QCOMPARE(f.store->staleItems(id).size(), 1);
         QVERIFY(f.store->write(id, "lkg", "график 3", "аз", "x", 2));
         QVERIFY(f.store->staleItems(id).isEmpty());
@@ -337,38 +340,60 @@ private Q_SLOTS:
         QJsonObject docs = rec["documents"].toObject();
         docs.remove("params");
         rec["documents"] = docs;
-        writeFileViaTemp(f.dir(id) + QStringLiteral("/поръчка.json"), QJsonDocument(rec).toJson());
+        QVERIFY(writeFileViaTemp(f.dir(id) + QStringLiteral("/поръчка.json"), QJsonDocument(rec).toJson()));
         f.open();
         QCOMPARE(f.store->version(id, "params"), 1);
         QVERIFY(f.store->document(id, "params").contains(QStringLiteral("Обект: пазя")));
     }
 
+    // The order record is the commit point: a change whose record cannot be
+    // saved did not happen, and says so; a change of the record alone stays
+    // in memory for the next save.
     void failedRecordSaveIsReported()
     {
         Fixture f;
         const QString id = f.store->create(QStringLiteral("Тест"));
         const QString recPath = f.dir(id) + QStringLiteral("/поръчка.json");
+        const QString params = f.store->document(id, "params");
         // the record's place is taken by a folder: every save of it fails
         QFile::remove(recPath);
         QDir().mkpath(recPath);
         QString err;
         QVERIFY(!f.store->write(id, "ksa", "k", "аз", "x", 0, &err));
-        QVERIFY(err.startsWith(QStringLiteral("„КСС с анализи“ е записан, но записът на поръчката не успя")));
-        QVERIFY(!f.store->approve(id, "ksa", 1, "аз", &err));
+        QVERIFY(err.startsWith(QStringLiteral("„КСС с анализи“ не е записан, защото записът на поръчката не успя: ")));
+        QCOMPARE(f.store->version(id, "ksa"), 0);
+        QVERIFY(!QFileInfo::exists(f.store->docPath(id, "ksa")));
+        QVERIFY(!f.store->write(id, "params", params + "Обект: x\n", "аз", "x", 1, &err));
+        QCOMPARE(f.store->document(id, "params"), params);
+        QVERIFY(f.store->history(id, "params").isEmpty());
+        QVERIFY(!f.store->approve(id, "params", 1, "аз", &err));
+        QVERIFY(err.startsWith(QStringLiteral("Одобрението не може да се запише: ")));
+        QVERIFY(!f.store->isApproved(id, "params"));
+        QVERIFY(!f.store->remove(id, "params", "аз", &err));
+        QVERIFY(err.startsWith(
+            QStringLiteral("„Параметри на поръчката“ не е премахнат, защото записът на поръчката не успя: ")));
+        QCOMPARE(f.store->version(id, "params"), 1);
+        QCOMPARE(f.store->document(id, "params"), params);
+        QVERIFY(!f.store->setDependency(id, "params", "ksa", 3, &err));
+        QVERIFY(err.startsWith(QStringLiteral("Зависимостта на „Параметри на поръчката“ е отбелязана, но")));
         QVERIFY(!f.store->rename(id, QStringLiteral("Друго"), &err));
         QVERIFY(!err.isEmpty());
-        f.store->write(id, "lkg", "график", "аз", "x", 0); // written, its record not saved
-        QCOMPARE(f.store->version(id, "lkg"), 1);
-        QVERIFY(!f.store->remove(id, "lkg", "аз", &err));
-        QVERIFY(err.startsWith(
-            QStringLiteral("„Линеен календарен график“ е премахнат, но записът на поръчката не успя")));
-        QCOMPARE(f.store->version(id, "lkg"), 0); // removed in memory
+        // nothing half done is left behind
+        QStringList left;
+        QDirIterator it(f.dir(id), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            left << QDir(f.dir(id)).relativeFilePath(it.next());
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral("документи/params.md"),
+                                    QStringLiteral("история/params/v1.md")}));
+
         QDir(recPath).removeRecursively();
         QVERIFY(f.store->saveOrder(id));
         f.open();
-        QCOMPARE(f.store->version(id, "ksa"), 1);
-        QCOMPARE(f.store->version(id, "lkg"), 0);
+        QCOMPARE(f.store->version(id, "ksa"), 0);
+        QCOMPARE(f.store->version(id, "params"), 1);
         QCOMPARE(f.store->orderName(id), QStringLiteral("Друго"));
+        QCOMPARE(f.store->orderRecord(id)["documents"].toObject()["params"].toObject()["deps"].toObject()["ksa"].toInt(), 3);
     }
 
     void shotRoot()

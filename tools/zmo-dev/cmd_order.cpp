@@ -49,14 +49,12 @@ int devIntOption(const DevContext &ctx, const QString &name, bool *ok)
     return v.toInt(ok);
 }
 
-int devDoc(DevContext &ctx)
+// The reading subcommands of "doc"; -1 when sub is not one of them.
+int devDocRead(DevContext &ctx, const QString &sub)
 {
-    const QString sub = ctx.args.value(0);
     OrderStore &s = *ctx.store;
     const QString order = ctx.args.value(1);
     const QString doc = ctx.args.value(2);
-    const QString by = QStringLiteral("zmo-dev");
-    QString err;
     if (sub == QLatin1String("read") && ctx.args.size() >= 3) {
         int v = 0;
         const QString text = s.document(order, doc, &v);
@@ -66,6 +64,37 @@ int devDoc(DevContext &ctx)
         devcmd::out(text);
         return 0;
     }
+    if (sub == QLatin1String("history") && ctx.args.size() >= 3) {
+        for (const QJsonValue &v : s.history(order, doc))
+            devcmd::out(QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)));
+        return 0;
+    }
+    if (sub == QLatin1String("list") && ctx.args.size() >= 2) {
+        for (const QString &id : s.documentIds(order))
+            devcmd::out(QStringLiteral("%1\tверсия %2\t%3")
+                            .arg(id)
+                            .arg(s.version(order, id))
+                            .arg(s.isApproved(order, id) ? QStringLiteral("одобрен") : QString()));
+        return 0;
+    }
+    if (sub == QLatin1String("stale") && ctx.args.size() >= 2) {
+        for (const QString &note : s.staleNotes(order))
+            devcmd::out(note);
+        return 0;
+    }
+    return -1;
+}
+
+int devDoc(DevContext &ctx)
+{
+    const QString sub = ctx.args.value(0);
+    if (const int rc = devDocRead(ctx, sub); rc >= 0)
+        return rc;
+    OrderStore &s = *ctx.store;
+    const QString order = ctx.args.value(1);
+    const QString doc = ctx.args.value(2);
+    const QString by = QStringLiteral("zmo-dev");
+    QString err;
     if (sub == QLatin1String("write") && ctx.args.size() >= 4) {
         bool ok = false;
         const int expect = devIntOption(ctx, QStringLiteral("expect"), &ok);
@@ -103,24 +132,6 @@ int devDoc(DevContext &ctx)
         if (!s.remove(order, doc, by, &err))
             return devcmd::fail(err);
         devcmd::out(QStringLiteral("премахнат"));
-        return 0;
-    }
-    if (sub == QLatin1String("history") && ctx.args.size() >= 3) {
-        for (const QJsonValue &v : s.history(order, doc))
-            devcmd::out(QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)));
-        return 0;
-    }
-    if (sub == QLatin1String("list") && ctx.args.size() >= 2) {
-        for (const QString &id : s.documentIds(order))
-            devcmd::out(QStringLiteral("%1\tверсия %2\t%3")
-                            .arg(id)
-                            .arg(s.version(order, id))
-                            .arg(s.isApproved(order, id) ? QStringLiteral("одобрен") : QString()));
-        return 0;
-    }
-    if (sub == QLatin1String("stale") && ctx.args.size() >= 2) {
-        for (const QString &note : s.staleNotes(order))
-            devcmd::out(note);
         return 0;
     }
     if (sub == QLatin1String("ack") && ctx.args.size() >= 4) {
