@@ -348,16 +348,21 @@ bool OrderStore::rename(const QString &orderId, const QString &newName, QString 
             *error = QStringLiteral("Празно име.");
         return false;
     }
-    QJsonObject rec = m_orders.value(orderId);
-    rec.insert(QStringLiteral("name"), simple);
-    rec.insert(QStringLiteral("named"), true);
-    m_orders.insert(orderId, rec);
-    const bool ok = saveOrder(orderId, error);
-    if (ok) {
-        Q_EMIT ordersChanged();
-        Q_EMIT orderChanged(orderId);
-    }
-    return ok;
+    // Renamed under the order's lock, on the record as it is on disk, so that
+    // another program's change is not written back over.
+    const OrderLock lock(this, orderId, error);
+    if (!lock)
+        return false;
+    RecordChange change;
+    change.record = m_orders.value(orderId);
+    change.record.insert(QStringLiteral("name"), simple);
+    change.record.insert(QStringLiteral("named"), true);
+    change.announce = false; // the list first, then the order
+    if (!commitRecord(orderId, change, error))
+        return false;
+    Q_EMIT ordersChanged();
+    Q_EMIT orderChanged(orderId);
+    return true;
 }
 
 bool OrderStore::removeOrder(const QString &orderId)

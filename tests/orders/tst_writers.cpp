@@ -96,6 +96,14 @@ private Q_SLOTS:
         QVERIFY(a->approve(order, "params", 3, "а", &err)); // a's memory said 2
         QCOMPARE(readTextFile(a->orderDir(order) + QStringLiteral("/история/params/v2.md")), first);
         QCOMPARE(writersLogVersions(*a, order, "params"), (QList<int>{2, 3, 3}));
+
+        // A rename from a store whose memory is behind keeps the other's change.
+        QVERIFY2(a->write(order, "ksa", QStringLiteral("анализ"), "а", "x", 0, &err), qPrintable(err));
+        QVERIFY2(b->rename(order, QStringLiteral("Друго име"), &err), qPrintable(err));
+        auto c = writersOpen(root.ordersDir());
+        QCOMPARE(c->orderName(order), QStringLiteral("Друго име"));
+        QCOMPARE(c->version(order, "ksa"), 1);
+        QVERIFY(c->isApproved(order, "params"));
     }
 
     // While another program holds the order's lock, every change gives up
@@ -109,6 +117,7 @@ private Q_SLOTS:
         QTest::newRow("approve") << "approve";
         QTest::newRow("dependency") << "dependency";
         QTest::newRow("attach") << "attach";
+        QTest::newRow("rename") << "rename";
     }
     void heldLockMakesChangesBusy()
     {
@@ -136,6 +145,8 @@ private Q_SLOTS:
             ok = store->approve(order, "ksa", 2, "а", &err);
         else if (op == QLatin1String("dependency"))
             ok = store->setDependency(order, "ksa", "params", 1, &err);
+        else if (op == QLatin1String("rename"))
+            ok = store->rename(order, QStringLiteral("Ново"), &err);
         else
             ok = !store->addInput(order, root.writeFile(QStringLiteral("a.txt"), "a"), &err).isEmpty();
         QVERIFY(!ok);
