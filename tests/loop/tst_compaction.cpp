@@ -53,6 +53,21 @@ void compactSetUsage(FakeScript &script, qint64 promptTotal)
     script.steps.last().turn.usage.promptTotal = promptTotal;
     script.steps.last().turn.usage.output = 10;
 }
+// A turn past the work limit whose background summary streams slower than
+// the next turn, which goes past the higher limit; then the last reply.
+void compactScriptSlowSummary(FakeScript &script)
+{
+    script.calls({{"calculate", calc("1")}});
+    compactSetUsage(script, 10000);
+    QStringList deltas{QStringLiteral("<summary>")};
+    for (int i = 0; i < 8; ++i)
+        deltas << QStringLiteral("част %1. ").arg(i);
+    deltas << QStringLiteral("</summary>");
+    script.streamed(deltas);
+    script.calls({{"calculate", calc("2")}}, QStringLiteral("още"));
+    compactSetUsage(script, 14000);
+    script.reply(QStringLiteral("край"));
+}
 const QString kCompactBackgroundNoteEnd =
     QStringLiteral(" хил. токена. Обобщението беше подготвено във фона — работата не е спирала.");
 } // namespace
@@ -268,16 +283,7 @@ private Q_SLOTS:
         LoopBed bed;
         compactSmallContext(bed);
         auto loop = bed.make();
-        bed.script.calls({{"calculate", calc("1")}});
-        compactSetUsage(bed.script, 10000);
-        QStringList deltas{QStringLiteral("<summary>")};
-        for (int i = 0; i < 8; ++i)
-            deltas << QStringLiteral("част %1. ").arg(i);
-        deltas << QStringLiteral("</summary>");
-        bed.script.streamed(deltas); // slower than the next turn
-        bed.script.calls({{"calculate", calc("2")}}, QStringLiteral("още"));
-        compactSetUsage(bed.script, 14000); // past the higher limit
-        bed.script.reply(QStringLiteral("край"));
+        compactScriptSlowSummary(bed.script);
         loop->send(QStringLiteral("задача"));
         QVERIFY(LoopBed::spin([&] { return loop->phase() == QLatin1String("waiting") && bed.script.requests.size() == 3
                                            && !bed.notes.filter(QStringLiteral("изчаквам")).isEmpty(); }));
@@ -297,16 +303,7 @@ private Q_SLOTS:
         LoopBed bed;
         compactSmallContext(bed);
         auto loop = bed.make();
-        bed.script.calls({{"calculate", calc("1")}});
-        compactSetUsage(bed.script, 10000);
-        QStringList deltas{QStringLiteral("<summary>")};
-        for (int i = 0; i < 8; ++i)
-            deltas << QStringLiteral("част %1. ").arg(i);
-        deltas << QStringLiteral("</summary>");
-        bed.script.streamed(deltas);
-        bed.script.calls({{"calculate", calc("2")}}, QStringLiteral("още"));
-        compactSetUsage(bed.script, 14000);
-        bed.script.reply(QStringLiteral("край"));
+        compactScriptSlowSummary(bed.script);
         loop->send(QStringLiteral("задача"));
         QVERIFY(LoopBed::spin([&] { return !bed.notes.filter(QStringLiteral("изчаквам")).isEmpty(); }));
         QVERIFY(loop->provider());
