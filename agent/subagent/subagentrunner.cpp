@@ -286,10 +286,10 @@ void SubAgentRunner::writeLog(const Run &run)
     const QString path = logPath(run.id);
     if (path.isEmpty())
         return;
+    // One pass of arg(): a "%4" in the label stays as written.
     const QString text = QStringLiteral("# Подагент %1 — %2\n\nСъстояние: %3 · %4 стъпки · %5\n\n")
-                             .arg(run.id, run.label, run.state)
-                             .arg(run.steps)
-                             .arg(durationText(run.elapsedMs))
+                             .arg(run.id, run.label, run.state, QString::number(run.steps),
+                                  durationText(run.elapsedMs))
                          + run.transcript.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
     QString error;
     if (!writeFileViaTemp(path, text.toUtf8(), &error))
@@ -314,9 +314,9 @@ QString SubAgentRunner::reportText() const
             ? QStringLiteral("В обхвата не остава нищо за решаване.")
             : QStringLiteral("В обхвата остава:\n- ") + run.remaining.join(QStringLiteral("\n- "));
         sections << QStringLiteral("### %1. %2 — %3 (%4 стъпки, %5)")
-                            .arg(run.id, run.label, ok ? QStringLiteral("готово") : QStringLiteral("НЕ Е ДОВЪРШЕНО"))
-                            .arg(run.steps)
-                            .arg(durationText(run.elapsedMs))
+                            .arg(run.id, run.label,
+                                 ok ? QStringLiteral("готово") : QStringLiteral("НЕ Е ДОВЪРШЕНО"),
+                                 QString::number(run.steps), durationText(run.elapsedMs))
                         + QLatin1Char('\n') + body;
     }
     QString text = QStringLiteral("Подагентите приключиха: %1 готови, %2 недовършени (%3; до %4 едновременно).\n\n")

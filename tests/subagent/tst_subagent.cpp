@@ -70,6 +70,8 @@ struct RunnerBed
     int parallel = 6;
     QString subKey = QStringLiteral("sk-test");
     std::function<QStringList(const SubAgentRunner::Task &)> remainingOf;
+    std::function<AgentLoop::Continuation(const SubAgentRunner::Task &, int)> continuation;
+    int stepLimit = 300;
     std::unique_ptr<AgentLoop> loop;
     QPointer<SubAgentRunner> runner;
     QString jobId;
@@ -130,6 +132,8 @@ struct RunnerBed
         s.specs = [this] { return bed.registry.specs(); };
         s.apiKey = [this] { return subKey; };
         s.remainingOf = remainingOf;
+        s.continuation = continuation;
+        s.config.stepLimit = stepLimit;
         s.parallel = parallel;
         s.logDir = logDir();
         s.next = job.value(QStringLiteral("next")).toString();
@@ -376,7 +380,7 @@ private Q_SLOTS:
     {
         RunnerBed rb;
         rb.parallel = 1;
-        rb.addTask("1", "Дълга", QStringLiteral("Пиши."));
+        rb.addTask("1", "Дълга %4", QStringLiteral("Пиши."));
         rb.addTask("2", "Празна", QStringLiteral("   "));
         rb.subScripts["1"].reply(QString(3000, QChar(u'ж')));
         rb.remainingOf = [](const SubAgentRunner::Task &t) {
@@ -402,12 +406,63 @@ private Q_SLOTS:
         QCOMPARE(rows[1].toMap().value("kind").toString(), QStringLiteral("error"));
         QCOMPARE(rows[1].toMap().value("value").toString(), QStringLiteral("0 стъпки · <1 мин."));
         QCOMPARE(rb.step().value("lines").toStringList(),
-                 (QStringList{"1 · Дълга — остава: главата 1 още не е създадена",
+                 (QStringList{"1 · Дълга %4 — остава: главата 1 още не е създадена",
                               "2 · Празна — Задачата е без задание — подагентът не е пуснат."}));
         QCOMPARE(rb.step().value("detail").toString(), QStringLiteral("1 готови · 1 с грешка"));
         QCOMPARE(rb.step().value("st").toString(), QStringLiteral("done"));
-        // no log for a task that never started
-        QCOMPARE(QDir(rb.logDir()).entryList(QDir::Files).size(), 1);
+        QVERIFY(report.contains(QStringLiteral("\n\n### 1. Дълга %4 — готово (0 стъпки, <1 мин.)\n")));
+        // no log for a task that never started; a "%4" in a label stays as written
+        const QStringList logs = QDir(rb.logDir()).entryList(QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        QVERIFY(fileText(rb.logDir() + "/" + logs.first())
+                    .startsWith(QStringLiteral("# Подагент 1 — Дълга %4\n\nСъстояние: done · 0 стъпки · <1 мин.\n\n")));
+    }
+
+    // A sub-agent that runs out of steps without progress pauses by itself:
+    // its task ends as an error and the next one starts.
+    void stuckSubAgentEndsAsError()
+    {
+        RunnerBed rb;
+        rb.parallel = 1;
+        rb.stepLimit = 1;
+        rb.addTask("1", "Глава 1");
+        rb.addTask("2", "Глава 2");
+        rb.subScripts["1"].calls({{"probe", QJsonObject()}});
+        rb.subScripts["2"].reply(QStringLiteral("Готово."));
+        rb.delegateThenEnd();
+        rb.loop->send(QStringLiteral("Пиши ТП."));
+        QVERIFY(rb.finished());
+        const QString report = rb.report();
+        QVERIFY(report.startsWith(QStringLiteral("Подагентите приключиха: 1 готови, 1 недовършени (")));
+        QVERIFY(report.contains(QStringLiteral("### 1. Глава 1 — НЕ Е ДОВЪРШЕНО (1 стъпки, <1 мин.)\nГрешка: спря без "
+                                               "напредък (лимитът на стъпките)\n")));
+    }
+
+    // The task's continuation reaches its sub-agent with the loop's count.
+    void continuationOfTheTask()
+    {
+        RunnerBed rb;
+        rb.addTask("4", "Глава 4");
+        QList<std::pair<QString, int>> asked;
+        rb.continuation = [&asked](const SubAgentRunner::Task &t, int count) {
+            asked << std::pair{t.id, count};
+            AgentLoop::Continuation c;
+            if (count == 0) {
+                c.message = QStringLiteral("Обхватът ти още не е готов:\n- 4.2");
+                c.note = QStringLiteral("Подагентът продължава: 4.2");
+            }
+            return c;
+        };
+        rb.subScripts["4"].reply(QStringLiteral("Първо."));
+        rb.subScripts["4"].reply(QStringLiteral("Довърших 4.2."));
+        rb.delegateThenEnd();
+        rb.loop->send(QStringLiteral("Пиши ТП."));
+        QVERIFY(rb.finished());
+        QCOMPARE(asked, (QList<std::pair<QString, int>>{{"4", 0}, {"4", 1}}));
+        QVERIFY(rb.subScripts["4"].requests.last().messages.last().text().endsWith(QStringLiteral("- 4.2")));
+        QVERIFY(rb.report().contains(QStringLiteral("Отчет на подагента: Довърших 4.2.\n")));
+        const QString log = fileText(rb.logDir() + "/" + QDir(rb.logDir()).entryList(QDir::Files).first());
+        QVERIFY(log.contains(QStringLiteral("\n\nБЕЛЕЖКА: Подагентът продължава: 4.2\n\n")));
     }
 
     void startWithoutKeyEndsEveryTask()
