@@ -96,15 +96,14 @@ public:
     static QString liveText(const QString &phase, const QString &liveTool, const QString &lastTool);
     // The last non-empty text reply of a loop's model; empty without one.
     static QString lastReply(const AgentLoop *loop);
-    // The body of the report given to the parent when every task has ended.
-    QString reportText() const;
-
 Q_SIGNALS:
     // Emitted once, when the runner has finished or been stopped; the runner
     // deletes itself afterwards.
     void done();
 
 private:
+    // The body of the report given to the parent when every task has ended.
+    QString reportText() const;
     void launchNext();
     void launch(int index);
     AgentLoop *makeLoop(int index);
