@@ -376,6 +376,31 @@ private Q_SLOTS:
         QCOMPARE(rb.bed.script.requests.size(), 2);
     }
 
+    // A pause that finds no sub-agent running pauses the parent at once;
+    // waiting tasks start only after the resume.
+    void pauseHoldsTheWaitingTasks()
+    {
+        RunnerBed rb;
+        rb.parallel = 1;
+        rb.addTask("1", "Глава 1");
+        rb.addTask("2", "Глава 2");
+        rb.subScripts["1"].reply(QStringLiteral("Готово 1."));
+        rb.subScripts["2"].reply(QStringLiteral("Готово 2."));
+        rb.delegateThenEnd();
+        rb.loop->send(QStringLiteral("Пиши ТП."));
+        QVERIFY(LoopBed::spin([&] { return rb.runner && rb.runner->running() == 1; }));
+        rb.runner->control(QStringLiteral("изчакай")); // not a command: nothing changes
+        QCOMPARE(rb.runner->running(), 1);
+        rb.loop->pause();
+        // the first sub-agent's last turn ends its task; the second waits
+        QVERIFY(LoopBed::spin([&] { return rb.loop->status() == AgentLoop::Paused; }));
+        QCOMPARE(rb.runner->summary(), QStringLiteral("1 готови · 1 чакат ред"));
+        QVERIFY(!rb.events.contains("launch:2"));
+        rb.loop->resume();
+        QVERIFY(rb.finished());
+        QVERIFY(rb.report().startsWith(QStringLiteral("Подагентите приключиха: 2 готови, 0 недовършени (")));
+    }
+
     void longReportEmptyBriefAndFailedStart()
     {
         RunnerBed rb;
