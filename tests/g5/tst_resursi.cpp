@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 using namespace tp::g5;
 
 namespace {
@@ -20,6 +23,31 @@ class TestG5Resursi : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Worker threads may be the first to use the patterns: many threads start
+    // at once and all agree with each other and with the expected counts.
+    void firstUseOnManyThreads()
+    {
+        SurovRed row;
+        row.rabotnici_text = QStringLiteral("Работник 3 бр.; Бояджия 2 бр.");
+        row.mehanizacia_text = QStringLiteral("Багер 1 бр.; Бригада 4 бр.; Лаптоп [1]");
+        row.eksperti = QStringLiteral("Технически ръководител");
+        std::vector<double> counts(8, -1.0);
+        std::vector<int> machines(8, -1);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            threads.emplace_back([&, i] {
+                counts[i] = tp::g5::samoRabotnici(row);
+                machines[i] = int(tp::g5::parseResursi(row.mehanizacia_text, false).size());
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            QCOMPARE(counts[i], 9.0);
+            QCOMPARE(machines[i], 3);
+        }
+    }
+
     void classes_data()
     {
         QTest::addColumn<QString>("predicate");

@@ -184,6 +184,11 @@ private Q_SLOTS:
         QVERIFY(none != zero);
         QVERIFY(zero == (Resurs{QStringLiteral("Багер"), 0.0}));
 
+        Grafik withTask;
+        withTask.zadachi.append(Zadacha{});
+        QVERIFY(g == Grafik{});
+        QVERIFY(g != withTask);
+
         SurovRed unset;
         SurovRed statedFalse;
         statedFalse.obobshtavashta = false;
