@@ -133,10 +133,11 @@ QString Registry::filePath() const
 
 QString Registry::add(const QString &path, const QString &orderId, QString *error)
 {
-    // Relative paths are taken from the working folder, so that the registry
-    // only ever holds absolute ones.
-    const QString clean = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path))
-                                              .absoluteFilePath());
+    // A relative path is taken from the working folder, so that the registry
+    // only ever holds absolute ones; an empty one names no folder.
+    const QString native = QDir::fromNativeSeparators(path);
+    const QString clean =
+        native.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(native).absoluteFilePath());
     const auto refuse = [error](const QString &message) {
         if (error)
             *error = message;

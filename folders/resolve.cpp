@@ -150,16 +150,20 @@ bool validName(const QString &piece)
            && piece.size() <= 150;
 }
 
-// Whether dir holds an entry of any kind (a broken link too) named name.
-QFileInfo entryNamed(const QString &dir, const QString &name)
+// The entry of dir of any kind (a broken link too) named name ignoring case
+// and composition; false when there is none.
+bool entryNamed(const QString &dir, const QString &name, QFileInfo *found = nullptr)
 {
     const QFileInfoList list = QDir(dir).entryInfoList(
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo &fi : list) {
-        if (sameName(fi.fileName(), name))
-            return fi;
+        if (sameName(fi.fileName(), name)) {
+            if (found)
+                *found = fi;
+            return true;
+        }
     }
-    return QFileInfo();
+    return false;
 }
 
 // The deepest existing folder: the number k of leading pieces that resolve,
@@ -182,9 +186,10 @@ int deepestExisting(const QList<Folder> &folders, const QStringList &pieces, QSt
 // The target in d for the file name when no subfolder is missing.
 QString fileIn(const QString &d, const QString &fileName, QString *error, bool *exists)
 {
-    const QFileInfo named = entryNamed(d, fileName);
+    QFileInfo named;
+    const bool link = entryNamed(d, fileName, &named) && isLink(named);
     const QString found = childPath(d, fileName);
-    if ((named.fileName().size() > 0 && isLink(named)) || (!found.isEmpty() && QFileInfo(found).isDir())) {
+    if (link || (!found.isEmpty() && QFileInfo(found).isDir())) {
         *error = QStringLiteral("„%1“ е папка или пряк път — изберете друго име.").arg(fileName);
         return QString();
     }
@@ -226,7 +231,7 @@ QString resolveNew(const QList<Folder> &folders, const QString &folderPath, QStr
     const QStringList below = pieces.mid(k, pieces.size() - 1 - k);
     // A subfolder to be made must not stand there as a link or as an entry
     // that leads out of the folder.
-    if (!below.isEmpty() && entryNamed(d, below.first()).fileName().size() > 0) {
+    if (!below.isEmpty() && entryNamed(d, below.first())) {
         *error = notFoundMessage(pieces.mid(0, k + 1).join(QLatin1Char('/')));
         return QString();
     }

@@ -135,6 +135,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("file") << QStringLiteral("a.txt") << QStringLiteral("„a.txt“ не е папка.");
         QTest::newRow("missing") << QStringLiteral("няма/тук") << QStringLiteral("„тук“ не е папка.");
+        QTest::newRow("empty") << QString() << QStringLiteral("„“ не е папка.");
     }
     void refusingWhatIsNoFolder()
     {
@@ -144,8 +145,8 @@ private Q_SLOTS:
         bed.root.writeFile(QStringLiteral("a.txt"), "x");
         QSignalSpy changed(&bed.registry, &folders::Registry::changed);
         QString error;
-        QCOMPARE(bed.add(bed.root.path() + QLatin1Char('/') + rel, QStringLiteral("A"), &error),
-                 QString());
+        const QString path = rel.isEmpty() ? rel : bed.root.path() + QLatin1Char('/') + rel;
+        QCOMPARE(bed.add(path, QStringLiteral("A"), &error), QString());
         QCOMPARE(error, message);
         QCOMPARE(changed.size(), 0);
         QVERIFY(!QFile::exists(bed.file));
