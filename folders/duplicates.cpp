@@ -98,7 +98,7 @@ Comparison compare(const Walk &walk, const std::atomic<bool> *cancel)
     return c;
 }
 
-QString header(const Walk &walk, const Comparison &c)
+QString listHeader(const Walk &walk, const Comparison &c)
 {
     qint64 files = 0;
     qint64 waste = 0;
@@ -163,7 +163,7 @@ QString notes(const Walk &walk, const Comparison &c)
 QString duplicatesText(const Walk &walk, const std::atomic<bool> *cancel)
 {
     const Comparison c = compare(walk, cancel);
-    return header(walk, c) + groupLines(walk, c.groups) + notes(walk, c);
+    return listHeader(walk, c) + groupLines(walk, c.groups) + notes(walk, c);
 }
 
 } // namespace delo

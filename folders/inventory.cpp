@@ -55,7 +55,7 @@ QList<QPair<QString, int>> ranked(const QHash<QString, int> &counts)
     return rows;
 }
 
-QString dmy(const QDateTime &t)
+QString dayOf(const QDateTime &t)
 {
     return t.date().toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -102,7 +102,7 @@ QString countLines(const Tallies &t, int n)
     for (auto it = t.byYear.cbegin(); it != t.byYear.cend(); ++it)
         years.append(QStringLiteral("%1 — %2").arg(QString::number(it.key()), groupDigits(it.value())));
     out += QStringLiteral("По години (дата на промяна): %1; най-старият е от %2, най-новият — от %3.\n")
-               .arg(years.join(QStringLiteral(" · ")), dmy(t.oldest), dmy(t.newest));
+               .arg(years.join(QStringLiteral(" · ")), dayOf(t.oldest), dayOf(t.newest));
     return out;
 }
 
