@@ -1,4 +1,5 @@
 #include "folders/delo.h"
+#include "folders/files.h"
 #include "foldertree.h"
 #include "support/testmain.h"
 
@@ -37,6 +38,17 @@ delo::Walk bigWalk()
     w.scanned = 1234;
     w.dirs = 56;
     return w;
+}
+
+// Gives every file below dir the modification day 01.01.2024.
+void dateAll(const QString &dir)
+{
+    (void)folders::walkFiles(dir, [](const QFileInfo &fi) {
+        QFile f(fi.filePath());
+        if (f.open(QIODevice::ReadWrite))
+            f.setFileTime(QDateTime(QDate(2024, 1, 1), QTime(9, 0)), QFileDevice::FileModificationTime);
+        return true;
+    });
 }
 
 QStringList lines(const QString &text)
@@ -197,11 +209,12 @@ private Q_SLOTS:
         t.file(QStringLiteral("Оферти/x2.txt"), "abd"); // same size, other content
         t.file(QStringLiteral("Оферти/празен1.txt"), "");
         t.file(QStringLiteral("Оферти/празен2.txt"), "");
+        dateAll(t.path());
         QString error;
         const delo::Walk w = delo::walk({t.folder(QStringLiteral("Оферти"), QStringLiteral("Оферти"))},
                                         delo::Filter(), &error);
         QCOMPARE(error, QString());
-        const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        const QString today = QStringLiteral("01.01.2024");
         QCOMPARE(delo::duplicatesText(w),
                  QStringLiteral("Еднакви по съдържание файлове в „Оферти“ (сравнени 9 файла) — 2 групи "
                                 "(5 файла; излишните копия са 14.0 MB):\n"
@@ -224,13 +237,14 @@ private Q_SLOTS:
             QFile f(t.abs(QString::fromUtf8(rel)));
             QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(400) * 1024 * 1024)); // sparse
         }
+        dateAll(t.path());
         QString error;
         delo::Walk w = delo::walk({t.folder(QStringLiteral("А"), QStringLiteral("А"))}, delo::Filter(), &error);
         w.capped = true;
         QVERIFY(QFile::remove(t.abs(QStringLiteral("А/2.txt")))); // gone before it is read
         const QStringList l = lines(delo::duplicatesText(w));
         QVERIFY(l.at(0).endsWith(QStringLiteral("— 1 група (2 файла; излишните копия са 1 KB):")));
-        QCOMPARE(l.at(2), QStringLiteral("   - А/1.txt (%1)").arg(QDate::currentDate().toString("dd.MM.yyyy")));
+        QCOMPARE(l.at(2), QStringLiteral("   - А/1.txt (01.01.2024)"));
         QCOMPARE(l.at(3).left(12), QStringLiteral("   - А/3.txt"));
         QCOMPARE(l.mid(4), (QStringList{"Не са сравнени 2 файла с еднакъв размер над 300.0 MB (твърде големи).",
                                         "Не се отварят: 1 файл.",
