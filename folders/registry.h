@@ -20,8 +20,8 @@ struct Folder
 };
 
 // The registry of attached folders, kept in "folders.json" in the
-// application's data folder. One object per process (instance()); the list
-// may be read from worker threads.
+// application's data folder. One object per process (instance()). Changes
+// come from the GUI thread; the list may be read from worker threads.
 class Registry : public QObject
 {
     Q_OBJECT
@@ -40,14 +40,33 @@ public:
     static void useDataFolder(const QString &dir);
 
     QString filePath() const;
+
+    // Attaches the folder at path to the order (shared by all orders when
+    // orderId is empty) and returns the new entry's id; an empty text and
+    // the Bulgarian reason in *error when refused.
+    [[nodiscard]] QString add(const QString &path, const QString &orderId,
+                              QString *error = nullptr);
+    // Detaches the folder; the folder on disk is untouched.
+    void remove(const QString &id);
+    // Makes the folder shared by all orders (its bindings to single orders
+    // go), or binds it to the order.
+    void setShared(const QString &id, bool shared, const QString &orderId);
+    // Writes the whole registry to its file; a failure is logged.
+    void save() const;
+
     // The folders the order sees: the shared ones and those bound to it, in
     // registry order.
     QList<Folder> forOrder(const QString &orderId) const;
     // The block about the order's folders for the agent; empty without any.
     QString summary(const QString &orderId) const;
 
+Q_SIGNALS:
+    // After every attachment, detachment and change of sharing.
+    void changed();
+
 private:
     void load(const QString &filePath);
+    QString uniqueName(const QString &base, const QString &path) const;
 
     mutable QMutex m_mutex;
     QString m_filePath;
