@@ -79,7 +79,7 @@ void Launcher::startWithSplash()
         return;
     }
     connect(splash, SIGNAL(finished()), splash, SLOT(close()));
-    QTimer::singleShot(350, this, [this, splash = QPointer<QQuickWindow>(splash)] {
+    QTimer::singleShot(m_options.handOverMs, this, [this, splash = QPointer<QQuickWindow>(splash)] {
         if (splash)
             handOver(splash);
     });

@@ -27,6 +27,8 @@ public:
         QUrl splash;
         QUrl main;
         bool hiddenShot = false;
+        // From the splash's creation to the main window's.
+        int handOverMs = 350;
         // Ends the event loop with the given status (QCoreApplication::exit).
         std::function<void(int)> exit;
     };

@@ -89,9 +89,11 @@ QtObject {
         attachHover: Qt.rgba(1, 1, 1, 0.08)
     })
 
-    // The colour c with its alpha replaced by a (not multiplied).
+    // The colour c with its alpha replaced by a (not multiplied). A tint with
+    // transparent turns a colour string into a colour value exactly; lighter()
+    // by 1.0 would pass through HSV and shift a channel by a step.
     function alpha(c, a) {
-        const v = Qt.lighter(c, 1.0)
+        const v = Qt.tint(c, "transparent")
         return Qt.rgba(v.r, v.g, v.b, a)
     }
 }
