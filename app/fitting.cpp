@@ -25,8 +25,8 @@ QRect availableArea(const QScreen *screen)
 void showWindow(QWindow *window, bool hiddenShot)
 {
     if (hiddenShot) {
-        window->setFlags(window->flags() | Qt::WindowTransparentForInput
-                         | Qt::WindowDoesNotAcceptFocus);
+        window->setFlags(
+            window->flags() | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
         window->setOpacity(0.02);
         window->show();
         return;

@@ -35,10 +35,10 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    startup::Launcher launcher(engine, {QUrl(QStringLiteral("qrc:/qt/qml/ZMOffice/Splash.qml")),
-                                        QUrl(QStringLiteral("qrc:/qt/qml/ZMOffice/Main.qml")),
-                                        hiddenShot, 350,
-                                        [](int code) { QCoreApplication::exit(code); }});
+    startup::Launcher launcher(engine,
+        { QUrl(QStringLiteral("qrc:/qt/qml/ZMOffice/Splash.qml")),
+            QUrl(QStringLiteral("qrc:/qt/qml/ZMOffice/Main.qml")), hiddenShot, 350,
+            [](int code) { QCoreApplication::exit(code); } });
     if (shot || qEnvironmentVariableIsSet("ZMO_NO_SPLASH")) {
         if (QQuickWindow *window = launcher.startAtOnce())
             shot::schedule(window);

@@ -55,7 +55,7 @@ bool hasCompositor()
     // Wayland, macOS and Windows always composite; offscreen and the
     // framebuffer plug-ins never show translucency.
     return !(name == QLatin1String("offscreen") || name == QLatin1String("minimal")
-             || name == QLatin1String("linuxfb") || name == QLatin1String("vnc"));
+        || name == QLatin1String("linuxfb") || name == QLatin1String("vnc"));
 }
 
 void prepareWindows()

@@ -36,11 +36,11 @@ void schedule(QQuickWindow *window)
     if (!takesPicture(path, qEnvironmentVariableIsSet("ZMO_PROBE_SEND")))
         return;
     QTimer::singleShot(pictureDelay(qgetenv("ZMO_SHOT_MS")), window,
-                       [window = QPointer<QQuickWindow>(window), path] {
-                           if (window)
-                               (void)savePicture(window, QString::fromLocal8Bit(path));
-                           QCoreApplication::quit();
-                       });
+        [window = QPointer<QQuickWindow>(window), path] {
+            if (window)
+                (void)savePicture(window, QString::fromLocal8Bit(path));
+            QCoreApplication::quit();
+        });
 }
 
 } // namespace shot

@@ -16,8 +16,8 @@ namespace startup {
 int registerFonts(const QString &dir)
 {
     int refused = 0;
-    const QStringList files = QDir(dir).entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                                                  QDir::Files, QDir::Name);
+    const QStringList files = QDir(dir).entryList(
+        { QStringLiteral("*.ttf"), QStringLiteral("*.otf") }, QDir::Files, QDir::Name);
     for (const QString &name : files) {
         const QString path = dir + QLatin1Char('/') + name;
         if (QFontDatabase::addApplicationFont(path) < 0) {
@@ -29,11 +29,10 @@ int registerFonts(const QString &dir)
 }
 
 Launcher::Launcher(QQmlApplicationEngine &engine, Options options)
-    : m_engine(engine)
-    , m_options(std::move(options))
+    : m_engine(engine), m_options(std::move(options))
 {
     connect(&m_engine, &QQmlApplicationEngine::objectCreationFailed, this,
-            &Launcher::onCreationFailed, Qt::QueuedConnection);
+        &Launcher::onCreationFailed, Qt::QueuedConnection);
 }
 
 // Only the main window is needed: a splash that cannot be created is skipped

@@ -7,8 +7,7 @@
 #include <QJsonObject>
 #include <QQmlEngine>
 
-MockData::MockData(const QString &path, QObject *parent)
-    : QObject(parent)
+MockData::MockData(const QString &path, QObject *parent) : QObject(parent)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

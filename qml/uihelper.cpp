@@ -15,8 +15,7 @@ namespace {
 const char *const kCodepoints = ":/qt/qml/ZMOffice/fonts/MaterialSymbolsRounded.codepoints";
 } // namespace
 
-UiHelper::UiHelper(const QString &codepointsPath, QObject *parent)
-    : QObject(parent)
+UiHelper::UiHelper(const QString &codepointsPath, QObject *parent) : QObject(parent)
 {
     QFile file(codepointsPath);
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {

@@ -35,14 +35,14 @@ private slots:
         QFETCH(QRect, area);
         QFETCH(QRect, expected);
         QFETCH(qreal, scale);
-        const fitting::Fit fit = fitting::fitWindow({1517, 820}, {1040, 640}, area);
+        const fitting::Fit fit = fitting::fitWindow({ 1517, 820 }, { 1040, 640 }, area);
         QCOMPARE(fit.geometry, expected);
         QCOMPARE(fit.fitScale, scale);
     }
 
     void fitScaleOfEmptyWindowIsOne()
     {
-        QCOMPARE(fitting::fitWindow({0, 0}, {0, 0}, {0, 0, 800, 600}).fitScale, 1.0);
+        QCOMPARE(fitting::fitWindow({ 0, 0 }, { 0, 0 }, { 0, 0, 800, 600 }).fitScale, 1.0);
     }
 
     void parseSize_data()
@@ -56,7 +56,8 @@ private slots:
         QTest::newRow("one part") << QByteArray("1280") << false << QSize();
         QTest::newRow("unset") << QByteArray() << false << QSize();
         QTest::newRow("three parts") << QByteArray("1x2x3") << false << QSize();
-        QTest::newRow("capital X is not the separator") << QByteArray("1280X800") << false << QSize();
+        QTest::newRow("capital X is not the separator")
+            << QByteArray("1280X800") << false << QSize();
     }
 
     void parseSize()
@@ -77,7 +78,7 @@ private slots:
         qputenv("ZMO_SHOT_SCREEN", "1280x800");
         QWindow window;
         window.resize(1517, 820);
-        window.setMinimumSize({1040, 640});
+        window.setMinimumSize({ 1040, 640 });
         fitting::fitToScreen(&window, true);
         qunsetenv("ZMO_SHOT_SCREEN");
         const QPoint origin = QGuiApplication::primaryScreen()->availableGeometry().topLeft();

@@ -16,7 +16,8 @@
 #include <QTextStream>
 
 namespace {
-const QString kCodepoints = QStringLiteral(":/qt/qml/ZMOffice/fonts/MaterialSymbolsRounded.codepoints");
+const QString kCodepoints
+    = QStringLiteral(":/qt/qml/ZMOffice/fonts/MaterialSymbolsRounded.codepoints");
 const QString kMock = QStringLiteral(":/qt/qml/ZMOffice/data/mock.json");
 } // namespace
 
@@ -31,16 +32,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("glyph");
         const QString add = QString(QChar(0xE145));
-        QTest::newRow("plain") << "add e145\n" << "add" << add;
-        QTest::newRow("later line wins") << "add e145\nadd e146\n" << "add" << QString(QChar(0xE146));
-        QTest::newRow("two spaces") << "add  e145\n" << "add" << add;
-        QTest::newRow("no final newline") << "x 41\nadd e145" << "add" << add;
-        QTest::newRow("third part skipped") << "add e145 extra\n" << "add" << QString();
-        QTest::newRow("not hexadecimal") << "add zz\n" << "add" << QString();
-        QTest::newRow("one part") << "add\n" << "add" << QString();
-        QTest::newRow("beyond Unicode") << "add 110000\n" << "add" << QString();
-        QTest::newRow("outside the basic plane")
-            << "big f0000\n" << "big" << QString::fromUcs4(U"\U000F0000", 1);
+        QTest::newRow("plain") << "add e145\n"
+                               << "add" << add;
+        QTest::newRow("later line wins") << "add e145\nadd e146\n"
+                                         << "add" << QString(QChar(0xE146));
+        QTest::newRow("two spaces") << "add  e145\n"
+                                    << "add" << add;
+        QTest::newRow("no final newline") << "x 41\nadd e145"
+                                          << "add" << add;
+        QTest::newRow("third part skipped") << "add e145 extra\n"
+                                            << "add" << QString();
+        QTest::newRow("not hexadecimal") << "add zz\n"
+                                         << "add" << QString();
+        QTest::newRow("one part") << "add\n"
+                                  << "add" << QString();
+        QTest::newRow("beyond Unicode") << "add 110000\n"
+                                        << "add" << QString();
+        QTest::newRow("outside the basic plane") << "big f0000\n"
+                                                 << "big" << QString::fromUcs4(U"\U000F0000", 1);
     }
 
     void parseCodepoints()
@@ -66,13 +75,14 @@ private slots:
         const auto table = UiHelper::parseCodepoints(in);
         QCOMPARE(table.size(), 193);
         QCOMPARE(QSet<QString>(table.cbegin(), table.cend()).size(), 188);
-        for (const char *pair : {"clear close", "create edit", "draft note", "error error_outline",
-                                 "https lock"}) {
+        for (const char *pair :
+            { "clear close", "create edit", "draft note", "error error_outline", "https lock" }) {
             const QStringList names = QString::fromLatin1(pair).split(QLatin1Char(' '));
             QCOMPARE(ui.icon(names.at(0)), ui.icon(names.at(1)));
         }
         QVERIFY(startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts")) == 0);
-        for (const char *family : {"Material Symbols Rounded", "Material Symbols Rounded Filled"}) {
+        for (const char *family :
+            { "Material Symbols Rounded", "Material Symbols Rounded Filled" }) {
             const QFontMetrics metrics(QFont(QString::fromLatin1(family)));
             for (auto it = table.cbegin(); it != table.cend(); ++it)
                 QVERIFY2(metrics.inFontUcs4(it.value().toUcs4().at(0)), qPrintable(it.key()));
@@ -104,8 +114,8 @@ private slots:
         const QMimeData *mime = clipboard->mimeData();
         QCOMPARE(mime->text(), QStringLiteral("a bold word"));
         QVERIFY(mime->hasHtml());
-        QVERIFY(mime->html().contains(QRegularExpression(
-            QStringLiteral("font-weight:(700|600|bold)[^>]*>bold</span>"))));
+        QVERIFY(mime->html().contains(
+            QRegularExpression(QStringLiteral("font-weight:(700|600|bold)[^>]*>bold</span>"))));
     }
 };
 
@@ -120,12 +130,16 @@ private slots:
         MockData mock(kMock);
         QStringList keys = mock.data().keys();
         keys.sort();
-        QCOMPARE(keys, QStringList({"acts", "areas", "blocks", "doc", "drawing", "gantt", "invoices",
-                                    "kss", "sessions", "skills", "steps"}));
+        QCOMPARE(keys,
+            QStringList({ "acts", "areas", "blocks", "doc", "drawing", "gantt", "invoices", "kss",
+                "sessions", "skills", "steps" }));
         const QVariantMap kss = mock.data().value(QStringLiteral("kss")).toMap();
         QCOMPARE(kss.value(QStringLiteral("items")).toList().size(), 16);
-        const QVariant analysis = kss.value(QStringLiteral("items")).toList().first().toMap().value(
-            QStringLiteral("analysis"));
+        const QVariant analysis = kss.value(QStringLiteral("items"))
+                                      .toList()
+                                      .first()
+                                      .toMap()
+                                      .value(QStringLiteral("analysis"));
         QVERIFY(analysis.isNull());
         QCOMPARE(analysis.metaType(), QMetaType::fromType<std::nullptr_t>());
     }

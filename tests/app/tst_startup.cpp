@@ -1,3 +1,4 @@
+#include "app/fitting.h"
 #include "app/shot.h"
 #include "app/startup.h"
 #include "support/tempdataroot.h"
@@ -5,10 +6,15 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 
 namespace {
 
@@ -40,8 +46,8 @@ struct Run
     }
     startup::Launcher::Options options(const QByteArray &splash, const QByteArray &main)
     {
-        return {file(QStringLiteral("Splash.qml"), splash), file(QStringLiteral("Main.qml"), main),
-                false, 0, [this](int code) { exits.append(code); }};
+        return { file(QStringLiteral("Splash.qml"), splash), file(QStringLiteral("Main.qml"), main),
+            false, 0, [this](int code) { exits.append(code); } };
     }
 };
 
@@ -57,7 +63,7 @@ private slots:
         TempDataRoot root;
         const QString bad = root.writeFile(QStringLiteral("fonts/Broken.ttf"), "not a font");
         QVERIFY(QFile::copy(QStringLiteral(":/qt/qml/ZMOffice/fonts/Michroma-Regular.ttf"),
-                            root.path() + QStringLiteral("/fonts/Michroma-Regular.ttf")));
+            root.path() + QStringLiteral("/fonts/Michroma-Regular.ttf")));
         root.writeFile(QStringLiteral("fonts/sub/Other.ttf"), "not looked at");
         root.writeFile(QStringLiteral("fonts/notes.txt"), "not a font file name");
         QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Font not loaded: ") + bad));
@@ -69,8 +75,8 @@ private slots:
     {
         QCOMPARE(startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts")), 0);
         const QStringList families = QFontDatabase::families();
-        for (const char *family : {"Onest", "JetBrains Mono", "Source Serif Pro", "Michroma",
-                                   "Material Symbols Rounded", "Material Symbols Rounded Filled"})
+        for (const char *family : { "Onest", "JetBrains Mono", "Source Serif Pro", "Michroma",
+                 "Material Symbols Rounded", "Material Symbols Rounded Filled" })
             QVERIFY2(families.contains(QString::fromLatin1(family)), family);
     }
 
@@ -100,7 +106,8 @@ private slots:
         startup::Launcher launcher(run.engine, run.options(splash, kMain));
         if (splash == kBroken) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Splash\\.qml")));
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Splash not loaded: ")));
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(QStringLiteral("^Splash not loaded: ")));
         }
         launcher.startWithSplash();
         QVERIFY(launcher.mainWindow());
@@ -115,7 +122,33 @@ private slots:
         startup::Launcher launcher(run.engine, run.options(kSplash, kBroken));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Main\\.qml")));
         QCOMPARE(launcher.startAtOnce(), nullptr);
-        QTRY_COMPARE(run.exits, QList<int>{-1});
+        QTRY_COMPARE(run.exits, QList<int> { -1 });
+    }
+
+    // The module's own main window on a screen without a compositor (the
+    // offscreen platform, smaller than the design size): fitted, square and
+    // opaque.
+    void moduleMainWindow()
+    {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QList<int> exits;
+        const QUrl main(QStringLiteral("qrc:/qt/qml/ZMOffice/Main.qml"));
+        startup::Launcher launcher(engine, {QUrl(), main, false, 0, [&](int c) { exits.append(c); }});
+        QQuickWindow *window = launcher.startAtOnce();
+        QVERIFY(window);
+        QCOMPARE(window->minimumSize(), QSize(1040, 640));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(area.width() < 1517);
+        const fitting::Fit fit = fitting::fitWindow({1517, 820}, {1040, 640}, area);
+        QCOMPARE(window->size(), fit.geometry.size()); // the platform keeps its frame on screen
+        QCOMPARE(window->property("fitScale").toReal(), fit.fitScale);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->property("squareCorners").toBool(), true);
+        QCOMPARE(window->property("cornerRadius").toReal(), 0.0);
+        QCOMPARE(window->color(), QColor("#E9EDF3"));
+        QCoreApplication::processEvents();
+        QVERIFY(exits.isEmpty());
     }
 
     void takesPicture_data()
@@ -172,7 +205,8 @@ private slots:
         QCOMPARE(image.pixelColor(10, 10), QColor("#2B5797"));
 
         const QString bad = run.root.path() + QStringLiteral("/no/such/folder/shot.png");
-        QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("ZMO_SHOT: НЕ е записана ") + bad));
+        QTest::ignoreMessage(
+            QtInfoMsg, qPrintable(QStringLiteral("ZMO_SHOT: НЕ е записана ") + bad));
         QVERIFY(!shot::savePicture(window, bad));
     }
 };
