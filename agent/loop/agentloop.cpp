@@ -37,6 +37,10 @@ AgentLoop::AgentLoop(const QString &chatId, const Config &config, const ToolExec
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, &AgentLoop::retryNow);
     retryScheduler = [this](int ms) { m_retryTimer->start(ms); };
+    m_summaryTimer = new QTimer(this);
+    m_summaryTimer->setSingleShot(true);
+    connect(m_summaryTimer, &QTimer::timeout, this, &AgentLoop::summaryOverdue);
+    summaryDeadline = [this](int ms) { m_summaryTimer->start(ms); };
 }
 
 LlmProvider *AgentLoop::makeProvider()

@@ -90,6 +90,12 @@ public:
     // Where a retry wait is started. Replaced in tests so that no test waits
     // for real time; the default starts the loop's single-shot timer.
     std::function<void(int ms)> retryScheduler;
+    // Where the deadline of a background summary is started; the same kind
+    // of replaceable hook. When it runs out, summaryOverdue() is called.
+    std::function<void(int ms)> summaryDeadline;
+    // A background summary is given up after this long without its answer,
+    // so that a loop waiting for it never waits for ever.
+    static constexpr int SummaryTimeoutMs = 10 * 60 * 1000;
 
     // Tasks and answers
     QString send(const QString &text, bool autonomous = false);
@@ -122,6 +128,8 @@ public:
     qint64 estimatedContext() const;
     qint64 workLimit(const Base &b) const;
     qint64 workLimit() const;
+    // The higher limit: past it the history is compacted before the request.
+    qint64 higherLimit() const;
     bool summaryUsable() const;
 
     // Read access for the owner
@@ -159,6 +167,9 @@ public:
 
     // Called by the retry wait when it ends.
     void retryNow();
+    // Called when the deadline of a background summary has passed: a summary
+    // still running is aborted and given up as after a failure.
+    void summaryOverdue();
 
 Q_SIGNALS:
     void statusChanged();
@@ -236,7 +247,6 @@ private:
     // The comma-separated names on the line "label: …" among the three lines
     // after a compacted text's first line; empty when there is no such line.
     static QStringList compactedNames(const QString &text, const QString &label);
-    qint64 higherLimit() const;
     int retryLimit() const { return m_autonomous ? 12 : 5; }
     // Jobs that read files (folders, the price library), as opposed to sub-agents.
     static bool isReadingJob(const QString &toolName);
@@ -280,6 +290,7 @@ private:
 
     // retries
     QTimer *m_retryTimer = nullptr;
+    QTimer *m_summaryTimer = nullptr;
     bool m_retryWaiting = false;
     int m_retries = 0;
     QString m_retryNoteId;

@@ -2,6 +2,8 @@
 // while the work goes on, and the foreground compaction past the limit.
 #include "agent/loop/agentloop.h"
 
+#include "agent/log.h"
+
 #include "llm/llmprovider.h"
 #include "llm/usagelog.h"
 
@@ -146,6 +148,19 @@ void AgentLoop::startBackgroundSummary(const Base &b)
     m_bgStart = int(m_history.size());
     m_bgGeneration = m_generation;
     m_bgProvider->start(key, summaryRequest(b));
+    if (summaryDeadline)
+        summaryDeadline(SummaryTimeoutMs);
+}
+
+void AgentLoop::summaryOverdue()
+{
+    if (m_bgStart < 0)
+        return;
+    qCWarning(lcAgent, "Background summary of chat %s gave no answer in time; given up",
+              qPrintable(m_chatId));
+    if (m_bgProvider && m_bgProvider->isBusy())
+        m_bgProvider->abort();
+    onSummaryFailed();
 }
 
 void AgentLoop::onSummaryFinished(const llm::Turn &turn)

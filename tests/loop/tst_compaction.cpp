@@ -203,18 +203,28 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("window");
         QTest::addColumn<qint64>("maxOutput");
         QTest::addColumn<int>("providerMax");
+        QTest::addColumn<qint64>("baseChars");
         QTest::addColumn<qint64>("budget");
+        QTest::addColumn<qint64>("higher");
         QTest::addColumn<qint64>("work");
-        QTest::newRow("200k") << qint64(200000) << qint64(64000) << 64000 << qint64(130000) << qint64(99450);
-        QTest::newRow("128k") << qint64(128000) << qint64(8192) << 32768 << qint64(115968) << qint64(88715);
-        QTest::newRow("unknown") << qint64(0) << qint64(0) << 64000 << qint64(60160) << qint64(46023);
+        QTest::newRow("200k") << qint64(200000) << qint64(64000) << 64000 << qint64(0) << qint64(130000)
+                              << qint64(110500) << qint64(99450);
+        QTest::newRow("128k") << qint64(128000) << qint64(8192) << 32768 << qint64(0) << qint64(115968)
+                              << qint64(98572) << qint64(88715);
+        QTest::newRow("unknown") << qint64(0) << qint64(0) << 64000 << qint64(0) << qint64(60160)
+                                 << qint64(51136) << qint64(46023);
+        // the work limit is capped at half the base plus 200 000
+        QTest::newRow("1M, base 40 000") << qint64(1000000) << qint64(64000) << 64000 << qint64(40000)
+                                         << qint64(906000) << qint64(770100) << qint64(220000);
     }
     void budget()
     {
         QFETCH(qint64, window);
         QFETCH(qint64, maxOutput);
         QFETCH(int, providerMax);
+        QFETCH(qint64, baseChars);
         QFETCH(qint64, budget);
+        QFETCH(qint64, higher);
         QFETCH(qint64, work);
         LoopBed bed;
         bed.script.defaultMaxTokens = providerMax;
@@ -223,7 +233,10 @@ private Q_SLOTS:
         auto loop = std::make_unique<AgentLoop>(QStringLiteral("c"), bed.config, bed.executor.get(),
                                                 AgentLoop::ToolSource(), [] { return QStringLiteral("k"); }, nullptr);
         QCOMPARE(loop->contextBudget(), budget);
-        QCOMPARE(loop->workLimit(AgentLoop::Base()), work);
+        QCOMPARE(loop->higherLimit(), higher);
+        AgentLoop::Base base;
+        base.chars = baseChars;
+        QCOMPARE(loop->workLimit(base), work);
     }
 
     // A count at the 64-bit limit holds there: the context counts as full,
@@ -243,6 +256,17 @@ private Q_SLOTS:
     {
         LoopBed bed;
         compactSmallContext(bed);
+        // Every provider the loop builds, and the requests each one finished.
+        QList<LlmProvider *> built;
+        QList<int> finishedBy;
+        const LlmProvider::Factory scripted = bed.script.factory();
+        bed.config.providers = [&](const QString &id, QObject *parent) {
+            LlmProvider *p = scripted(id, parent);
+            const int index = int(built.size());
+            built << p;
+            QObject::connect(p, &LlmProvider::finished, p, [&finishedBy, index] { finishedBy << index; });
+            return p;
+        };
         auto loop = bed.make(QStringLiteral("bg-chat"));
         bed.script.calls({{"calculate", calc("1")}});
         compactSetUsage(bed.script, 10000); // past the work limit, below the higher one
@@ -257,6 +281,12 @@ private Q_SLOTS:
         QCOMPARE(summary.maxTokens, 24000);
         QCOMPARE(summary.messages.size(), 4);
         QCOMPARE(summary.messages.last().role, llm::Message::System);
+        QVERIFY(summary.messages.last().text().endsWith(QStringLiteral("Не извиквайте инструменти — само текст.")));
+        // the summary came from a second provider object, the work from the chat's own
+        QCOMPARE(built.size(), 2);
+        QCOMPARE(loop->provider(), built[0]);
+        QCOMPARE(finishedBy.count(1), 1);
+        QCOMPARE(finishedBy.count(0), 3);
         // the work went on while the summary was made, and the request after
         // it carries the compacted history
         QCOMPARE(bed.script.requests[2].messages.size(), 3);
@@ -270,6 +300,7 @@ private Q_SLOTS:
         QVERIFY(!bed.notes.filter(QStringLiteral("Контекстът е смален: ~")).isEmpty());
         QVERIFY(bed.notes.filter(QStringLiteral("Контекстът е смален: ~")).first().endsWith(kCompactBackgroundNoteEnd));
         QCOMPARE(loop->history().size(), 2);
+        QVERIFY(loop->history().first().text().startsWith(AgentLoop::CompactionMarker));
         // every finished turn is counted, the summary's too
         qint64 counted = 0;
         for (const auto &row : UsageLog::instance()->rows())
@@ -318,6 +349,42 @@ private Q_SLOTS:
         QVERIFY(!loop->history().first().text().startsWith(AgentLoop::CompactionMarker));
         QVERIFY(!loop->summaryUsable());
         QVERIFY(bed.notes.filter(QStringLiteral("Контекстът е смален")).isEmpty());
+    }
+
+    // A background summary that never answers: the deadline set when it
+    // started gives it up, and the loop waiting for it compacts in the
+    // foreground instead of waiting for ever.
+    void silentBackgroundSummaryIsGivenUp()
+    {
+        LoopBed bed;
+        compactSmallContext(bed);
+        auto loop = bed.make();
+        QList<int> deadlines;
+        loop->summaryDeadline = [&deadlines](int ms) { deadlines << ms; };
+        bed.script.calls({{"calculate", calc("1")}});
+        compactSetUsage(bed.script, 10000);
+        bed.script.hang(); // the background summary
+        bed.script.calls({{"calculate", calc("2")}});
+        compactSetUsage(bed.script, 14000);
+        bed.script.reply(QStringLiteral("<summary>Отпред.</summary>"));
+        bed.script.reply(QStringLiteral("край"));
+        loop->send(QStringLiteral("задача"));
+        QVERIFY(LoopBed::spin([&] { return !bed.notes.filter(QStringLiteral("изчаквам")).isEmpty(); }));
+        QCOMPARE(deadlines, QList<int>{AgentLoop::SummaryTimeoutMs});
+        QVERIFY(AgentLoop::SummaryTimeoutMs > 0 && AgentLoop::SummaryTimeoutMs <= 15 * 60 * 1000);
+        QCOMPARE(bed.script.requests.size(), 3);
+        loop->summaryOverdue();
+        QVERIFY(LoopBed::settled(loop.get()));
+        QCOMPARE(loop->status(), AgentLoop::Idle);
+        QCOMPARE(bed.script.requests.size(), 5);
+        QVERIFY(bed.script.requests[3].messages.last().text().startsWith(QStringLiteral("Досегашният разговор")));
+        QVERIFY(bed.notes.contains(QStringLiteral("Контекстът наближава възможностите на модела (~14 от 16 хил. "
+                                                  "токена) — обобщавам досегашната работа и продължавам.")));
+        QCOMPARE(bed.script.requests[4].messages.size(), 1);
+        QVERIFY(bed.script.requests[4].messages[0].text().contains(QStringLiteral("Отпред.")));
+        // a late call changes nothing
+        loop->summaryOverdue();
+        QCOMPARE(loop->status(), AgentLoop::Idle);
     }
 
     void editedCoveredMessageDropsTheSummary()

@@ -1,0 +1,3 @@
+#include "domains/an/log.h"
+
+Q_LOGGING_CATEGORY(lcAn, "zmo.an")

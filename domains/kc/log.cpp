@@ -1,0 +1,3 @@
+#include "domains/kc/log.h"
+
+Q_LOGGING_CATEGORY(lcKc, "zmo.kc")

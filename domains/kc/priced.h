@@ -1,0 +1,88 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The priced bill of quantities (the document "ksc"): the client's bill with
+// a unit price on every position and where each price came from.
+namespace kc {
+
+enum class Source : std::int32_t {
+    Analysis = 0,
+    Library = 1,
+    Estimate = 2,
+    Manual = 3,
+    Distributed = 4,
+    None = 5,
+    Event = 6,
+};
+
+struct Position
+{
+    bool isGroup = false;
+    QString number;
+    QString name;
+    QString unit;
+    double quantity = 0;
+    bool hasQuantity = false;
+    double estimate = 0;
+    bool hasEstimate = false;
+    double unitPrice = 0;
+    bool hasUnitPrice = false;
+    Source source = Source::None;
+    QString basis;
+    QString group; // enclosing groups joined with " › "
+
+    // quantity × unit price in cents; 0 unless both are set.
+    [[nodiscard]] double value() const;
+    // Returns the position to its estimate, dropping a manual price.
+    void dropManual();
+};
+
+struct GroupTotal
+{
+    QString name;
+    double total = 0;
+};
+
+struct Priced
+{
+    QString kssFile;
+    QStringList kssSheets;
+    double targetTotal = 0; // 0 is none
+    double vatPercent = 20;
+    double hourlyRate = 0;
+    double labourPercent = 0;
+    double materialsPercent = 0;
+    double machineryPercent = 0;
+    double profitPercent = 0;
+    bool hasIndicators = false;
+    bool engineering = false;
+    QList<Position> positions;
+    QStringList errors; // parse messages, "ред N: …"
+
+    // The first non-group position with exactly this number, or -1.
+    [[nodiscard]] int indexOf(const QString &number) const;
+    // The total without VAT: the positions' values added in whole cents.
+    [[nodiscard]] double sum() const;
+    [[nodiscard]] double vatSum() const;
+    // Totals of every group path and each of its prefixes, in order of first appearance.
+    [[nodiscard]] QList<GroupTotal> groupTotals() const;
+};
+
+// The number text of the estimates (decimal comma, no grouping).
+[[nodiscard]] QString num(double x, int decimals);
+// Money with two decimals and grouped thousands: 2970 → "2 970,00".
+[[nodiscard]] QString money(double x);
+
+// "анализ", "сметка", "оценка", "ръчно", "разпределение", "събитие"; empty for None.
+[[nodiscard]] QString sourceName(Source source);
+// Reads a source name, case ignored; an empty text is None.
+[[nodiscard]] bool sourceFromName(const QString &text, Source *source);
+
+// Reads the text form; never fails, unusable lines become messages in errors.
+[[nodiscard]] Priced parse(const QString &text);
+[[nodiscard]] QString render(const Priced &bill);
+
+} // namespace kc

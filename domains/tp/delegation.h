@@ -1,0 +1,33 @@
+#pragma once
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The technical proposal's delegation to sub-agents: the background job of
+// kind "tp" that lists the tasks, and the tools a proposal sub-agent may use.
+namespace tp {
+
+// The tool names a proposal sub-agent may use, in a fixed order;
+// "rewrite_section" joins them for variant B or the unified style.
+QStringList subagentTools(bool variantB, bool unifiedStyle);
+
+// One task handed to a sub-agent.
+struct DelegatedTask
+{
+    QString id;    // the task's number as text
+    QString label; // what it covers
+    QString brief; // the sub-agent's first message
+    QJsonObject scope;
+};
+
+// The job {"kind": "tp", "tools", "system", "next", "tasks"} that the chat
+// engine runs as sub-agents.
+QJsonObject delegationJob(const QList<DelegatedTask> &tasks, const QStringList &tools, const QString &system,
+                          const QString &next);
+
+// The card of the delegating step before any sub-agent runs: every task waits.
+QVariantMap waitingCard(const QList<DelegatedTask> &tasks);
+
+} // namespace tp
