@@ -33,7 +33,7 @@ for entry in "${PACKAGES[@]}"; do
   name=${spec%@*}; version=${spec##*@}
   tgz="$CACHE/$(echo "${name#@}" | tr '/' '-')-$version.tgz"
   if [ ! -f "$tgz" ] || ! echo "$sum  $tgz" | sha256sum -c --status; then
-    (cd "$CACHE" && npm pack --silent "$spec" > /dev/null)
+    (cd "$CACHE" && npm_config_cache="$PWD/npm" npm pack --silent "$spec" > /dev/null)
   fi
   if ! echo "$sum  $tgz" | sha256sum -c --status; then
     echo "Пакетът $spec не съвпада с очаквания отпечатък (sha256)." >&2
