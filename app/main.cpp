@@ -1,40 +1,49 @@
+#include "app/platform.h"
+#include "app/shot.h"
+#include "app/startup.h"
 #include "app/wiring.h"
 #include "orders/orderstore.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
 
+Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 
-// Start-up: until the application shell exists, a plain window with the
-// program's name.
 int main(int argc, char *argv[])
 {
+    const bool shot = qEnvironmentVariableIsSet("ZMO_SHOT");
+    const bool hiddenShot = shot && !qEnvironmentVariableIsSet("ZMO_SHOT_VISIBLE");
+    platform::prepareEnvironment(hiddenShot);
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ZM Office"));
     QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.1.0.19"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
+    QFont font(QStringLiteral("Onest"));
+    font.setPixelSize(13);
+    QGuiApplication::setFont(font);
+    platform::prepareWindows();
 
     // The one order store of the process, wired with the readers and kinds.
     OrderStore store(OrderStore::defaultRoot());
     wiring::wireOrderStore(store);
 
     QQmlApplicationEngine engine;
-    engine.loadData(R"(
-        import QtQuick
-        import QtQuick.Window
-        Window {
-            width: 1040; height: 640; visible: true
-            title: "ZM Office"
-            color: "#f6f5f2"
-            Text {
-                anchors.centerIn: parent
-                text: "ZM Office"
-                font.pixelSize: 32
-                color: "#222222"
-            }
-        }
-    )");
-    if (engine.rootObjects().isEmpty())
-        return -1;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    startup::Launcher launcher(engine,
+        { QUrl(QStringLiteral("qrc:/qt/qml/ZMOffice/Splash.qml")),
+            QUrl(QStringLiteral("qrc:/qt/qml/ZMOffice/Main.qml")), hiddenShot, 350,
+            [](int code) { QCoreApplication::exit(code); } });
+    if (shot || qEnvironmentVariableIsSet("ZMO_NO_SPLASH")) {
+        if (QQuickWindow *window = launcher.startAtOnce())
+            shot::schedule(window);
+    } else {
+        launcher.startWithSplash();
+    }
     return app.exec();
 }

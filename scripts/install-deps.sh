@@ -9,6 +9,12 @@ PKGS=(
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-window
   fonts-dejavu-core
+  qml6-module-qtqml-models qml6-module-qtquick-controls qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts qml6-module-qtquick-dialogs qml6-module-qtquick-shapes
+  qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-settings
+  qml6-module-qt-labs-folderlistmodel qml6-module-qtcore qml6-module-qttest
+  libxcb1-dev fonts-jetbrains-mono python3-fonttools python3-brotli
+  xvfb xauth libgl1-mesa-dri
 )
 
 missing=()
@@ -17,6 +23,9 @@ for p in "${PKGS[@]}"; do
     missing+=("$p")
   fi
 done
+
+# npm fetches the fonts that Debian lacks (scripts/build-fonts.sh); any npm will do.
+command -v npm > /dev/null || missing+=(npm)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

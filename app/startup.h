@@ -1,0 +1,57 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QQmlApplicationEngine;
+
+namespace startup {
+
+// Adds every *.ttf and *.otf of dir (no subfolders) to the application's
+// font database; a file it refuses gives the warning "Font not loaded: %s".
+// Returns the number of files refused.
+int registerFonts(const QString &dir);
+
+// The two roads from a ready application to the shown main window.
+class Launcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        QUrl splash;
+        QUrl main;
+        bool hiddenShot = false;
+        // From the splash's creation to the main window's.
+        int handOverMs = 350;
+        // Ends the event loop with the given status (QCoreApplication::exit).
+        std::function<void(int)> exit;
+    };
+
+    Launcher(QQmlApplicationEngine &engine, Options options);
+
+    // The splash window first, the main window 350 ms later once it exists;
+    // without a splash window, the main window at once.
+    void startWithSplash();
+    // The main window at once; returns it (none when Main is not a window).
+    QQuickWindow *startAtOnce();
+
+    QQuickWindow *mainWindow() const { return m_main; }
+
+private:
+    QQuickWindow *loadMain();
+    void showMain();
+    void handOver(QQuickWindow *splash);
+    void onCreationFailed(const QUrl &url);
+
+    QQmlApplicationEngine &m_engine;
+    Options m_options;
+    QPointer<QQuickWindow> m_main;
+};
+
+} // namespace startup

@@ -1,0 +1,3 @@
+#include "qml/log.h"
+
+Q_LOGGING_CATEGORY(lcUi, "zmo.ui")

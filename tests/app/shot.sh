@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The screenshot run of the built program on a virtual 1600x900 screen:
+# exit status, log line, no missing font, and the fitted picture's size.
+set -euo pipefail
+app=$1
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and reports it on the given descriptor.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+
+export DISPLAY=":$(head -1 "$work/display")"
+export QT_QPA_PLATFORM=xcb QT_FORCE_STDERR_LOGGING=1
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+unset ZMO_SHOT_SCREEN ZMO_SHOT_MS ZMO_SHOT_VISIBLE ZMO_NO_SPLASH ZMO_PROBE_SEND
+
+failures=0 passed=0 failed=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+png_size() {
+  /usr/bin/python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
+}
+
+# shoot NAME PICTURE EXPECTED_SIZE [VAR=VALUE...]
+shoot() {
+  local name=$1 picture=$2 expected=$3; shift 3
+  local log="$work/$name.log" status=0 before=$failures
+  env "$@" ZMO_SHOT="$picture" timeout 30 "$app" > "$log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "$name: exit status $status"
+  grep -q "ZMO_SHOT: записана $picture" "$log" || fail "$name: no log line of the saved picture"
+  if grep -q "Font not loaded:" "$log"; then fail "$name: a font did not load"; fi
+  if [ -f "$picture" ]; then
+    local size; size=$(png_size "$picture")
+    [ "$size" = "$expected" ] || fail "$name: picture $size, expected $expected"
+  else
+    fail "$name: no picture"
+  fi
+  if [ "$failures" -eq "$before" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    cat "$log"
+  fi
+}
+
+start=$(date +%s)
+shoot design "$work/a.png" 1517x820
+[ $(( $(date +%s) - start )) -le 8 ] || fail "design: the run took more than 8 s"
+shoot capitals "$work/b.PNG" 1517x820 ZMO_SHOT_MS=200
+shoot screen-1280 "$work/c.png" 1248x768 ZMO_SHOT_SCREEN=1280x800 ZMO_SHOT_MS=200
+shoot screen-1024 "$work/d.png" 1040x668 ZMO_SHOT_SCREEN=1024x700 ZMO_SHOT_MS=200
+shoot screen-abc "$work/e.png" 1040x820 ZMO_SHOT_SCREEN=abcx900 ZMO_SHOT_MS=200
+shoot visible "$work/f.png" 1517x820 ZMO_SHOT_VISIBLE=1 ZMO_SHOT_MS=200
+
+echo "$passed passed, $failed failed"
+[ "$failures" -eq 0 ]
