@@ -56,9 +56,6 @@ public:
     QString title(const QString &chat) const { return m_titles.value(chat); }
     QHash<QString, QString> titles() const { return m_titles; }
 
-    // The file's bytes for the current content.
-    QByteArray toJson() const;
-
 Q_SIGNALS:
     // A turn was counted; emitted before the save, so that what a receiver
     // stores (the chat's title) is saved with it.
@@ -66,6 +63,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The file's bytes: compact, "version", "rows" and "titles" in this order.
+    QByteArray toJson() const;
     void saveOrWarn() const;
 
     QString m_path;
