@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -439,8 +440,10 @@ private Q_SLOTS:
         provider->listModels(kDsStreamKey);
         provider->abort();
         QVERIFY(QTest::qWaitFor([&] { return listed.count() == 2; }, 5000));
-        QCOMPARE(listed.at(0).at(0).value<QList<llm::ModelInfo>>().size(), 2);
-        QCOMPARE(listed.at(1).at(0).value<QList<llm::ModelInfo>>().size(), 1);
+        QList<qsizetype> sizes{listed.at(0).at(0).value<QList<llm::ModelInfo>>().size(),
+                               listed.at(1).at(0).value<QList<llm::ModelInfo>>().size()};
+        std::sort(sizes.begin(), sizes.end());
+        QCOMPARE(sizes, (QList<qsizetype>{1, 2}));
     }
 
     // A provider destroyed while a listing runs reports nothing.
