@@ -2,6 +2,7 @@
 // The client of the Anthropic Messages service: the request builder, the
 // stream decoder and the HTTP transport put together behind LlmProvider.
 #include "llm/anthropicrequest.h"
+#include "llm/bodyfetch.h"
 #include "llm/anthropicstream.h"
 #include "llm/httptransport.h"
 #include "llm/llmprovider.h"
@@ -19,7 +20,12 @@ public:
     QString defaultEffort() const override { return QStringLiteral("high"); }
     int defaultMaxTokens() const override { return AnthropicRequestBuilder::kDefaultMaxTokens; }
     QList<llm::ModelInfo> fallbackModels() const override;
+    QList<llm::ModelInfo> shownModels(const QList<llm::ModelInfo> &models) const override;
+    // Lists the key's models page by page (at most 20 pages of 100). A new
+    // listing drops the one still running: only the newest one answers.
     void listModels(const QString &apiKey) override;
+    // Sends one page request; afterId empty: the first page.
+    void requestModelsPage(const QString &apiKey, const QString &afterId);
     void start(const QString &apiKey, const llm::Request &request) override;
     void abort() override;
     bool isBusy() const override;
@@ -47,8 +53,14 @@ public:
 
 private:
     void onDecoderFailed(const QString &message, int httpStatus);
+    void onModelsPage(int httpStatus, const QByteArray &body);
     llm::FailureWording wording();
+    static llm::FailureWording listWording();
 
     AnthropicStreamDecoder m_decoder;
     llm::HttpTransport m_transport;
+    llm::BodyFetch m_listing;
+    QList<llm::ModelInfo> m_listed; // the models of the running listing so far
+    int m_pageCount = 0;
+    QString m_listKey;
 };

@@ -81,6 +81,7 @@ void HttpTransport::send(const HttpCall &call, const QString &secret)
     m_secret = secret;
     m_errorBody.clear();
     m_timedOut = false;
+    m_lastStatus = 0;
     m_origin = call.url;
 
     QNetworkRequest req(call.url);
@@ -101,6 +102,11 @@ void HttpTransport::send(const HttpCall &call, const QString &secret)
     connect(reply, &QNetworkReply::downloadProgress, this, restart);
     connect(reply, &QNetworkReply::uploadProgress, this, restart);
     m_inactivity.start(qMax(1, call.inactivityMs));
+}
+
+int HttpTransport::lastStatus() const
+{
+    return m_reply ? transportStatus(m_reply) : m_lastStatus;
 }
 
 void HttpTransport::abort()
@@ -178,6 +184,7 @@ void HttpTransport::onFinished()
     const quint64 generation = ++m_generation;
     release();
     const int status = transportStatus(reply);
+    m_lastStatus = status;
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::OperationCanceledError && !m_timedOut)
         return;

@@ -78,6 +78,9 @@ public:
     // Ends the running call at once; nothing more is emitted for it.
     void abort();
     bool isBusy() const { return !m_reply.isNull(); }
+    // The HTTP status of the running answer, else of the one that ended last
+    // (0 when none came).
+    int lastStatus() const;
 
 Q_SIGNALS:
     // Body bytes of a successful answer (status below 400) as they arrive.
@@ -106,6 +109,7 @@ private:
     QString m_secret;
     QByteArray m_errorBody;
     bool m_timedOut = false;
+    int m_lastStatus = 0;
     quint64 m_generation = 0; // raised by every send and abort
 };
 

@@ -2,6 +2,7 @@
 #include "llm/log.h"
 
 #include "llm/anthropicprovider.h"
+#include "llm/deepseekprovider.h"
 
 #include <QHostAddress>
 #include <QNetworkReply>
@@ -23,7 +24,8 @@ LlmProvider *LlmProvider::create(const QString &id, QObject *parent)
 {
     if (id == QLatin1String("anthropic"))
         return new AnthropicProvider(parent);
-    // The DeepSeek client is not built yet.
+    if (id == QLatin1String("deepseek"))
+        return new DeepSeekProvider(parent);
     return nullptr;
 }
 

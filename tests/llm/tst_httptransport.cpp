@@ -1,8 +1,10 @@
+#include "llm/bodyfetch.h"
 #include "llm/httptransport.h"
 #include "support/testhttpserver.h"
 #include "support/testmain.h"
 
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -222,6 +224,56 @@ private Q_SLOTS:
         QFETCH(int, max);
         QFETCH(QString, clipped);
         QCOMPARE(llm::clipText(text, max), clipped);
+    }
+
+    // A whole answer is handed over with its status; one past the cap ends
+    // at once with nothing, even when it would never end.
+    void bodyFetch_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("endless");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("whole") << 200 << false << QByteArray(R"({"data":[1]})");
+        QTest::newRow("other success status") << 203 << false << QByteArray("x");
+        QTest::newRow("endless body") << 200 << true << QByteArray();
+    }
+    void bodyFetch()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, endless);
+        QFETCH(QByteArray, body);
+        QNetworkAccessManager nam;
+        TransportRig rig;
+        llm::BodyFetch fetch(&nam, rig.wording());
+        fetch.setMaxBody(4096);
+        QSignalSpy fetched(&fetch, &llm::BodyFetch::fetched);
+        TestHttpServer::Response resp = TestHttpServer::bodyResponse(status, endless ? QByteArray(1000, 'x') : body);
+        if (!endless)
+            resp.chunks = TestHttpServer::split(body, 3);
+        resp.endless = endless;
+        server->enqueue(resp);
+        if (endless)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cut off")));
+        fetch.send(transportCall(server->baseUrl(), "GET"), kTransportSecret);
+        QVERIFY(fetched.wait(5000));
+        QCOMPARE(fetched.at(0).at(0).toInt(), status);
+        QCOMPARE(fetched.at(0).at(1).toByteArray(), body);
+        QVERIFY(!fetch.isBusy());
+    }
+
+    void bodyFetchFailure()
+    {
+        QNetworkAccessManager nam;
+        TransportRig rig;
+        llm::BodyFetch fetch(&nam, rig.wording());
+        QSignalSpy fetched(&fetch, &llm::BodyFetch::fetched);
+        QSignalSpy failed(&fetch, &llm::BodyFetch::failed);
+        server->enqueue(TestHttpServer::bodyResponse(404, "nope"));
+        fetch.send(transportCall(server->baseUrl(), "GET"), kTransportSecret);
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("status 404: nope"));
+        QCOMPARE(failed.at(0).at(1).toInt(), 404);
+        QCOMPARE(fetched.count(), 0);
     }
 };
 
