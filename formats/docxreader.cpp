@@ -79,6 +79,8 @@ void BodyWalker::start(QXmlStreamReader &xml)
         m_p.text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
     } else if (name == u"br" || name == u"cr") {
         m_p.text += numbered ? QLatin1Char(' ') : QLatin1Char('\n');
+    } else if (name == u"tabs") {
+        xml.skipCurrentElement(); // tab stops of the paragraph's properties, not tab characters
     } else if (name == u"tab") {
         m_p.text += numbered ? QLatin1Char(' ') : QLatin1Char('\t');
     } else if (name == u"tbl") {

@@ -9,6 +9,8 @@ PKGS=(
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-window
   fonts-dejavu-core
+  zlib1g-dev qt6-pdf-dev qpdf python3-openpyxl python3-docx poppler-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()
