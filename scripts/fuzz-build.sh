@@ -8,6 +8,6 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 mkdir -p build-fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZMO_FUZZ=ON -DZMO_WERROR=ON "$@" > build-fuzz/configure.log \
+  -DZMO_FUZZ=ON -DZMO_WERROR=ON -DCMAKE_UNITY_BUILD=ON "$@" > build-fuzz/configure.log \
   || { cat build-fuzz/configure.log; exit 1; }
 cmake --build build-fuzz --parallel "$(nproc)"
