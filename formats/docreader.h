@@ -22,10 +22,10 @@ public:
     // Plain-text files; CSV and TSV also as one table.
     static DocContent readPlainText(const QString &path);
     // XLSX and XLSM workbooks, one sheet per worksheet.
-    static DocContent readXlsx(const QString &path);
+    [[nodiscard]] static DocContent readXlsx(const QString &path);
     // The DOCX body with the labels of numbered and bulleted paragraphs as the
     // word processor shows them. Empty with *error set on failure.
-    static QString docxNumberedText(const QString &path, QString *error);
+    [[nodiscard]] static QString docxNumberedText(const QString &path, QString *error);
 
     // Rows kept of one table; longer tables are cut with a note.
     static constexpr int MaxRows = 60000;

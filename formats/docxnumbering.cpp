@@ -35,9 +35,9 @@ QString repeatedLetter(int n, const QString &alphabet)
 
 QString roman(int n)
 {
-    static const std::pair<int, const char *> parts[] = {
-        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+    static const std::pair<int, const char *> parts[] = { { 1000, "M" }, { 900, "CM" },
+        { 500, "D" }, { 400, "CD" }, { 100, "C" }, { 90, "XC" }, { 50, "L" }, { 40, "XL" },
+        { 10, "X" }, { 9, "IX" }, { 5, "V" }, { 4, "IV" }, { 1, "I" } };
     QString out;
     for (const auto &[value, text] : parts) {
         for (; n >= value; n -= value)
@@ -103,7 +103,7 @@ StyleTable readStyles(const QByteArray &bytes)
 QString headingPrefix(const QString &styleId, const StyleTable &styles)
 {
     static const QRegularExpression heading(QStringLiteral("(?i)(heading|заглавие)\\s*(\\d)"));
-    for (const QString &s : {styleId, styles.names.value(styleId)}) {
+    for (const QString &s : { styleId, styles.names.value(styleId) }) {
         const QRegularExpressionMatch m = heading.match(s);
         if (m.hasMatch())
             return QString(QLatin1Char('#')).repeated(m.captured(2).toInt()) + QLatin1Char(' ');
@@ -150,7 +150,8 @@ void Numbering::read(const QByteArray &bytes)
         } else if (name == u"lvlOverride") {
             overrideLevel = intAttr(xml, QLatin1String("w:ilvl"), -1);
         } else if (name == u"startOverride" && !numId.isEmpty() && overrideLevel >= 0) {
-            m_instances[numId].startOverrides.insert(overrideLevel, intAttr(xml, QLatin1String("w:val"), 0));
+            m_instances[numId].startOverrides.insert(
+                overrideLevel, intAttr(xml, QLatin1String("w:val"), 0));
         } else if (!abstractId.isEmpty() && level >= 0 && overrideLevel < 0) {
             LevelFormat &f = m_abstract[abstractId][level];
             if (name == u"numFmt")
@@ -202,7 +203,8 @@ QString Numbering::label(QString numId, bool numIdGiven, int level, const QStrin
         m_used.insert(numId);
         for (auto o = inst->startOverrides.cbegin(); o != inst->startOverrides.cend(); ++o) {
             if (o.key() >= 0 && o.key() <= 8)
-                c[size_t(o.key())] = o.value() == std::numeric_limits<int>::min() ? o.value() : o.value() - 1;
+                c[size_t(o.key())]
+                    = o.value() == std::numeric_limits<int>::min() ? o.value() : o.value() - 1;
         }
     }
     for (int k = 0; k < level; ++k) {
@@ -210,7 +212,8 @@ QString Numbering::label(QString numId, bool numIdGiven, int level, const QStrin
             c[size_t(k)] = format(inst->abstractId, k).start;
     }
     int &own = c[size_t(level)];
-    own = own < 0 ? format(inst->abstractId, level).start : (own < std::numeric_limits<int>::max() ? own + 1 : own);
+    own = own < 0 ? format(inst->abstractId, level).start
+                  : (own < std::numeric_limits<int>::max() ? own + 1 : own);
     for (int k = level + 1; k < 9; ++k)
         c[size_t(k)] = -1;
 
@@ -223,7 +226,8 @@ QString Numbering::label(QString numId, bool numIdGiven, int level, const QStrin
     for (int k = 0; k < 9; ++k) {
         const QString placeholder = QLatin1Char('%') + QString::number(k + 1);
         if (text.contains(placeholder))
-            text.replace(placeholder, formatNumber(std::max(c[size_t(k)], 1), format(inst->abstractId, k).numFmt));
+            text.replace(placeholder,
+                formatNumber(std::max(c[size_t(k)], 1), format(inst->abstractId, k).numFmt));
     }
     return text.trimmed();
 }

@@ -33,7 +33,7 @@ struct StyleNumbering
 // What "word/styles.xml" says of each style id.
 struct StyleTable
 {
-    QHash<QString, QString> names;            // w:name by style id
+    QHash<QString, QString> names; // w:name by style id
     QHash<QString, StyleNumbering> numbering; // numbering and parent by style id
 };
 

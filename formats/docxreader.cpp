@@ -11,7 +11,7 @@ namespace {
 struct Paragraph
 {
     QString text;
-    QString heading;   // "# " … from the paragraph's style
+    QString heading; // "# " … from the paragraph's style
     QString styleId;
     QString numId;
     bool numIdGiven = false;
@@ -27,8 +27,7 @@ class BodyWalker
 public:
     BodyWalker(const StyleTable &styles, Numbering *numbering)
         : m_styles(styles), m_numbering(numbering)
-    {
-    }
+    { }
 
     // The XML reader's error text, empty when the body was read whole.
     QString walk(const ZipPart &part);

@@ -7,12 +7,12 @@ namespace docx {
 
 // The body of "word/document.xml" as lines: headings marked with "#", list
 // paragraphs with a bullet, table rows with cells joined by " | ".
-DocContent bodyText(const ZipReader &zip);
+[[nodiscard]] DocContent bodyText(const ZipReader &zip);
 
 // The body with the labels that the word processor shows in front of
 // numbered and bulleted paragraphs (1., 2.1., а), IV. …). Empty with *error
 // set on failure.
-QString numberedText(const ZipReader &zip, QString *error);
+[[nodiscard]] QString numberedText(const ZipReader &zip, QString *error);
 
 // A label number written in a list level's format ("decimal", "upperRoman",
 // "bulgarianLower" …).

@@ -17,8 +17,8 @@ DocContent readPdfText(const QString &path)
     if (error != QPdfDocument::Error::None) {
         qCDebug(lcFormats) << "PDF not loaded:" << path << error;
         c.error = error == QPdfDocument::Error::IncorrectPassword
-                      ? QStringLiteral("PDF файлът е защитен с парола.")
-                      : QStringLiteral("PDF файлът не може да бъде прочетен.");
+            ? QStringLiteral("PDF файлът е защитен с парола.")
+            : QStringLiteral("PDF файлът не може да бъде прочетен.");
         return c;
     }
     c.ok = true;

@@ -79,7 +79,10 @@ bool isDateFormat(int id, const QHash<int, QString> &custom)
 bool fgColorIsColoured(const QXmlStreamAttributes &a)
 {
     if (a.hasAttribute(QLatin1String("rgb")))
-        return !a.value(QLatin1String("rgb")).toString().toUpper().endsWith(QLatin1String("FFFFFF"));
+        return !a.value(QLatin1String("rgb"))
+                    .toString()
+                    .toUpper()
+                    .endsWith(QLatin1String("FFFFFF"));
     if (a.hasAttribute(QLatin1String("theme")))
         return a.value(QLatin1String("theme")) != u"0";
     return false;
@@ -108,10 +111,12 @@ Styles readStyles(const QByteArray &bytes)
             } else if (name == u"fgColor" && inFills) {
                 coloured = fgColorIsColoured(a);
             } else if (name == u"numFmt") {
-                customFormats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                customFormats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                    a.value(QLatin1String("formatCode")).toString());
             } else if (name == u"xf" && inCellXfs) {
                 const QStringView fillId = a.value(QLatin1String("fillId"));
-                cellXfs.append({a.value(QLatin1String("numFmtId")).toInt(), fillId.isEmpty() ? -1 : fillId.toInt()});
+                cellXfs.append({ a.value(QLatin1String("numFmtId")).toInt(),
+                    fillId.isEmpty() ? -1 : fillId.toInt() });
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (name == u"fills")
@@ -142,15 +147,14 @@ QHash<QString, QString> readRelationships(const QByteArray &bytes)
             continue;
         const QString target = xml.attributes().value(QLatin1String("Target")).toString();
         rels.insert(xml.attributes().value(QLatin1String("Id")).toString(),
-                    target.startsWith(QLatin1Char('/')) ? target.mid(1)
-                                                        : QStringLiteral("xl/") + target);
+            target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target);
     }
     return rels;
 }
 
 // (name, part path) of every sheet in workbook order.
-QList<QPair<QString, QString>> readSheetList(const QByteArray &bytes,
-                                             const QHash<QString, QString> &rels)
+QList<QPair<QString, QString>> readSheetList(
+    const QByteArray &bytes, const QHash<QString, QString> &rels)
 {
     QList<QPair<QString, QString>> sheets;
     QXmlStreamReader xml(bytes);
@@ -158,7 +162,8 @@ QList<QPair<QString, QString>> readSheetList(const QByteArray &bytes,
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"sheet")
             continue;
         const QXmlStreamAttributes a = xml.attributes();
-        sheets.append({a.value(QLatin1String("name")).toString(), rels.value(a.value(QLatin1String("r:id")).toString())});
+        sheets.append({ a.value(QLatin1String("name")).toString(),
+            rels.value(a.value(QLatin1String("r:id")).toString()) });
     }
     return sheets;
 }
@@ -198,7 +203,7 @@ QString shownText(const Cell &c, const Workbook &book)
 class SheetReader
 {
 public:
-    SheetReader(const Workbook &book, DocSheet *sheet) : m_book(book), m_sheet(sheet) {}
+    SheetReader(const Workbook &book, DocSheet *sheet) : m_book(book), m_sheet(sheet) { }
 
     // True when the sheet was cut at the row cap with text at or past it.
     bool read(const QByteArray &bytes);
@@ -230,8 +235,9 @@ bool SheetReader::read(const QByteArray &bytes)
                 startRow(xml.attributes());
             } else if (name == u"c") {
                 const QXmlStreamAttributes a = xml.attributes();
-                m_cell = {a.value(QLatin1String("t")).toString(), a.value(QLatin1String("r")).toString(),
-                          a.value(QLatin1String("s")).toInt(), QString()};
+                m_cell = { a.value(QLatin1String("t")).toString(),
+                    a.value(QLatin1String("r")).toString(), a.value(QLatin1String("s")).toInt(),
+                    QString() };
             } else if (name == u"v") {
                 m_cell.value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             } else if (name == u"t") {
@@ -247,10 +253,12 @@ bool SheetReader::read(const QByteArray &bytes)
     bool dropped = false;
     if (m_capped) {
         const QStringList &last = m_sheet->rows.constLast();
-        dropped = std::any_of(last.cbegin(), last.cend(), [](const QString &s) { return !s.isEmpty(); })
-                  || !m_row.join(QString()).isEmpty() || textPastCap(xml);
+        dropped
+            = std::any_of(last.cbegin(), last.cend(), [](const QString &s) { return !s.isEmpty(); })
+            || !m_row.join(QString()).isEmpty() || textPastCap(xml);
     }
-    while (!m_sheet->rows.isEmpty() && m_sheet->rows.constLast().join(QString()).trimmed().isEmpty()) {
+    while (
+        !m_sheet->rows.isEmpty() && m_sheet->rows.constLast().join(QString()).trimmed().isEmpty()) {
         m_sheet->rows.removeLast();
         m_sheet->filledCells.removeLast();
     }
@@ -351,7 +359,8 @@ QString serialDateText(double serial)
         return date.toString(QStringLiteral("dd.MM.yyyy"));
     const int seconds = int(qint64(fraction * 86400.0 + 0.5) % 86400);
     const QString time = QTime(0, 0).addSecs(seconds).toString(QStringLiteral("HH:mm"));
-    return whole != 0 ? date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + time : time;
+    return whole != 0 ? date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + time
+                      : time;
 }
 
 QString numberText(double value)
@@ -366,7 +375,8 @@ DocContent read(const ZipReader &zip)
     Workbook book;
     book.sharedStrings = readSharedStrings(zip.read(QStringLiteral("xl/sharedStrings.xml")).data);
     book.styles = readStyles(zip.read(QStringLiteral("xl/styles.xml")).data);
-    const auto rels = readRelationships(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")).data);
+    const auto rels
+        = readRelationships(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")).data);
     const auto list = readSheetList(zip.read(QStringLiteral("xl/workbook.xml")).data, rels);
     DocContent c;
     if (list.isEmpty()) {
@@ -383,7 +393,8 @@ DocContent read(const ZipReader &zip)
         if (reader.read(part.isEmpty() ? QByteArray() : zip.read(part).data)) {
             if (!c.note.isEmpty())
                 c.note += QLatin1Char(' ');
-            c.note += QStringLiteral("Листът „%1“ е прочетен само до ред %2.").arg(name, QString::number(DocReader::MaxRows));
+            c.note += QStringLiteral("Листът „%1“ е прочетен само до ред %2.")
+                          .arg(name, QString::number(DocReader::MaxRows));
         }
         c.sheets.append(sheet);
     }

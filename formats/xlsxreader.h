@@ -9,7 +9,7 @@ namespace xlsx {
 
 // The worksheets of a workbook package as cell texts, shown as the user sees
 // them. A package without any sheet gives ok false.
-DocContent read(const ZipReader &zip);
+[[nodiscard]] DocContent read(const ZipReader &zip);
 
 // The column that a cell reference's leading letters name (A = 1, XFD is
 // the last, 16 384); 0 when it has no letters, -1 past the last column.

@@ -45,8 +45,8 @@ qint64 toSize(quint64 v)
 
 // Takes the 64-bit sizes and offset from the Zip64 extra field where the
 // directory header's 32-bit fields say they stand there.
-void applyZip64Extra(const QByteArray &extra, ZipEntry *e, bool bigUncompressed,
-                     bool bigCompressed, bool bigOffset)
+void applyZip64Extra(
+    const QByteArray &extra, ZipEntry *e, bool bigUncompressed, bool bigCompressed, bool bigOffset)
 {
     qint64 at = 0;
     while (at + 4 <= extra.size()) {
@@ -126,7 +126,8 @@ bool ZipReader::locateDirectory(qint64 *offset, qint64 *size) const
         return false;
     qint64 end = -1;
     for (qint64 i = tailSize - EndRecordSize; i >= 0; --i) {
-        if (u32(tail, i) == SigEndOfDirectory && i + EndRecordSize + u16(tail, i + 20) == tailSize) {
+        if (u32(tail, i) == SigEndOfDirectory
+            && i + EndRecordSize + u16(tail, i + 20) == tailSize) {
             end = i;
             break;
         }
@@ -174,7 +175,7 @@ void ZipReader::walkDirectory(const QByteArray &dir)
         e.localHeaderOffset = local;
         e.name = QString::fromUtf8(dir.constData() + at + 46, nameLen);
         applyZip64Extra(dir.mid(at + 46 + nameLen, extraLen), &e, uncomp == 0xFFFFFFFFu,
-                        comp == 0xFFFFFFFFu, local == 0xFFFFFFFFu);
+            comp == 0xFFFFFFFFu, local == 0xFFFFFFFFu);
         if (!m_index.contains(e.name))
             m_index.insert(e.name, int(m_entries.size()));
         m_entries.append(e);
@@ -204,7 +205,7 @@ struct BoundedInflate
     {
         ZipPart part;
         part.found = true;
-        z_stream zs{};
+        z_stream zs {};
         if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
             return part;
         QByteArray input;
@@ -218,7 +219,8 @@ struct BoundedInflate
             // At the limit, one byte more is asked for only to learn whether
             // the part goes on.
             const bool probing = part.data.size() >= limit;
-            const uInt room = probing ? 1 : uInt(std::min<qint64>(ChunkSize, limit - part.data.size()));
+            const uInt room
+                = probing ? 1 : uInt(std::min<qint64>(ChunkSize, limit - part.data.size()));
             zs.next_out = reinterpret_cast<Bytef *>(out.data());
             zs.avail_out = room;
             const int rc = inflate(&zs, Z_NO_FLUSH);

@@ -32,7 +32,8 @@ struct ZipPart
 // Reads the parts of a ZIP package (DOCX, XLSX …): the central directory with
 // its Zip64 form, lookup by name, and stored or deflated data inflated no
 // further than the declared size and a fixed cap. Damaged structures read as
-// missing: a file that is not a ZIP has no entries.
+// missing: a file that is not a ZIP has no entries. One reader serves one
+// thread at a time (reading moves its file position).
 class ZipReader
 {
 public:

@@ -5,8 +5,8 @@
 //   name value unit baseline-value ratio
 // against a bare inflate-and-walk of the sheet's XML and against pdftotext.
 #include "formats/docreader.h"
-#include "formats/zipreader.h"
 #include "formats/zipbuilder.h" // of tests/formats
+#include "formats/zipreader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,14 +45,18 @@ QByteArray columnName(int c)
 
 QByteArray workbook()
 {
-    QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    QByteArray sheet
+        = "<worksheet "
+          "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
     for (int r = 1; r <= Rows; ++r) {
         const QByteArray n = QByteArray::number(r);
         sheet += "<row r=\"" + n + "\">";
         for (int c = 0; c < Columns; ++c) {
             const QByteArray ref = columnName(c) + n;
-            sheet += c % 2 == 0 ? "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number((r + c) % 500) + "</v></c>"
-                                : "<c r=\"" + ref + "\"><v>" + QByteArray::number(r * 1.25 + c) + "</v></c>";
+            sheet += c % 2 == 0
+                ? "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number((r + c) % 500)
+                    + "</v></c>"
+                : "<c r=\"" + ref + "\"><v>" + QByteArray::number(r * 1.25 + c) + "</v></c>";
         }
         sheet += "</row>";
     }
@@ -62,8 +66,12 @@ QByteArray workbook()
         strings += "<si><t>Позиция " + QByteArray::number(i) + "</t></si>";
     strings += "</sst>";
     return ZipBuilder()
-        .add("xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"КСС\" r:id=\"rId1\"/></sheets></workbook>")
-        .add("xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>")
+        .add("xl/workbook.xml",
+            "<workbook xmlns:r=\"r\"><sheets><sheet name=\"КСС\" "
+            "r:id=\"rId1\"/></sheets></workbook>")
+        .add("xl/_rels/workbook.xml.rels",
+            "<Relationships><Relationship Id=\"rId1\" "
+            "Target=\"worksheets/sheet1.xml\"/></Relationships>")
         .add("xl/sharedStrings.xml", strings)
         .add("xl/worksheets/sheet1.xml", sheet)
         .build();
@@ -79,7 +87,9 @@ void writePdf(const QString &path)
             writer.newPage();
         for (int line = 0; line < 40; ++line)
             painter.drawText(QPointF(300, 400 + line * 250),
-                             QStringLiteral("Стр. %1, ред %2: изкоп, кофраж и армировка на фундамент").arg(p + 1).arg(line + 1));
+                QStringLiteral("Стр. %1, ред %2: изкоп, кофраж и армировка на фундамент")
+                    .arg(p + 1)
+                    .arg(line + 1));
     }
 }
 
@@ -103,11 +113,11 @@ Run runChild(const QStringList &args)
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::fprintf(stderr, "failed: %s\n", qPrintable(args.join(QLatin1Char(' '))));
-    return {double(timer.nsecsElapsed()) / 1e9, double(usage.ru_maxrss) / 1024.0};
+    return { double(timer.nsecsElapsed()) / 1e9, double(usage.ru_maxrss) / 1024.0 };
 }
 
 Run measure(const QStringList &args)
@@ -120,13 +130,15 @@ Run measure(const QStringList &args)
         peak = std::max(peak, r.peakMiB);
     }
     std::sort(times.begin(), times.end());
-    return {times.at(times.size() / 2), peak};
+    return { times.at(times.size() / 2), peak };
 }
 
 void report(const char *name, const Run &ours, const Run &base)
 {
-    std::printf("%s_time %.3f s %.3f %.2f\n", name, ours.seconds, base.seconds, ours.seconds / base.seconds);
-    std::printf("%s_peak_memory %.1f MiB %.1f %.2f\n", name, ours.peakMiB, base.peakMiB, ours.peakMiB / base.peakMiB);
+    std::printf("%s_time %.3f s %.3f %.2f\n", name, ours.seconds, base.seconds,
+        ours.seconds / base.seconds);
+    std::printf("%s_peak_memory %.1f MiB %.1f %.2f\n", name, ours.peakMiB, base.peakMiB,
+        ours.peakMiB / base.peakMiB);
 }
 
 // The baseline of the workbook: inflate the sheet and collect its values.
@@ -173,14 +185,15 @@ int main(int argc, char **argv)
     }
     writePdf(pdf);
     const QString self = QCoreApplication::applicationFilePath();
-    report("xlsx_60000x20", measure({self, QStringLiteral("--xlsx"), xlsx}),
-           measure({self, QStringLiteral("--xlsx-bare"), xlsx}));
+    report("xlsx_60000x20", measure({ self, QStringLiteral("--xlsx"), xlsx }),
+        measure({ self, QStringLiteral("--xlsx-bare"), xlsx }));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty()) {
         std::fprintf(stderr, "pdftotext not found (poppler-utils)\n");
         return 1;
     }
-    report("pdf_text_300_pages", measure({self, QStringLiteral("--pdf"), pdf}),
-           measure({pdftotext, QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}));
+    report("pdf_text_300_pages", measure({ self, QStringLiteral("--pdf"), pdf }),
+        measure({ pdftotext, QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+            QStringLiteral("-") }));
     return 0;
 }

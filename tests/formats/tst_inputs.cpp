@@ -46,8 +46,9 @@ private Q_SLOTS:
     void suffixes()
     {
         QCOMPARE(DocReader::supportedExtensions(),
-                 (QStringList{"pdf", "docx", "doc", "rtf", "xlsx", "xlsm", "xls", "csv", "tsv", "txt", "md",
-                              "json", "xml", "log", "mpp", "mpt", "png", "jpg", "jpeg", "webp", "bmp", "gif"}));
+            (QStringList { "pdf", "docx", "doc", "rtf", "xlsx", "xlsm", "xls", "csv", "tsv", "txt",
+                "md", "json", "xml", "log", "mpp", "mpt", "png", "jpg", "jpeg", "webp", "bmp",
+                "gif" }));
         QVERIFY(DocReader::isSupported(QStringLiteral("Оферта.PDF")));
         QVERIFY(DocReader::isSupported(QStringLiteral("archive.tar.xlsx")));
         QVERIFY(!DocReader::isSupported(QStringLiteral("a.ini")));
@@ -55,7 +56,8 @@ private Q_SLOTS:
         QVERIFY(!DocReader::isSupported(QStringLiteral("a.docm")));
 
         // An .ini file is offered as no input, but read as text.
-        const DocContent ini = DocReader::read(packages::writeFile(m_dir.filePath(QStringLiteral("a.ini")), "[a]\nb=1\n"));
+        const DocContent ini = DocReader::read(
+            packages::writeFile(m_dir.filePath(QStringLiteral("a.ini")), "[a]\nb=1\n"));
         QVERIFY(ini.ok);
         QCOMPARE(ini.kind, QStringLiteral("text"));
         QCOMPARE(ini.format, QStringLiteral("ini"));
@@ -63,7 +65,8 @@ private Q_SLOTS:
 
     void pdfText()
     {
-        const DocContent c = DocReader::read(writePdf(QStringLiteral("offer.PDF"), {QStringLiteral("Оферта за ремонт"), QString()}));
+        const DocContent c = DocReader::read(writePdf(
+            QStringLiteral("offer.PDF"), { QStringLiteral("Оферта за ремонт"), QString() }));
         QVERIFY2(c.ok, qPrintable(c.error));
         QCOMPARE(c.kind, QStringLiteral("pdf"));
         QCOMPARE(c.format, QStringLiteral("pdf"));
@@ -75,34 +78,40 @@ private Q_SLOTS:
 
     void scannedPdfHasOnlyMarkers()
     {
-        const DocContent c = DocReader::read(writePdf(QStringLiteral("scan.pdf"), {QString(), QString(), QString()}));
+        const DocContent c = DocReader::read(
+            writePdf(QStringLiteral("scan.pdf"), { QString(), QString(), QString() }));
         QVERIFY(c.ok);
         QCOMPARE(c.pages, 3);
-        QCOMPARE(c.note, QStringLiteral("PDF файлът няма текстов слой — вероятно е сканиран документ."));
+        QCOMPARE(
+            c.note, QStringLiteral("PDF файлът няма текстов слой — вероятно е сканиран документ."));
         // Markers of pages without text stand two empty lines apart.
         QCOMPARE(c.text, QStringLiteral("--- стр. 1 ---\n\n\n--- стр. 2 ---\n\n\n--- стр. 3 ---"));
     }
 
     void pdfFailures()
     {
-        const QString plain = writePdf(QStringLiteral("plain.pdf"), {QStringLiteral("Тайна")});
+        const QString plain = writePdf(QStringLiteral("plain.pdf"), { QStringLiteral("Тайна") });
         const QString locked = m_dir.filePath(QStringLiteral("locked.pdf"));
         const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
         QVERIFY2(!qpdf.isEmpty(), "qpdf is needed (scripts/install-deps.sh)");
-        QCOMPARE(QProcess::execute(qpdf, {QStringLiteral("--encrypt"), QStringLiteral("u"), QStringLiteral("o"),
-                                          QStringLiteral("256"), QStringLiteral("--"), plain, locked}),
-                 0);
+        QCOMPARE(QProcess::execute(qpdf,
+                     { QStringLiteral("--encrypt"), QStringLiteral("u"), QStringLiteral("o"),
+                         QStringLiteral("256"), QStringLiteral("--"), plain, locked }),
+            0);
         QCOMPARE(DocReader::read(locked).error, QStringLiteral("PDF файлът е защитен с парола."));
 
-        const QString text = packages::writeFile(m_dir.filePath(QStringLiteral("x.pdf")), "not a PDF at all");
-        QCOMPARE(DocReader::read(text).error, QStringLiteral("PDF файлът не може да бъде прочетен."));
+        const QString text
+            = packages::writeFile(m_dir.filePath(QStringLiteral("x.pdf")), "not a PDF at all");
+        QCOMPARE(
+            DocReader::read(text).error, QStringLiteral("PDF файлът не може да бъде прочетен."));
     }
 
     void cp1252()
     {
         QCOMPARE(LegacyFormats::decodeCp1252("\x9F\x8D\xA9\x80\x81"),
-                 QString::fromUtf16(u"\u0178\uFFFD\u00A9\u20AC\uFFFD"));
-        QCOMPARE(LegacyFormats::decodeCp1252(QByteArray("\x00\x7F\xFF", 3)), QString::fromUtf16(u"\u0000\u007F\u00FF", 3));
+            QString::fromUtf16(u"\u0178\uFFFD\u00A9\u20AC\uFFFD"));
+        QCOMPARE(LegacyFormats::decodeCp1252(QByteArray("\x00\x7F\xFF", 3)),
+            QString::fromUtf16(u"\u0000\u007F\u00FF", 3));
         QCOMPARE(LegacyFormats::decodeCp1252(QByteArray()), QString());
     }
 
@@ -113,15 +122,16 @@ private Q_SLOTS:
         const DocContent c = DocReader::read(fixture(QStringLiteral("smeta.xlsx")));
         QVERIFY2(c.ok, qPrintable(c.error));
         QCOMPARE(DocReader::toAgentText(c),
-                 QStringLiteral("## Лист: Смета (1 реда)\n3: Изкоп |  | 14.03.2025 | 2.5 | ИСТИНА"));
-        QCOMPARE(c.sheets.at(0).filledCells, QList<QList<int>>{{0}});
+            QStringLiteral("## Лист: Смета (1 реда)\n3: Изкоп |  | 14.03.2025 | 2.5 | ИСТИНА"));
+        QCOMPARE(c.sheets.at(0).filledCells, QList<QList<int>> { { 0 } });
     }
 
     void documentOfAnotherProgram()
     {
         const QString path = fixture(QStringLiteral("spisak.docx"));
         QString error;
-        QCOMPARE(DocReader::docxNumberedText(path, &error), QStringLiteral("## Обхват\n1. Първа\n2. Втора\n• Точка"));
+        QCOMPARE(DocReader::docxNumberedText(path, &error),
+            QStringLiteral("## Обхват\n1. Първа\n2. Втора\n• Точка"));
         QVERIFY(error.isEmpty());
         QCOMPARE(DocReader::read(path).text, QStringLiteral("## Обхват\nПърва\nВтора\nТочка"));
     }

@@ -19,7 +19,7 @@ class TestZipReader : public QObject
     // independent of each other).
     static QByteArray bombStream(const QByteArray &head, int mebibytes)
     {
-        z_stream zs{};
+        z_stream zs {};
         deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
         auto piece = [&zs](const QByteArray &in, int flush) {
             QByteArray out(int(deflateBound(&zs, uLong(in.size()))) + 64, Qt::Uninitialized);
@@ -42,7 +42,7 @@ class TestZipReader : public QObject
 
     static qint64 inflatedSize(const QByteArray &raw)
     {
-        z_stream zs{};
+        z_stream zs {};
         inflateInit2(&zs, -MAX_WBITS);
         QByteArray out(1024 * 1024, Qt::Uninitialized);
         zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(raw.constData()));
@@ -86,7 +86,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray good = ZipBuilder().add("a", "1").build();
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("word 97") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0');
+        QTest::newRow("word 97") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)
+                + QByteArray(600, '\0');
         QTest::newRow("bytes after the end record") << good + "junk";
         QTest::newRow("end record cut") << good.left(good.size() - 5);
         QByteArray farDirectory = good;
@@ -138,7 +139,8 @@ private Q_SLOTS:
         QVERIFY(part.cut);
         const DocContent c = DocReader::read(path);
         QVERIFY(!c.ok);
-        QVERIFY2(c.error.startsWith(QStringLiteral("Грешка при разчитане на DOCX: ")), qPrintable(c.error));
+        QVERIFY2(c.error.startsWith(QStringLiteral("Грешка при разчитане на DOCX: ")),
+            qPrintable(c.error));
     }
 
     void zip64PackageOfManyEntries()
@@ -147,7 +149,8 @@ private Q_SLOTS:
         b.zip64();
         for (int i = 0; i < 70000; ++i)
             b.add("customXml/item" + QByteArray::number(i) + ".xml", QByteArray(), false);
-        b.add("word/document.xml", wordXml("document", "<w:body>" + para("Последна") + "</w:body>"));
+        b.add(
+            "word/document.xml", wordXml("document", "<w:body>" + para("Последна") + "</w:body>"));
         const QString path = writeFile(m_dir.filePath(QStringLiteral("many.docx")), b.build());
         const ZipReader zip(path);
         QCOMPARE(zip.entries().size(), 70001);
