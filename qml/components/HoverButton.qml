@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import ZMOffice
 
 // The base of every clickable element: another fill under the mouse, a
 // slight shrink while pressed, a tooltip and clicked(). Takes no keys.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import ZMOffice
 
 // A thin rounded handle without a track, shown as long as there is anything
 // to scroll (or always, with AlwaysOn); no fading and no hover look.

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import ZMOffice
 
 // A rectangle whose four corners take radii of their own. Each quarter is a
 // clipped view of a whole rounded Rectangle with that corner's radius, so
@@ -28,28 +28,6 @@ Item {
     readonly property real _splitX: Math.round(width / 2)
     readonly property real _splitY: Math.round(height / 2)
 
-    component Quarter: Item {
-        id: quarter
-        property real cornerRadius: 0
-        property bool atRight: false
-        property bool atBottom: false
-        x: atRight ? root._splitX : 0
-        y: atBottom ? root._splitY : 0
-        width: atRight ? root.width - root._splitX : root._splitX
-        height: atBottom ? root.height - root._splitY : root._splitY
-        clip: true
-        Rectangle {
-            x: -quarter.x
-            y: -quarter.y
-            width: root.width
-            height: root.height
-            radius: quarter.cornerRadius
-            color: root.color
-            border.color: root.border.color
-            border.width: root.border.width
-        }
-    }
-
     Rectangle {
         anchors.fill: parent
         visible: root._uniform
@@ -58,13 +36,32 @@ Item {
         border.color: root.border.color
         border.width: root.border.width
     }
-    Quarter { visible: !root._uniform; cornerRadius: root.topLeftRadius }
-    Quarter { visible: !root._uniform; cornerRadius: root.topRightRadius; atRight: true }
-    Quarter { visible: !root._uniform; cornerRadius: root.bottomLeftRadius; atBottom: true }
-    Quarter {
-        visible: !root._uniform
-        cornerRadius: root.bottomRightRadius
-        atRight: true
-        atBottom: true
+    Repeater {
+        model: root._uniform ? 0 : 4
+
+        Item {
+            id: quarter
+            required property int index
+            readonly property bool atRight: index % 2 === 1
+            readonly property bool atBottom: index >= 2
+            readonly property real cornerRadius: [root.topLeftRadius, root.topRightRadius,
+                                                  root.bottomLeftRadius, root.bottomRightRadius][index]
+            x: atRight ? root._splitX : 0
+            y: atBottom ? root._splitY : 0
+            width: atRight ? root.width - root._splitX : root._splitX
+            height: atBottom ? root.height - root._splitY : root._splitY
+            clip: true
+
+            Rectangle {
+                x: -quarter.x
+                y: -quarter.y
+                width: root.width
+                height: root.height
+                radius: quarter.cornerRadius
+                color: root.color
+                border.color: root.border.color
+                border.width: root.border.width
+            }
+        }
     }
 }

@@ -162,6 +162,38 @@ Item {
             compare(innerClicks.count, 1)
         }
 
+        // The tooltip follows the pointer whether or not the button takes input,
+        // and an empty tip never shows.
+        function test_tooltip_data() {
+            return [
+                { tag: "not interactive", tip: "Първо изберете поръчка", interactive: false, shown: true },
+                { tag: "interactive", tip: "Запази", interactive: true, shown: true },
+                { tag: "empty tip", tip: "", interactive: true, shown: false },
+            ]
+        }
+        function test_tooltip(row) {
+            // no delay here, so the check does not wait for the 600 ms of the button
+            const b = createTemporaryQmlObject(
+                "import QtQuick; import QtQuick.Controls; import ZMOffice; "
+                + "PButton { text: 'X'; property bool tipShown: ToolTip.visible; "
+                + "property string tipText: ToolTip.text; ToolTip.delay: 0 }", tc)
+            b.tip = row.tip
+            b.interactive = row.interactive
+            verify(!b.tipShown)
+            mouseMove(b)
+            tryCompare(b, "tipShown", row.shown)
+            compare(b.tipText, row.tip)
+            mouseMove(tc, tc.width - 1, tc.height - 1)
+            tryCompare(b, "tipShown", false)
+        }
+
+        function test_tooltipDelay() {
+            const b = createTemporaryQmlObject(
+                "import QtQuick; import QtQuick.Controls; import ZMOffice; "
+                + "HoverButton { property int tipDelay: ToolTip.delay }", tc)
+            compare(b.tipDelay, 600)
+        }
+
         function test_iconButton() {
             const b = createTemporaryObject(iconButton, tc,
                                             { icon: "close", hoverIconColor: "#BE3E3A", interactive: false })
