@@ -39,7 +39,7 @@ QtObject {
     readonly property bool prototypeSessions: prototypeSwitch
     property string sid: ""
     property bool picker: true
-    readonly property var ns: Chats.sessions || []
+    readonly property var ns: listOf(Chats.sessions)
     readonly property var cur: picker || sid.charAt(0) !== "n" ? null : chatById(ns, sid)
     readonly property var curMsgs: cur !== null ? Chats.messages(sid, Chats.messagesRevision) : []
     readonly property string chatStatus: cur !== null ? str(Chats.currentStatus) : ""
@@ -111,6 +111,11 @@ QtObject {
     }
 
     function str(v) { return v === undefined || v === null ? "" : String(v) }
+
+    // A JS array of a list that may come from native code; [] for anything else.
+    function listOf(v) {
+        return v && typeof v === "object" && typeof v.length === "number" ? Array.from(v) : []
+    }
 
     function chatById(list, id) {
         for (let i = 0; i < list.length; ++i) {
@@ -279,7 +284,7 @@ QtObject {
         const orderId = str(Chats.orderOf(sid))
         if (orderId === "")
             return
-        const results = Orders.attach(orderId, urls) || []
+        const results = listOf(Orders.attach(orderId, urls))
         if (results.some(r => r.folder && r.ok))
             showToast("Папката е закачена към обекта")
         const names = results.filter(r => r.ok && !r.folder).map(r => str(r.name))
@@ -480,7 +485,7 @@ QtObject {
     // Gives a list view new rows while the row the user works at keeps its
     // place on the screen.
     function swapRows(list, rows, anchorKey) {
-        const old = Array.isArray(list.model) ? list.model : []
+        const old = listOf(list.model)
         const y = list.contentY
         const anchor = anchorRow(list, old, anchorKey, y)
         const atTop = y <= list.originY
@@ -541,7 +546,7 @@ QtObject {
     // The name of the last item that qualifies, or "" after the toast that
     // says there is none.
     function lastName(items, qualifies, none) {
-        const kept = (Array.isArray(items) ? items : []).filter(qualifies)
+        const kept = listOf(items).filter(qualifies)
         if (kept.length === 0) {
             showToast(none)
             return ""
