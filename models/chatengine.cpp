@@ -232,9 +232,14 @@ void ChatEngine::setStoreDir(const QString &dir)
 
 void ChatEngine::reload()
 {
-    for (Session &s : m_sessions)
-        if (s.agent)
+    // A loop that goes is cut off from the engine at once, so that nothing
+    // it still sends reaches a chat loaded in its place.
+    for (Session &s : m_sessions) {
+        if (s.agent) {
+            s.agent->disconnect(this);
             s.agent->deleteLater();
+        }
+    }
     m_sessions.clear();
     m_order.clear();
     m_dirty.clear();

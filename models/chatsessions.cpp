@@ -111,6 +111,7 @@ void ChatEngine::deleteSession(const QString &id)
         return;
     if (AgentLoop *loop = it->agent.data()) {
         loop->stop();
+        loop->disconnect(this);
         loop->deleteLater();
     }
     if (m_deps.executor && m_deps.executor->locks())

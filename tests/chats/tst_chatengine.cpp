@@ -1,5 +1,7 @@
 // The chat engine's sessions: creating, renaming, deleting, saving, loading
 // and the restart of a chat that was busy when the program closed.
+#include "agent/skills/flow.h"
+#include "agent/skills/skills.h"
 #include "agent/tools/documentlocks.h"
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -328,6 +331,23 @@ private Q_SLOTS:
         QCOMPARE(current.count(), 1);
         QCOMPARE(stream.count(), 1);
         QCOMPARE(bed.engine->currentStatus(), QStringLiteral("idle"));
+    }
+
+    void skillsNeedEveryToolRegistered()
+    {
+        EngineBed bed;
+        QStringList offered;
+        for (const QVariant &v : bed.engine->skills())
+            offered << v.toMap().value("id").toString();
+        for (const skills::Skill &s : skills::all()) {
+            const ToolRegistry *registry = &bed.registry;
+            const bool complete = std::all_of(s.tools.cbegin(), s.tools.cend(), [registry](const QString &t) {
+                return registry->find(t) != nullptr;
+            });
+            QCOMPARE(offered.contains(s.id), complete);
+        }
+        const QString id = skills::all().first().id;
+        QCOMPARE(bed.engine->skillFlow(id), skills::flowToVariant(id, skills::flow(id)));
     }
 
     void busyChatIsRestoredWithItsJobStepFailed()
