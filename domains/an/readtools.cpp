@@ -6,7 +6,11 @@
 #include "domains/an/tools.h"
 #include "domains/tp/kssload.h"
 
+#include <QHash>
 #include <QJsonObject>
+
+#include <algorithm>
+#include <climits>
 
 // The analyses tools that only read: kss_positions and check_analyses.
 
@@ -46,15 +50,27 @@ PositionsPage readPage(const QJsonObject &input)
 {
     PositionsPage page;
     page.onlyMissing = input.value(QStringLiteral("only_missing")).toBool(false);
-    page.from = std::max(1, input.value(QStringLiteral("from")).toInt(1));
+    // A "from" past any bill is taken whole rather than read as the default.
+    page.from = int(std::clamp(input.value(QStringLiteral("from")).toDouble(1), 1.0, double(INT_MAX)));
     page.count = std::max(1, std::min(kPositionsMaxPage,
                                       input.value(QStringLiteral("count")).toInt(kPositionsPage)));
     return page;
 }
 
-QString positionRow(const tp::KssPosition &p, const an::Book &book)
+// The book's analyses by code, the first of a code as Book::analysis finds it.
+using AnalysisIndex = QHash<QString, const an::Analysis *>;
+
+AnalysisIndex indexAnalyses(const an::Book &book)
 {
-    const an::Analysis *a = book.analysis(p.number);
+    AnalysisIndex index;
+    for (qsizetype i = book.analyses.size() - 1; i >= 0; --i)
+        index.insert(book.analyses.at(i).code, &book.analyses.at(i));
+    return index;
+}
+
+QString positionRow(const tp::KssPosition &p, const an::Book &book, const AnalysisIndex &index)
+{
+    const an::Analysis *a = index.value(p.number.trimmed());
     const QString none = QStringLiteral("—");
     return QStringLiteral("[%1] | %2 | %3 | %4 | %5 | %6\n")
         .arg(p.number, p.name, p.unit, p.hasQty ? an::num(p.qty, -1) : none,
@@ -66,7 +82,7 @@ QString positionRow(const tp::KssPosition &p, const an::Book &book)
 // The table of the listed positions from page.from on, with the group
 // headings and the line that continues.
 QString positionsTable(const QList<const tp::KssPosition *> &listed, const an::Book &book,
-                       const PositionsPage &page)
+                       const AnalysisIndex &index, const PositionsPage &page)
 {
     QString out = QStringLiteral("\n№ по КСС | наименование | мярка | количество | ед. цена | анализ\n");
     const qsizetype last = std::min<qsizetype>(qsizetype(page.from) + page.count - 1, listed.size());
@@ -76,7 +92,7 @@ QString positionsTable(const QList<const tp::KssPosition *> &listed, const an::B
         if (p.group != heading && !p.group.isEmpty())
             out += QStringLiteral("— %1\n").arg(p.group);
         heading = p.group;
-        out += positionRow(p, book);
+        out += positionRow(p, book, index);
     }
     if (last < listed.size())
         out += QStringLiteral("… още %1 — from: %2\n").arg(listed.size() - last).arg(last + 1);
@@ -138,12 +154,13 @@ ToolResult KssPositionsTool::run(const QJsonObject &input, const ToolContext &co
         return ToolResult::error(QStringLiteral("Няма прикачена КСС (таблица с наименование, мярка и "
                                                 "количество). Помолете потребителя да я прикачи."));
     const an::Book book = an::loadBook(context.store, context.orderId);
+    const AnalysisIndex index = indexAnalyses(book);
     const PositionsPage page = readPage(input);
     int priced = 0;
     int analysed = 0;
     QList<const tp::KssPosition *> listed;
     for (const tp::KssPosition &p : kss.positions) {
-        const bool has = book.analysis(p.number) != nullptr;
+        const bool has = index.contains(p.number.trimmed());
         priced += isTargetPrice(p) ? 1 : 0;
         analysed += has ? 1 : 0;
         if (!page.onlyMissing || !has)
@@ -159,7 +176,7 @@ ToolResult KssPositionsTool::run(const QJsonObject &input, const ToolContext &co
     if (priced > 0)
         text += QStringLiteral("Единичните цени от КСС са целите на анализите (write_analyses ги "
                                "взима сам, ако не подадете target).\n");
-    text += positionsTable(listed, book, page);
+    text += positionsTable(listed, book, index, page);
     ToolResult r;
     r.text = text;
     r.detail = QStringLiteral("%1 позиции · с анализ %2").arg(kss.positions.size()).arg(analysed);

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QHash>
 #include <QSet>
 
 // write_analyses: the agent's one way to write the order's analyses book.
@@ -41,7 +42,11 @@ QString refusal(const QStringList &problems)
 class AnalysesMerge
 {
 public:
-    AnalysesMerge(an::Book book, tp::Kss kss) : book(std::move(book)), kss(std::move(kss)) {}
+    AnalysesMerge(an::Book loaded, tp::Kss bill) : book(std::move(loaded)), kss(std::move(bill))
+    {
+        for (qsizetype i = kss.positions.size() - 1; i >= 0; --i)
+            m_positions.insert(kss.positions.at(i).number, i); // the first of a number wins
+    }
 
     void applyParams(const QJsonObject &params);
     void applyResources(const QJsonObject &resources);
@@ -68,6 +73,8 @@ private:
                     bool isNew) const;
     static void applyLines(an::Analysis &a, const QJsonObject &element);
     void reconcileOne(an::Analysis &a);
+
+    QHash<QString, qsizetype> m_positions; // bill number → index of its first position
 };
 
 void AnalysesMerge::applyParams(const QJsonObject &params)
@@ -143,11 +150,8 @@ void AnalysesMerge::applyRemovals(const QJsonArray &remove)
 
 const tp::KssPosition *AnalysesMerge::kssPosition(const QString &number) const
 {
-    for (const tp::KssPosition &p : kss.positions) {
-        if (p.number == number)
-            return &p;
-    }
-    return nullptr;
+    const auto it = m_positions.constFind(number);
+    return it == m_positions.cend() ? nullptr : &kss.positions.at(it.value());
 }
 
 void AnalysesMerge::mergeAnalysis(const QJsonObject &element)

@@ -143,6 +143,7 @@ private Q_SLOTS:
         QTest::newRow("count 10 from 45") << QJsonObject{{"from", 45}, {"count", 10}} << 45 << 54
                                           << "… още 66 — from: 55\n";
         QTest::newRow("beyond the end") << QJsonObject{{"from", 500}} << 0 << 0 << "";
+        QTest::newRow("beyond any int") << QJsonObject{{"from", 3e9}} << 0 << 0 << "";
     }
     void pagesThroughTheBill()
     {
