@@ -216,6 +216,8 @@ private Q_SLOTS:
     void loadsAnalysesAsKss()
     {
         OrderToolsFixture f;
+        QVERIFY(f.write("ksa", "## Параметри\nПечалба, %: 12\n"));
+        QCOMPARE(tp::loadKss(f.store.get(), f.order, true).positions.size(), 0); // a book without analyses
         QVERIFY(f.write("ksa", "## Параметри\nЧасова ставка, €/ч.ч.: 10\n"
                                "## Материали\n| М01 | Смес | кг | 10 |\n"
                                "## Анализи\n### [3] Шпакловка\nГрупа: Стени\nШифър: 15.1\nМярка: м2\n"

@@ -251,6 +251,25 @@ private Q_SLOTS:
         QVERIFY(r.lines.first().startsWith(QStringLiteral("[3] трудът е умножен по ")));
     }
 
+    // Every note is in the text; the step card shows the first eight.
+    void notesTenAnalyses()
+    {
+        WriteFixture f(false);
+        QByteArray analyses;
+        for (int i = 1; i <= 10; ++i)
+            analyses += QByteArray(i > 1 ? "," : "") + "{\"id\":\"A" + QByteArray::number(i)
+                + "\",\"name\":\"Н\",\"unit\":\"м\",\"target\":50,\"materiali\":[{\"name\":\"Смес\",\"rn\":1}]}";
+        const ToolResult r = f.write(("{\"resources\":{\"materiali\":[{\"name\":\"Смес\",\"price\":1}]},"
+                                      "\"analyses\":[" + analyses + "]}").constData());
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        const QString note = QStringLiteral("] Няма труд — крайната цена не може да се изравни само с труд.");
+        QCOMPARE(r.text.count(note), 10);
+        QVERIFY(r.text.contains(QStringLiteral("\nИЗРАВНЯВАНЕ:\n- [A1") + note + QStringLiteral("\n- [A2")));
+        QCOMPARE(r.lines.size(), 8);
+        QCOMPARE(r.lines.last(), QStringLiteral("[A8") + note);
+        QVERIFY(r.ui.isEmpty()); // ten targets missed: not complete
+    }
+
     void schemaRefusals_data()
     {
         QTest::addColumn<QByteArray>("input");
