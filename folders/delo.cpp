@@ -81,20 +81,22 @@ bool isFoldSpace(char16_t c)
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || (c >= 0x80 && QChar::isSpace(c));
 }
 
-// Latin capitals (and a few small letters) that look like Cyrillic ones.
+// Latin letters that look like Cyrillic ones. The small b, h, k, m and t
+// fold like their capitals, so that a word typed in small letters finds the
+// same word written in capitals ("kss" finds "KSS.xlsx").
 char16_t foldLetter(char16_t c)
 {
     switch (c) {
     case u'A': case u'a': return u'а';
-    case u'B': return u'в';
+    case u'B': case u'b': return u'в';
     case u'C': case u'c': return u'с';
     case u'E': case u'e': return u'е';
-    case u'H': return u'н';
-    case u'K': case 0x0138: return u'к';
-    case u'M': return u'м';
+    case u'H': case u'h': return u'н';
+    case u'K': case u'k': case 0x0138: return u'к';
+    case u'M': case u'm': return u'м';
     case u'O': case u'o': return u'о';
     case u'P': case u'p': return u'р';
-    case u'T': return u'т';
+    case u'T': case u't': return u'т';
     case u'X': case u'x': return u'х';
     case u'Y': case u'y': return u'у';
     default: return QChar::toLower(c);
