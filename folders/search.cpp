@@ -104,7 +104,11 @@ void Search::readEntry(int index)
     const Entry &e = m_walk.entries.at(index);
     const CachedText t = m_cache->get(e);
     if (!t.ok) {
-        m_unreadable.append(QStringLiteral("%1 — %2").arg(e.path, t.error));
+        // The note ends the list with a full stop; the reader's own goes.
+        QString reason = t.error;
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        m_unreadable.append(QStringLiteral("%1 — %2").arg(e.path, reason));
         return;
     }
     ++m_read;
