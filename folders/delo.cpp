@@ -99,7 +99,12 @@ char16_t foldLetter(char16_t c)
     case u'T': case u't': return u'т';
     case u'X': case u'x': return u'х';
     case u'Y': case u'y': return u'у';
-    default: return QChar::toLower(c);
+    default:
+        if (c < 0x80)
+            return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        if (c >= 0x0410 && c <= 0x042F) // Cyrillic capitals А … Я
+            return char16_t(c + 32);
+        return QChar::toLower(c);
     }
 }
 
@@ -158,25 +163,37 @@ Entry makeEntry(const QString &path, const QString &subfolder, const QFileInfo &
 
 QString fold(const QString &text, QList<int> *map)
 {
-    QString out;
-    out.reserve(text.size());
-    if (map)
-        map->reserve(map->size() + text.size());
+    // Written straight into buffers of the input's length: the content
+    // search folds every document it reads, so this loop is its hot path.
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *src = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype base = map ? map->size() : 0;
+    int *mapDst = nullptr;
+    if (map) {
+        map->resize(base + text.size());
+        mapDst = map->data() + base;
+    }
+    qsizetype n = 0;
     bool afterSpace = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
+        const char16_t c = src[i];
         if (isFoldSpace(c)) {
             if (afterSpace)
                 continue;
-            out.append(QLatin1Char(' '));
+            dst[n] = u' ';
             afterSpace = true;
         } else {
-            out.append(QChar(foldLetter(c)));
+            dst[n] = foldLetter(c);
             afterSpace = false;
         }
-        if (map)
-            map->append(int(i));
+        if (mapDst)
+            mapDst[n] = int(i);
+        ++n;
     }
+    out.truncate(n);
+    if (map)
+        map->resize(base + n);
     return out;
 }
 

@@ -8,7 +8,9 @@
 // - searchText with 1, 3 and 12 terms over the warm cache against reading
 //   every file and counting each term with a case-insensitive indexOf;
 // - the share of the 1-term search spent folding the texts;
-// - the peak resident memory of the 12-term search against the baseline's.
+// - the growth of the peak resident memory during the 12-term search
+//   against the baseline's, and the process's peak against its peak once
+//   the documents were generated.
 // Times are medians of several runs; one line per figure:
 // name value unit baseline ratio.
 #include "folders/delo.h"
@@ -57,23 +59,31 @@ double median(QList<double> v)
     return v.at(v.size() / 2);
 }
 
-double peakMb()
+// A field of /proc/self/status in MB ("VmHWM:" the peak, "VmRSS:" now).
+double statusMb(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
+        if (line.startsWith(field))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
 }
 
-void resetPeak()
+// Resets the peak to the present size and returns that size.
+double resetPeak()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+    return statusMb("VmRSS:");
+}
+
+double peakMb()
+{
+    return statusMb("VmHWM:");
 }
 
 void line(const char *name, double value, const char *unit, double baseline)
@@ -165,6 +175,7 @@ int main(int argc, char **argv)
     if (!error.isEmpty() || walk.entries.size() != kDocuments)
         return 1;
 
+    const double startPeak = peakMb();
     QList<double> cold, warm, bare;
     qint64 cacheBytes = 0;
     const QString cacheDir = tmp.path() + QStringLiteral("/papki-tekst");
@@ -203,15 +214,15 @@ int main(int argc, char **argv)
         QList<double> ms, baseMs;
         double peak = 0, basePeak = 0;
         for (int r = 0; r < reps; ++r) {
-            resetPeak();
+            double before = resetPeak();
             QElapsedTimer t;
             t.start();
             const QString report = delo::searchText(walk, &cache, delo::SearchOptions{q}, &error);
             ms << msSince(t);
-            peak = std::max(peak, peakMb());
-            resetPeak();
+            peak = std::max(peak, peakMb() - before);
+            before = resetPeak();
             baseMs << bareSearchMs(walk, terms);
-            basePeak = std::max(basePeak, peakMb());
+            basePeak = std::max(basePeak, peakMb() - before);
             if (report.isEmpty())
                 return 1;
         }
@@ -220,11 +231,12 @@ int main(int argc, char **argv)
         if (terms.size() == 1)
             searchOneMs = median(ms);
         if (terms.size() == 12)
-            line("peak_memory_search_12_terms", peak, "MB", basePeak);
+            line("peak_memory_growth_search_12_terms", peak, "MB", basePeak);
     }
     QList<double> folds;
     for (int r = 0; r < reps; ++r)
         folds << foldMs(walk, &cache);
     line("fold_share_of_1_term_search", median(folds), "ms", searchOneMs);
+    line("peak_memory_process_vs_after_generating", peakMb(), "MB", startPeak);
     return 0;
 }
