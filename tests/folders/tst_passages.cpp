@@ -91,11 +91,11 @@ private Q_SLOTS:
     void countsPastStoredHits()
     {
         QString text;
-        for (int i = 0; i < 250; ++i)
-            text += QStringLiteral("бетон кофраж ");
+        for (int i = 0; i < 500; ++i)
+            text += QStringLiteral("бетон ");
         const Found f = find({text.left(text.size() / 2), text.mid(text.size() / 2)},
                              {QStringLiteral("бетон"), QStringLiteral("кофраж")});
-        QCOMPARE(f.counts, (QList<int>{250, 250}));
+        QCOMPARE(f.counts, (QList<int>{500, 0}));
         QCOMPARE(f.hits.size(), 400);
         for (int i = 1; i < f.hits.size(); ++i) {
             const delo::Hit &a = f.hits.at(i - 1);
