@@ -81,23 +81,30 @@ bool isFoldSpace(char16_t c)
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || (c >= 0x80 && QChar::isSpace(c));
 }
 
-// Latin capitals (and a few small letters) that look like Cyrillic ones.
+// Latin letters that look like Cyrillic ones. The small b, h, k, m and t
+// fold like their capitals, so that a word typed in small letters finds the
+// same word written in capitals ("kss" finds "KSS.xlsx").
 char16_t foldLetter(char16_t c)
 {
     switch (c) {
     case u'A': case u'a': return u'а';
-    case u'B': return u'в';
+    case u'B': case u'b': return u'в';
     case u'C': case u'c': return u'с';
     case u'E': case u'e': return u'е';
-    case u'H': return u'н';
-    case u'K': case 0x0138: return u'к';
-    case u'M': return u'м';
+    case u'H': case u'h': return u'н';
+    case u'K': case u'k': case 0x0138: return u'к';
+    case u'M': case u'm': return u'м';
     case u'O': case u'o': return u'о';
     case u'P': case u'p': return u'р';
-    case u'T': return u'т';
+    case u'T': case u't': return u'т';
     case u'X': case u'x': return u'х';
     case u'Y': case u'y': return u'у';
-    default: return QChar::toLower(c);
+    default:
+        if (c < 0x80)
+            return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        if (c >= 0x0410 && c <= 0x042F) // Cyrillic capitals А … Я
+            return char16_t(c + 32);
+        return QChar::toLower(c);
     }
 }
 
@@ -156,25 +163,37 @@ Entry makeEntry(const QString &path, const QString &subfolder, const QFileInfo &
 
 QString fold(const QString &text, QList<int> *map)
 {
-    QString out;
-    out.reserve(text.size());
-    if (map)
-        map->reserve(map->size() + text.size());
+    // Written straight into buffers of the input's length: the content
+    // search folds every document it reads, so this loop is its hot path.
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *src = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype base = map ? map->size() : 0;
+    int *mapDst = nullptr;
+    if (map) {
+        map->resize(base + text.size());
+        mapDst = map->data() + base;
+    }
+    qsizetype n = 0;
     bool afterSpace = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
+        const char16_t c = src[i];
         if (isFoldSpace(c)) {
             if (afterSpace)
                 continue;
-            out.append(QLatin1Char(' '));
+            dst[n] = u' ';
             afterSpace = true;
         } else {
-            out.append(QChar(foldLetter(c)));
+            dst[n] = foldLetter(c);
             afterSpace = false;
         }
-        if (map)
-            map->append(int(i));
+        if (mapDst)
+            mapDst[n] = int(i);
+        ++n;
     }
+    out.truncate(n);
+    if (map)
+        map->resize(base + n);
     return out;
 }
 

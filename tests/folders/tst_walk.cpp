@@ -119,9 +119,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("folded");
         QTest::newRow("spaces") << "  Оферта   2024 " << "оферта 2024 ";
-        QTest::newRow("look-alikes") << "KCC-obekt.xlsx" << "ксс-оbеkt.хlsх";
-        QTest::newRow("small b h k m t stay") << "ABCEHKMOPTXY bhkmt ĸ"
-                                              << "авсенкмортху bhkmt к";
+        QTest::newRow("look-alikes") << "KCC-obekt.xlsx" << "ксс-овект.хlsх";
+        QTest::newRow("small b h k m t like capitals") << "ABCEHKMOPTXY bhkmt ĸ"
+                                                       << "авсенкмортху внкмт к";
         QTest::newRow("no-break and ideographic space") << QStringLiteral("а\u00a0\u3000б") << "а б";
     }
     void fold()
@@ -202,7 +202,7 @@ private Q_SLOTS:
                                   << QStringList{"Оферти/KCC-obekt.xlsx", "Оферти/КСС/смета.pdf",
                                                  "Оферти/КСС/Стари/KSS.xlsx"};
         QTest::newRow("word kss") << "Оферти" << QStringList{} << "kss" << none << none << ""
-                                  << QStringList{};
+                                  << QStringList{"Оферти/КСС/Стари/KSS.xlsx"};
         QTest::newRow("two words") << "" << QStringList{} << "  СТАРА   оферта " << none << none << ""
                                    << QStringList{"Архив/стара оферта.doc"};
         QTest::newRow("composed word, decomposed name")
