@@ -257,7 +257,6 @@ QByteArray SecureStore::load(const QString &name, QString *error) const
         const std::optional<QByteArray> secret = keystore::open(record, keyMaterial());
         if (secret)
             return *secret;
-        qCWarning(lcLlm, "The stored secret %s cannot be opened here", qUtf8Printable(name));
         if (error)
             *error = unreadableText();
         return {};
