@@ -103,6 +103,15 @@ QString ProviderSettings::apiKey()
     return m_key;
 }
 
+void ProviderSettings::dropChecker()
+{
+    if (!m_checker)
+        return;
+    m_checker->disconnect(this);
+    m_checker->deleteLater();
+    m_checker = nullptr;
+}
+
 void ProviderSettings::saveKey(const QString &key)
 {
     const QString trimmed = key.trimmed();
@@ -110,10 +119,7 @@ void ProviderSettings::saveKey(const QString &key)
         setStatus(QStringLiteral("error"), QStringLiteral("Въведете ключ."));
         return;
     }
-    if (m_checker) {
-        m_checker->disconnect(this);
-        m_checker->deleteLater();
-    }
+    dropChecker();
     m_checker = m_factory(m_id, this);
     if (!m_checker)
         return;
@@ -188,6 +194,10 @@ void ProviderSettings::clearKey()
         setStatus(QStringLiteral("error"), error);
         return;
     }
+    // A key still under validation is dropped with the stored one.
+    dropChecker();
+    m_pendingKey.clear();
+    m_checking = false;
     m_key.clear();
     m_keyLoaded = true;
     m_hasKey = false;

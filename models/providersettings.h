@@ -105,6 +105,8 @@ private:
     void onRefreshListed(const QList<llm::ModelInfo> &list);
     void onRefreshFailed(const QString &message);
     void listedStatus(int count);
+    // Stops listening to the provider of an earlier key check.
+    void dropChecker();
 
     QString m_id;
     SecureStore m_store;

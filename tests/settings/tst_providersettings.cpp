@@ -6,6 +6,8 @@
 #include "support/testhttpserver.h"
 #include "support/testmain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,6 +165,25 @@ private Q_SLOTS:
         qunsetenv("ZMO_ANTHROPIC_BASE");
     }
 
+    // A key the service accepts but the store cannot keep is not used.
+    void unstorableKeyIsDropped()
+    {
+        ProviderSettings &s = make();
+        s.saveKey(kKey);
+        const QString path = QSettings().fileName();
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path)); // nothing can be written there
+        emit checker()->modelsListed(psListing(5, 5));
+        QVERIFY(QDir(path).removeRecursively());
+        QCOMPARE(s.keyStatus(), QStringLiteral("error"));
+        QCOMPARE(s.keyStatusText(), QStringLiteral("Настройките на програмата не могат да се запишат."));
+        QVERIFY(!s.hasKey());
+        QVERIFY(!s.modelsLoading());
+        QCOMPARE(s.allModels().size(), 1); // the listing is not applied
+        QVERIFY(!s.modelsFromApi());
+        QVERIFY(s.apiKey().isEmpty());
+    }
+
     void readErrorKeepsTheKeyMarked()
     {
         ProviderSettings &s = make();
@@ -214,6 +235,13 @@ private Q_SLOTS:
         QVERIFY(s.apiKey().isEmpty());
         QVERIFY(SecureStore(testPlatform()).load(ProviderSettings::secretName("anthropic")).isEmpty());
         QVERIFY(!QSettings().contains(QStringLiteral("anthropic/keyHint")));
+        // A key under validation when the key is cleared does not come back.
+        s.saveKey(QStringLiteral("late-key-0123456789"));
+        ScriptedProvider *late = checker();
+        s.clearKey();
+        emit late->modelsListed(psListing(2, 2));
+        QVERIFY(!s.hasKey());
+        QVERIFY(!s.modelsLoading());
     }
 
     void hint_data()
