@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/wiring.h"
 #include "orders/orderstore.h"
+#include "qml/nativesingletons.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -32,6 +33,11 @@ int main(int argc, char *argv[])
     // The one order store of the process, wired with the readers and kinds.
     OrderStore store(OrderStore::defaultRoot());
     wiring::wireOrderStore(store);
+
+    // The native singletons that the QML reaches by name. The chat engine,
+    // the orders model, the folders model and the settings join here as they
+    // are built; until then the log names each one that is missing.
+    nativeqml::registerSingletons({});
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

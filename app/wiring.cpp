@@ -1,6 +1,8 @@
 #include "app/wiring.h"
 
 #include "agent/ordertools/ordertools.h"
+#include "domains/an/document.h"
+#include "domains/an/tools.h"
 #include "domains/tp/orderhooks.h"
 #include "formats/orderreader.h"
 #include "orders/orderstore.h"
@@ -11,6 +13,7 @@ namespace wiring {
 void wireOrderStore(OrderStore &store)
 {
     store.addType(new ParamsDocument(tp::paramsRecognisers()));
+    an::addDocumentKinds(store);
     store.setInputReader(formats::orderInputReader());
 }
 
@@ -18,6 +21,7 @@ ToolTable toolTable()
 {
     ToolTable table;
     ordertools::addRows(table);
+    an::addToolRows(table);
     return table;
 }
 

@@ -1,6 +1,10 @@
 #include "formats/docreader.h"
 
+#include "formats/docxreader.h"
 #include "formats/legacyformats.h"
+#include "formats/pdftext.h"
+#include "formats/xlsxreader.h"
+#include "formats/zipreader.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -39,23 +43,6 @@ DocContent readerFailure(const QString &error)
     c.ok = false;
     c.error = error;
     return c;
-}
-
-bool readerIsPicture(const QString &suffix)
-{
-    static const QStringList pictures = {QStringLiteral("png"), QStringLiteral("jpg"),
-                                         QStringLiteral("jpeg"), QStringLiteral("gif"),
-                                         QStringLiteral("bmp"), QStringLiteral("webp")};
-    return pictures.contains(suffix);
-}
-
-bool readerIsPlainText(const QString &suffix)
-{
-    static const QStringList plain = {QStringLiteral("csv"), QStringLiteral("tsv"),
-                                      QStringLiteral("txt"), QStringLiteral("md"),
-                                      QStringLiteral("json"), QStringLiteral("xml"),
-                                      QStringLiteral("log"), QStringLiteral("ini")};
-    return plain.contains(suffix);
 }
 
 // Length of bytes without an unfinished UTF-8 sequence at their end.
@@ -198,6 +185,112 @@ DocContent DocReader::readPlainText(const QString &path)
     return c;
 }
 
+namespace {
+
+using Reader = DocContent (*)(const QString &path, const QString &suffix);
+
+DocContent readerPdf(const QString &path, const QString &)
+{
+    return formats::readPdfText(path);
+}
+
+DocContent readerDocx(const QString &path, const QString &)
+{
+    const ZipReader zip(path);
+    if (!zip.isOpen())
+        return readerFailure(QStringLiteral("DOCX файлът не може да бъде отворен."));
+    return docx::bodyText(zip);
+}
+
+DocContent readerXlsx(const QString &path, const QString &)
+{
+    return DocReader::readXlsx(path);
+}
+
+DocContent readerPicture(const QString &, const QString &suffix)
+{
+    DocContent c;
+    c.ok = true;
+    c.kind = QStringLiteral("image");
+    c.format = suffix;
+    c.note = QStringLiteral("Изображение — текстово съдържание не може да бъде извлечено.");
+    return c;
+}
+
+DocContent readerPlainText(const QString &path, const QString &)
+{
+    return DocReader::readPlainText(path);
+}
+
+struct Route
+{
+    QStringList suffixes;
+    Reader reader;
+};
+
+// The reader of each suffix, tested in this order.
+const QList<Route> &routes()
+{
+    static const QList<Route> table = {
+        {{QStringLiteral("pdf")}, readerPdf},
+        {{QStringLiteral("docx"), QStringLiteral("docm")}, readerDocx},
+        {{QStringLiteral("xlsx"), QStringLiteral("xlsm")}, readerXlsx},
+        {{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+          QStringLiteral("bmp"), QStringLiteral("webp")},
+         readerPicture},
+        {{QStringLiteral("csv"), QStringLiteral("tsv"), QStringLiteral("txt"), QStringLiteral("md"),
+          QStringLiteral("json"), QStringLiteral("xml"), QStringLiteral("log"), QStringLiteral("ini")},
+         readerPlainText},
+    };
+    return table;
+}
+
+DocContent readBySuffix(const QString &path, const QString &suffix)
+{
+    for (const Route &route : routes()) {
+        if (route.suffixes.contains(suffix))
+            return route.reader(path, suffix);
+    }
+    return readerFailure(QStringLiteral("Форматът .%1 не се поддържа за четене.").arg(suffix));
+}
+
+} // namespace
+
+QStringList DocReader::supportedExtensions()
+{
+    return {QStringLiteral("pdf"), QStringLiteral("docx"), QStringLiteral("doc"), QStringLiteral("rtf"),
+            QStringLiteral("xlsx"), QStringLiteral("xlsm"), QStringLiteral("xls"), QStringLiteral("csv"),
+            QStringLiteral("tsv"), QStringLiteral("txt"), QStringLiteral("md"), QStringLiteral("json"),
+            QStringLiteral("xml"), QStringLiteral("log"), QStringLiteral("mpp"), QStringLiteral("mpt"),
+            QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp"),
+            QStringLiteral("bmp"), QStringLiteral("gif")};
+}
+
+bool DocReader::isSupported(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && supportedExtensions().contains(fileName.mid(dot + 1).toLower());
+}
+
+DocContent DocReader::readXlsx(const QString &path)
+{
+    const ZipReader zip(path);
+    if (!zip.isOpen())
+        return readerFailure(QStringLiteral("XLSX файлът не може да бъде отворен."));
+    return xlsx::read(zip);
+}
+
+QString DocReader::docxNumberedText(const QString &path, QString *error)
+{
+    const ZipReader zip(path);
+    if (!zip.isOpen()) {
+        if (error)
+            *error = QStringLiteral("DOCX файлът не може да бъде отворен.");
+        return {};
+    }
+    return docx::numberedText(zip, error);
+}
+
 DocContent DocReader::read(const QString &path)
 {
     const QFileInfo info(path);
@@ -225,20 +318,7 @@ DocContent DocReader::read(const QString &path)
     }
 
     // The reader is chosen by the suffix alone; the content is never sniffed.
-    const QString suffix = info.suffix().toLower();
-    DocContent content;
-    if (readerIsPlainText(suffix)) {
-        content = readPlainText(path);
-    } else if (readerIsPicture(suffix)) {
-        content.ok = true;
-        content.kind = QStringLiteral("image");
-        content.format = suffix;
-        content.note = QStringLiteral("Изображение — текстово съдържание не може да бъде извлечено.");
-    } else {
-        content = readerFailure(
-            QStringLiteral("Форматът .%1 не се поддържа за четене.").arg(suffix));
-    }
-
+    const DocContent content = readBySuffix(path, info.suffix().toLower());
     if (content.ok) {
         QMutexLocker lock(&cache.mutex);
         cache.entries.insert(key, {modified, size, content});

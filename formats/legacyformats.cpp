@@ -12,6 +12,14 @@ const char16_t cp1251High[64] = {
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
+
+// Windows-1252 bytes 0x80–0x9F.
+const char16_t cp1252Controls[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
 } // namespace
 
 QString LegacyFormats::decodeCp1251(const QByteArray &bytes)
@@ -26,6 +34,17 @@ QString LegacyFormats::decodeCp1251(const QByteArray &bytes)
             *d++ = QChar(cp1251High[b - 0x80]);
         else
             *d++ = QChar(char16_t(0x0410 + (b - 0xC0)));
+    }
+    return out;
+}
+
+QString LegacyFormats::decodeCp1252(const QByteArray &bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *d++ = (b >= 0x80 && b < 0xA0) ? QChar(cp1252Controls[b - 0x80]) : QChar(b);
     }
     return out;
 }

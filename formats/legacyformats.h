@@ -9,4 +9,7 @@ class LegacyFormats
 public:
     // Windows-1251 (Cyrillic): one character per byte; the undefined 0x98 gives U+FFFD.
     static QString decodeCp1251(const QByteArray &bytes);
+    // Windows-1252 (Western): Latin-1 but for 0x80–0x9F; the five undefined
+    // bytes there give U+FFFD.
+    static QString decodeCp1252(const QByteArray &bytes);
 };

@@ -17,16 +17,13 @@ QString anthropicOverflowText()
 } // namespace
 
 AnthropicStreamDecoder::AnthropicStreamDecoder(QObject *parent)
-    : QObject(parent)
+    : llm::StreamDecoder(anthropicOverflowText(), parent)
 {
-    m_sse.setStopAtOverflow(true);
 }
 
 void AnthropicStreamDecoder::reset(const QString &requestedModel)
 {
-    ++m_generation;
-    m_halted = false;
-    m_sse.reset();
+    restart();
     m_open.clear();
     m_finished.clear();
     m_requestedModel = requestedModel;
@@ -38,44 +35,14 @@ void AnthropicStreamDecoder::reset(const QString &requestedModel)
     m_messageStop = false;
 }
 
-// Handles the payloads in order; false when a handler of a signal ended or
-// restarted the stream (nothing more may be read then).
-bool AnthropicStreamDecoder::handleAll(const QList<QByteArray> &payloads)
+void AnthropicStreamDecoder::finishStream()
 {
-    const quint64 generation = m_generation;
-    for (const QByteArray &p : payloads) {
-        handleEvent(p);
-        if (generation != m_generation)
-            return false;
-    }
-    return true;
-}
-
-void AnthropicStreamDecoder::feed(QByteArrayView bytes)
-{
-    if (m_halted)
-        return;
-    if (!handleAll(m_sse.feed(bytes)))
-        return;
-    if (m_sse.overflowed()) {
-        halt();
-        emit failed(anthropicOverflowText(), 0);
-    }
-}
-
-void AnthropicStreamDecoder::finish()
-{
-    if (m_halted)
-        return;
-    if (!handleAll(m_sse.finish()))
-        return;
-    halt();
     if (!m_streamError.isEmpty()) {
         emit failed(m_streamError, m_streamErrorStatus);
         return;
     }
-    if (m_sse.overflowed()) {
-        emit failed(anthropicOverflowText(), 0);
+    if (overflowed()) {
+        emit failed(overflowText(), 0);
         return;
     }
     if (!m_messageStop) {

@@ -3,7 +3,7 @@
 // bytes in chunks of any size, reports the deltas as they come and, at the
 // end, the finished turn or the failure of the stream.
 #include "llm/records.h"
-#include "llm/sseparser.h"
+#include "llm/streamdecoder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QString>
 
-class AnthropicStreamDecoder : public QObject
+class AnthropicStreamDecoder : public llm::StreamDecoder
 {
     Q_OBJECT
 public:
@@ -31,33 +31,16 @@ public:
 
     // Starts a new stream for a turn that asked for requestedModel.
     void reset(const QString &requestedModel);
-    // Received bytes; emits the deltas of the events they complete. An event
-    // past the size caps fails the stream at once.
-    void feed(QByteArrayView bytes);
-    // The end of the body: emits finished with the turn, or failed.
-    void finish();
-    // Nothing more is emitted for the current stream (until reset).
-    void halt() { ++m_generation; m_halted = true; }
     // A content block has begun (the answer is under way).
     bool answerBegun() const { return !m_open.isEmpty(); }
-    // Caps of one line and one event (tests shorten them).
-    void setLimits(qsizetype maxLine, qsizetype maxEvent) { m_sse.setLimits(maxLine, maxEvent); }
 
     // One Bulgarian sentence for a failed request (HTTP status, 0 when no
     // answer came; the body; the network layer's text).
     static QString describeError(int httpStatus, const QByteArray &body, const QString &networkError);
 
-Q_SIGNALS:
-    void textDelta(const QString &text);
-    void thinkingDelta(const QString &text);
-    void toolStarted(const QString &toolId, const QString &name);
-    void toolInputDelta(const QString &toolId, const QString &partialJson);
-    void finished(const llm::Turn &turn);
-    void failed(const QString &message, int httpStatus);
-
 private:
-    bool handleAll(const QList<QByteArray> &payloads);
-    void handleEvent(const QByteArray &payload);
+    void handleEvent(const QByteArray &payload) override;
+    void finishStream() override;
     void onMessageStart(const QJsonObject &ev);
     void onBlockStart(const QJsonObject &ev, int index);
     void onBlockDelta(const QJsonObject &ev, int index);
@@ -66,7 +49,6 @@ private:
     QJsonObject finalizeBlock(int index) const;
     llm::Turn buildTurn() const;
 
-    llm::SseParser m_sse;
     QMap<int, BlockState> m_open;
     QMap<int, QJsonObject> m_finished;
     QString m_requestedModel;
@@ -76,6 +58,4 @@ private:
     int m_streamErrorStatus = 0;
     llm::Usage m_usage; // the prompt total is derived when the turn is built
     bool m_messageStop = false;
-    bool m_halted = false;
-    quint64 m_generation = 0; // raised by reset and halt: a handler ended the stream
 };

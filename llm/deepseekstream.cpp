@@ -31,16 +31,13 @@ QString deepSeekStopReason(const QString &finishReason)
 } // namespace
 
 DeepSeekStreamDecoder::DeepSeekStreamDecoder(QObject *parent)
-    : QObject(parent)
+    : llm::StreamDecoder(deepSeekOverflowText(), parent)
 {
-    m_sse.setStopAtOverflow(true);
 }
 
 void DeepSeekStreamDecoder::reset(const QString &model, bool thinking)
 {
-    ++m_generation;
-    m_halted = false;
-    m_sse.reset();
+    restart();
     m_model = model;
     m_responseModel.clear();
     m_text.clear();
@@ -52,40 +49,10 @@ void DeepSeekStreamDecoder::reset(const QString &model, bool thinking)
     m_sawDone = false;
 }
 
-// Handles the payloads in order; false when a handler of a signal ended or
-// restarted the stream (nothing more may be read then).
-bool DeepSeekStreamDecoder::handleAll(const QList<QByteArray> &payloads)
+void DeepSeekStreamDecoder::finishStream()
 {
-    const quint64 generation = m_generation;
-    for (const QByteArray &p : payloads) {
-        handleEvent(p);
-        if (generation != m_generation)
-            return false;
-    }
-    return true;
-}
-
-void DeepSeekStreamDecoder::feed(QByteArrayView bytes)
-{
-    if (m_halted)
-        return;
-    if (!handleAll(m_sse.feed(bytes)))
-        return;
-    if (m_sse.overflowed()) {
-        halt();
-        emit failed(deepSeekOverflowText(), 0);
-    }
-}
-
-void DeepSeekStreamDecoder::finish()
-{
-    if (m_halted)
-        return;
-    if (!handleAll(m_sse.finish()))
-        return;
-    halt();
-    if (m_sse.overflowed()) {
-        emit failed(deepSeekOverflowText(), 0);
+    if (overflowed()) {
+        emit failed(overflowText(), 0);
         return;
     }
     if (m_finishReason.isEmpty() && !m_sawDone) {
@@ -134,19 +101,19 @@ void DeepSeekStreamDecoder::readUsage(const QJsonObject &usage)
 // receiver ended the stream.
 bool DeepSeekStreamDecoder::readDelta(const QJsonObject &delta)
 {
-    const quint64 generation = m_generation;
+    const quint64 current = generation();
     const QString reasoning = delta.value(QStringLiteral("reasoning_content")).toString();
     if (!reasoning.isEmpty()) {
         m_reasoning += reasoning;
         emit thinkingDelta(reasoning);
-        if (generation != m_generation)
+        if (current != generation())
             return false;
     }
     const QString text = delta.value(QStringLiteral("content")).toString();
     if (!text.isEmpty()) {
         m_text += text;
         emit textDelta(text);
-        if (generation != m_generation)
+        if (current != generation())
             return false;
     }
     const QJsonArray calls = delta.value(QStringLiteral("tool_calls")).toArray();
@@ -159,7 +126,7 @@ bool DeepSeekStreamDecoder::readDelta(const QJsonObject &delta)
 
 bool DeepSeekStreamDecoder::readToolCall(const QJsonObject &fragment)
 {
-    const quint64 generation = m_generation;
+    const quint64 current = generation();
     // No whole index: a new call. A negative or too large one is ignored.
     qsizetype i = m_toolCalls.size();
     const QJsonValue indexValue = fragment.value(QStringLiteral("index"));
@@ -181,14 +148,14 @@ bool DeepSeekStreamDecoder::readToolCall(const QJsonObject &fragment)
     if (!name.isEmpty()) {
         m_toolCalls[i].name = name;
         emit toolStarted(m_toolCalls.at(i).id, name);
-        if (generation != m_generation)
+        if (current != generation())
             return false;
     }
     const QString args = function.value(QStringLiteral("arguments")).toString();
     if (!args.isEmpty()) {
         m_toolCalls[i].arguments += args;
         emit toolInputDelta(m_toolCalls.at(i).id, args);
-        if (generation != m_generation)
+        if (current != generation())
             return false;
     }
     return true;

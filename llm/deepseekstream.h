@@ -3,13 +3,13 @@
 // takes the raw bytes in chunks of any size, reports the deltas as they come
 // and, at the end, the finished turn or the failure of the stream.
 #include "llm/records.h"
-#include "llm/sseparser.h"
+#include "llm/streamdecoder.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
-class DeepSeekStreamDecoder : public QObject
+class DeepSeekStreamDecoder : public llm::StreamDecoder
 {
     Q_OBJECT
 public:
@@ -30,41 +30,24 @@ public:
     // Starts a new stream for a turn that asked for model (canonical id),
     // with reasoning on or off.
     void reset(const QString &model, bool thinking);
-    // Received bytes; emits the deltas of the chunks they complete. An event
-    // past the size caps fails the stream at once.
-    void feed(QByteArrayView bytes);
-    // The end of the body: emits finished with the turn, or failed.
-    void finish();
-    // Nothing more is emitted for the current stream (until reset).
-    void halt() { ++m_generation; m_halted = true; }
     // Something of the answer has arrived (reasoning, text or a tool call).
     bool answerBegun() const
     {
         return !m_text.isEmpty() || !m_reasoning.isEmpty() || !m_toolCalls.isEmpty();
     }
-    void setLimits(qsizetype maxLine, qsizetype maxEvent) { m_sse.setLimits(maxLine, maxEvent); }
 
     // One Bulgarian sentence for a failed request (HTTP status, 0 when no
     // answer came; the body; the network layer's text).
     static QString describeError(int httpStatus, const QByteArray &body, const QString &networkError);
 
-Q_SIGNALS:
-    void textDelta(const QString &text);
-    void thinkingDelta(const QString &text);
-    void toolStarted(const QString &toolId, const QString &name);
-    void toolInputDelta(const QString &toolId, const QString &partialJson);
-    void finished(const llm::Turn &turn);
-    void failed(const QString &message, int httpStatus);
-
 private:
-    bool handleAll(const QList<QByteArray> &payloads);
-    void handleEvent(const QByteArray &payload);
+    void handleEvent(const QByteArray &payload) override;
+    void finishStream() override;
     void readUsage(const QJsonObject &usage);
     bool readDelta(const QJsonObject &delta);
     bool readToolCall(const QJsonObject &fragment);
     llm::Turn buildTurn() const;
 
-    llm::SseParser m_sse;
     QString m_model;
     QString m_responseModel;
     QString m_text;
@@ -74,6 +57,4 @@ private:
     QList<PendingToolCall> m_toolCalls;
     llm::Usage m_usage;
     bool m_sawDone = false;
-    bool m_halted = false;
-    quint64 m_generation = 0; // raised by reset and halt: a handler ended the stream
 };

@@ -15,6 +15,8 @@ PKGS=(
   qml6-module-qt-labs-folderlistmodel qml6-module-qtcore qml6-module-qttest
   libxcb1-dev fonts-jetbrains-mono python3-fonttools python3-brotli
   xvfb xauth libgl1-mesa-dri
+  zlib1g-dev qt6-pdf-dev qpdf python3-openpyxl python3-docx poppler-utils
+  clang libclang-rt-14-dev
   libssl-dev
   libsecret-1-dev
 )

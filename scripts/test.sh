@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test. A compiler
-# warning fails the build.
+# warning fails the build. Then the fuzz build (a second build folder) runs
+# each fuzz target for a short fixed time on its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh -DZMO_BUILD_TESTS=ON -DZMO_WERROR=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
+scripts/fuzz-build.sh
+ctest --test-dir build-fuzz --output-on-failure --parallel "$(nproc)" "$@"

@@ -1,6 +1,7 @@
 #include "domains/tp/kssload.h"
 
 #include "core/safepath.h"
+#include "domains/tp/log.h"
 #include "formats/docreader.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
@@ -28,12 +29,26 @@ const QRegularExpression &kssLoadNewer()
     return re;
 }
 
+// The analyses book as the bill, through the document kind registered for
+// "ksa"; nothing when the order has no such document.
+Kss kssFromAnalyses(const OrderStore &store, const QString &orderId)
+{
+    const QString docId = QStringLiteral("ksa");
+    const auto *source = dynamic_cast<const KssDocumentSource *>(store.type(docId));
+    if (source)
+        return source->kssFromDocument(store, orderId);
+    if (store.version(orderId, docId) >= 1) {
+        // A stored book that no registered kind can read: a wiring fault.
+        qCWarning(lcTp) << "no document kind reads the analyses book as a bill of quantities";
+        Q_ASSERT_X(false, "tp::loadKss", "the \"ksa\" document kind is not registered");
+    }
+    return Kss();
+}
+
 } // namespace
 
 Kss loadKss(const OrderStore *store, const QString &orderId, bool withAnalyses)
 {
-    // The analyses book joins as the last source with its document kind.
-    Q_UNUSED(withAnalyses);
     if (!store || !store->hasOrder(orderId))
         return Kss();
 
@@ -82,7 +97,18 @@ Kss loadKss(const OrderStore *store, const QString &orderId, bool withAnalyses)
             best = candidate;
         }
     }
+    if (best.positions.isEmpty() && withAnalyses)
+        return kssFromAnalyses(*store, orderId);
     return best;
+}
+
+QString kssChoiceHint()
+{
+    return QStringLiteral(
+        "Листовете са намерени от програмата — свери ги с целия файл (read_input, всички части): "
+        "КСС може да е в няколко листа, а някои листове да не са КСС (рекапитулация, "
+        "спецификация, указания). Запиши избора с update_order_params kss („файл.xlsx › Лист1; "
+        "Лист2“) — всички умения ползват само тези листове.");
 }
 
 QString kssSourceText(const Kss &kss)

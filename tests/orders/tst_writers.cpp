@@ -26,8 +26,9 @@ const QString writersBusy = QStringLiteral("в момента се промен�
 std::unique_ptr<OrderStore> writersOpen(const QString &root)
 {
     auto store = std::make_unique<OrderStore>(root);
-    wiring::wireOrderStore(*store);
+    // Registered first, so that it owns "ksa" before the program's kind.
     store->addType(new TestKind(QStringLiteral("ksa"), QStringLiteral("КСС с анализи")));
+    wiring::wireOrderStore(*store);
     return store;
 }
 

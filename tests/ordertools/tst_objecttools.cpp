@@ -30,12 +30,13 @@ private Q_SLOTS:
         QCOMPARE(names.mid(0, 9),
                  QStringList({"update_plan", "ask_user", "calculate", "get_order", "set_object_name",
                               "read_input", "read_document", "update_order_params", "kss_columns"}));
-        // Only the parameters tool writes a document, and it locks "params".
+        // Only the parameters and analyses tools write a document, each locking its own.
         ToolContext c;
         c.orderId = f.order;
+        const QHash<QString, QString> writes{{"update_order_params", f.order + "/params"},
+                                             {"write_analyses", f.order + "/ksa"}};
         for (const Tool *t : f.registry.available())
-            QCOMPARE(t->writesDocument(QJsonObject(), c),
-                     t->name() == QLatin1String("update_order_params") ? f.order + "/params" : QString());
+            QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
     }
 
     void objectName_data()
@@ -205,7 +206,7 @@ private Q_SLOTS:
         QJsonObject rec = f.store->orderRecord(f.order);
         QJsonObject docs = rec.value("documents").toObject();
         docs.insert("ksc", QJsonObject{{"version", 0}, {"summary", "x"}});
-        docs.insert("ksa", QJsonObject{{"version", 3}, {"summary", "x"}});
+        docs.insert("nikoy", QJsonObject{{"version", 3}, {"summary", "x"}});
         rec.insert("documents", docs);
         f.saveRecord(rec);
 

@@ -1,6 +1,8 @@
 // The Qt Quick Test runner of the QML module. Keeps tests away from the home
-// folder and registers the module's fonts as start-up does.
+// folder, registers the module's fonts as start-up does and puts fakes in
+// place of the native singletons.
 #include "app/startup.h"
+#include "testfakes.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -31,6 +33,9 @@ public:
 public slots:
     void applicationAvailable()
     {
+        QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
+        QGuiApplication::setApplicationName(QStringLiteral("ZM Office"));
+        testfakes::registerAll(QStringLiteral(QUICK_TEST_SOURCE_DIR "/fakes"));
         startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
         QFont font(QStringLiteral("Onest"));
         font.setPixelSize(13);

@@ -1,0 +1,199 @@
+// Reading time and peak memory of the document reader on a workbook of
+// 60 000 × 20 cells and on the text of a 300-page PDF. Each reading runs in a
+// child process of its own (so that its peak memory is its own), three times;
+// the median time and the largest peak are printed as
+//   name value unit baseline-value ratio
+// against a bare inflate-and-walk of the sheet's XML and against pdftotext.
+#include "formats/docreader.h"
+#include "formats/zipbuilder.h" // of tests/formats
+#include "formats/zipreader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int Rows = 60000;
+constexpr int Columns = 20;
+constexpr int Pages = 300;
+constexpr int Repetitions = 3;
+
+struct Run
+{
+    double seconds = 0;
+    double peakMiB = 0;
+};
+
+QByteArray columnName(int c)
+{
+    return QByteArray(1, char('A' + c));
+}
+
+QByteArray workbook()
+{
+    QByteArray sheet
+        = "<worksheet "
+          "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (int r = 1; r <= Rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        sheet += "<row r=\"" + n + "\">";
+        for (int c = 0; c < Columns; ++c) {
+            const QByteArray ref = columnName(c) + n;
+            sheet += c % 2 == 0
+                ? "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number((r + c) % 500)
+                    + "</v></c>"
+                : "<c r=\"" + ref + "\"><v>" + QByteArray::number(r * 1.25 + c) + "</v></c>";
+        }
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    QByteArray strings = "<sst>";
+    for (int i = 0; i < 500; ++i)
+        strings += "<si><t>Позиция " + QByteArray::number(i) + "</t></si>";
+    strings += "</sst>";
+    return ZipBuilder()
+        .add("xl/workbook.xml",
+            "<workbook xmlns:r=\"r\"><sheets><sheet name=\"КСС\" "
+            "r:id=\"rId1\"/></sheets></workbook>")
+        .add("xl/_rels/workbook.xml.rels",
+            "<Relationships><Relationship Id=\"rId1\" "
+            "Target=\"worksheets/sheet1.xml\"/></Relationships>")
+        .add("xl/sharedStrings.xml", strings)
+        .add("xl/worksheets/sheet1.xml", sheet)
+        .build();
+}
+
+void writePdf(const QString &path)
+{
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    for (int p = 0; p < Pages; ++p) {
+        if (p > 0)
+            writer.newPage();
+        for (int line = 0; line < 40; ++line)
+            painter.drawText(QPointF(300, 400 + line * 250),
+                QStringLiteral("Стр. %1, ред %2: изкоп, кофраж и армировка на фундамент")
+                    .arg(p + 1)
+                    .arg(line + 1));
+    }
+}
+
+// Runs the program with its arguments and waits: wall time and peak memory.
+Run runChild(const QStringList &args)
+{
+    QList<QByteArray> bytes;
+    for (const QString &a : args)
+        bytes << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, STDOUT_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "failed: %s\n", qPrintable(args.join(QLatin1Char(' '))));
+    return { double(timer.nsecsElapsed()) / 1e9, double(usage.ru_maxrss) / 1024.0 };
+}
+
+Run measure(const QStringList &args)
+{
+    QList<double> times;
+    double peak = 0;
+    for (int i = 0; i < Repetitions; ++i) {
+        const Run r = runChild(args);
+        times << r.seconds;
+        peak = std::max(peak, r.peakMiB);
+    }
+    std::sort(times.begin(), times.end());
+    return { times.at(times.size() / 2), peak };
+}
+
+void report(const char *name, const Run &ours, const Run &base)
+{
+    std::printf("%s_time %.3f s %.3f %.2f\n", name, ours.seconds, base.seconds,
+        ours.seconds / base.seconds);
+    std::printf("%s_peak_memory %.1f MiB %.1f %.2f\n", name, ours.peakMiB, base.peakMiB,
+        ours.peakMiB / base.peakMiB);
+}
+
+// The baseline of the workbook: inflate the sheet and collect its values.
+int bareSheetWalk(const QString &path)
+{
+    const ZipReader zip(path);
+    QXmlStreamReader xml(zip.read(QStringLiteral("xl/worksheets/sheet1.xml")).data);
+    QStringList values;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"v")
+            values << xml.readElementText();
+    }
+    return values.size() == Rows * Columns ? 0 : 1;
+}
+
+int child(const QString &mode, const QString &path)
+{
+    if (mode == u"--xlsx")
+        return DocReader::readXlsx(path).sheets.value(0).rows.size() == Rows ? 0 : 1;
+    if (mode == u"--xlsx-bare")
+        return bareSheetWalk(path);
+    if (mode == u"--pdf")
+        return DocReader::read(path).pages == Pages ? 0 : 1;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3) {
+        QCoreApplication app(argc, argv);
+        return child(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("big.xlsx"));
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    {
+        QFile f(xlsx);
+        if (!f.open(QIODevice::WriteOnly) || f.write(workbook()) < 0)
+            return 1;
+    }
+    writePdf(pdf);
+    const QString self = QCoreApplication::applicationFilePath();
+    report("xlsx_60000x20", measure({ self, QStringLiteral("--xlsx"), xlsx }),
+        measure({ self, QStringLiteral("--xlsx-bare"), xlsx }));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) {
+        std::fprintf(stderr, "pdftotext not found (poppler-utils)\n");
+        return 1;
+    }
+    report("pdf_text_300_pages", measure({ self, QStringLiteral("--pdf"), pdf }),
+        measure({ pdftotext, QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+            QStringLiteral("-") }));
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "domains/an/tools.h"
+
+#include "agent/tools/tooltable.h"
+
+namespace an {
+
+QStringList analysesSaveActions()
+{
+    return {QStringLiteral("open-ksa"), QStringLiteral("save-xlsx"), QStringLiteral("save-zm7")};
+}
+
+void addToolRows(ToolTable &table)
+{
+    table.add({
+        {46, [] { return new KssPositionsTool; }},
+        {47, [] { return new WriteAnalysesTool; }},
+        {48, [] { return new CheckAnalysesTool; }},
+    });
+}
+
+} // namespace an

@@ -1,0 +1,24 @@
+#pragma once
+#include "formats/doccontent.h"
+
+#include <QStringView>
+
+class ZipReader;
+
+namespace xlsx {
+
+// The worksheets of a workbook package as cell texts, shown as the user sees
+// them. A package without any sheet gives ok false.
+[[nodiscard]] DocContent read(const ZipReader &zip);
+
+// The column that a cell reference's leading letters name (A = 1, XFD is
+// the last, 16 384); 0 when it has no letters, -1 past the last column.
+int columnOf(QStringView reference);
+
+// The text of a cell of a date style: serial day numbers from 30.12.1899.
+QString serialDateText(double serial);
+// A number without float noise: whole numbers below 1e15 as integers, others
+// with at most 15 significant digits.
+QString numberText(double value);
+
+} // namespace xlsx

@@ -1,0 +1,274 @@
+#include "formats/zipreader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr quint32 SigEndOfDirectory = 0x06054B50;
+constexpr quint32 SigZip64Locator = 0x07064B50;
+constexpr quint32 SigZip64End = 0x06064B50;
+constexpr quint32 SigDirectoryHeader = 0x02014B50;
+constexpr quint32 SigLocalHeader = 0x04034B50;
+constexpr qint64 EndRecordSize = 22;
+constexpr qint64 MaxCommentSize = 0xFFFF;
+constexpr qint64 ChunkSize = 64 * 1024;
+
+quint16 u16(const QByteArray &b, qint64 at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+
+quint32 u32(const QByteArray &b, qint64 at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+
+quint64 u64(const QByteArray &b, qint64 at)
+{
+    return qFromLittleEndian<quint64>(b.constData() + at);
+}
+
+// A 64-bit field of a ZIP as a file offset or size; values beyond what a
+// qint64 holds are damage and read as -1.
+qint64 toSize(quint64 v)
+{
+    return v > quint64(std::numeric_limits<qint64>::max()) ? -1 : qint64(v);
+}
+
+// Takes the 64-bit sizes and offset from the Zip64 extra field where the
+// directory header's 32-bit fields say they stand there.
+void applyZip64Extra(
+    const QByteArray &extra, ZipEntry *e, bool bigUncompressed, bool bigCompressed, bool bigOffset)
+{
+    qint64 at = 0;
+    while (at + 4 <= extra.size()) {
+        const quint16 id = u16(extra, at);
+        const qint64 len = u16(extra, at + 2);
+        at += 4;
+        if (at + len > extra.size())
+            return;
+        if (id == 0x0001) {
+            qint64 p = at;
+            const qint64 end = at + len;
+            auto take = [&](bool wanted, qint64 *field) {
+                if (wanted && p + 8 <= end) {
+                    *field = toSize(u64(extra, p));
+                    p += 8;
+                }
+            };
+            take(bigUncompressed, &e->uncompressedSize);
+            take(bigCompressed, &e->compressedSize);
+            take(bigOffset, &e->localHeaderOffset);
+            return;
+        }
+        at += len;
+    }
+}
+
+} // namespace
+
+ZipReader::ZipReader(const QString &path)
+{
+    auto file = std::make_unique<QFile>(path);
+    m_open = file->open(QIODevice::ReadOnly);
+    m_device = std::move(file);
+    if (m_open)
+        readDirectory();
+}
+
+ZipReader::ZipReader(const QByteArray &bytes)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    m_open = buffer->open(QIODevice::ReadOnly);
+    m_device = std::move(buffer);
+    if (m_open)
+        readDirectory();
+}
+
+ZipReader::~ZipReader() = default;
+
+QByteArray ZipReader::readAt(qint64 offset, qint64 length) const
+{
+    if (offset < 0 || length <= 0 || offset >= m_size || !m_device->seek(offset))
+        return {};
+    return m_device->read(std::min(length, m_size - offset));
+}
+
+void ZipReader::readDirectory()
+{
+    m_size = m_device->size();
+    qint64 offset = 0;
+    qint64 size = 0;
+    if (!locateDirectory(&offset, &size))
+        return;
+    const QByteArray dir = readAt(offset, size);
+    if (dir.size() == size)
+        walkDirectory(dir);
+}
+
+// Finds the central directory through the end record (whose comment must
+// reach the end of the file) and, where there is one, the Zip64 record.
+bool ZipReader::locateDirectory(qint64 *offset, qint64 *size) const
+{
+    const qint64 tailSize = std::min(m_size, EndRecordSize + MaxCommentSize);
+    const qint64 tailStart = m_size - tailSize;
+    const QByteArray tail = readAt(tailStart, tailSize);
+    if (tail.size() != tailSize || tailSize < EndRecordSize)
+        return false;
+    qint64 end = -1;
+    for (qint64 i = tailSize - EndRecordSize; i >= 0; --i) {
+        if (u32(tail, i) == SigEndOfDirectory
+            && i + EndRecordSize + u16(tail, i + 20) == tailSize) {
+            end = i;
+            break;
+        }
+    }
+    if (end < 0)
+        return false;
+    quint64 dirSize = u32(tail, end + 12);
+    quint64 dirOffset = u32(tail, end + 16);
+    const qint64 endAbs = tailStart + end;
+    const QByteArray locator = readAt(endAbs - 20, endAbs >= 20 ? 20 : 0);
+    if (locator.size() == 20 && u32(locator, 0) == SigZip64Locator) {
+        const QByteArray rec = readAt(toSize(u64(locator, 8)), 56);
+        if (rec.size() != 56 || u32(rec, 0) != SigZip64End)
+            return false;
+        dirSize = u64(rec, 40);
+        dirOffset = u64(rec, 48);
+    }
+    if (dirSize > quint64(MaxDirectoryBytes) || dirOffset > quint64(m_size)
+        || dirSize > quint64(m_size) - dirOffset)
+        return false;
+    *offset = qint64(dirOffset);
+    *size = qint64(dirSize);
+    return true;
+}
+
+// Walks the headers until the directory ends or one is damaged; the entries
+// read before a damaged header are kept.
+void ZipReader::walkDirectory(const QByteArray &dir)
+{
+    qint64 at = 0;
+    while (at + 46 <= dir.size() && u32(dir, at) == SigDirectoryHeader) {
+        const qint64 nameLen = u16(dir, at + 28);
+        const qint64 extraLen = u16(dir, at + 30);
+        const qint64 commentLen = u16(dir, at + 32);
+        if (at + 46 + nameLen + extraLen + commentLen > dir.size())
+            break;
+        ZipEntry e;
+        e.flags = u16(dir, at + 8);
+        e.method = u16(dir, at + 10);
+        const quint32 comp = u32(dir, at + 20);
+        const quint32 uncomp = u32(dir, at + 24);
+        const quint32 local = u32(dir, at + 42);
+        e.compressedSize = comp;
+        e.uncompressedSize = uncomp;
+        e.localHeaderOffset = local;
+        e.name = QString::fromUtf8(dir.constData() + at + 46, nameLen);
+        applyZip64Extra(dir.mid(at + 46 + nameLen, extraLen), &e, uncomp == 0xFFFFFFFFu,
+            comp == 0xFFFFFFFFu, local == 0xFFFFFFFFu);
+        if (!m_index.contains(e.name))
+            m_index.insert(e.name, int(m_entries.size()));
+        m_entries.append(e);
+        at += 46 + nameLen + extraLen + commentLen;
+    }
+}
+
+qint64 ZipReader::dataOffset(const ZipEntry &e) const
+{
+    const QByteArray local = readAt(e.localHeaderOffset, 30);
+    if (local.size() != 30 || u32(local, 0) != SigLocalHeader)
+        return -1;
+    const qint64 at = e.localHeaderOffset + 30 + u16(local, 26) + u16(local, 28);
+    return at <= m_size ? at : -1;
+}
+
+namespace {
+
+// Raw inflate of at most `limit` bytes; `cut` tells whether the stream goes
+// on past the limit.
+struct BoundedInflate
+{
+    std::function<QByteArray(qint64)> nextInput; // up to n more compressed bytes
+    qint64 limit = 0;
+
+    ZipPart run() const
+    {
+        ZipPart part;
+        part.found = true;
+        z_stream zs {};
+        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+            return part;
+        QByteArray input;
+        QByteArray out(int(ChunkSize), Qt::Uninitialized);
+        for (;;) {
+            if (zs.avail_in == 0) {
+                input = nextInput(ChunkSize);
+                zs.next_in = reinterpret_cast<Bytef *>(input.data());
+                zs.avail_in = uInt(input.size());
+            }
+            // At the limit, one byte more is asked for only to learn whether
+            // the part goes on.
+            const bool probing = part.data.size() >= limit;
+            const uInt room
+                = probing ? 1 : uInt(std::min<qint64>(ChunkSize, limit - part.data.size()));
+            zs.next_out = reinterpret_cast<Bytef *>(out.data());
+            zs.avail_out = room;
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            const qint64 produced = room - zs.avail_out;
+            if (probing && produced > 0) {
+                part.cut = true;
+                break;
+            }
+            part.data.append(out.constData(), produced);
+            if (rc != Z_OK)
+                break; // the end of the stream, damaged data, or no input left
+        }
+        inflateEnd(&zs);
+        return part;
+    }
+};
+
+} // namespace
+
+ZipPart ZipReader::read(const QString &name) const
+{
+    const auto it = m_index.constFind(name);
+    if (it == m_index.cend())
+        return {};
+    const ZipEntry &e = m_entries.at(*it);
+    const qint64 start = dataOffset(e);
+    ZipPart part;
+    part.found = true;
+    if (start < 0 || (e.flags & 1) != 0 || e.uncompressedSize < 0 || e.compressedSize < 0)
+        return part;
+    const qint64 limit = std::min(e.uncompressedSize, MaxPartBytes);
+    const qint64 available = std::min(e.compressedSize, m_size - start);
+    if (e.method == 0) {
+        part.data = readAt(start, std::min(available, limit));
+        part.cut = available > limit;
+        return part;
+    }
+    if (e.method != 8)
+        return part;
+    qint64 pos = start;
+    qint64 remaining = available;
+    BoundedInflate inflater;
+    inflater.limit = limit;
+    inflater.nextInput = [&](qint64 n) {
+        const QByteArray chunk = readAt(pos, std::min(n, remaining));
+        pos += chunk.size();
+        remaining -= chunk.size();
+        return chunk;
+    };
+    return inflater.run();
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+
+// One entry of a ZIP package's central directory.
+struct ZipEntry
+{
+    QString name;
+    quint16 flags = 0;
+    quint16 method = 0;
+    qint64 compressedSize = 0;
+    qint64 uncompressedSize = 0;
+    qint64 localHeaderOffset = 0;
+};
+
+// The bytes of one package part. A part is cut when its data go on past the
+// size its headers declare or past ZipReader::MaxPartBytes; readers treat a
+// cut part as a broken one.
+struct ZipPart
+{
+    QByteArray data;
+    bool found = false; // the name is an entry of the package
+    bool cut = false;
+};
+
+// Reads the parts of a ZIP package (DOCX, XLSX …): the central directory with
+// its Zip64 form, lookup by name, and stored or deflated data inflated no
+// further than the declared size and a fixed cap. Damaged structures read as
+// missing: a file that is not a ZIP has no entries. One reader serves one
+// thread at a time (reading moves its file position).
+class ZipReader
+{
+public:
+    explicit ZipReader(const QString &path);
+    explicit ZipReader(const QByteArray &bytes);
+    ~ZipReader();
+    ZipReader(const ZipReader &) = delete;
+    ZipReader &operator=(const ZipReader &) = delete;
+
+    // False when the file could not be opened for reading.
+    [[nodiscard]] bool isOpen() const { return m_open; }
+    const QList<ZipEntry> &entries() const { return m_entries; }
+    [[nodiscard]] bool contains(const QString &name) const { return m_index.contains(name); }
+    // The part of that name; a missing, encrypted or unknown-method entry has
+    // no data.
+    [[nodiscard]] ZipPart read(const QString &name) const;
+
+    // No part is inflated beyond this, whatever its headers say.
+    static constexpr qint64 MaxPartBytes = 256LL * 1024 * 1024;
+    // A central directory larger than this is not read.
+    static constexpr qint64 MaxDirectoryBytes = 128LL * 1024 * 1024;
+
+private:
+    void readDirectory();
+    [[nodiscard]] bool locateDirectory(qint64 *offset, qint64 *size) const;
+    void walkDirectory(const QByteArray &dir);
+    [[nodiscard]] qint64 dataOffset(const ZipEntry &e) const;
+    [[nodiscard]] QByteArray readAt(qint64 offset, qint64 length) const;
+
+    std::unique_ptr<QIODevice> m_device;
+    qint64 m_size = 0;
+    bool m_open = false;
+    QList<ZipEntry> m_entries;
+    QHash<QString, int> m_index;
+};

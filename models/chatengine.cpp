@@ -1,0 +1,249 @@
+// The chat engine's sessions: the chat file written from a session and read
+// back, debounced saving, loading at start-up with the restart of chats that
+// were busy, and the day timer that regroups the chat list.
+#include "models/chatengine.h"
+
+#include "agent/tools/documentlocks.h"
+#include "agent/tools/toolexecutor.h"
+#include "agent/tools/toolregistry.h"
+#include "core/clock.h"
+#include "models/log.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace {
+
+const QString InterruptedDetail = QStringLiteral("прекъснато — програмата беше затворена");
+
+QDateTime readTime(const QJsonValue &v)
+{
+    return QDateTime::fromString(v.toString(), Qt::ISODate);
+}
+
+} // namespace
+
+ChatEngine::ChatEngine(const Deps &deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(deps)
+    , m_store(deps.chatsDir)
+{
+    Q_ASSERT_X(deps.store && deps.executor, "ChatEngine", "the order store and the tool executor must be given");
+    if (!deps.store || !deps.executor)
+        qCCritical(lcModels, "Чатовете нямат хранилище на поръчките или изпълнител на инструментите.");
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(300);
+    connect(&m_saveTimer, &QTimer::timeout, this, &ChatEngine::saveDirty);
+    m_dayTimer.setSingleShot(true);
+    connect(&m_dayTimer, &QTimer::timeout, this, [this] {
+        Q_EMIT sessionsChanged();
+        armDayTimer();
+    });
+    loadAll();
+    armDayTimer();
+}
+
+ChatEngine::~ChatEngine() = default;
+
+void ChatEngine::markDirty(const QString &chatId)
+{
+    const auto it = m_sessions.find(chatId);
+    if (it == m_sessions.end())
+        return;
+    it->updated = zclock::now();
+    m_dirty.insert(chatId);
+    m_saveTimer.start();
+}
+
+void ChatEngine::saveDirty()
+{
+    for (const QString &id : std::as_const(m_dirty)) {
+        const auto it = m_sessions.constFind(id);
+        if (it == m_sessions.cend() || it->binding.isEmpty())
+            continue;
+        QString error;
+        if (!m_store.save(toJson(*it), &error))
+            qCWarning(lcModels, "Чатът %s не е записан: %s", qPrintable(id), qPrintable(error));
+    }
+    m_dirty.clear();
+}
+
+QJsonObject ChatEngine::toJson(const Session &s) const
+{
+    const AgentLoop *loop = s.agent.data();
+    QJsonArray history;
+    for (const llm::Message &m : loop ? loop->history() : s.history)
+        history.append(m.toJson());
+    QJsonObject o;
+    o.insert(QStringLiteral("version"), 1);
+    o.insert(QStringLiteral("id"), s.id);
+    o.insert(QStringLiteral("meta"), QJsonObject::fromVariantMap(s.meta));
+    o.insert(QStringLiteral("created"), zclock::iso(s.created));
+    o.insert(QStringLiteral("updated"), zclock::iso(s.updated));
+    o.insert(QStringLiteral("binding"), s.binding);
+    o.insert(QStringLiteral("status"), loop ? loop->statusName() : s.status);
+    o.insert(QStringLiteral("pending"), loop ? loop->pendingState() : s.pending);
+    o.insert(QStringLiteral("history"), history);
+    o.insert(QStringLiteral("ui"), QJsonArray::fromVariantList(s.ui));
+    o.insert(QStringLiteral("knownInputs"), QJsonArray::fromStringList(s.knownInputs));
+    return o;
+}
+
+ChatEngine::Session ChatEngine::sessionFromJson(const QJsonObject &o) const
+{
+    Session s;
+    s.id = o.value(QStringLiteral("id")).toString();
+    s.meta = o.value(QStringLiteral("meta")).toObject().toVariantMap();
+    s.created = readTime(o.value(QStringLiteral("created")));
+    s.updated = readTime(o.value(QStringLiteral("updated")));
+    s.binding = o.value(QStringLiteral("binding")).toObject();
+    s.status = o.value(QStringLiteral("status")).toString();
+    s.pending = o.value(QStringLiteral("pending")).toObject();
+    for (const QJsonValue &v : o.value(QStringLiteral("history")).toArray())
+        s.history.append(llm::Message::fromJson(v.toObject()));
+    s.ui = o.value(QStringLiteral("ui")).toArray().toVariantList();
+    for (const QJsonValue &v : o.value(QStringLiteral("knownInputs")).toArray())
+        s.knownInputs.append(v.toString());
+    return s;
+}
+
+void ChatEngine::loadAll()
+{
+    QList<QJsonObject> files = m_store.loadAll();
+    std::stable_sort(files.begin(), files.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QStringLiteral("created")).toString()
+               > b.value(QStringLiteral("created")).toString();
+    });
+    for (const QJsonObject &o : std::as_const(files)) {
+        const QString id = o.value(QStringLiteral("id")).toString();
+        if (id.isEmpty() || m_sessions.contains(id))
+            continue;
+        m_sessions.insert(id, sessionFromJson(o));
+        m_order.append(id);
+        const QString status = m_sessions.value(id).status;
+        if (!status.isEmpty() && status != QLatin1String("idle"))
+            ensureAgent(id);
+    }
+}
+
+AgentLoop *ChatEngine::ensureAgent(const QString &chatId)
+{
+    const auto it = m_sessions.find(chatId);
+    if (it == m_sessions.end() || !m_deps.executor)
+        return nullptr;
+    if (it->agent)
+        return it->agent;
+    AgentLoop::Config config;
+    config.provider = it->binding.value(QStringLiteral("provider")).toString();
+    config.model = it->binding.value(QStringLiteral("model")).toString();
+    config.info = llm::ModelInfo::fromJson(it->binding.value(QStringLiteral("info")).toObject());
+    config.effort = it->binding.value(QStringLiteral("effort")).toString();
+    config.orderId = it->meta.value(QStringLiteral("orderId")).toString();
+    config.store = m_deps.store;
+    config.providers = m_deps.providers;
+    const ToolRegistry *registry = m_deps.executor->registry();
+    auto *loop = new AgentLoop(
+        chatId, config, m_deps.executor, [registry] { return registry->specs(); },
+        m_deps.apiKey ? m_deps.apiKey : AgentLoop::KeySource([] { return QString(); }),
+        m_deps.executor->locks(), this);
+    loop->restore(it->history, it->status, it->pending);
+    it->history.clear();
+    it->pending = QJsonObject();
+    it->agent = loop;
+    if (!loop->interruptedJobId().isEmpty())
+        markInterruptedStep(*it, loop->interruptedJobId());
+    connectAgent(chatId, loop);
+    return loop;
+}
+
+void ChatEngine::markInterruptedStep(Session &s, const QString &toolId)
+{
+    for (qsizetype i = s.ui.size() - 1; i >= 0; --i) {
+        QVariantMap item = s.ui.at(i).toMap();
+        if (item.value(QStringLiteral("id")).toString() != toolId)
+            continue;
+        item.insert(QStringLiteral("st"), QStringLiteral("error"));
+        item.insert(QStringLiteral("detail"), InterruptedDetail);
+        s.ui[i] = item;
+        return;
+    }
+}
+
+void ChatEngine::connectAgent(const QString &chatId, AgentLoop *loop)
+{
+    connect(loop, &AgentLoop::appendUi, this,
+            [this, chatId](const QList<QVariant> &items) { appendUi(chatId, items); });
+    connect(loop, &AgentLoop::updateUi, this,
+            [this, chatId](const QString &itemId, const QVariantMap &changes) {
+                updateUi(chatId, itemId, changes);
+            });
+    connect(loop, &AgentLoop::historyChanged, this, [this, chatId] { markDirty(chatId); });
+    connect(loop, &AgentLoop::statusChanged, this, [this, chatId] {
+        markDirty(chatId);
+        Q_EMIT sessionsChanged();
+        if (chatId == m_currentChat)
+            Q_EMIT streamChanged();
+    });
+}
+
+void ChatEngine::updateUi(const QString &chatId, const QString &itemId, const QVariantMap &changes)
+{
+    const auto it = m_sessions.find(chatId);
+    if (it == m_sessions.end())
+        return;
+    for (qsizetype i = it->ui.size() - 1; i >= 0; --i) {
+        QVariantMap item = it->ui.at(i).toMap();
+        if (item.value(QStringLiteral("id")).toString() != itemId)
+            continue;
+        for (auto c = changes.cbegin(); c != changes.cend(); ++c)
+            item.insert(c.key(), c.value());
+        it->ui[i] = item;
+        transcriptChanged(chatId);
+        return;
+    }
+}
+
+void ChatEngine::setBinding(const QString &chatId, const QJsonObject &binding)
+{
+    const auto it = m_sessions.find(chatId);
+    if (it == m_sessions.end() || !it->binding.isEmpty())
+        return;
+    it->binding = binding;
+    markDirty(chatId);
+}
+
+int ChatEngine::dayTimerInterval(const QDateTime &now)
+{
+    const QDateTime target(now.date().addDays(1), QTime(0, 0, 5));
+    const qint64 ms = now.msecsTo(target);
+    return int(std::clamp<qint64>(ms, 1000, 86400000));
+}
+
+void ChatEngine::armDayTimer()
+{
+    m_dayTimer.start(dayTimerInterval(zclock::now()));
+}
+
+void ChatEngine::setStoreDir(const QString &dir)
+{
+    m_store.setDir(dir);
+}
+
+void ChatEngine::reload()
+{
+    // A loop that goes is cut off from the engine at once, so that nothing
+    // it still sends reaches a chat loaded in its place.
+    for (Session &s : m_sessions) {
+        if (s.agent) {
+            s.agent->disconnect(this);
+            s.agent->deleteLater();
+        }
+    }
+    m_sessions.clear();
+    m_order.clear();
+    m_dirty.clear();
+    m_saveTimer.stop();
+    loadAll();
+    Q_EMIT sessionsChanged();
+}

@@ -1,0 +1,139 @@
+#pragma once
+#include "agent/loop/agentloop.h"
+#include "domains/tp/goal.h"
+#include "domains/vik/goal.h"
+#include "llm/llmprovider.h"
+#include "llm/records.h"
+#include "models/chatstore.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
+
+class OrderStore;
+class ToolExecutor;
+
+// The chats behind the QML singleton Chats: every chat as a session in
+// memory and in a JSON file of its own, the chat list with its date groups,
+// the transcripts, and the agent loop of each chat. GUI thread only.
+class ChatEngine : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList sessions READ sessions NOTIFY sessionsChanged)
+    Q_PROPERTY(int messagesRevision READ messagesRevision NOTIFY messagesChanged)
+    Q_PROPERTY(QString currentChat READ currentChat WRITE setCurrentChat NOTIFY currentChanged)
+    Q_PROPERTY(QString currentStatus READ currentStatus NOTIFY streamChanged)
+    Q_PROPERTY(QVariantList skills READ skills NOTIFY skillsChanged)
+public:
+    struct Session
+    {
+        QString id;
+        QVariantMap meta;
+        QDateTime created;
+        QDateTime updated;
+        QVariantList ui;
+        QJsonObject binding;
+        QPointer<AgentLoop> agent;
+        QList<llm::Message> history;
+        QString status;
+        QJsonObject pending;
+        QStringList knownInputs;
+        tp::GoalState tpGoal;
+        vik::GoalState vikGoal;
+    };
+
+    // What the engine works with; the store and the executor must be given.
+    struct Deps
+    {
+        OrderStore *store = nullptr;         // the program's one order store
+        const ToolExecutor *executor = nullptr; // with the tool registry and the document locks
+        QString chatsDir;                    // ChatStore::defaultDir() in the program
+        LlmProvider::Factory providers = &LlmProvider::create;
+        AgentLoop::KeySource apiKey;         // the key of a chat's provider
+    };
+
+    explicit ChatEngine(const Deps &deps, QObject *parent = nullptr);
+    ~ChatEngine() override;
+
+    // Saving and loading
+    void markDirty(const QString &chatId);
+    void saveDirty();
+    QJsonObject toJson(const Session &s) const;
+    void loadAll();
+    void armDayTimer();
+    // The day timer's interval at now: until 00:00:05 of the next day, at
+    // least 1 s and at most 24 h.
+    static int dayTimerInterval(const QDateTime &now);
+    void setStoreDir(const QString &dir);
+    void reload();
+    const ChatStore &store() const { return m_store; }
+    const QTimer *saveTimer() const { return &m_saveTimer; }
+    const QTimer *dayTimer() const { return &m_dayTimer; }
+
+    // The chat's agent loop, made (and restored from the saved state) on
+    // first use; null for an unknown chat.
+    AgentLoop *ensureAgent(const QString &chatId);
+    // Gives an unbound chat its provider, model and effort; a bound chat
+    // keeps its binding. The chat is marked changed.
+    void setBinding(const QString &chatId, const QJsonObject &binding);
+    bool hasSession(const QString &chatId) const { return m_sessions.contains(chatId); }
+    QJsonObject bindingOf(const QString &chatId) const { return m_sessions.value(chatId).binding; }
+
+    // The chat list and the transcripts
+    QVariantList sessions() const;
+    int messagesRevision() const { return m_messagesRevision; }
+    QString currentChat() const { return m_currentChat; }
+    void setCurrentChat(const QString &id);
+    QString currentStatus() const { return status(m_currentChat); }
+    QVariantList skills() const;
+
+    Q_INVOKABLE QString createSession(const QVariantMap &meta);
+    Q_INVOKABLE void renameSession(const QString &id, const QString &title);
+    Q_INVOKABLE void deleteSession(const QString &id);
+    Q_INVOKABLE QVariantList messages(const QString &id, int revision = 0) const;
+    Q_INVOKABLE QString status(const QString &chatId) const;
+    Q_INVOKABLE void noteFiles(const QString &chatId, const QStringList &names);
+    Q_INVOKABLE QString orderOf(const QString &chatId) const;
+    Q_INVOKABLE QVariantMap skillFlow(const QString &id) const;
+    void appendUi(const QString &chatId, const QVariantList &items);
+    QString titleOf(const QString &chatId) const;
+
+Q_SIGNALS:
+    void sessionsChanged();
+    void messagesChanged(const QString &chatId);
+    void currentChanged();
+    void streamChanged();
+    void skillsChanged();
+
+private:
+    Session sessionFromJson(const QJsonObject &o) const;
+    // Marks the step card of a background job cut off by the program's end.
+    void markInterruptedStep(Session &s, const QString &toolId);
+    void connectAgent(const QString &chatId, AgentLoop *loop);
+    void updateUi(const QString &chatId, const QString &itemId, const QVariantMap &changes);
+    void transcriptChanged(const QString &chatId);
+    // Removes the order with all its data when it is a known order directly
+    // inside the orders folder and no chat works on it any more.
+    void dropOrderIfUnused(const QString &orderId);
+    QString displayTitle(const Session &s) const;
+    QVariantMap row(const Session &s, const QDate &today) const;
+
+    Deps m_deps;
+    ChatStore m_store;
+    QHash<QString, Session> m_sessions;
+    QStringList m_order;
+    QSet<QString> m_dirty;
+    QTimer m_saveTimer;
+    QTimer m_dayTimer;
+    int m_messagesRevision = 0;
+    QString m_currentChat;
+};

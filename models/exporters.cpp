@@ -1,0 +1,136 @@
+#include "models/exporters.h"
+
+#include "orders/orderstore.h"
+
+namespace {
+QVariantMap errorMap(const QString &message)
+{
+    return {{QStringLiteral("error"), message}};
+}
+} // namespace
+
+ResultExporters::ResultExporters(const OrderStore *store)
+    : m_store(store)
+{
+}
+
+ResultExporters::~ResultExporters() = default;
+
+QVariantMap ResultExporters::notAvailable()
+{
+    return errorMap(QStringLiteral("Този запис още не е наличен в програмата."));
+}
+
+QVariantMap ResultExporters::forOrder(const QString &orderId) const
+{
+    if (!m_store || !m_store->hasOrder(orderId))
+        return errorMap(QStringLiteral("Няма такава поръчка."));
+    return notAvailable();
+}
+
+QVariantMap ResultExporters::forDocument(const QString &orderId, const QString &docId,
+                                         const QString &missing) const
+{
+    if (!m_store || !m_store->hasOrder(orderId) || !m_store->documentIds(orderId).contains(docId))
+        return errorMap(missing);
+    return notAvailable();
+}
+
+QVariantMap ResultExporters::saveDocx(const QString &orderId, const QUrl &, bool)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveTpAnalysis(const QString &orderId, const QUrl &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveAnalyses(const QString &orderId, const QUrl &, const QString &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveSchedule(const QString &orderId, const QUrl &, const QString &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveKsc(const QString &orderId, const QUrl &, const QString &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveComparison(const QString &orderId, const QUrl &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveSequenceCheck(const QString &orderId, const QUrl &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveInvoices(const QString &orderId, const QUrl &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveDistribution(const QString &orderId, const QUrl &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveWorkbook(const QString &orderId, const QUrl &, const QString &name)
+{
+    return forDocument(orderId, QStringLiteral("tablica/") + name,
+                       QStringLiteral("Няма такава таблица."));
+}
+
+QVariantMap ResultExporters::saveMontage(const QString &orderId, const QUrl &, const QString &name)
+{
+    return forDocument(orderId, QStringLiteral("sglobka/") + name,
+                       QStringLiteral("Няма такава сглобка."));
+}
+
+QVariantMap ResultExporters::saveScanPdf(const QString &orderId, const QUrl &, const QString &name)
+{
+    return forDocument(orderId, QStringLiteral("skanpdf/") + name,
+                       QStringLiteral("Няма такъв опис на сканове."));
+}
+
+QVariantMap ResultExporters::saveInquiry(const QString &orderId, const QUrl &, const QString &name,
+                                         const QString &)
+{
+    if (!m_store || !m_store->hasOrder(orderId))
+        return errorMap(QStringLiteral("Няма такава поръчка."));
+    return forDocument(orderId, QStringLiteral("zapitvane/") + name,
+                       QStringLiteral("Запитването не може да се сглоби."));
+}
+
+QVariantMap ResultExporters::saveDrawing(const QString &orderId, const QUrl &, const QString &name,
+                                         const QString &)
+{
+    return forDocument(orderId, QStringLiteral("chertezh/") + name,
+                       QStringLiteral("Няма такъв чертеж."));
+}
+
+QVariantMap ResultExporters::saveEstimate(const QString &orderId, const QUrl &, const QString &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveQuantities(const QString &orderId, const QUrl &, const QString &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveActs(const QString &orderId, const QUrl &, const QString &)
+{
+    return forOrder(orderId);
+}
+
+QVariantMap ResultExporters::saveActsFile(const QString &orderId, const QUrl &)
+{
+    return forOrder(orderId);
+}

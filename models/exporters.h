@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+class OrderStore;
+
+// The exporters of the orders model that the document views' save buttons
+// and the agent's save_file tool both use. Each answers a map: "ok", "path"
+// and "note" when a file was written, "error" (or "needConfirm" with
+// "errors") when not. Until a result kind has its writer, its entry point
+// answers the "not available yet" error; named results are looked up among
+// the order's documents first, so a name never becomes part of a path.
+class ResultExporters
+{
+public:
+    explicit ResultExporters(const OrderStore *store);
+    virtual ~ResultExporters();
+    ResultExporters(const ResultExporters &) = delete;
+    ResultExporters &operator=(const ResultExporters &) = delete;
+
+    // The answer of an exporter whose writer is not built yet.
+    static QVariantMap notAvailable();
+
+    virtual QVariantMap saveDocx(const QString &orderId, const QUrl &url, bool force);
+    virtual QVariantMap saveTpAnalysis(const QString &orderId, const QUrl &url);
+    virtual QVariantMap saveAnalyses(const QString &orderId, const QUrl &url, const QString &format);
+    virtual QVariantMap saveSchedule(const QString &orderId, const QUrl &url, const QString &format);
+    virtual QVariantMap saveKsc(const QString &orderId, const QUrl &url, const QString &format);
+    virtual QVariantMap saveComparison(const QString &orderId, const QUrl &url);
+    virtual QVariantMap saveSequenceCheck(const QString &orderId, const QUrl &url);
+    virtual QVariantMap saveInvoices(const QString &orderId, const QUrl &url);
+    virtual QVariantMap saveDistribution(const QString &orderId, const QUrl &url);
+    virtual QVariantMap saveWorkbook(const QString &orderId, const QUrl &url, const QString &name);
+    virtual QVariantMap saveMontage(const QString &orderId, const QUrl &url, const QString &name);
+    virtual QVariantMap saveScanPdf(const QString &orderId, const QUrl &url, const QString &name);
+    virtual QVariantMap saveInquiry(const QString &orderId, const QUrl &url, const QString &name,
+                                    const QString &format);
+    virtual QVariantMap saveDrawing(const QString &orderId, const QUrl &url, const QString &name,
+                                    const QString &format);
+    virtual QVariantMap saveEstimate(const QString &orderId, const QUrl &url, const QString &kind);
+    virtual QVariantMap saveQuantities(const QString &orderId, const QUrl &url, const QString &kind);
+    virtual QVariantMap saveActs(const QString &orderId, const QUrl &url, const QString &act);
+    virtual QVariantMap saveActsFile(const QString &orderId, const QUrl &url);
+
+protected:
+    const OrderStore *store() const { return m_store; }
+    // notAvailable() for a known order, else {"error": "Няма такава поръчка."}.
+    QVariantMap forOrder(const QString &orderId) const;
+    // notAvailable() when the order holds the document docId, else
+    // {"error": missing}.
+    QVariantMap forDocument(const QString &orderId, const QString &docId,
+                            const QString &missing) const;
+
+private:
+    const OrderStore *m_store;
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+
+class QObject;
+class QQmlEngine;
+
+namespace nativeqml {
+
+// Gives the object that stands behind one QML singleton in the given engine.
+// The program's models return their one process-wide instance (owned by
+// native code); tests return a fake made for that engine.
+using Factory = std::function<QObject *(QQmlEngine *)>;
+
+// The native singletons that the QML of the module ZMOffice reaches by name.
+struct Singletons
+{
+    Factory chats;    // Chats: the chat engine
+    Factory orders;   // Orders: the orders model
+    Factory folders;  // Folders: the attached-folders model
+    Factory settings; // Settings: the application settings
+};
+
+// Registers each singleton of the module ZMOffice 1.0 under its QML name,
+// before any engine loads the module. Call it once per process. A factory
+// left empty is not registered and is reported in the log, since the QML
+// that reads it cannot work without it.
+void registerSingletons(const Singletons &singletons);
+
+} // namespace nativeqml

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The chat commands of zmo-dev on a fresh data folder.
+source "$(dirname "$0")/../support/cli.sh" "$1"
+zd() { "$Z" --data "$D/root" "$@"; }
+
+O=$(zd order create Тест)
+C=$(zd chat create --order "$O")
+check "chat id" "1" "$(grep -cE '^n[0-9a-f]{32}$' <<<"$C")"
+check "chat file" "1" "$(ls "$D/root/chats" | grep -c "^$C.json\$")"
+check "bound" '"provider":"anthropic"' "$(grep -o '"provider":"anthropic"' "$D/root/chats/$C.json")"
+check "order" "\"orderId\":\"$O\"" "$(grep -o "\"orderId\":\"$O\"" "$D/root/chats/$C.json")"
+check "list" "$C	Днес" "$(zd chat list | cut -f1,2)"
+check "show" "status: idle" "$(zd chat show "$C")"
+check "show unknown" "Няма такъв чат." "$(zd chat show nope 2>&1)"
+check "unknown order" "Няма такава поръчка." "$(zd chat create --order nope 2>&1)"
+C2=$(zd chat create)
+check "two chats" "2" "$(zd chat list | wc -l)"
+check "no order" "" "$(grep -o '"orderId"' "$D/root/chats/$C2.json")"
+finish

@@ -1,0 +1,54 @@
+import QtQuick
+
+// Stands in for the chat engine: tests set what it lists and answers, and
+// read back the calls it received.
+QtObject {
+    property var sessions: []
+    property var transcripts: ({})
+    property int messagesRevision: 0
+    property string currentChat: ""
+    property string currentStatus: "idle"
+    property bool busy: false
+    property var busyIds: []
+    property string sendAnswer: ""
+    property string fixAnswer: ""
+    property var skills: []
+    property var calls: []
+    property int made: 0
+
+    signal messagesChanged(string chatId)
+
+    function log(call) { calls = calls.concat([call]) }
+    function reset() {
+        sessions = []; transcripts = {}; currentStatus = "idle"; busy = false; busyIds = []
+        sendAnswer = ""; fixAnswer = ""; calls = []
+    }
+    function chat(id) { return sessions.find(c => c.id === id) }
+    function messages(chatId, revision) { return transcripts[chatId] || [] }
+    function isBusy(chatId) { return busyIds.indexOf(chatId) >= 0 }
+    function send(chatId, text, autonomous) {
+        log(["send", chatId, text, autonomous])
+        return sendAnswer
+    }
+    function fixAll(chatId) { log(["fixAll", chatId]); return fixAnswer }
+    function stop(chatId) { log(["stop", chatId]) }
+    function pause(chatId) { log(["pause", chatId]) }
+    function resume(chatId) { log(["resume", chatId]) }
+    function createSession(meta) {
+        made += 1
+        const id = "n" + ("00000000000000000000000000000000" + made).slice(-32)
+        log(["createSession", meta.orderId])
+        sessions = [{ id: id, orderId: meta.orderId, title: "Нов чат", group: "Днес",
+                      status: "idle" }].concat(sessions)
+        return id
+    }
+    function deleteSession(chatId) {
+        log(["deleteSession", chatId])
+        sessions = sessions.filter(c => c.id !== chatId)
+    }
+    function orderOf(chatId) {
+        const c = chat(chatId)
+        return c && c.orderId ? c.orderId : ""
+    }
+    function noteFiles(chatId, names) { log(["noteFiles", chatId].concat(names)) }
+}

@@ -1,0 +1,111 @@
+// zmo-dev chat create [--order ID] | show ID | list: the chats of the data
+// folder through the real chat engine.
+#include "devcommand.h"
+
+#include "agent/tools/documentlocks.h"
+#include "agent/tools/toolexecutor.h"
+#include "agent/tools/toolregistry.h"
+#include "app/wiring.h"
+#include "models/chatengine.h"
+#include "orders/orderstore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+
+// The binding a chat's first task would give it: the default provider with
+// the model and effort the settings hold for it (or the provider's own).
+QJsonObject defaultBinding()
+{
+    const QSettings settings;
+    QString provider = settings.value(QStringLiteral("providers/default")).toString();
+    if (provider != QLatin1String("deepseek"))
+        provider = QStringLiteral("anthropic");
+    const std::unique_ptr<LlmProvider> p(wiring::providerFactory()(provider, nullptr));
+    if (!p)
+        return {};
+    const QString model = p->canonicalModelId(
+        settings.value(provider + QStringLiteral("/model"), p->defaultModel()).toString());
+    QJsonObject info;
+    for (const llm::ModelInfo &m : p->fallbackModels())
+        if (m.id == model)
+            info = m.toJson();
+    const QString effort =
+        settings.value(provider + QStringLiteral("/effort"), p->defaultEffort()).toString();
+    return {{QStringLiteral("provider"), provider},
+            {QStringLiteral("model"), model},
+            {QStringLiteral("info"), info},
+            {QStringLiteral("effort"), effort}};
+}
+
+int chatCreate(DevContext &ctx, ChatEngine &engine)
+{
+    const QString order = ctx.option(QStringLiteral("order"));
+    if (!order.isEmpty() && !ctx.store->hasOrder(order))
+        return devcmd::fail(QStringLiteral("Няма такава поръчка."));
+    QVariantMap meta;
+    if (!order.isEmpty())
+        meta.insert(QStringLiteral("orderId"), order);
+    const QString id = engine.createSession(meta);
+    engine.setBinding(id, defaultBinding());
+    engine.saveDirty();
+    devcmd::out(id);
+    return 0;
+}
+
+int chatShow(DevContext &ctx, ChatEngine &engine)
+{
+    const QString id = ctx.args.value(1);
+    if (!engine.hasSession(id))
+        return devcmd::fail(QStringLiteral("Няма такъв чат."));
+    for (const QVariant &item : engine.messages(id))
+        devcmd::out(QString::fromUtf8(
+            QJsonDocument(QJsonObject::fromVariantMap(item.toMap())).toJson(QJsonDocument::Compact)));
+    devcmd::out(QStringLiteral("status: ") + engine.status(id));
+    return 0;
+}
+
+int chatList(ChatEngine &engine)
+{
+    for (const QVariant &v : engine.sessions()) {
+        const QVariantMap r = v.toMap();
+        devcmd::out(QStringList{r.value(QStringLiteral("id")).toString(),
+                                r.value(QStringLiteral("group")).toString(),
+                                r.value(QStringLiteral("when")).toString(),
+                                r.value(QStringLiteral("status")).toString(),
+                                r.value(QStringLiteral("title")).toString()}
+                        .join(QLatin1Char('\t')));
+    }
+    return 0;
+}
+
+int chatCommand(DevContext &ctx)
+{
+    ToolRegistry registry;
+    wiring::toolTable().registerAll(registry);
+    DocumentLocks locks;
+    const ToolExecutor executor(&registry, &locks);
+    ChatEngine::Deps deps;
+    deps.store = ctx.store;
+    deps.executor = &executor;
+    deps.chatsDir = ctx.dataDir + QStringLiteral("/chats");
+    deps.providers = wiring::providerFactory();
+    ChatEngine engine(deps);
+
+    const QString sub = ctx.args.value(0);
+    if (sub == QLatin1String("create"))
+        return chatCreate(ctx, engine);
+    if (sub == QLatin1String("show") && ctx.args.size() >= 2)
+        return chatShow(ctx, engine);
+    if (sub == QLatin1String("list"))
+        return chatList(engine);
+    return devcmd::fail(QStringLiteral("chat create [--order ID] | chat show ID | chat list"));
+}
+
+} // namespace
+
+ZMO_DEV_COMMAND("chat", "chat create [--order ID] | show ID | list", chatCommand)
