@@ -17,6 +17,8 @@ PKGS=(
   xvfb xauth libgl1-mesa-dri
   zlib1g-dev qt6-pdf-dev qpdf python3-openpyxl python3-docx poppler-utils
   clang libclang-rt-14-dev
+  libssl-dev
+  libsecret-1-dev
 )
 
 missing=()
