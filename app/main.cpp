@@ -2,6 +2,7 @@
 #include "app/shot.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "models/appsettings.h"
 #include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
 
@@ -35,9 +36,11 @@ int main(int argc, char *argv[])
     wiring::wireOrderStore(store);
 
     // The native singletons that the QML reaches by name. The chat engine,
-    // the orders model, the folders model and the settings join here as they
-    // are built; until then the log names each one that is missing.
-    nativeqml::registerSingletons({});
+    // the orders model and the folders model join here as they are built;
+    // until then the log names each one that is missing.
+    nativeqml::Singletons singletons;
+    singletons.settings = [](QQmlEngine *qml) { return AppSettings::create(qml, qml); };
+    nativeqml::registerSingletons(singletons);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
