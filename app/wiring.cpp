@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "agent/ordertools/ordertools.h"
+#include "domains/lkg/document.h"
 #include "domains/tp/orderhooks.h"
 #include "formats/orderreader.h"
 #include "orders/orderstore.h"
@@ -11,6 +12,7 @@ namespace wiring {
 void wireOrderStore(OrderStore &store)
 {
     store.addType(new ParamsDocument(tp::paramsRecognisers()));
+    lkg::addDocumentTypes(store);
     store.setInputReader(formats::orderInputReader());
 }
 
