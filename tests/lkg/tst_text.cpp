@@ -276,13 +276,14 @@ private Q_SLOTS:
         for (int i = 1; i <= 45; ++i) {
             Row r = row(i, 1, RowKind::Activity, QStringLiteral("Р%1").arg(i), 1, 1);
             r.kssPosition = QString::number(i);
-            p.rows << r; // no workers, no norm: two warnings a row
+            r.itr = true;
+            p.rows << r; // a position without a norm: one warning a row
         }
         QString text = reportText(p);
         QStringList lines = text.split(QLatin1Char('\n'));
         QCOMPARE(lines.at(1), QStringLiteral("Редове: 45 · дейности 45 · позиции от КСС 45 (без Нвр: 45) · Нвр по норми"));
         QCOMPARE(lines.count(QStringLiteral("ВНИМАНИЕ:")), 1);
-        QVERIFY(text.endsWith(QStringLiteral("\n… и още 50\n")));
+        QVERIFY(text.endsWith(QStringLiteral("\n… и още 5\n")));
         QCOMPARE(text.count(QStringLiteral("\n- ")), 40);
         for (Row &r : p.rows)
             r.end = 5; // 45 date errors
