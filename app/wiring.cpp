@@ -3,6 +3,7 @@
 #include "agent/ordertools/ordertools.h"
 #include "domains/an/document.h"
 #include "domains/an/tools.h"
+#include "domains/lkg/document.h"
 #include "domains/tp/orderhooks.h"
 #include "formats/orderreader.h"
 #include "orders/orderstore.h"
@@ -14,6 +15,7 @@ void wireOrderStore(OrderStore &store)
 {
     store.addType(new ParamsDocument(tp::paramsRecognisers()));
     an::addDocumentKinds(store);
+    lkg::addDocumentTypes(store);
     store.setInputReader(formats::orderInputReader());
 }
 

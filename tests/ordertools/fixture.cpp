@@ -15,8 +15,6 @@ OrderToolsFixture::OrderToolsFixture()
     wiring::wireOrderStore(*store);
     store->addType(new TestChapterKind);
     store->addType(new TestPlainKind(QStringLiteral("ksc"), QStringLiteral("Остойностена КСС")));
-    store->addType(new TestPlainKind(QStringLiteral("lkg"), QStringLiteral("Линеен график"),
-                                     {QStringLiteral("params")}));
     wiring::toolTable().registerAll(registry);
     executor = std::make_unique<ToolExecutor>(&registry, &locks);
     order = store->create(QStringLiteral("Тест"));

@@ -35,7 +35,7 @@ public:
     bool validate(const QString &, QStringList *) const override { return true; }
 };
 
-// A plain kind: "ksc" (the priced bill) or "lkg" (made from the parameters).
+// A plain kind: "ksc" (the priced bill).
 class TestPlainKind : public DocumentType
 {
 public:
@@ -55,8 +55,8 @@ private:
     QStringList m_deps;
 };
 
-// A data folder with a real order store (parameters, chapters, "ksc",
-// "lkg"), every program tool in a registry and the executor over it, and one
+// A data folder with a real order store (parameters, chapters, "ksc" and
+// the wired kinds), every program tool in a registry and the executor over it, and one
 // new order "Тест". The folders registry reads the data folder's
 // folders.json.
 class OrderToolsFixture

@@ -199,7 +199,9 @@ private Q_SLOTS:
                                             {"name", "Оферти"},
                                             {"order", ""},
                                             {"path", f.root.path() + QStringLiteral("/оферти")}}});
-        QVERIFY(f.write(QStringLiteral("lkg"), QStringLiteral("график")));
+        // The schedule kind checks what it stores: a one-day schedule that passes.
+        QVERIFY(f.write(QStringLiteral("lkg"), QStringLiteral("## Параметри\nСрок, кал. дни: 1\n\n## Дейности\n"
+                                                              "| 1 | 1 | жалон | | | Край | | | | | 1 | 1 | | | | | |\n")));
         QVERIFY(f.write(QStringLiteral("params"), QStringLiteral("# Параметри на поръчката\n\nНаименование: Тест\n")));
         QVERIFY(f.write(QStringLiteral("tp/glava-02"), QStringLiteral("# Организация\n")));
         // Version 0 and kinds nobody owns are not listed.
@@ -224,8 +226,8 @@ private Q_SLOTS:
                            "attach_from_folder):\n- „Оферти“ — за всички обекти\n"
                            "\nСобствени документи:\n"
                            "- params („Параметри на поръчката“) — версия 2, последно: тест\n"
+                           "- lkg („Линеен календарен график“) — версия 1, последно: тест\n"
                            "- tp/glava-02 („Глава 02“) — версия 1, последно: тест\n"
-                           "- lkg („Линеен график“) — версия 1, последно: тест\n"
                            "\nПредупреждения:\n- %2\n")
                 .arg(QString::number(f.store->findInput(f.order, "КСС.csv").value("chars").toInt()),
                      stale);

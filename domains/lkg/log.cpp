@@ -1,0 +1,3 @@
+#include "domains/lkg/log.h"
+
+Q_LOGGING_CATEGORY(lcLkg, "zmo.lkg")
