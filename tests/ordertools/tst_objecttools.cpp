@@ -202,6 +202,8 @@ private Q_SLOTS:
         // The schedule kind checks what it stores: a one-day schedule that passes.
         QVERIFY(f.write(QStringLiteral("lkg"), QStringLiteral("## Параметри\nСрок, кал. дни: 1\n\n## Дейности\n"
                                                               "| 1 | 1 | жалон | | | Край | | | | | 1 | 1 | | | | | |\n")));
+        // Made from the first parameters, which change next: a warning.
+        QVERIFY(f.store->setDependency(f.order, QStringLiteral("lkg"), QStringLiteral("params"), 1));
         QVERIFY(f.write(QStringLiteral("params"), QStringLiteral("# Параметри на поръчката\n\nНаименование: Тест\n")));
         QVERIFY(f.write(QStringLiteral("tp/glava-02"), QStringLiteral("# Организация\n")));
         // Version 0 and kinds nobody owns are not listed.
