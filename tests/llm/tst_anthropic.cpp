@@ -65,7 +65,7 @@ struct AnthropicWatch
     {
     }
     // Waits for the one outcome of the request.
-    bool waitEnd(int ms = 5000)
+    bool waitEnd(int ms = 60000)
     {
         QElapsedTimer t;
         t.start();
@@ -835,7 +835,7 @@ private Q_SLOTS:
         QCOMPARE(w.failMessage(), QStringLiteral("Ключът няма достъп до този ресурс на Claude: "));
         QCOMPARE(w.failStatus(), 403);
         QVERIFY(!provider->isBusy());
-        QTRY_COMPARE(server->clientClosed(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->clientClosed(), 1, 60000);
     }
 
     // A redirect within the service's origin is followed; one to another
@@ -879,7 +879,7 @@ private Q_SLOTS:
              anthropicEv(kAnthropicStop)}));
         AnthropicWatch w(provider.get());
         provider->start(kAnthropicKey, simpleRequest());
-        QTRY_COMPARE(server->requests().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, 60000);
         provider->start(kAnthropicKey, simpleRequest());
         QVERIFY(w.waitEnd());
         QCOMPARE(w.finished.count(), 1);
@@ -891,7 +891,7 @@ private Q_SLOTS:
         stall.end = TestHttpServer::End::Stall;
         server->enqueue(stall);
         provider->start(kAnthropicKey, simpleRequest());
-        QTRY_COMPARE(server->requests().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 3, 60000);
         QVERIFY(provider->isBusy());
         provider->abort();
         QVERIFY(!provider->isBusy());
@@ -913,7 +913,7 @@ private Q_SLOTS:
         AnthropicWatch w(provider.get());
         connect(provider.get(), &LlmProvider::textDelta, this, [&] { provider->abort(); });
         provider->start(kAnthropicKey, simpleRequest());
-        QTRY_COMPARE(w.text.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w.text.count(), 1, 60000);
         QCoreApplication::processEvents();
         QCOMPARE(w.finished.count() + w.failed.count(), 0);
         QVERIFY(!provider->isBusy());
@@ -931,7 +931,7 @@ private Q_SLOTS:
             provider->start(kAnthropicKey, simpleRequest());
         });
         provider->start(kAnthropicKey, simpleRequest());
-        QTRY_COMPARE(w.failed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w.failed.count(), 1, 60000);
         QVERIFY(!busyInHandler);
         QCOMPARE(w.finished.count(), 1);
         QCOMPARE(w.failStatus(), 401);

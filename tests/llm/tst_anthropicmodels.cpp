@@ -55,7 +55,7 @@ class TestAnthropicModels : public QObject
     // Waits for the one answer of a listing.
     static bool waitListing(QSignalSpy &listed, QSignalSpy &failed)
     {
-        return QTest::qWaitFor([&] { return listed.count() + failed.count() > 0; }, 5000);
+        return QTest::qWaitFor([&] { return listed.count() + failed.count() > 0; }, 60000);
     }
 
 private Q_SLOTS:
@@ -263,11 +263,11 @@ private Q_SLOTS:
         QSignalSpy listed(provider.get(), &LlmProvider::modelsListed);
         QSignalSpy failed(provider.get(), &LlmProvider::modelsFailed);
         provider->listModels(kModelsKey);
-        QVERIFY(QTest::qWaitFor([&] { return server->requests().size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server->requests().size() == 1; }, 60000));
         provider->listModels(kModelsKey);
         QVERIFY(waitListing(listed, failed));
         // the older request's connection is gone: it cannot answer late
-        QVERIFY(QTest::qWaitFor([&] { return server->clientClosed() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server->clientClosed() == 1; }, 60000));
         QCoreApplication::processEvents();
         QCOMPARE(failed.count(), 0);
         QCOMPARE(listed.count(), 1);

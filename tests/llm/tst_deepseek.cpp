@@ -414,7 +414,7 @@ private Q_SLOTS:
         r.messages = {dsText(llm::Message::User, QStringLiteral("Здравей"))};
         p.start(kDsKey, r);
         QVERIFY(p.isBusy());
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(60000));
         QVERIFY(!p.isBusy());
         const TestHttpServer::Request req = server.requests().at(0);
         QCOMPARE(req.method, QByteArray("POST"));

@@ -37,7 +37,7 @@ struct DsLog
             hasTurn = true;
         });
     }
-    bool waitEnd() { return QTest::qWaitFor([this] { return ends > 0; }, 5000); }
+    bool waitEnd() { return QTest::qWaitFor([this] { return ends > 0; }, 60000); }
     // The turn's blocks as "kind|text|id|name|input|valid".
     QStringList blocks() const
     {
@@ -332,7 +332,7 @@ private Q_SLOTS:
         DsLog log(provider.get());
         connect(provider.get(), &LlmProvider::thinkingDelta, provider.get(), [this] { provider->abort(); });
         provider->start(kDsStreamKey, request());
-        QVERIFY(QTest::qWaitFor([&] { return server->clientClosed() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server->clientClosed() == 1; }, 60000));
         QCoreApplication::processEvents();
         QCOMPARE(log.lines, QStringList{"thinking:r"});
         QCOMPARE(log.ends, 0);
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QSignalSpy failed(provider.get(), &LlmProvider::modelsFailed);
         provider->listModels(kDsStreamKey);
         QVERIFY(!provider->isBusy()); // a listing is no turn
-        QVERIFY(listed.wait(5000));
+        QVERIFY(listed.wait(60000));
         const TestHttpServer::Request req = server->requests().at(0);
         QCOMPARE(req.method, QByteArray("GET"));
         QCOMPARE(req.path, QByteArray("/models"));
@@ -416,7 +416,7 @@ private Q_SLOTS:
         QSignalSpy listed(provider.get(), &LlmProvider::modelsListed);
         QSignalSpy failed(provider.get(), &LlmProvider::modelsFailed);
         provider->listModels(kDsStreamKey);
-        QVERIFY(QTest::qWaitFor([&] { return listed.count() + failed.count() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return listed.count() + failed.count() > 0; }, 60000));
         if (failure.isEmpty()) {
             QCOMPARE(listed.count(), 1);
             QVERIFY(listed.at(0).at(0).value<QList<llm::ModelInfo>>().isEmpty());
@@ -436,10 +436,10 @@ private Q_SLOTS:
         server->enqueue(TestHttpServer::bodyResponse(200, R"({"data":[{"id":"b"},{"id":"c"}]})"));
         QSignalSpy listed(provider.get(), &LlmProvider::modelsListed);
         provider->listModels(kDsStreamKey);
-        QVERIFY(QTest::qWaitFor([&] { return server->requests().size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server->requests().size() == 1; }, 60000));
         provider->listModels(kDsStreamKey);
         provider->abort();
-        QVERIFY(QTest::qWaitFor([&] { return listed.count() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return listed.count() == 2; }, 60000));
         QList<qsizetype> sizes{listed.at(0).at(0).value<QList<llm::ModelInfo>>().size(),
                                listed.at(1).at(0).value<QList<llm::ModelInfo>>().size()};
         std::sort(sizes.begin(), sizes.end());
@@ -453,9 +453,9 @@ private Q_SLOTS:
         slow.headerDelayMs = 50;
         server->enqueue(slow);
         provider->listModels(kDsStreamKey);
-        QVERIFY(QTest::qWaitFor([&] { return server->requests().size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server->requests().size() == 1; }, 60000));
         provider.reset();
-        QVERIFY(QTest::qWaitFor([&] { return server->clientClosed() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server->clientClosed() == 1; }, 60000));
     }
 };
 

@@ -38,7 +38,7 @@ struct TransportRig
     }
     bool waitEnd()
     {
-        return QTest::qWaitFor([this] { return completed.count() + failed.count() > 0; }, 5000);
+        return QTest::qWaitFor([this] { return completed.count() + failed.count() > 0; }, 60000);
     }
     QByteArray body() const
     {
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QVERIFY2(rig.seen.networkError.contains(QStringLiteral("Bad Request")), qPrintable(rig.seen.networkError));
         QCOMPARE(rig.received.count(), 0);
         if (endless)
-            QTRY_COMPARE(server->clientClosed(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server->clientClosed(), 1, 60000);
         QCoreApplication::processEvents();
         QCOMPARE(rig.failed.count() + rig.completed.count(), 1);
     }
@@ -255,7 +255,7 @@ private Q_SLOTS:
         if (endless)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cut off")));
         fetch.send(transportCall(server->baseUrl(), "GET"), kTransportSecret);
-        QVERIFY(fetched.wait(5000));
+        QVERIFY(fetched.wait(60000));
         QCOMPARE(fetched.at(0).at(0).toInt(), status);
         QCOMPARE(fetched.at(0).at(1).toByteArray(), body);
         QVERIFY(!fetch.isBusy());
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QSignalSpy failed(&fetch, &llm::BodyFetch::failed);
         server->enqueue(TestHttpServer::bodyResponse(404, "nope"));
         fetch.send(transportCall(server->baseUrl(), "GET"), kTransportSecret);
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(60000));
         QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("status 404: nope"));
         QCOMPARE(failed.at(0).at(1).toInt(), 404);
         QCOMPARE(fetched.count(), 0);

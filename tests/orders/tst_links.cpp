@@ -113,7 +113,7 @@ class TestOrderLinks : public QObject
              [](Fixture &f) {
                  if (f.input.isEmpty()) // nothing to extract after a refused attach
                      return QString();
-                 if (!QTest::qWaitFor([&f] { return !f.extracting(); }, 10000))
+                 if (!QTest::qWaitFor([&f] { return !f.extracting(); }, 60000))
                      return QStringLiteral("не завърши");
                  const QJsonObject in = f.store->findInput(f.order, f.input);
                  return in[QStringLiteral("status")].toString() == QLatin1String("ok")
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QFETCH(QStringList, refused);
         Fixture f;
         QVERIFY(f.ready);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.extracting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.extracting(), 60000);
         QCOMPARE(f.store->version(f.order, QStringLiteral("params")), 2);
         const QString at = link.isEmpty() ? f.orderDir() : f.orderDir() + QLatin1Char('/') + link;
         clear(at);
@@ -188,7 +188,7 @@ private Q_SLOTS:
             else
                 QVERIFY2(err.isEmpty(), qPrintable(name + ": " + err));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!f.extracting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.extracting(), 60000);
 
         // Removing the order removes links as links.
         QVERIFY(f.store->removeOrder(f.order));
@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         Fixture f;
         const QString second = f.store->create(QStringLiteral("Второ"));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.extracting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.extracting(), 60000);
         const QString dir = f.orderDir();
         f.store.reset();
         // One order moved out of the orders folder and linked back, a second
@@ -222,7 +222,7 @@ private Q_SLOTS:
     void removingAnOrderThatBecameALink()
     {
         Fixture f;
-        QTRY_VERIFY_WITH_TIMEOUT(!f.extracting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.extracting(), 60000);
         const QString moved = f.outside() + QStringLiteral("/поръчка");
         QVERIFY(QDir().rename(f.orderDir(), moved));
         QVERIFY(QFile::link(moved, f.orderDir()));

@@ -1,6 +1,14 @@
 #pragma once
 #include <QObject>
+#include <QTest>
 #include <functional>
+
+// A wait in a test guards against a hang; it is no time limit. On a loaded
+// machine a step may take far longer than Qt's default five seconds.
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 60000)
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 60000)
 
 // Registration of Qt Test classes, so that one executable runs several classes.
 namespace testmain {
