@@ -12,4 +12,8 @@ QtObject {
         return attachError
     }
     function list(orderId, rev) { return [] }
+    function setShared(id, shared, orderId) {
+        calls = calls.concat([["setShared", id, shared, orderId]])
+    }
+    function remove(id) { calls = calls.concat([["remove", id]]) }
 }
