@@ -3,6 +3,7 @@
 #include "formats/pdfengine_p.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
