@@ -1,0 +1,93 @@
+#pragma once
+// One PDF opened through the PDF engine: page geometry, pictures of pages and
+// regions, scanned-sheet detection, words and drawn lines. Positions are in
+// model coordinates: points, origin at the top-left corner of the displayed
+// page (after its rotation), x to the right, y downward.
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace kol {
+
+// The page box in PDF user space and its conversions to and from the model.
+struct PageBox
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int rotation = 0;
+    QPointF toModel(double x, double y) const;
+    QPointF toPdf(const QPointF &p) const;
+};
+
+struct PageInfo
+{
+    int page = -1;       // -1: invalid record
+    QSizeF size;         // displayed size (pt), turned by the rotation
+    int rotation = 0;    // 0, 90, 180 or 270
+    PageBox box;
+};
+
+struct Word
+{
+    QString text;
+    QRectF box;
+    double angle = 0;    // degrees, 0 <= angle < 360, one decimal
+    double fontSize = 0;
+};
+
+struct Segment
+{
+    QPointF a;
+    QPointF b;
+    double width = 0;
+    bool dashed = false;
+    bool stroke = true;
+    bool fill = false;
+    quint32 strokeColor = 0x000000;
+    quint32 fillColor = 0xFFFFFF;
+    bool curve = false;
+    int path = 0;
+    double length() const;
+    bool darkFill() const;
+};
+
+class PdfDocument
+{
+public:
+    PdfDocument() = default;
+    ~PdfDocument();
+    PdfDocument(const PdfDocument &) = delete;
+    PdfDocument &operator=(const PdfDocument &) = delete;
+
+    [[nodiscard]] bool open(const QString &path, QString *error);
+    [[nodiscard]] bool openData(const QByteArray &bytes, QString *error);
+    void close();
+
+    int pageCount() const;
+    PageInfo pageInfo(int page) const;
+    // Region in model coordinates (empty: the whole page), scale in pixels per
+    // point, maxPx the cap on the longer side (0 or less: none). Null on failure.
+    QImage render(int page, const QRectF &region, double scale, int maxPx) const;
+    // Pixels per point of a scanned sheet, 0 when the page is not one.
+    double scanScale(int page) const;
+    QList<Word> words(int page) const;
+    QList<Segment> segments(int page, double minLength) const;
+
+    QString path() const { return m_path; }
+
+private:
+    void *m_doc = nullptr;
+    QByteArray m_data;
+    QString m_path;
+    mutable QHash<int, PageInfo> m_pageCache;
+    mutable QHash<int, double> m_scanCache;
+};
+
+// Engine error code to the reason that ends "PDF файлът не може да бъде прочетен — %1.".
+QString pdfEngineReason(unsigned long code);
+
+} // namespace kol

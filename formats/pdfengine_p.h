@@ -1,0 +1,39 @@
+#pragma once
+// Helpers shared by the document operations; callers hold the engine mutex.
+#include "formats/pdfium.h"
+
+namespace kol::pdfdetail {
+
+// Forms nested deeper than this are not entered.
+constexpr int kMaxFormDepth = 11;
+
+inline const fpdf::Api &api()
+{
+    return Pdfium::api();
+}
+
+// Points map as x' = a·x + c·y + e, y' = b·x + d·y + f.
+struct Affine
+{
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    double mapX(double x, double y) const { return a * x + c * y + e; }
+    double mapY(double x, double y) const { return b * x + d * y + f; }
+};
+
+// m applied first, then p.
+inline Affine combine(const fpdf::Matrix &m, const Affine &p)
+{
+    return {m.a * p.a + m.b * p.c, m.a * p.b + m.b * p.d, m.c * p.a + m.d * p.c,
+            m.c * p.b + m.d * p.d, m.e * p.a + m.f * p.c + p.e, m.e * p.b + m.f * p.d + p.f};
+}
+
+// The object's matrix, identity when the engine gives none.
+inline fpdf::Matrix objectMatrix(fpdf::PageObject obj)
+{
+    fpdf::Matrix m{1, 0, 0, 1, 0, 0};
+    if (!api().FPDFPageObj_GetMatrix(obj, &m))
+        m = fpdf::Matrix{1, 0, 0, 1, 0, 0};
+    return m;
+}
+
+} // namespace kol::pdfdetail

@@ -1,0 +1,150 @@
+#include "pdf/pdffixtures.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace pdffix {
+
+int RawPdf::add(const QByteArray &body)
+{
+    m_objects.append(body);
+    return static_cast<int>(m_objects.size());
+}
+
+int RawPdf::addStream(const QByteArray &dict, const QByteArray &data)
+{
+    return add("<< " + dict + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n"
+               + data + "\nendstream");
+}
+
+int RawPdf::reserve()
+{
+    return add({});
+}
+
+void RawPdf::set(int number, const QByteArray &body)
+{
+    m_objects[number - 1] = body;
+}
+
+QByteArray RawPdf::finish(int catalog) const
+{
+    QByteArray out = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < m_objects.size(); ++i) {
+        offsets.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + m_objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(m_objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype off : offsets)
+        out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(m_objects.size() + 1) + " /Root "
+        + QByteArray::number(catalog) + " 0 R >>\nstartxref\n" + QByteArray::number(xref)
+        + "\n%%EOF\n";
+    return out;
+}
+
+namespace {
+QByteArray ref(int n)
+{
+    return QByteArray::number(n) + " 0 R";
+}
+
+QByteArray finishPage(RawPdf &pdf, int content, const QByteArray &extra,
+                      const QByteArray &resources, const QByteArray &mediaBox)
+{
+    const int pages = pdf.reserve();
+    const int page = pdf.add("<< /Type /Page /Parent " + ref(pages) + " /MediaBox " + mediaBox
+                             + " /Contents " + ref(content) + " /Resources << " + resources
+                             + " >> " + extra + " >>");
+    pdf.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
+    return pdf.finish(pdf.add("<< /Type /Catalog /Pages " + ref(pages) + " >>"));
+}
+} // namespace
+
+QByteArray onePage(const QByteArray &content, const QByteArray &pageExtra,
+                   const QByteArray &resources, const QByteArray &mediaBox)
+{
+    RawPdf pdf;
+    const int c = pdf.addStream({}, content);
+    return finishPage(pdf, c, pageExtra, resources, mediaBox);
+}
+
+QByteArray nestedForms(const QByteArray &content, int depth)
+{
+    RawPdf pdf;
+    int inner = pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 595 842]", content);
+    for (int i = 1; i < depth; ++i)
+        inner = pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources "
+                              "<< /XObject << /Fm " + ref(inner) + " >> >>",
+                              "/Fm Do");
+    const int c = pdf.addStream({}, "/Fm Do");
+    return finishPage(pdf, c, {}, "/XObject << /Fm " + ref(inner) + " >>", "[0 0 595 842]");
+}
+
+QByteArray imagePage(int pw, int ph, const QByteArray &cm, const QByteArray &mediaBox)
+{
+    RawPdf pdf;
+    const int img = pdf.addStream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(pw)
+                                      + " /Height " + QByteArray::number(ph)
+                                      + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                  QByteArray(1, '\x80'));
+    const int c = pdf.addStream({}, "q " + cm + " cm /Im Do Q");
+    return finishPage(pdf, c, {}, "/XObject << /Im " + ref(img) + " >>", mediaBox);
+}
+
+QByteArray textPage(const QByteArray &tm, const QByteArray &text, int rotate)
+{
+    RawPdf pdf;
+    const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int c = pdf.addStream({}, "BT /F1 12 Tf " + tm + " Tm (" + text + ") Tj ET");
+    return finishPage(pdf, c, "/Rotate " + QByteArray::number(rotate),
+                      "/Font << /F1 " + ref(font) + " >>", "[0 0 595 842]");
+}
+
+QByteArray writerTextPage(const QString &text)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.drawText(QPointF(100, 100), text);
+    }
+    return bytes;
+}
+
+QStringList sampleNames()
+{
+    return {QStringLiteral("text"), QStringLiteral("rotate90"), QStringLiteral("paths"),
+            QStringLiteral("scan")};
+}
+
+QByteArray sample(const QString &name)
+{
+    // QPdfWriter's fonts need a GUI application object.
+    if (name == QLatin1String("text") && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return writerTextPage(QStringLiteral("К1 Ш2"));
+    if (name == QLatin1String("rotate90"))
+        return textPage("0 1 -1 0 300 400", "A1", 90);
+    if (name == QLatin1String("paths"))
+        return onePage("q 2 0 0 2 0 0 cm 0.5 w 10 10 m 50 10 l 50 30 l 10 30 l h S Q "
+                       "0.156863 0.156863 0.156863 rg 100 100 40 20 re f");
+    if (name == QLatin1String("scan"))
+        return imagePage(4960, 7016, "595.3 0 0 841.9 0 0", "[0 0 595.3 841.9]");
+    return {};
+}
+
+} // namespace pdffix
