@@ -217,9 +217,11 @@ void BaseIndex::clearLines() const
 QStringList markdownFiles(const QString &root)
 {
     QStringList paths;
-    const QDir rootDir(root);
+    // Absolute on both sides, so that a relative root gives no ".." paths.
+    const QString absRoot = QFileInfo(root).absoluteFilePath();
+    const QDir rootDir(absRoot);
     for (const QString &entry : contentDirs(root)) {
-        const QString start = entry.isEmpty() ? root : root + QLatin1Char('/') + entry;
+        const QString start = entry.isEmpty() ? absRoot : absRoot + QLatin1Char('/') + entry;
         // Links are neither followed nor listed: a library file stays in the tree.
         QDirIterator it(start, {QStringLiteral("*.md")},
                         QDir::Files | QDir::Readable | QDir::NoSymLinks,

@@ -99,6 +99,12 @@ private slots:
                  (QStringList{QStringLiteral("reference/01-pokrivi-2.md"),
                               QStringLiteral("reference/01-pokrivi.md"),
                               QStringLiteral("reference/pytishta/02-ulici.md")}));
+        // A relative root gives the same paths.
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(fx.dir.path()));
+        const QStringList relative = markdownFiles(QStringLiteral("biblioteka"));
+        QVERIFY(QDir::setCurrent(cwd));
+        QCOMPARE(relative, markdownFiles(fx.library));
         QVERIFY(fx.index.rebuildNow(fx.library));
         const IndexStats s = fx.index.stats();
         QVERIFY(s.ok);

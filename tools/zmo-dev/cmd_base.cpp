@@ -5,6 +5,7 @@
 #include "domains/base/baseindex.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 
 namespace {
 
@@ -51,10 +52,12 @@ int devBase(DevContext &ctx)
         return baseStats(index);
     if (ctx.args.size() != 2)
         return devcmd::fail(usage);
+    // The index keeps its root: store it absolute.
+    const QString folder = QFileInfo(ctx.args.at(1)).absoluteFilePath();
     if (sub == QLatin1String("build"))
-        return baseBuild(index, ctx.args.at(1));
+        return baseBuild(index, folder);
     if (sub == QLatin1String("stale")) {
-        const bool stale = index.isStale(ctx.args.at(1));
+        const bool stale = index.isStale(folder);
         devcmd::out(stale ? QStringLiteral("stale") : QStringLiteral("current"));
         return 0;
     }
