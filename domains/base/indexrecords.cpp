@@ -168,13 +168,14 @@ QList<Record> BaseIndex::listFileOwn(const QString &name, QString *foundFile,
             *error = openError;
         return records;
     }
-    const int found = findTheme(themesOwn(), name.trimmed().toLower());
+    const QList<ThemeEntry> entries = themesOwn();
+    const int found = findTheme(entries, name.trimmed().toLower());
     if (found < 0) {
         if (error)
             *error = QStringLiteral("Няма тема „%1“ в базата.").arg(name);
         return records;
     }
-    const QString file = themesOwn().at(found).first;
+    const QString file = entries.at(found).first;
     if (foundFile)
         *foundFile = file;
     QSqlQuery q(QSqlDatabase::database(connName(), false));
