@@ -19,6 +19,7 @@ PKGS=(
   clang libclang-rt-14-dev
   libssl-dev
   libsecret-1-dev
+  libxml2-utils
 )
 
 missing=()
