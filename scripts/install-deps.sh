@@ -20,6 +20,7 @@ PKGS=(
   libssl-dev
   libsecret-1-dev
   libxml2-utils
+  unzip
 )
 
 missing=()
