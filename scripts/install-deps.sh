@@ -20,6 +20,8 @@ PKGS=(
   libssl-dev
   libsecret-1-dev
   libqt6sql6-sqlite
+  libxml2-utils
+  unzip
 )
 
 missing=()

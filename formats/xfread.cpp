@@ -1,0 +1,222 @@
+#include "formats/xf.h"
+
+#include "formats/zipreader.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace xf {
+
+QString colName(int index)
+{
+    QString s;
+    int n = index + 1;
+    while (n > 0) {
+        const int d = n - 1;
+        s.prepend(QChar(u'A' + d % 26));
+        n = d / 26;
+    }
+    return s;
+}
+
+QString xmlEscape(const QString &text)
+{
+    QString s = text;
+    return s.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"));
+}
+
+namespace {
+
+QHash<QString, QString> relationTargets(const ZipReader &zip)
+{
+    QHash<QString, QString> map;
+    QXmlStreamReader x(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")).data);
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("Relationship"))
+            continue;
+        const QString id = x.attributes().value(QLatin1String("Id")).toString();
+        const QString target = x.attributes().value(QLatin1String("Target")).toString();
+        map.insert(id, target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target);
+    }
+    return map;
+}
+
+// The column index of a reference's letters; -1 without letters, past XFD
+// MaxColumns.
+int columnIndex(QStringView ref)
+{
+    int col = 0;
+    qsizetype i = 0;
+    while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z') {
+        col = col * 26 + (ref[i].unicode() - u'A' + 1);
+        if (col > MaxColumns)
+            return MaxColumns;
+        ++i;
+    }
+    return i == 0 ? -1 : col - 1;
+}
+
+QStringList sharedStrings(const ZipReader &zip)
+{
+    QStringList list;
+    QXmlStreamReader x(zip.read(QStringLiteral("xl/sharedStrings.xml")).data);
+    QString current;
+    int phonetic = 0;
+    bool inSi = false;
+    while (!x.atEnd()) {
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            if (x.name() == QLatin1String("si")) {
+                inSi = true;
+                current.clear();
+            } else if (x.name() == QLatin1String("rPh")) {
+                ++phonetic;
+            } else if (x.name() == QLatin1String("t") && inSi && phonetic == 0) {
+                current += x.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            if (x.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (x.name() == QLatin1String("si")) {
+                list.append(current);
+                inSi = false;
+            }
+        }
+    }
+    return list;
+}
+
+struct CellState
+{
+    QString type;
+    QString ref;
+    QString value;
+    bool open = false;
+};
+
+void storeCell(QList<QStringList> &rows, int row, const CellState &c, const QStringList &shared)
+{
+    QStringList &cells = rows[row - 1];
+    int col = columnIndex(c.ref);
+    if (col >= MaxColumns)
+        return; // past XFD
+    if (col < 0)
+        col = int(cells.size());
+    if (col >= MaxColumns)
+        return;
+    QString text = c.value;
+    if (c.type == QLatin1String("s")) {
+        bool ok = false;
+        const int i = c.value.trimmed().toInt(&ok);
+        text = ok && i >= 0 && i < shared.size() ? shared[i] : QString();
+    }
+    while (cells.size() <= col)
+        cells.append(QString());
+    cells[col] = text;
+}
+
+} // namespace
+
+QString sheetPart(const ZipReader &zip, const QString &sheet, QStringList *names)
+{
+    const QHash<QString, QString> targets = relationTargets(zip);
+    QXmlStreamReader x(zip.read(QStringLiteral("xl/workbook.xml")).data);
+    QString found;
+    bool done = false;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("sheet"))
+            continue;
+        const QXmlStreamAttributes a = x.attributes();
+        const QString name = a.value(QLatin1String("name")).toString();
+        QString id = a.value(QLatin1String("r:id")).toString();
+        if (id.isEmpty()) {
+            for (const QXmlStreamAttribute &at : a)
+                if (at.name() == QLatin1String("id")
+                    && at.namespaceUri().endsWith(QLatin1String("/officeDocument/2006/relationships")))
+                    id = at.value().toString();
+        }
+        if (names)
+            names->append(name);
+        if (!done && (sheet.isEmpty() || name == sheet)) {
+            found = targets.value(id);
+            done = true;
+            if (!names)
+                break;
+        }
+    }
+    return found;
+}
+
+QStringList sheetNames(const QString &path, QString *error)
+{
+    const ZipReader zip(path);
+    if (!zip.isOpen()) {
+        if (error)
+            *error = QStringLiteral("Файлът не е .xlsx.");
+        return {};
+    }
+    QStringList names;
+    (void)sheetPart(zip, QStringLiteral("\x01"), &names);
+    return names;
+}
+
+QList<QStringList> readSheet(const QString &path, const QString &sheet, QString *error)
+{
+    const ZipReader zip(path);
+    if (!zip.isOpen()) {
+        if (error)
+            *error = QStringLiteral("Файлът не е .xlsx.");
+        return {};
+    }
+    return readSheet(zip, sheet, error);
+}
+
+QList<QStringList> readSheet(const ZipReader &zip, const QString &sheet, QString *error)
+{
+    const QString part = sheetPart(zip, sheet);
+    if (part.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Няма лист „%1“.").arg(sheet);
+        return {};
+    }
+    const QStringList shared = sharedStrings(zip);
+    QList<QStringList> rows;
+    QXmlStreamReader x(zip.read(part).data);
+    int row = 0; // 0: no row yet; -1: a row past the last one read
+    CellState cell;
+    while (!x.atEnd()) {
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            const auto n = x.name();
+            if (n == QLatin1String("row")) {
+                bool ok = false;
+                const qint64 r = x.attributes().value(QLatin1String("r")).toLongLong(&ok);
+                row = ok && r >= 1 && r <= 2147483647 ? int(r) : int(rows.size()) + 1;
+                if (row > MaxRows || rows.size() >= MaxRows) {
+                    row = -1;
+                    continue;
+                }
+                while (rows.size() < row)
+                    rows.append(QStringList());
+            } else if (n == QLatin1String("c")) {
+                cell = { x.attributes().value(QLatin1String("t")).toString(),
+                         x.attributes().value(QLatin1String("r")).toString(), QString(), true };
+            } else if (n == QLatin1String("v") && cell.open) {
+                cell.value = x.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (n == QLatin1String("t") && cell.open) {
+                cell.value += x.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+        } else if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("c")) {
+            if (cell.open && row > 0)
+                storeCell(rows, row, cell, shared);
+            cell.open = false;
+        }
+    }
+    return rows;
+}
+
+} // namespace xf
