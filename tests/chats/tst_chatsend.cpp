@@ -1,6 +1,8 @@
 // Sending tasks through the chat engine to the Anthropic provider, played by
 // the local HTTP server: binding and title, the missing key, a busy turn,
 // the notes about new inputs and tool calls run between two requests.
+#include "agent/skills/skills.h"
+#include "agent/skills/systemprompt.h"
 #include "agent/tools/documentlocks.h"
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
@@ -315,6 +317,61 @@ private Q_SLOTS:
                     answered << b.toObject().value("tool_use_id").toString();
         QCOMPARE(answered, (QStringList{"tu_1", "tu_2"}));
         QVERIFY(bed.body(1).contains("Училище"));
+    }
+
+    void systemPromptFollowsLoadedSections()
+    {
+        const QString none = ChatEngine::systemPrompt({});
+        QCOMPARE(none, harnessSystemPrompt({}, true) + "\n\n" + allowedSkillsPrompt() + "\n"
+                           + "Заредени умения в този чат: още няма — зареди нужното с use_skill "
+                             "преди първата стъпка по него.");
+        const QString loaded = ChatEngine::systemPrompt({"03"});
+        QCOMPARE(loaded, harnessSystemPrompt({"03"}, true) + "\n\n" + allowedSkillsPrompt() + "\n"
+                             + loadedSkillsPrompt({"03"}));
+        for (const PromptPart &part : promptParts()) {
+            const QStringList codes = part.sections.split('|', Qt::SkipEmptyParts);
+            const QString text = part.onDemandText.isEmpty() ? part.text : part.onDemandText;
+            if (codes.isEmpty() || codes.contains("03"))
+                QVERIFY2(loaded.contains(text.trimmed()), qPrintable(part.sections));
+            if (!codes.isEmpty() && !codes.contains("03"))
+                QVERIFY2(!loaded.contains(part.text.trimmed()), qPrintable(part.sections));
+        }
+    }
+
+    void subagentPromptFollowsItsTools()
+    {
+        SendBed bed(true);
+        const QString tail = "\n\n" + allowedSkillsPrompt();
+        QCOMPARE(bed.engine->subagentPrompt({}), harnessSystemPrompt(skills::sectionCodes(), false) + tail);
+        QCOMPARE(bed.engine->subagentPrompt({"calculate", "no_such_tool"}), harnessSystemPrompt({}, false) + tail);
+        QVERIFY(!bed.engine->subagentPrompt({"calculate"}).contains("Заредени"));
+    }
+
+    void hooksOfAChatWithAndWithoutAnOrder()
+    {
+        SendBed bed(true);
+        const QString loose = bed.engine->createSession({});
+        const QString order = bed.order();
+        const QString withOrder = bed.engine->createSession({{"orderId", order}});
+        for (const QString &id : {loose, withOrder}) {
+            bed.server.enqueue(textReply({"Да."}));
+            QCOMPARE(bed.engine->send(id, "задача"), QString());
+            QTRY_COMPARE(bed.engine->status(id), QStringLiteral("idle"));
+        }
+        AgentLoop *a = bed.engine->ensureAgent(loose);
+        QCOMPARE(a->progress(), -1LL);
+        QVERIFY(a->notesSource().isEmpty());
+        QVERIFY(a->continuation(1).message.isEmpty());
+        AgentLoop *b = bed.engine->ensureAgent(withOrder);
+        long long expected = 0;
+        for (const QString &doc : bed.store.documentIds(order))
+            expected += bed.store.version(order, doc);
+        QCOMPARE(b->progress(), expected);
+        const AgentLoop::Config &c = b->config();
+        QCOMPARE(c.by, c.info.name.isEmpty() ? c.model : c.info.name);
+        QVERIFY(!c.by.isEmpty());
+        QCOMPARE(c.orderId, order);
+        QVERIFY(bed.body(0).contains("Заредени умения в този чат: още няма"));
     }
 
     void unknownChatAndBlankTextChangeNothing()
