@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "models/appsettings.h"
 #include "models/log.h"
+#include "orders/orderstore.h"
 
 #include <QJsonArray>
 
@@ -39,6 +40,9 @@ ChatEngine::ChatEngine(const Deps &deps, QObject *parent)
     m_streamTimer.setSingleShot(true);
     m_streamTimer.setInterval(33);
     connect(&m_streamTimer, &QTimer::timeout, this, &ChatEngine::streamChanged);
+    // Chats show their orders' current names.
+    if (deps.store)
+        connect(deps.store, &OrderStore::ordersChanged, this, &ChatEngine::sessionsChanged);
     if (AppSettings *settings = deps.settings) {
         connect(settings, &AppSettings::defaultProviderChanged, this, &ChatEngine::raiseRevision);
         for (ProviderSettings *p : {settings->anthropic(), settings->deepseek()}) {

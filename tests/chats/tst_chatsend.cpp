@@ -374,6 +374,21 @@ private Q_SLOTS:
         QVERIFY(bed.body(0).contains("Заредени умения в този чат: още няма"));
     }
 
+    void settingsAndOrdersRefreshTheViews()
+    {
+        SendBed bed(true);
+        QSignalSpy bindings(bed.engine.get(), &ChatEngine::bindingsChanged);
+        QSignalSpy sessions(bed.engine.get(), &ChatEngine::sessionsChanged);
+        const int revision = bed.engine->revision();
+        bed.settings->setDefaultProvider("deepseek");
+        QCOMPARE(bed.engine->revision(), revision + 1);
+        QCOMPARE(bindings.count(), 1);
+        bed.settings->deepseek()->setEffort("low");
+        QVERIFY(bed.engine->revision() > revision + 1);
+        bed.order();
+        QVERIFY(sessions.count() >= 1);
+    }
+
     void unknownChatAndBlankTextChangeNothing()
     {
         SendBed bed(true);
