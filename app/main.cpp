@@ -2,6 +2,7 @@
 #include "app/shot.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "models/chatengine.h"
 #include "models/appsettings.h"
 #include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
@@ -40,6 +41,11 @@ int main(int argc, char *argv[])
     // until then the log names each one that is missing.
     nativeqml::Singletons singletons;
     singletons.settings = [](QQmlEngine *qml) { return AppSettings::create(qml, qml); };
+    singletons.chats = [&store](QQmlEngine *) -> QObject * {
+        ChatEngine *chats = wiring::chatEngine(store);
+        QJSEngine::setObjectOwnership(chats, QJSEngine::CppOwnership);
+        return chats;
+    };
     nativeqml::registerSingletons(singletons);
 
     QQmlApplicationEngine engine;

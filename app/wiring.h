@@ -5,6 +5,7 @@
 #include "agent/tools/tooltable.h"
 #include "llm/llmprovider.h"
 
+class ChatEngine;
 class OrderStore;
 
 namespace wiring {
@@ -19,5 +20,10 @@ ToolTable toolTable();
 
 // What builds the model providers by id.
 LlmProvider::Factory providerFactory();
+
+// The program's one chat engine, made on first call over the given store
+// (the same store at every call): the tool table, the provider factory and
+// the application settings with their keys. Lives for the whole process.
+ChatEngine *chatEngine(OrderStore &store);
 
 } // namespace wiring

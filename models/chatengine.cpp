@@ -7,7 +7,9 @@
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
 #include "core/clock.h"
+#include "models/appsettings.h"
 #include "models/log.h"
+#include "orders/orderstore.h"
 
 #include <QJsonArray>
 
@@ -35,6 +37,21 @@ ChatEngine::ChatEngine(const Deps &deps, QObject *parent)
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(300);
     connect(&m_saveTimer, &QTimer::timeout, this, &ChatEngine::saveDirty);
+    m_streamTimer.setSingleShot(true);
+    m_streamTimer.setInterval(33);
+    connect(&m_streamTimer, &QTimer::timeout, this, &ChatEngine::streamChanged);
+    // Chats show their orders' current names.
+    if (deps.store)
+        connect(deps.store, &OrderStore::ordersChanged, this, &ChatEngine::sessionsChanged);
+    if (AppSettings *settings = deps.settings) {
+        connect(settings, &AppSettings::defaultProviderChanged, this, &ChatEngine::raiseRevision);
+        for (ProviderSettings *p : {settings->anthropic(), settings->deepseek()}) {
+            connect(p, &ProviderSettings::keyChanged, this, &ChatEngine::raiseRevision);
+            connect(p, &ProviderSettings::modelsChanged, this, &ChatEngine::raiseRevision);
+            connect(p, &ProviderSettings::modelChanged, this, &ChatEngine::raiseRevision);
+            connect(p, &ProviderSettings::effortChanged, this, &ChatEngine::raiseRevision);
+        }
+    }
     m_dayTimer.setSingleShot(true);
     connect(&m_dayTimer, &QTimer::timeout, this, [this] {
         Q_EMIT sessionsChanged();
@@ -134,19 +151,15 @@ AgentLoop *ChatEngine::ensureAgent(const QString &chatId)
         return nullptr;
     if (it->agent)
         return it->agent;
+    if (it->binding.isEmpty())
+        return nullptr;
     AgentLoop::Config config;
-    config.provider = it->binding.value(QStringLiteral("provider")).toString();
-    config.model = it->binding.value(QStringLiteral("model")).toString();
-    config.info = llm::ModelInfo::fromJson(it->binding.value(QStringLiteral("info")).toObject());
-    config.effort = it->binding.value(QStringLiteral("effort")).toString();
-    config.orderId = it->meta.value(QStringLiteral("orderId")).toString();
-    config.store = m_deps.store;
-    config.providers = m_deps.providers;
+    fillConfig(*it, config);
     const ToolRegistry *registry = m_deps.executor->registry();
     auto *loop = new AgentLoop(
         chatId, config, m_deps.executor, [registry] { return registry->specs(); },
-        m_deps.apiKey ? m_deps.apiKey : AgentLoop::KeySource([] { return QString(); }),
-        m_deps.executor->locks(), this);
+        keyHook(config.provider), m_deps.executor->locks(), this);
+    installHooks(chatId, config.orderId, loop);
     loop->restore(it->history, it->status, it->pending);
     it->history.clear();
     it->pending = QJsonObject();
@@ -155,6 +168,21 @@ AgentLoop *ChatEngine::ensureAgent(const QString &chatId)
         markInterruptedStep(*it, loop->interruptedJobId());
     connectAgent(chatId, loop);
     return loop;
+}
+
+void ChatEngine::fillConfig(const Session &s, AgentLoop::Config &config) const
+{
+    config.provider = s.binding.value(QStringLiteral("provider")).toString();
+    config.model = s.binding.value(QStringLiteral("model")).toString();
+    config.info = llm::ModelInfo::fromJson(s.binding.value(QStringLiteral("info")).toObject());
+    config.effort = s.binding.value(QStringLiteral("effort")).toString();
+    config.systemPrompt = systemPrompt({});
+    config.orderId = s.meta.value(QStringLiteral("orderId")).toString();
+    config.store = m_deps.store;
+    config.by = config.info.name.isEmpty() ? config.model : config.info.name;
+    config.promptFor = [](const QList<QString> &sections) { return systemPrompt(sections); };
+    config.skillSection = [this](const QString &skill) { return skillCode(skill); };
+    config.providers = m_deps.providers;
 }
 
 void ChatEngine::markInterruptedStep(Session &s, const QString &toolId)
@@ -179,6 +207,10 @@ void ChatEngine::connectAgent(const QString &chatId, AgentLoop *loop)
                 updateUi(chatId, itemId, changes);
             });
     connect(loop, &AgentLoop::historyChanged, this, [this, chatId] { markDirty(chatId); });
+    connect(loop, &AgentLoop::liveChanged, this, [this, chatId] {
+        if (chatId == m_currentChat && !m_streamTimer.isActive())
+            m_streamTimer.start();
+    });
     connect(loop, &AgentLoop::statusChanged, this, [this, chatId] {
         markDirty(chatId);
         Q_EMIT sessionsChanged();
@@ -199,9 +231,9 @@ void ChatEngine::updateUi(const QString &chatId, const QString &itemId, const QV
         for (auto c = changes.cbegin(); c != changes.cend(); ++c)
             item.insert(c.key(), c.value());
         it->ui[i] = item;
-        transcriptChanged(chatId);
-        return;
+        break;
     }
+    transcriptChanged(chatId);
 }
 
 void ChatEngine::setBinding(const QString &chatId, const QJsonObject &binding)
@@ -211,6 +243,13 @@ void ChatEngine::setBinding(const QString &chatId, const QJsonObject &binding)
         return;
     it->binding = binding;
     markDirty(chatId);
+    raiseRevision();
+}
+
+void ChatEngine::raiseRevision()
+{
+    ++m_revision;
+    Q_EMIT bindingsChanged();
 }
 
 int ChatEngine::dayTimerInterval(const QDateTime &now)

@@ -1,5 +1,6 @@
 #pragma once
 #include "agent/loop/agentloop.h"
+#include "agent/skills/skills.h"
 #include "domains/tp/goal.h"
 #include "domains/vik/goal.h"
 #include "llm/llmprovider.h"
@@ -19,6 +20,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class AppSettings;
 class OrderStore;
 class ToolExecutor;
 
@@ -32,6 +34,15 @@ class ChatEngine : public QObject
     Q_PROPERTY(int messagesRevision READ messagesRevision NOTIFY messagesChanged)
     Q_PROPERTY(QString currentChat READ currentChat WRITE setCurrentChat NOTIFY currentChanged)
     Q_PROPERTY(QString currentStatus READ currentStatus NOTIFY streamChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY bindingsChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY streamChanged)
+    Q_PROPERTY(bool pauseRequested READ pauseRequested NOTIFY streamChanged)
+    Q_PROPERTY(QString phase READ phase NOTIFY streamChanged)
+    Q_PROPERTY(QString streamText READ streamText NOTIFY streamChanged)
+    Q_PROPERTY(QString streamThinking READ streamThinking NOTIFY streamChanged)
+    Q_PROPERTY(QString liveTool READ liveTool NOTIFY streamChanged)
+    Q_PROPERTY(bool autonomous READ autonomous NOTIFY streamChanged)
+    Q_PROPERTY(bool retrying READ retrying NOTIFY streamChanged)
     Q_PROPERTY(QVariantList skills READ skills NOTIFY skillsChanged)
 public:
     struct Session
@@ -58,7 +69,10 @@ public:
         const ToolExecutor *executor = nullptr; // with the tool registry and the document locks
         QString chatsDir;                    // ChatStore::defaultDir() in the program
         LlmProvider::Factory providers = &LlmProvider::create;
-        AgentLoop::KeySource apiKey;         // the key of a chat's provider
+        AgentLoop::KeySource apiKey;         // the key of a chat's provider, when no settings are given
+        // The default provider, its model and key for a chat's first task;
+        // a loop reads its provider's key here at every request.
+        AppSettings *settings = nullptr;
     };
 
     explicit ChatEngine(const Deps &deps, QObject *parent = nullptr);
@@ -88,6 +102,34 @@ public:
     bool hasSession(const QString &chatId) const { return m_sessions.contains(chatId); }
     QJsonObject bindingOf(const QString &chatId) const { return m_sessions.value(chatId).binding; }
 
+    // Sending a task and driving the chat's loop
+    Q_INVOKABLE QString send(const QString &chatId, const QString &text, bool autonomous = false);
+    Q_INVOKABLE void stop(const QString &chatId);
+    Q_INVOKABLE void pause(const QString &chatId);
+    Q_INVOKABLE void resume(const QString &chatId);
+    Q_INVOKABLE QString fixAll(const QString &chatId);
+    Q_INVOKABLE bool isBusy(const QString &chatId) const;
+    // The title of a chat from its first task: the first line, simplified,
+    // cut to 58 characters and "…" when longer than 60.
+    static QString titleFromTask(const QString &text);
+    const QTimer *streamTimer() const { return &m_streamTimer; }
+
+    // The live state of the chat on screen
+    int revision() const { return m_revision; }
+    bool busy() const { return isBusy(m_currentChat); }
+    bool pauseRequested() const;
+    QString phase() const;
+    QString streamText() const;
+    QString streamThinking() const;
+    QString liveTool() const;
+    bool autonomous() const;
+    bool retrying() const;
+
+    // Prompts: a chat's system prompt for the loaded sections, and the base
+    // of a sub-agent's system prompt for the tools it is given.
+    static QString systemPrompt(const QStringList &skills);
+    QString subagentPrompt(const QStringList &tools) const;
+
     // The chat list and the transcripts
     QVariantList sessions() const;
     int messagesRevision() const { return m_messagesRevision; }
@@ -113,12 +155,29 @@ Q_SIGNALS:
     void currentChanged();
     void streamChanged();
     void skillsChanged();
+    void bindingsChanged();
+    void needsKey(const QString &providerId);
 
 private:
     Session sessionFromJson(const QJsonObject &o) const;
     // Marks the step card of a background job cut off by the program's end.
     void markInterruptedStep(Session &s, const QString &toolId);
     void connectAgent(const QString &chatId, AgentLoop *loop);
+    // The loop's hooks: prompts, skill codes, key, continuation, progress, notes.
+    void fillConfig(const Session &s, AgentLoop::Config &config) const;
+    AgentLoop::KeySource keyHook(const QString &providerId) const;
+    void installHooks(const QString &chatId, const QString &orderId, AgentLoop *loop);
+    QString skillCode(const QString &skill) const;
+    QList<skills::Skill> availableSkills() const;
+    QStringList notesFor(const QString &chatId);
+    long long progressOf(const QString &orderId) const;
+    AgentLoop::Continuation continuationFor(const QString &chatId, int n);
+    // The first task of an unbound chat: the default provider's binding, or
+    // "no-key" with the user and error items shown.
+    QString bindFirstTask(Session &s, const QString &text);
+    void appendKeyError(const QString &chatId, const QString &text, const QString &error);
+    void raiseRevision();
+    const AgentLoop *currentLoop() const;
     void updateUi(const QString &chatId, const QString &itemId, const QVariantMap &changes);
     void transcriptChanged(const QString &chatId);
     // Removes the order with all its data when it is a known order directly
@@ -134,6 +193,8 @@ private:
     QSet<QString> m_dirty;
     QTimer m_saveTimer;
     QTimer m_dayTimer;
+    QTimer m_streamTimer;
     int m_messagesRevision = 0;
+    int m_revision = 0;
     QString m_currentChat;
 };

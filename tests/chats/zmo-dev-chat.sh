@@ -16,4 +16,8 @@ check "unknown order" "Няма такава поръчка." "$(zd chat create 
 C2=$(zd chat create)
 check "two chats" "2" "$(zd chat list | wc -l)"
 check "no order" "" "$(grep -o '"orderId"' "$D/root/chats/$C2.json")"
+S=$(zd chat send "$C" Първа задача)
+check "send without key" "1" "$(grep -c 'Няма въведен API ключ. Добавете го в Настройки → Доставчици.' <<<"$S")"
+check "send result" "result: no-key" "$(grep '^result:' <<<"$S")"
+check "send status" "status: idle" "$(tail -n1 <<<"$S")"
 finish

@@ -1,15 +1,17 @@
-// zmo-dev chat create [--order ID] | show ID | list: the chats of the data
-// folder through the real chat engine.
+// zmo-dev chat create [--order ID] | show ID | list | send ID TEXT: the chats
+// of the data folder through the real chat engine.
 #include "devcommand.h"
 
 #include "agent/tools/documentlocks.h"
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
 #include "app/wiring.h"
+#include "models/appsettings.h"
 #include "models/chatengine.h"
 #include "orders/orderstore.h"
 
 #include <QJsonDocument>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QSettings>
 
@@ -57,15 +59,47 @@ int chatCreate(DevContext &ctx, ChatEngine &engine)
     return 0;
 }
 
+void printItem(const QVariant &item)
+{
+    devcmd::out(QString::fromUtf8(
+        QJsonDocument(QJsonObject::fromVariantMap(item.toMap())).toJson(QJsonDocument::Compact)));
+}
+
 int chatShow(DevContext &ctx, ChatEngine &engine)
 {
     const QString id = ctx.args.value(1);
     if (!engine.hasSession(id))
         return devcmd::fail(QStringLiteral("Няма такъв чат."));
     for (const QVariant &item : engine.messages(id))
-        devcmd::out(QString::fromUtf8(
-            QJsonDocument(QJsonObject::fromVariantMap(item.toMap())).toJson(QJsonDocument::Compact)));
+        printItem(item);
     devcmd::out(QStringLiteral("status: ") + engine.status(id));
+    return 0;
+}
+
+// Sends a task as the chat view does, waits until the chat is no longer
+// running, and prints the transcript items added and the final status.
+int chatSend(DevContext &ctx, ChatEngine &engine)
+{
+    const QString id = ctx.args.value(1);
+    if (!engine.hasSession(id))
+        return devcmd::fail(QStringLiteral("Няма такъв чат."));
+    const qsizetype before = engine.messages(id).size();
+    const QString result = engine.send(id, ctx.args.mid(2).join(QLatin1Char(' ')));
+    if (engine.isBusy(id)) {
+        QEventLoop wait;
+        QObject::connect(&engine, &ChatEngine::sessionsChanged, &wait, [&] {
+            if (!engine.isBusy(id))
+                wait.quit();
+        });
+        wait.exec();
+    }
+    const QVariantList items = engine.messages(id);
+    for (qsizetype i = before; i < items.size(); ++i)
+        printItem(items.at(i));
+    if (!result.isEmpty())
+        devcmd::out(QStringLiteral("result: ") + result);
+    devcmd::out(QStringLiteral("status: ") + engine.status(id));
+    engine.saveDirty();
     return 0;
 }
 
@@ -94,6 +128,7 @@ int chatCommand(DevContext &ctx)
     deps.executor = &executor;
     deps.chatsDir = ctx.dataDir + QStringLiteral("/chats");
     deps.providers = wiring::providerFactory();
+    deps.settings = AppSettings::instance();
     ChatEngine engine(deps);
 
     const QString sub = ctx.args.value(0);
@@ -103,9 +138,12 @@ int chatCommand(DevContext &ctx)
         return chatShow(ctx, engine);
     if (sub == QLatin1String("list"))
         return chatList(engine);
-    return devcmd::fail(QStringLiteral("chat create [--order ID] | chat show ID | chat list"));
+    if (sub == QLatin1String("send") && ctx.args.size() >= 3)
+        return chatSend(ctx, engine);
+    return devcmd::fail(
+        QStringLiteral("chat create [--order ID] | chat show ID | chat list | chat send ID TEXT"));
 }
 
 } // namespace
 
-ZMO_DEV_COMMAND("chat", "chat create [--order ID] | show ID | list", chatCommand)
+ZMO_DEV_COMMAND("chat", "chat create [--order ID] | show ID | list | send ID TEXT", chatCommand)
