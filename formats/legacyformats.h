@@ -1,4 +1,6 @@
 #pragma once
+#include "formats/doccontent.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,4 +14,10 @@ public:
     // Windows-1252 (Western): Latin-1 but for 0x80–0x9F; the five undefined
     // bytes there give U+FFFD.
     static QString decodeCp1252(const QByteArray &bytes);
+
+    // RTF bytes to plain text: paragraphs and rows as lines, cells joined by
+    // " | ". Never fails; any input gives whatever text it holds.
+    static QString rtfToText(const QByteArray &rtf);
+    // An input file with the suffix "rtf".
+    [[nodiscard]] static DocContent readRtf(const QString &path);
 };
