@@ -1,4 +1,5 @@
 #pragma once
+#include "formats/cfbfile.h"
 #include "formats/doccontent.h"
 
 #include <QByteArray>
@@ -20,4 +21,13 @@ public:
     static QString rtfToText(const QByteArray &rtf);
     // An input file with the suffix "rtf".
     [[nodiscard]] static DocContent readRtf(const QString &path);
+
+    // The compound-file reader of the Word and Excel readers: a 200 MB cap,
+    // its own wording for a file that is not OLE2, and streams by bare name.
+    using CompoundFile = CfbFile;
+    [[nodiscard]] static bool openCompound(const QString &path, CompoundFile &file, QString *error);
+    // The first stream in directory order whose name matches, whatever its storage.
+    [[nodiscard]] static QByteArray compoundStream(const CompoundFile &file, const QString &name);
+    // A Word 97–2003 document ("doc", "dot").
+    [[nodiscard]] static DocContent readDoc(const QString &path);
 };
