@@ -237,6 +237,8 @@ const QList<Route> &routes()
         {{QStringLiteral("xlsx"), QStringLiteral("xlsm")}, readerXlsx},
         {{QStringLiteral("doc"), QStringLiteral("dot")},
          [](const QString &path, const QString &) { return LegacyFormats::readDoc(path); }},
+        {{QStringLiteral("xls"), QStringLiteral("xlt")},
+         [](const QString &path, const QString &) { return LegacyFormats::readXls(path); }},
         {{QStringLiteral("rtf")}, [](const QString &path, const QString &) { return LegacyFormats::readRtf(path); }},
         {{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
           QStringLiteral("bmp"), QStringLiteral("webp")},

@@ -30,4 +30,6 @@ public:
     [[nodiscard]] static QByteArray compoundStream(const CompoundFile &file, const QString &name);
     // A Word 97–2003 document ("doc", "dot").
     [[nodiscard]] static DocContent readDoc(const QString &path);
+    // The cell values of an Excel 97–2003 workbook ("xls", "xlt"), sheet by sheet.
+    [[nodiscard]] static DocContent readXls(const QString &path);
 };
