@@ -1,4 +1,7 @@
 #pragma once
+#include "formats/cfbfile.h"
+#include "formats/doccontent.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,4 +15,21 @@ public:
     // Windows-1252 (Western): Latin-1 but for 0x80–0x9F; the five undefined
     // bytes there give U+FFFD.
     static QString decodeCp1252(const QByteArray &bytes);
+
+    // RTF bytes to plain text: paragraphs and rows as lines, cells joined by
+    // " | ". Never fails; any input gives whatever text it holds.
+    static QString rtfToText(const QByteArray &rtf);
+    // An input file with the suffix "rtf".
+    [[nodiscard]] static DocContent readRtf(const QString &path);
+
+    // The compound-file reader of the Word and Excel readers: a 200 MB cap,
+    // its own wording for a file that is not OLE2, and streams by bare name.
+    using CompoundFile = CfbFile;
+    [[nodiscard]] static bool openCompound(const QString &path, CompoundFile &file, QString *error);
+    // The first stream in directory order whose name matches, whatever its storage.
+    [[nodiscard]] static QByteArray compoundStream(const CompoundFile &file, const QString &name);
+    // A Word 97–2003 document ("doc", "dot").
+    [[nodiscard]] static DocContent readDoc(const QString &path);
+    // The cell values of an Excel 97–2003 workbook ("xls", "xlt"), sheet by sheet.
+    [[nodiscard]] static DocContent readXls(const QString &path);
 };

@@ -1,0 +1,182 @@
+#include "formats/lebytes.h"
+#include "formats/legacyformats.h"
+
+#include <QFile>
+
+namespace {
+
+DocContent docFailure(const QString &error)
+{
+    DocContent c;
+    c.error = error;
+    return c;
+}
+
+// The pieces of the piece table at `at` of the table stream.
+QString pieceText(const QByteArray &word, const QByteArray &table, qint64 at, quint32 ccpText)
+{
+    QString raw;
+    const qint64 lcb = lebytes::u32(table, at + 1);
+    const qint64 plc = at + 5;
+    if (plc + lcb > table.size() || lcb - 4 < 12)
+        return raw;
+    const qint64 n = (lcb - 4) / 12;
+    for (qint64 i = 0; i < n && quint32(raw.size()) < ccpText; ++i) {
+        if (plc + 4 * (i + 2) > table.size())
+            continue;
+        const quint32 start = lebytes::u32(table, plc + 4 * i);
+        const quint32 end = lebytes::u32(table, plc + 4 * (i + 1));
+        if (end <= start)
+            continue;
+        const qint64 length = qint64(end) - start;
+        const quint32 fc = lebytes::u32(table, plc + 4 * (n + 1) + 8 * i + 2);
+        if (fc & 0x40000000) {
+            const qint64 offset = (fc >> 1) & 0x1FFFFFFF;
+            raw += LegacyFormats::decodeCp1252(word.mid(offset, length));
+        } else if (qint64(fc) + 2 <= word.size()) {
+            const qint64 units = qMin(length, (word.size() - qint64(fc)) / 2);
+            QByteArray bytes = word.mid(fc, units * 2);
+            raw += QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), units);
+        }
+    }
+    return raw;
+}
+
+// The raw text through the Clx, or from fcMin to fcMac when no piece table is reached.
+QString rawText(const QByteArray &word, const QByteArray &table)
+{
+    const quint32 ccpText = lebytes::u32(word, 76);
+    const qint64 fcClx = lebytes::u32(word, 418);
+    const qint64 lcbClx = lebytes::u32(word, 422);
+    if (!table.isEmpty() && lcbClx != 0 && fcClx + lcbClx <= table.size()) {
+        for (qint64 at = fcClx; at < fcClx + lcbClx;) {
+            const quint8 kind = lebytes::u8(table, at);
+            if (kind == 2)
+                return pieceText(word, table, at, ccpText);
+            if (kind != 1)
+                break;
+            at += at + 3 <= table.size() ? 3 + lebytes::u16(table, at + 1) : 3;
+        }
+    }
+    const quint32 fcMin = lebytes::u32(word, 24);
+    const quint32 fcMac = lebytes::u32(word, 28);
+    if (word.size() >= 32 && fcMac > fcMin)
+        return LegacyFormats::decodeCp1252(word.mid(fcMin, qint64(fcMac) - fcMin));
+    return {};
+}
+
+// Field codes are dropped and their shown results kept; cell and row marks
+// become tabs and line feeds.
+QString convert(const QString &raw)
+{
+    QString out;
+    QList<bool> fields; // per open field: in its result
+    char16_t previous = 0;
+    for (const QChar ch : raw) {
+        const char16_t u = ch.unicode();
+        if (u == 0x13) {
+            fields.append(false);
+        } else if (u == 0x14 || u == 0x15) {
+            if (!fields.isEmpty() && u == 0x14)
+                fields.last() = true;
+            else if (!fields.isEmpty())
+                fields.removeLast();
+        } else if (!fields.contains(false)) {
+            if (u == 0x07)
+                out += previous == 0x07 ? u'\n' : u'\t';
+            else if (u == 0x09)
+                out += u'\t';
+            else if (u == 0x0B || u == 0x0C || u == 0x0D)
+                out += u'\n';
+            else if (u == 0x1E)
+                out += u'-';
+            else if (u == 0xA0)
+                out += u' ';
+            else if (u >= 0x20)
+                out += ch;
+        }
+        previous = u;
+    }
+    return out;
+}
+
+QString shapeLines(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList kept;
+    for (QString line : lines) {
+        if (line.contains(QLatin1Char('\t'))) {
+            QStringList cells = line.split(QLatin1Char('\t'));
+            while (!cells.isEmpty() && cells.last().trimmed().isEmpty())
+                cells.removeLast();
+            for (QString &cell : cells)
+                cell = cell.trimmed();
+            line = cells.join(QStringLiteral(" | "));
+        }
+        line = line.trimmed();
+        if (line.isEmpty() && !kept.isEmpty() && kept.last().isEmpty())
+            continue;
+        kept.append(line);
+    }
+    return kept.join(QLatin1Char('\n')).trimmed();
+}
+
+} // namespace
+
+bool LegacyFormats::openCompound(const QString &path, CompoundFile &file, QString *error)
+{
+    CfbFile::Options options;
+    options.maxBytes = 209715200;
+    options.tooLarge = QStringLiteral("Файлът е твърде голям (над 200 MB).");
+    options.notOle2 = QStringLiteral("Файлът не е във формат OLE2 (стар Office формат).");
+    options.legacyNames = true;
+    file = CfbFile(options);
+    return file.open(path, error);
+}
+
+QByteArray LegacyFormats::compoundStream(const CompoundFile &file, const QString &name)
+{
+    const QList<CfbFile::Entry> &dir = file.directory();
+    for (int i = 0; i < dir.size(); ++i) {
+        if (dir.at(i).type == 2 && dir.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return file.entryStream(i);
+    }
+    return {};
+}
+
+DocContent LegacyFormats::readDoc(const QString &path)
+{
+    CompoundFile cfb;
+    QString error;
+    if (!openCompound(path, cfb, &error)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && f.read(8).startsWith("{\\rtf"))
+            return readRtf(path);
+        return docFailure(error);
+    }
+    const QByteArray word = compoundStream(cfb, QStringLiteral("WordDocument"));
+    if (word.size() < 426)
+        return docFailure(QStringLiteral("Файлът не съдържа Word документ."));
+    const quint16 flags = lebytes::u16(word, 10);
+    if (lebytes::u16(word, 0) != 0xA5EC)
+        return docFailure(QStringLiteral("Непознат формат на Word документ."));
+    if (lebytes::u16(word, 2) <= 100)
+        return docFailure(QStringLiteral(
+            "Документът е от Word 6/95 — този стар формат не се поддържа. Запишете го като .docx."));
+    if (flags & 0x0100)
+        return docFailure(QStringLiteral("Документът е защитен с парола."));
+    const QByteArray table =
+        compoundStream(cfb, (flags & 0x0200) ? QStringLiteral("1Table") : QStringLiteral("0Table"));
+    QString raw = rawText(word, table);
+    const quint32 ccpText = lebytes::u32(word, 76);
+    if (ccpText != 0 && quint32(raw.size()) > ccpText)
+        raw.truncate(qsizetype(ccpText));
+    DocContent c;
+    c.ok = true;
+    c.kind = QStringLiteral("text");
+    c.format = QStringLiteral("doc");
+    c.text = shapeLines(convert(raw));
+    if (c.text.isEmpty())
+        c.note = QStringLiteral("Документът не съдържа текст.");
+    return c;
+}

@@ -1,0 +1,95 @@
+#include "cfbwriter.h"
+#include "formats/docreader.h"
+#include "formats/legacyformats.h"
+#include "support/testmain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestLegacyDoc : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+    // A Word 97 document whose main text is a UTF-16 piece and a compressed
+    // piece: "Оферта\r" and a one-row table "a\x07b\x07\x07".
+    static QByteArray document(quint16 flags)
+    {
+        QByteArray word(3000, '\0');
+        qToLittleEndian<quint16>(0xA5EC, word.data());
+        qToLittleEndian<quint16>(193, word.data() + 2);
+        qToLittleEndian<quint16>(flags, word.data() + 10);
+        qToLittleEndian<quint32>(12, word.data() + 76);
+        const QString first = QStringLiteral("Оферта\r");
+        for (int i = 0; i < first.size(); ++i)
+            qToLittleEndian<quint16>(first.at(i).unicode(), word.data() + 1024 + 2 * i);
+        word.replace(2048, 5, QByteArray("a\x07" "b\x07\x07"));
+        QByteArray table(1, '\x02');
+        QByteArray plc(28, '\0');
+        const quint32 cps[] = {0, 7, 12};
+        for (int i = 0; i < 3; ++i)
+            qToLittleEndian<quint32>(cps[i], plc.data() + 4 * i);
+        qToLittleEndian<quint32>(1024, plc.data() + 12 + 2);
+        qToLittleEndian<quint32>((2048u << 1) | 0x40000000u, plc.data() + 20 + 2);
+        QByteArray lcb(4, '\0');
+        qToLittleEndian<quint32>(28, lcb.data());
+        table += lcb + plc;
+        qToLittleEndian<quint32>(0, word.data() + 418);
+        qToLittleEndian<quint32>(quint32(table.size()), word.data() + 422);
+        CfbWriter w;
+        w.add(QStringLiteral("WordDocument"), word);
+        w.add(QStringLiteral("1Table"), table);
+        return w.bytes();
+    }
+
+private slots:
+    void readsPieces()
+    {
+        const DocContent c = DocReader::read(write(QStringLiteral("a.doc"), document(0x0200)));
+        QVERIFY2(c.ok, qPrintable(c.error));
+        QCOMPARE(c.text, QStringLiteral("Оферта\na | b"));
+        QCOMPARE(c.format, QStringLiteral("doc"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("password") << document(0x0300) << QStringLiteral("Документът е защитен с парола.");
+        QTest::newRow("plain text") << QByteArray("just text")
+                                    << QStringLiteral("Файлът не е във формат OLE2 (стар Office формат).");
+        CfbWriter other;
+        other.add(QStringLiteral("Other"), "x");
+        QTest::newRow("no Word stream") << other.bytes() << QStringLiteral("Файлът не съдържа Word документ.");
+    }
+    void refusals()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        const DocContent c = LegacyFormats::readDoc(write(QStringLiteral("r.doc"), bytes));
+        QVERIFY(!c.ok);
+        QCOMPARE(c.error, error);
+    }
+
+    void rtfUnderWordName()
+    {
+        const DocContent c = DocReader::read(write(QStringLiteral("letter.doc"), "{\\rtf1 Hello\\par}"));
+        QVERIFY(c.ok);
+        QCOMPARE(c.text, QStringLiteral("Hello"));
+        QCOMPARE(c.format, QStringLiteral("rtf"));
+    }
+};
+
+ZMO_TEST(TestLegacyDoc)
+#include "tst_legacydoc.moc"
