@@ -108,22 +108,30 @@ void ZipReader::readDirectory()
     m_size = m_device->size();
     qint64 offset = 0;
     qint64 size = 0;
-    if (!locateDirectory(&offset, &size))
+    quint64 count = 0;
+    m_directory = locateDirectory(&offset, &size, &count);
+    if (m_directory != Directory::Ok)
         return;
-    const QByteArray dir = readAt(offset, size);
-    if (dir.size() == size)
-        walkDirectory(dir);
+    const QByteArray dir = size > 0 ? readAt(offset, size) : QByteArray();
+    if (dir.size() != size) {
+        m_directory = Directory::Unreadable;
+        return;
+    }
+    walkDirectory(dir);
+    if (quint64(m_entries.size()) != count)
+        m_directory = Directory::BadDirectory;
 }
 
 // Finds the central directory through the end record (whose comment must
 // reach the end of the file) and, where there is one, the Zip64 record.
-bool ZipReader::locateDirectory(qint64 *offset, qint64 *size) const
+ZipReader::Directory ZipReader::locateDirectory(
+    qint64 *offset, qint64 *size, quint64 *count) const
 {
     const qint64 tailSize = std::min(m_size, EndRecordSize + MaxCommentSize);
     const qint64 tailStart = m_size - tailSize;
     const QByteArray tail = readAt(tailStart, tailSize);
     if (tail.size() != tailSize || tailSize < EndRecordSize)
-        return false;
+        return Directory::NoEndRecord;
     qint64 end = -1;
     for (qint64 i = tailSize - EndRecordSize; i >= 0; --i) {
         if (u32(tail, i) == SigEndOfDirectory
@@ -133,7 +141,8 @@ bool ZipReader::locateDirectory(qint64 *offset, qint64 *size) const
         }
     }
     if (end < 0)
-        return false;
+        return Directory::NoEndRecord;
+    quint64 entries = u16(tail, end + 10);
     quint64 dirSize = u32(tail, end + 12);
     quint64 dirOffset = u32(tail, end + 16);
     const qint64 endAbs = tailStart + end;
@@ -141,16 +150,18 @@ bool ZipReader::locateDirectory(qint64 *offset, qint64 *size) const
     if (locator.size() == 20 && u32(locator, 0) == SigZip64Locator) {
         const QByteArray rec = readAt(toSize(u64(locator, 8)), 56);
         if (rec.size() != 56 || u32(rec, 0) != SigZip64End)
-            return false;
+            return Directory::BadZip64;
+        entries = u64(rec, 32);
         dirSize = u64(rec, 40);
         dirOffset = u64(rec, 48);
     }
     if (dirSize > quint64(MaxDirectoryBytes) || dirOffset > quint64(m_size)
         || dirSize > quint64(m_size) - dirOffset)
-        return false;
+        return Directory::BadDirectory;
     *offset = qint64(dirOffset);
     *size = qint64(dirSize);
-    return true;
+    *count = entries;
+    return Directory::Ok;
 }
 
 // Walks the headers until the directory ends or one is damaged; the entries
@@ -167,6 +178,9 @@ void ZipReader::walkDirectory(const QByteArray &dir)
         ZipEntry e;
         e.flags = u16(dir, at + 8);
         e.method = u16(dir, at + 10);
+        e.dosTime = u16(dir, at + 12);
+        e.dosDate = u16(dir, at + 14);
+        e.crc32 = u32(dir, at + 16);
         const quint32 comp = u32(dir, at + 20);
         const quint32 uncomp = u32(dir, at + 24);
         const quint32 local = u32(dir, at + 42);

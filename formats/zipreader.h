@@ -14,6 +14,9 @@ struct ZipEntry
     QString name;
     quint16 flags = 0;
     quint16 method = 0;
+    quint16 dosTime = 0;
+    quint16 dosDate = 0;
+    quint32 crc32 = 0;
     qint64 compressedSize = 0;
     qint64 uncompressedSize = 0;
     qint64 localHeaderOffset = 0;
@@ -43,8 +46,18 @@ public:
     ZipReader(const ZipReader &) = delete;
     ZipReader &operator=(const ZipReader &) = delete;
 
+    // Why the central directory was not read whole.
+    enum class Directory {
+        Ok,
+        NoEndRecord, // not a ZIP, or cut short
+        BadZip64, // the Zip64 locator or record is damaged
+        BadDirectory, // too large, past the end, or fewer headers than declared
+        Unreadable, // the directory reads short
+    };
+
     // False when the file could not be opened for reading.
     [[nodiscard]] bool isOpen() const { return m_open; }
+    [[nodiscard]] Directory directory() const { return m_directory; }
     const QList<ZipEntry> &entries() const { return m_entries; }
     [[nodiscard]] bool contains(const QString &name) const { return m_index.contains(name); }
     // The part of that name; a missing, encrypted or unknown-method entry has
@@ -58,7 +71,7 @@ public:
 
 private:
     void readDirectory();
-    [[nodiscard]] bool locateDirectory(qint64 *offset, qint64 *size) const;
+    [[nodiscard]] Directory locateDirectory(qint64 *offset, qint64 *size, quint64 *count) const;
     void walkDirectory(const QByteArray &dir);
     [[nodiscard]] qint64 dataOffset(const ZipEntry &e) const;
     [[nodiscard]] QByteArray readAt(qint64 offset, qint64 length) const;
@@ -66,6 +79,7 @@ private:
     std::unique_ptr<QIODevice> m_device;
     qint64 m_size = 0;
     bool m_open = false;
+    Directory m_directory = Directory::NoEndRecord;
     QList<ZipEntry> m_entries;
     QHash<QString, int> m_index;
 };
