@@ -2,28 +2,6 @@
 # Runs a command on a virtual X server with OpenGL (Mesa), for pixel checks
 # of effects that offscreen rendering cannot draw. Keeps it off the home folder.
 set -euo pipefail
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and reports it on the given descriptor.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-
-export DISPLAY=":$(head -1 "$work/display")"
-export QT_QPA_PLATFORM=xcb QT_FORCE_STDERR_LOGGING=1
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 1280x800x24
 "$@"
