@@ -6,9 +6,6 @@
 
 namespace {
 
-// The longest part of the service's own message that goes into a sentence.
-constexpr qsizetype kAnthropicMaxDetail = 300;
-
 QString anthropicOverflowText()
 {
     return QStringLiteral("Claude изпрати твърде голямо събитие в отговора. Опитайте отново.");
@@ -232,13 +229,7 @@ llm::Turn AnthropicStreamDecoder::buildTurn() const
 QString AnthropicStreamDecoder::describeError(int httpStatus, const QByteArray &body,
                                               const QString &networkError)
 {
-    const QString message = QJsonDocument::fromJson(body)
-                                .object()
-                                .value(QStringLiteral("error"))
-                                .toObject()
-                                .value(QStringLiteral("message"))
-                                .toString();
-    const QString detail = llm::clipText(message, kAnthropicMaxDetail);
+    const QString detail = llm::errorDetail(body);
     switch (httpStatus) {
     case 400:
         return QStringLiteral("Невалидна заявка към Claude: %1").arg(detail);

@@ -9,9 +9,6 @@
 
 namespace {
 
-// The longest part of the service's own message that goes into a sentence.
-constexpr qsizetype kDeepSeekMaxDetail = 300;
-
 QString deepSeekOverflowText()
 {
     return QStringLiteral("DeepSeek изпрати твърде голямо събитие в отговора. Опитайте отново.");
@@ -214,13 +211,7 @@ llm::Turn DeepSeekStreamDecoder::buildTurn() const
 QString DeepSeekStreamDecoder::describeError(int httpStatus, const QByteArray &body,
                                              const QString &networkError)
 {
-    const QString message = QJsonDocument::fromJson(body)
-                                .object()
-                                .value(QStringLiteral("error"))
-                                .toObject()
-                                .value(QStringLiteral("message"))
-                                .toString();
-    const QString detail = llm::clipText(message, kDeepSeekMaxDetail);
+    const QString detail = llm::errorDetail(body);
     switch (httpStatus) {
     case 400:
         return QStringLiteral("Невалидна заявка към DeepSeek: %1").arg(detail);

@@ -1,5 +1,7 @@
 #include "llm/httptransport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -52,6 +54,18 @@ QString clipText(const QString &text, qsizetype maxChars)
     if (!graphemes.isAtBoundary())
         cut = qMax<qsizetype>(0, graphemes.toPreviousBoundary());
     return text.left(cut) + QChar(0x2026);
+}
+
+QString errorDetail(const QByteArray &body)
+{
+    constexpr qsizetype maxDetail = 300;
+    const QString message = QJsonDocument::fromJson(body)
+                                .object()
+                                .value(QStringLiteral("error"))
+                                .toObject()
+                                .value(QStringLiteral("message"))
+                                .toString();
+    return clipText(message, maxDetail);
 }
 
 QString withoutSecret(QString text, const QString &secret)

@@ -58,6 +58,10 @@ struct FailureWording
 // with "…" at the cut; shorter texts come back unchanged.
 QString clipText(const QString &text, qsizetype maxChars);
 
+// The service's own message of an error body ({"error":{"message":…}}), cut
+// to the length that goes into a sentence for the user (300 characters).
+QString errorDetail(const QByteArray &body);
+
 // Every occurrence of the secret replaced by "***" (secrets shorter than 8
 // characters are left alone: they would blank out ordinary words).
 QString withoutSecret(QString text, const QString &secret);
