@@ -29,14 +29,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for entry in "${PACKAGES[@]}"; do
-  read -r spec sum dir <<< "$entry"
-  name=${spec%@*}; version=${spec##*@}
+  read -r package sum dir <<< "$entry"
+  name=${package%@*}; version=${package##*@}
   tgz="$CACHE/$(echo "${name#@}" | tr '/' '-')-$version.tgz"
   if [ ! -f "$tgz" ] || ! echo "$sum  $tgz" | sha256sum -c --status; then
-    (cd "$CACHE" && npm_config_cache="$PWD/npm" npm pack --silent "$spec" > /dev/null)
+    (cd "$CACHE" && npm_config_cache="$PWD/npm" npm pack --silent "$package" > /dev/null)
   fi
   if ! echo "$sum  $tgz" | sha256sum -c --status; then
-    echo "Пакетът $spec не съвпада с очаквания отпечатък (sha256)." >&2
+    echo "Пакетът $package не съвпада с очаквания отпечатък (sha256)." >&2
     rm -f "$tgz"
     exit 1
   fi

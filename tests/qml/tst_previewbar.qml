@@ -28,9 +28,9 @@ Item {
             AppState.closeAllDocs()
         }
 
-        function notesOf(spec) {
+        function notesOf(counts) {
             const list = []
-            for (const [sev, n] of spec)
+            for (const [sev, n] of counts)
                 for (let i = 0; i < n; ++i)
                     list.push({ sev: sev, text: sev + " " + i })
             return list
