@@ -1,5 +1,6 @@
 #include "formats/lebytes.h"
 #include "formats/legacyformats.h"
+#include "formats/legacytext.h"
 
 #include <QFile>
 
@@ -105,15 +106,7 @@ QString shapeLines(const QString &text)
     QStringList lines = text.split(QLatin1Char('\n'));
     QStringList kept;
     for (QString line : lines) {
-        if (line.contains(QLatin1Char('\t'))) {
-            QStringList cells = line.split(QLatin1Char('\t'));
-            while (!cells.isEmpty() && cells.last().trimmed().isEmpty())
-                cells.removeLast();
-            for (QString &cell : cells)
-                cell = cell.trimmed();
-            line = cells.join(QStringLiteral(" | "));
-        }
-        line = line.trimmed();
+        line = legacyTableLine(line);
         if (line.isEmpty() && !kept.isEmpty() && kept.last().isEmpty())
             continue;
         kept.append(line);

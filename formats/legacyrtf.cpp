@@ -1,4 +1,5 @@
 #include "formats/legacyformats.h"
+#include "formats/legacytext.h"
 
 #include <QFile>
 #include <QHash>
@@ -237,17 +238,8 @@ private:
 QString shapeRtfText(const QString &raw)
 {
     QStringList lines = raw.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.contains(QLatin1Char('\t'))) {
-            QStringList cells = line.split(QLatin1Char('\t'));
-            while (!cells.isEmpty() && cells.last().trimmed().isEmpty())
-                cells.removeLast();
-            for (QString &cell : cells)
-                cell = cell.trimmed();
-            line = cells.join(QStringLiteral(" | "));
-        }
-        line = line.trimmed();
-    }
+    for (QString &line : lines)
+        line = legacyTableLine(line);
     static const QRegularExpression runs(QStringLiteral("\n{3,}"));
     return lines.join(QLatin1Char('\n')).replace(runs, QStringLiteral("\n\n")).trimmed();
 }

@@ -134,18 +134,8 @@ bool writeSheet(const QString &path, const XlsxSheet &sheet, QString *error)
     zip.add(QStringLiteral("xl/styles.xml"), styles().toUtf8());
     zip.add(QStringLiteral("xl/worksheets/sheet1.xml"), worksheet(sheet, last).toUtf8());
     QByteArray bytes;
-    if (!zip.finish(&bytes)) {
-        if (error)
-            *error = QStringLiteral("Грешка при запис на .xlsx.");
-        return false;
-    }
-    QString reason;
-    if (!writeFileViaTemp(path, bytes, &reason)) {
-        if (error)
-            *error = QStringLiteral("Файлът не може да се запише: %1").arg(reason);
-        return false;
-    }
-    return true;
+    const bool built = zip.finish(&bytes);
+    return xlsxxml::writePackage(path, bytes, built, error);
 }
 
 } // namespace checksheet

@@ -312,21 +312,6 @@ void addChartParts(ZipWriter &zip, const XlsxBook &book)
     }
 }
 
-[[nodiscard]] bool writePackage(const QString &path, const QByteArray &bytes, bool built, QString *error)
-{
-    if (!built) {
-        if (error)
-            *error = QStringLiteral("Грешка при запис на .xlsx.");
-        return false;
-    }
-    QString reason;
-    if (!writeFileViaTemp(path, bytes, &reason)) {
-        if (error)
-            *error = QStringLiteral("Файлът не може да се запише: %1").arg(reason);
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -351,10 +336,30 @@ bool XlsxBook::write(const QString &path, QString *error) const
 {
     QByteArray bytes;
     const bool built = package(&bytes);
-    return writePackage(path, bytes, built, error);
+    return xlsxxml::writePackage(path, bytes, built, error);
 }
 
 bool XlsxBook::save(const QString &path, QString *error) const
 {
     return notice ? withNotice().write(path, error) : write(path, error);
 }
+
+namespace xlsxxml {
+
+bool writePackage(const QString &path, const QByteArray &bytes, bool built, QString *error)
+{
+    if (!built) {
+        if (error)
+            *error = QStringLiteral("Грешка при запис на .xlsx.");
+        return false;
+    }
+    QString reason;
+    if (!writeFileViaTemp(path, bytes, &reason)) {
+        if (error)
+            *error = QStringLiteral("Файлът не може да се запише: %1").arg(reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace xlsxxml

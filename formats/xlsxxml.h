@@ -1,8 +1,14 @@
 #pragma once
 // Namespaces and small pieces shared by the XLSX package writers.
+#include <QByteArray>
 #include <QString>
 
 namespace xlsxxml {
+
+// Writes a built package through writeFileViaTemp (the old file stays whole
+// when the write fails); built false means the archive could not be made.
+[[nodiscard]] bool writePackage(const QString &path, const QByteArray &bytes, bool built,
+                                QString *error);
 
 inline const QString decl =
     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
