@@ -207,6 +207,17 @@ void ChatEngine::connectAgent(const QString &chatId, AgentLoop *loop)
                 updateUi(chatId, itemId, changes);
             });
     connect(loop, &AgentLoop::historyChanged, this, [this, chatId] { markDirty(chatId); });
+    // Queued: the job starts one event-loop turn after the loop asked for it.
+    connect(
+        loop, &AgentLoop::jobStarted, this,
+        [this, chatId](const QString &toolId, const QString &toolName, const QJsonObject &job) {
+            startJob(chatId, toolId, toolName, job);
+        },
+        Qt::QueuedConnection);
+    connect(loop, &AgentLoop::jobControl, this,
+            [this, chatId](const QString &toolId, const QString &action) {
+                routeJobControl(chatId, toolId, action);
+            });
     connect(loop, &AgentLoop::liveChanged, this, [this, chatId] {
         if (chatId == m_currentChat && !m_streamTimer.isActive())
             m_streamTimer.start();
@@ -271,6 +282,7 @@ void ChatEngine::setStoreDir(const QString &dir)
 
 void ChatEngine::reload()
 {
+    stopRunners();
     // A loop that goes is cut off from the engine at once, so that nothing
     // it still sends reaches a chat loaded in its place.
     for (Session &s : m_sessions) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "agent/loop/agentloop.h"
 #include "agent/skills/skills.h"
+#include "agent/subagent/subagentrunner.h"
 #include "domains/tp/goal.h"
 #include "domains/vik/goal.h"
 #include "llm/llmprovider.h"
@@ -109,6 +110,21 @@ public:
     Q_INVOKABLE void resume(const QString &chatId);
     Q_INVOKABLE QString fixAll(const QString &chatId);
     Q_INVOKABLE bool isBusy(const QString &chatId) const;
+
+    // The provider, model and effort of a chat (the composer's model chip).
+    // `revision` only makes QML bindings that pass Chats.revision re-run.
+    Q_INVOKABLE QVariantMap binding(const QString &chatId, int revision = 0) const;
+    Q_INVOKABLE QVariantMap modelMenu(const QString &chatId, int revision = 0) const;
+    Q_INVOKABLE QString chooseModel(const QString &chatId, const QString &providerId, const QString &modelId);
+    Q_INVOKABLE QString chooseEffort(const QString &chatId, const QString &effort);
+
+    // Background jobs: the receiver of a loop's jobStarted. A tool that runs
+    // its own job takes it; a job of kind "tp" runs as sub-agents; any other
+    // fails the call. Stale requests are dropped.
+    void startJob(const QString &chatId, const QString &toolId, const QString &toolName,
+                  const QJsonObject &job);
+    // The sub-agent runner working for a chat; null when none.
+    SubAgentRunner *runnerOf(const QString &chatId) const;
     // The title of a chat from its first task: the first line, simplified,
     // cut to 58 characters and "…" when longer than 60.
     static QString titleFromTask(const QString &text);
@@ -163,6 +179,13 @@ private:
     // Marks the step card of a background job cut off by the program's end.
     void markInterruptedStep(Session &s, const QString &toolId);
     void connectAgent(const QString &chatId, AgentLoop *loop);
+    bool offerJobToTool(AgentLoop *loop, const QString &toolId, const QString &toolName);
+    SubAgentRunner::Setup runnerSetup(const AgentLoop *loop, const QString &orderId,
+                                      const QJsonObject &job) const;
+    void routeJobControl(const QString &chatId, const QString &toolId, const QString &action);
+    void stopRunners();
+    // The one place where a bound chat's binding is replaced.
+    QString rebind(const QString &chatId, const QJsonObject &binding, const QString &note);
     // The loop's hooks: prompts, skill codes, key, continuation, progress, notes.
     void fillConfig(const Session &s, AgentLoop::Config &config) const;
     AgentLoop::KeySource keyHook(const QString &providerId) const;
@@ -189,6 +212,7 @@ private:
     Deps m_deps;
     ChatStore m_store;
     QHash<QString, Session> m_sessions;
+    QHash<QString, QPointer<SubAgentRunner>> m_runners;
     QStringList m_order;
     QSet<QString> m_dirty;
     QTimer m_saveTimer;

@@ -148,6 +148,8 @@ public:
     QString liveTool() const { return m_liveTool; }
     bool hasJob() const { return m_hasJob; }
     QString jobToolId() const { return m_hasJob ? m_job.toolId : QString(); }
+    // The arguments of the call that waits for its background job.
+    QJsonObject jobInput() const { return m_hasJob ? m_job.input : QJsonObject(); }
     LlmProvider *provider() const { return m_provider; }
 
     // Failures and retries (class level)
