@@ -110,10 +110,17 @@ void AnthropicProvider::start(const QString &apiKey, const llm::Request &request
 {
     abort();
     m_decoder.reset(request.model);
-    m_body = AnthropicRequestBuilder::body(request);
-    llm::HttpCall call = AnthropicRequestBuilder::turnCall(baseUrl(), apiKey, m_body);
-    call.inactivityMs = turnTimeoutMs();
-    m_transport.send(call, apiKey);
+    const QString base = baseUrl();
+    const int timeout = turnTimeoutMs();
+    buildThenSend(
+        [request, base, apiKey, timeout] {
+            BuiltTurn built;
+            built.body = AnthropicRequestBuilder::body(request);
+            built.call = AnthropicRequestBuilder::turnCall(base, apiKey, built.body);
+            built.call.inactivityMs = timeout;
+            return built;
+        },
+        [this, apiKey](const llm::HttpCall &call) { m_transport.send(call, apiKey); });
 }
 
 void AnthropicProvider::abort()
@@ -121,12 +128,13 @@ void AnthropicProvider::abort()
     // Also while the end of a reply is read (the transport already let it
     // go): nothing may follow an abort.
     m_decoder.halt();
+    dropBuild();
     m_transport.abort();
 }
 
 bool AnthropicProvider::isBusy() const
 {
-    return m_transport.isBusy();
+    return building() || m_transport.isBusy();
 }
 
 // A stream that broke its caps ends at once; at the end of the body the

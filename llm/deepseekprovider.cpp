@@ -51,10 +51,17 @@ void DeepSeekProvider::start(const QString &apiKey, const llm::Request &request)
     abort();
     m_decoder.reset(DeepSeekRequestBuilder::canonicalModelId(request.model),
                     request.effort != QLatin1String("off"));
-    m_body = DeepSeekRequestBuilder::body(request);
-    llm::HttpCall call = DeepSeekRequestBuilder::turnCall(baseUrl(), apiKey, m_body);
-    call.inactivityMs = turnTimeoutMs();
-    m_transport.send(call, apiKey);
+    const QString base = baseUrl();
+    const int timeout = turnTimeoutMs();
+    buildThenSend(
+        [request, base, apiKey, timeout] {
+            BuiltTurn built;
+            built.body = DeepSeekRequestBuilder::body(request);
+            built.call = DeepSeekRequestBuilder::turnCall(base, apiKey, built.body);
+            built.call.inactivityMs = timeout;
+            return built;
+        },
+        [this, apiKey](const llm::HttpCall &call) { m_transport.send(call, apiKey); });
 }
 
 void DeepSeekProvider::abort()
@@ -62,12 +69,13 @@ void DeepSeekProvider::abort()
     // Also while the end of a reply is read (the transport already let it
     // go): nothing may follow an abort.
     m_decoder.halt();
+    dropBuild();
     m_transport.abort();
 }
 
 bool DeepSeekProvider::isBusy() const
 {
-    return m_transport.isBusy();
+    return building() || m_transport.isBusy();
 }
 
 // A stream that broke its caps ends at once; at the end of the body the

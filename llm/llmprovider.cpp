@@ -4,7 +4,10 @@
 #include "llm/anthropicprovider.h"
 #include "llm/deepseekprovider.h"
 
+#include <QFutureWatcher>
 #include <QHostAddress>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QNetworkReply>
 #include <QUrl>
 
@@ -18,6 +21,46 @@ LlmProvider::~LlmProvider()
     // The network manager is destroyed after this body and aborts its replies;
     // their signals must not reach the half-destroyed provider.
     detachReplies();
+}
+
+namespace {
+
+// Request bodies are built on a pool of their own, so that long background
+// work on the global pool never holds a request back.
+QThreadPool *buildPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return pool;
+}
+
+} // namespace
+
+void LlmProvider::buildThenSend(std::function<BuiltTurn()> build,
+                                std::function<void(const llm::HttpCall &)> send)
+{
+    const quint64 generation = ++m_buildGeneration;
+    m_building = true;
+    auto *watcher = new QFutureWatcher<BuiltTurn>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, send] {
+        watcher->deleteLater();
+        if (generation != m_buildGeneration)
+            return;
+        m_building = false;
+        const BuiltTurn built = watcher->result();
+        m_body = built.body;
+        send(built.call);
+    });
+    watcher->setFuture(QtConcurrent::run(buildPool(), std::move(build)));
+}
+
+void LlmProvider::dropBuild()
+{
+    ++m_buildGeneration;
+    m_building = false;
 }
 
 LlmProvider *LlmProvider::create(const QString &id, QObject *parent)

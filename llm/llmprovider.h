@@ -2,6 +2,7 @@
 // The one interface through which the program talks to a language-model
 // service. Every operation returns at once; answers come back as signals on
 // the thread that owns the provider.
+#include "llm/httptransport.h"
 #include "llm/records.h"
 
 #include <QJsonObject>
@@ -71,10 +72,27 @@ protected:
     // that nothing reaches a provider that is being destroyed.
     void detachReplies();
 
+    // A turn request ready to go: the call and the JSON body it carries.
+    struct BuiltTurn
+    {
+        llm::HttpCall call;
+        QJsonObject body;
+    };
+    // Builds a turn request on a worker thread (a long conversation makes a
+    // body of megabytes whose conversion would hold the window up) and hands
+    // it to `send` on this object's thread, unless another build or
+    // dropBuild() came first. The body becomes currentBody().
+    void buildThenSend(std::function<BuiltTurn()> build, std::function<void(const llm::HttpCall &)> send);
+    // Forgets a build still running: its request is never sent.
+    void dropBuild();
+    bool building() const { return m_building; }
+
     QNetworkAccessManager m_nam;
     QJsonObject m_body;
 
 private:
+    quint64 m_buildGeneration = 0;
+    bool m_building = false;
     int m_turnTimeoutMs = 300000;
     int m_listTimeoutMs = 20000;
 };

@@ -1,7 +1,8 @@
 // Benchmark of one request of a long chat on the calling thread: a chat file
 // with 50, 500 and 2 000 history items (about 3.4 KB of text each) is loaded
 // and a task is sent; the time until send() returns is what the window waits
-// for (notes, the request body, its serialisation and the post). Baseline,
+// for (notes, the request, handing it to the body builder, which turns it
+// into JSON on a worker thread and posts it afterwards). Baseline,
 // measured in the same run: turning the same history into compact JSON with
 // QJsonDocument. Prints one line per figure: name value unit baseline ratio;
 // times are medians of several runs.

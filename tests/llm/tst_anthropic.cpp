@@ -404,16 +404,36 @@ private Q_SLOTS:
         QCOMPARE(req.body.count("cache_control"), 2);
     }
 
+    // The body is built off the calling thread: a turn aborted or replaced
+    // before its body is ready never reaches the service.
+    void abortedBuildSendsNothing()
+    {
+        llm::Request first = simpleRequest();
+        first.messages = {anthropicMsg(llm::Message::User, QStringLiteral("първа"))};
+        server->enqueue(TestHttpServer::sseResponse({anthropicEv(kAnthropicStart), anthropicEv(kAnthropicStop)}));
+        AnthropicWatch w(provider.get());
+        provider->start(kAnthropicKey, first);
+        provider->abort();
+        QVERIFY(!provider->isBusy());
+        provider->start(kAnthropicKey, first);
+        provider->start(kAnthropicKey, simpleRequest());
+        QVERIFY(w.waitEnd());
+        QCOMPARE(w.finished.count(), 1);
+        QCOMPARE(server->requests().size(), 1);
+        QVERIFY(server->requests().at(0).body.contains("Здравей"));
+    }
+
     // The base is used as it is: a trailing slash gives two slashes before
     // the path. (Qt's HTTP layer itself sends the path with one slash.)
     void baseWithTrailingSlashKeepsBothSlashes()
     {
         struct Peek : AnthropicProvider
         {
-            QUrl replyUrl() const
+            QUrl sent;
+            Peek()
             {
-                const auto replies = m_nam.findChildren<QNetworkReply *>();
-                return replies.isEmpty() ? QUrl() : replies.last()->url();
+                QObject::connect(&m_nam, &QNetworkAccessManager::finished,
+                                 [this](QNetworkReply *reply) { sent = reply->url(); });
             }
         } peek;
         const QString base = server->baseUrl() + QStringLiteral("/");
@@ -421,9 +441,9 @@ private Q_SLOTS:
         server->enqueue(TestHttpServer::sseResponse({anthropicEv(kAnthropicStop)}));
         AnthropicWatch w(&peek);
         peek.start(kAnthropicKey, simpleRequest());
-        QCOMPARE(peek.replyUrl().toString(), base + QStringLiteral("/v1/messages"));
         QVERIFY(w.waitEnd());
         QCOMPARE(w.finished.count(), 1);
+        QCOMPARE(peek.sent.toString(), base + QStringLiteral("/v1/messages"));
     }
 
     // One page of the model listing: a GET with the service's headers.
