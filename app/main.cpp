@@ -4,7 +4,7 @@
 #include "app/wiring.h"
 #include "models/chatengine.h"
 #include "models/appsettings.h"
-#include "orders/orderstore.h"
+#include "models/ordersmodel.h"
 #include "qml/nativesingletons.h"
 
 #include <QFont>
@@ -32,17 +32,15 @@ int main(int argc, char *argv[])
     QGuiApplication::setFont(font);
     platform::prepareWindows();
 
-    // The one order store of the process, wired with the readers and kinds.
-    OrderStore store(OrderStore::defaultRoot());
-    wiring::wireOrderStore(store);
-
     // The native singletons that the QML reaches by name. The chat engine,
     // the orders model and the folders model join here as they are built;
     // until then the log names each one that is missing.
     nativeqml::Singletons singletons;
     singletons.settings = [](QQmlEngine *qml) { return AppSettings::create(qml, qml); };
-    singletons.chats = [&store](QQmlEngine *) -> QObject * {
-        ChatEngine *chats = wiring::chatEngine(store);
+    singletons.orders = [](QQmlEngine *) -> QObject * { return wiring::ordersModel(); };
+    singletons.chats = [](QQmlEngine *) -> QObject * {
+        // The one order store of the process is the orders model's.
+        ChatEngine *chats = wiring::chatEngine(*wiring::ordersModel()->store());
         QJSEngine::setObjectOwnership(chats, QJSEngine::CppOwnership);
         return chats;
     };

@@ -8,21 +8,51 @@
 #include "domains/an/tools.h"
 #include "domains/lkg/document.h"
 #include "domains/tp/orderhooks.h"
+#include "folders/registry.h"
 #include "formats/orderreader.h"
 #include "models/appsettings.h"
 #include "models/chatengine.h"
 #include "models/chatstore.h"
+#include "models/ordersmodel.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
 
+#include <QJSEngine>
+
+#include <functional>
+
 namespace wiring {
+
+namespace {
+
+// The document kinds, one registration a line, in the program's fixed order:
+// a type lookup answers with the first kind that owns an id, and an order's
+// documents are listed in this order. A kind not built yet is left out;
+// when it is built it takes its place here.
+const std::function<void(OrderStore &)> kDocumentKinds[] = {
+    [](OrderStore &store) { store.addType(new ParamsDocument(tp::paramsRecognisers())); },
+    an::addDocumentKinds,  // ksa
+    lkg::addDocumentTypes, // lkg
+};
+
+} // namespace
 
 void wireOrderStore(OrderStore &store)
 {
-    store.addType(new ParamsDocument(tp::paramsRecognisers()));
-    an::addDocumentKinds(store);
-    lkg::addDocumentTypes(store);
+    for (const auto &addKind : kDocumentKinds)
+        addKind(store);
     store.setInputReader(formats::orderInputReader());
+}
+
+OrdersModel *ordersModel()
+{
+    static OrdersModel *model = [] {
+        auto *made = new OrdersModel(
+            {OrderStore::defaultRoot(), &wireOrderStore, folders::Registry::instance()});
+        QJSEngine::setObjectOwnership(made, QJSEngine::CppOwnership);
+        return made;
+    }();
+    return model;
 }
 
 ToolTable toolTable()

@@ -7,12 +7,18 @@
 
 class ChatEngine;
 class OrderStore;
+class OrdersModel;
 
 namespace wiring {
 
 // Gives the store what the libraries above it provide: the reader of
 // attached inputs and the document kinds, in the program's order.
 void wireOrderStore(OrderStore &store);
+
+// The program's one orders model (the QML singleton Orders), made on first
+// call over the orders folder and wired with wireOrderStore; owned by native
+// code, it lives for the whole process. Its store is the process's only one.
+OrdersModel *ordersModel();
 
 // The program's tool table: the agent's own tools and those of the
 // libraries above the agent.

@@ -1,0 +1,111 @@
+#pragma once
+// The orders behind the QML singleton Orders: the one order store of the
+// process, its change signals folded into one revision counter, the order
+// list and the user's own actions on an order. Views are computed from the
+// store on every call; their trailing revision argument is never read and
+// only makes a QML binding depend on Orders.revision. GUI thread only.
+#include "orders/orderstore.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace folders {
+class Registry;
+}
+
+// What the orders model takes from the rest of the program; the composition
+// root gives the program's parts, tests their own on a temporary folder.
+struct OrdersModelDeps
+{
+    QString root;                           // the orders folder
+    std::function<void(OrderStore &)> wire; // registers the document kinds and readers
+    folders::Registry *folders = nullptr;   // where attached folders are recorded
+};
+
+class OrdersModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList orders READ orders NOTIFY ordersChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY changed)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY changed)
+
+public:
+    // The author of every change made through the front end.
+    static const QString UserAuthor; // "потребителят"
+    // The answer for an order id that the store does not hold.
+    static const QString NoOrder;
+
+    explicit OrdersModel(OrdersModelDeps deps, QObject *parent = nullptr);
+
+    OrderStore *store() { return &m_store; }
+    const OrderStore *store() const { return &m_store; }
+    int revision() const { return m_revision; }
+    QString lastError() const { return m_lastError; }
+
+    // Orders
+    QVariantList orders() const;
+    Q_INVOKABLE QString createOrder(const QString &name);
+
+    // The whole order behind the order hub; empty for an unknown order.
+    Q_INVOKABLE QVariantMap info(const QString &orderId, int revision = 0) const;
+
+    // The user's actions on an order. The QString answers are empty when done.
+    Q_INVOKABLE QVariantList attach(const QString &orderId, const QVariantList &urls);
+    Q_INVOKABLE QString undo(const QString &orderId, const QString &docId);
+    Q_INVOKABLE QString setParam(const QString &orderId, const QString &label,
+                                 const QString &value);
+    Q_INVOKABLE QString approve(const QString &orderId, const QString &docId);
+    Q_INVOKABLE QString documentTitle(const QString &docId) const;
+    Q_INVOKABLE QString documentText(const QString &orderId, const QString &docId) const;
+    Q_INVOKABLE QStringList fileFilters() const;
+
+    // The folders in which the pictures of proposal texts are looked up, for
+    // the program's technical-solutions folder (imageRoots) or a given one.
+    static QStringList imageRoots();
+    static QStringList imageRootsIn(const QString &base);
+
+    // Views of kinds whose documents later parts of the program fill: each
+    // answers the empty shape of its final form, so that bindings hold.
+    Q_INVOKABLE QVariantMap drawings(const QString &orderId, int revision = 0) const;
+    Q_INVOKABLE QVariantMap workbooks(const QString &orderId, int revision = 0) const;
+    Q_INVOKABLE QVariantMap montages(const QString &orderId, int revision = 0) const;
+    Q_INVOKABLE QVariantMap scanPdfs(const QString &orderId, int revision = 0) const;
+    Q_INVOKABLE QVariantList inquiries(const QString &orderId, int revision = 0) const;
+    Q_INVOKABLE QVariantMap pricedKss(const QString &orderId, int revision = 0) const;
+    Q_INVOKABLE QVariantMap schedule(const QString &orderId, int revision = 0) const;
+    // The proposal as DOCX and the findings of its check as a workbook.
+    Q_INVOKABLE QVariantMap saveDocx(const QString &orderId, const QUrl &url, bool force);
+    Q_INVOKABLE QString exportCheck(const QString &orderId, const QUrl &url);
+
+    // The path a save writes to: the local file of a file URL, with the
+    // extension (".docx", ".xlsx" …) appended when it does not end in it.
+    // Empty, with the Bulgarian reason in *error, for any other URL.
+    static QString savePath(const QUrl &url, const QString &extension, QString *error);
+
+public Q_SLOTS:
+    // A background search found pictures that a chapter control shows.
+    void cardImagesReady();
+
+Q_SIGNALS:
+    void ordersChanged();
+    void changed();
+    void orderChanged(const QString &orderId);
+
+private:
+    void onStoreOrdersChanged();
+    void onStoreOrderChanged(const QString &orderId);
+    QVariantMap attachOne(const QString &orderId, const QVariant &item);
+    QVariantMap documentEntry(const QString &docId, const QJsonObject &docs) const;
+    QVariantList paramEntries(const QString &orderId, int *version) const;
+
+    OrdersModelDeps m_deps;
+    OrderStore m_store;
+    int m_revision = 0;
+    QString m_lastError;
+};

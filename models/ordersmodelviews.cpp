@@ -1,0 +1,134 @@
+// The picture folders of proposal texts, the checked target of a save, and
+// the views and saves whose documents later parts of the program fill.
+#include "models/ordersmodel.h"
+
+#include "models/appsettings.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kNotYet = QStringLiteral("Този запис още не е наличен в програмата.");
+
+QVariantMap errorMap(const QString &text)
+{
+    return {{QStringLiteral("error"), text}};
+}
+
+} // namespace
+
+QStringList OrdersModel::imageRoots()
+{
+    return imageRootsIn(AppSettings::instance()->techDbFolder());
+}
+
+QStringList OrdersModel::imageRootsIn(const QString &base)
+{
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        return {};
+    QStringList roots{base};
+    // The newest work-programme layout that the library holds.
+    for (const char *programme : {"/rabotna-programa-5", "/rabotna-programa-4"}) {
+        const QString refs = base + QLatin1String(programme) + QStringLiteral("/references");
+        if (QFileInfo(refs).isDir()) {
+            roots << refs + QStringLiteral("/baza-4") << refs;
+            break;
+        }
+    }
+    roots << base + QStringLiteral("/rabotna-programa-3/reference")
+          << base + QStringLiteral("/references/baza-4") << base + QStringLiteral("/references")
+          << base + QStringLiteral("/reference");
+    return roots;
+}
+
+QString OrdersModel::savePath(const QUrl &url, const QString &extension, QString *error)
+{
+    // Only a file chosen on the disk is written: any other address would
+    // otherwise become a path taken from the working folder.
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute()) {
+        if (error)
+            *error = QStringLiteral("„%1“ не е файл на диска.").arg(url.toDisplayString());
+        return {};
+    }
+    if (!path.endsWith(extension, Qt::CaseInsensitive))
+        return path + extension;
+    return path;
+}
+
+QVariantMap OrdersModel::drawings(const QString &orderId, int revision) const
+{
+    Q_UNUSED(revision);
+    if (!m_store.hasOrder(orderId))
+        return {};
+    return {{QStringLiteral("drawings"), QVariantList()},
+            {QStringLiteral("errors"), 0},
+            {QStringLiteral("warnings"), 0}};
+}
+
+QVariantMap OrdersModel::workbooks(const QString &orderId, int revision) const
+{
+    Q_UNUSED(revision);
+    if (!m_store.hasOrder(orderId))
+        return {};
+    return {{QStringLiteral("exists"), false}, {QStringLiteral("books"), QVariantList()}};
+}
+
+QVariantMap OrdersModel::montages(const QString &orderId, int revision) const
+{
+    Q_UNUSED(revision);
+    if (!m_store.hasOrder(orderId))
+        return {};
+    return {{QStringLiteral("exists"), false}, {QStringLiteral("list"), QVariantList()}};
+}
+
+QVariantMap OrdersModel::scanPdfs(const QString &orderId, int revision) const
+{
+    Q_UNUSED(revision);
+    if (!m_store.hasOrder(orderId))
+        return {};
+    return {{QStringLiteral("exists"), false}, {QStringLiteral("list"), QVariantList()}};
+}
+
+QVariantList OrdersModel::inquiries(const QString &orderId, int revision) const
+{
+    Q_UNUSED(orderId);
+    Q_UNUSED(revision);
+    return {};
+}
+
+QVariantMap OrdersModel::pricedKss(const QString &orderId, int revision) const
+{
+    Q_UNUSED(revision);
+    if (!m_store.hasOrder(orderId))
+        return {};
+    return {{QStringLiteral("exists"), false}};
+}
+
+QVariantMap OrdersModel::schedule(const QString &orderId, int revision) const
+{
+    Q_UNUSED(revision);
+    if (!m_store.hasOrder(orderId))
+        return {};
+    return {{QStringLiteral("exists"), false}};
+}
+
+QVariantMap OrdersModel::saveDocx(const QString &orderId, const QUrl &url, bool force)
+{
+    Q_UNUSED(force);
+    if (!m_store.hasOrder(orderId))
+        return errorMap(NoOrder);
+    QString error;
+    if (savePath(url, QStringLiteral(".docx"), &error).isEmpty())
+        return errorMap(error);
+    return errorMap(kNotYet);
+}
+
+QString OrdersModel::exportCheck(const QString &orderId, const QUrl &url)
+{
+    Q_UNUSED(url);
+    // No check of the proposal has been recorded in any order yet.
+    if (!m_store.hasOrder(orderId))
+        return NoOrder;
+    return QStringLiteral("Проверката още не е пускана.");
+}
