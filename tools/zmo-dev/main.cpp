@@ -8,6 +8,7 @@
 #include "orders/orderstore.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -83,7 +84,11 @@ static void usage()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pictures with text (rulers, labels) need a GUI application's fonts;
+    // zmo-dev shows no window, so it runs on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("ZM"));
     QCoreApplication::setApplicationName(QStringLiteral("ZM Office"));
 
