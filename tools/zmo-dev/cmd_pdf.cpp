@@ -177,6 +177,7 @@ int devPdf(DevContext &ctx)
         return picture(doc, page, a);
     return devcmd::fail(kUsage);
 }
-ZMO_DEV_COMMAND("pdf", "pdf info|words|lines|render|region|picture FILE PAGE … | pdf sample NAME OUT.pdf", devPdf)
+// Framed pictures draw their ruler labels: the command needs fonts.
+ZMO_DEV_GUI_COMMAND("pdf", "pdf info|words|lines|render|region|picture FILE PAGE … | pdf sample NAME OUT.pdf", devPdf)
 
 } // namespace
