@@ -1,17 +1,24 @@
-// zmo-dev pdf info|words|lines|render FILE PAGE …, pdf sample NAME OUT.pdf:
-// the PDF engine's view of a drawing (pages counted from 1), and the test PDFs.
+// zmo-dev pdf info|words|lines|render|region|picture FILE PAGE …, pdf sample NAME OUT.pdf:
+// the PDF engine's view of a drawing (pages counted from 1), the contour around
+// a point, framed pictures with rulers, and the test PDFs.
 #include "devcommand.h"
 
+#include "domains/kol/picture.h"
+#include "domains/kol/region.h"
+#include "domains/kol/scale.h"
 #include "formats/pdfdocument.h"
 #include "pdf/pdffixtures.h"
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString kUsage = QStringLiteral(
     "pdf info FILE | pdf words FILE PAGE | pdf lines FILE PAGE [MINLEN] | "
-    "pdf render FILE PAGE OUT.png [SCALE] [MAXPX] | pdf sample NAME OUT.pdf");
+    "pdf render FILE PAGE OUT.png [SCALE] [MAXPX] | pdf region FILE PAGE X Y [GAP_CLOSE] | "
+    "pdf picture FILE PAGE OUT.png [X Y W H] [ROTATION] | pdf sample NAME OUT.pdf");
 
 QString num(double v)
 {
@@ -67,6 +74,69 @@ int render(const kol::PdfDocument &doc, int page, const QStringList &args)
     return 0;
 }
 
+// Numbers given on the command line; false when any is not a number.
+bool numbers(const QStringList &texts, QList<double> *out)
+{
+    for (const QString &t : texts) {
+        bool ok = false;
+        out->append(t.toDouble(&ok));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The closed contour around X Y from the page's lines, as detect_region finds it.
+int region(const kol::PdfDocument &doc, int page, const QStringList &args)
+{
+    QList<double> v;
+    if (args.size() < 5 || args.size() > 6 || !numbers(args.mid(3), &v))
+        return devcmd::fail(kUsage);
+    kol::RegionOptions options;
+    if (v.size() > 2)
+        options.gapClose = v[2];
+    const kol::RegionResult r = kol::detectRegion(doc.segments(page, 0.2), doc.pageInfo(page).size,
+                                                  QPointF(v[0], v[1]), options);
+    if (!r.ok)
+        return devcmd::fail(r.error);
+    QStringList points;
+    for (const QPointF &p : r.polygon)
+        points << num(p.x()) + QLatin1Char(' ') + num(p.y());
+    devcmd::out(QStringLiteral("points %1: %2").arg(r.polygon.size()).arg(points.join(QStringLiteral("; "))));
+    devcmd::out(QStringLiteral("area %1 pt²").arg(num(r.area)));
+    devcmd::out(QStringLiteral("snapped sides %1").arg(r.snappedSides));
+    return 0;
+}
+
+// A region of the page (the whole page by default) framed with rulers and
+// the grid, turned when a rotation is given, at most 1400 px and 12 px per pt.
+int picture(const kol::PdfDocument &doc, int page, const QStringList &args)
+{
+    QList<double> v;
+    const QStringList rest = args.mid(4);
+    if (args.size() < 4 || (rest.size() != 0 && rest.size() != 1 && rest.size() != 4 && rest.size() != 5)
+        || !numbers(rest, &v))
+        return devcmd::fail(kUsage);
+    const QSizeF size = doc.pageInfo(page).size;
+    const QRectF region = v.size() >= 4 ? QRectF(v[0], v[1], v[2], v[3]) : QRectF(QPointF(), size);
+    const int rotation = v.size() % 2 == 1 ? int(v.last()) : 0;
+    if (!(region.width() > 0 && region.height() > 0))
+        return devcmd::fail(QStringLiteral("Участъкът трябва да има ширина и височина над 0."));
+    constexpr int LongestSide = 1400;
+    const double scale = std::min(LongestSide / std::max(region.width(), region.height()), 12.0);
+    const QImage image = doc.render(page, region, scale, LongestSide);
+    if (image.isNull())
+        return devcmd::fail(QStringLiteral("Страницата не може да бъде изобразена."));
+    const QImage framed = rotation != 0 ? kol::annotateTurned(image, region, rotation, true)
+                                        : kol::annotate(image, region, {}, true);
+    if (!framed.save(args[3], "PNG"))
+        return devcmd::fail(QStringLiteral("Файлът „%1“ не може да се запише.").arg(args[3]));
+    devcmd::out(QStringLiteral("%1 x %2 px%3")
+                    .arg(framed.width()).arg(framed.height())
+                    .arg(kol::scanNote(doc.scanScale(page), image.width() / region.width(), LongestSide)));
+    return 0;
+}
+
 int sample(const QStringList &args)
 {
     const QByteArray bytes = args.size() == 3 ? pdffix::sample(args[1]) : QByteArray();
@@ -101,8 +171,13 @@ int devPdf(DevContext &ctx)
         return lines(doc, page, a.size() > 3 ? a[3].toDouble() : 0.0);
     if (a[0] == u"render")
         return render(doc, page, a);
+    if (a[0] == u"region")
+        return region(doc, page, a);
+    if (a[0] == u"picture")
+        return picture(doc, page, a);
     return devcmd::fail(kUsage);
 }
-ZMO_DEV_COMMAND("pdf", "pdf info|words|lines|render FILE PAGE … | pdf sample NAME OUT.pdf", devPdf)
+// Framed pictures draw their ruler labels: the command needs fonts.
+ZMO_DEV_GUI_COMMAND("pdf", "pdf info|words|lines|render|region|picture FILE PAGE … | pdf sample NAME OUT.pdf", devPdf)
 
 } // namespace

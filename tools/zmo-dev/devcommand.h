@@ -20,6 +20,8 @@ using DevCommandFn = std::function<int(DevContext &)>;
 
 namespace devcmd {
 bool registerCommand(const char *name, const char *usage, DevCommandFn fn);
+// A command that draws text into pictures: it runs in a GUI application.
+bool registerGuiCommand(const char *name, const char *usage, DevCommandFn fn);
 // Output helpers: UTF-8 to stdout / stderr.
 void out(const QString &text);
 void err(const QString &text);
@@ -29,3 +31,6 @@ int fail(const QString &message);
 
 #define ZMO_DEV_COMMAND(name, usage, fn)                                                       \
     static const bool zmoDevCommand_##fn = devcmd::registerCommand(name, usage, fn);
+
+#define ZMO_DEV_GUI_COMMAND(name, usage, fn)                                                   \
+    static const bool zmoDevCommand_##fn = devcmd::registerGuiCommand(name, usage, fn);

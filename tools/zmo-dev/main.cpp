@@ -8,11 +8,13 @@
 #include "orders/orderstore.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace devcmd {
@@ -21,6 +23,7 @@ struct Command
 {
     QString usage;
     DevCommandFn fn;
+    bool gui = false;
 };
 QMap<QString, Command> &commands()
 {
@@ -31,7 +34,13 @@ QMap<QString, Command> &commands()
 
 bool registerCommand(const char *name, const char *usage, DevCommandFn fn)
 {
-    commands().insert(QString::fromUtf8(name), {QString::fromUtf8(usage), std::move(fn)});
+    commands().insert(QString::fromUtf8(name), {QString::fromUtf8(usage), std::move(fn), false});
+    return true;
+}
+
+bool registerGuiCommand(const char *name, const char *usage, DevCommandFn fn)
+{
+    commands().insert(QString::fromUtf8(name), {QString::fromUtf8(usage), std::move(fn), true});
     return true;
 }
 
@@ -81,13 +90,37 @@ static void usage()
     devcmd::err(text);
 }
 
+// The command named on the command line (the first argument besides --data DIR).
+static QString commandName(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--data") == 0)
+            ++i;
+        else
+            return QString::fromLocal8Bit(argv[i]);
+    }
+    return {};
+}
+
+// Commands that draw text into pictures need a GUI application's fonts; they
+// run on the offscreen platform, since zmo-dev shows no window.
+static std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+    const auto it = devcmd::commands().constFind(commandName(argc, argv));
+    if (it == devcmd::commands().cend() || !it->gui)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("ZM"));
     QCoreApplication::setApplicationName(QStringLiteral("ZM Office"));
 
-    QStringList all = app.arguments().mid(1);
+    QStringList all = QCoreApplication::arguments().mid(1);
     QString dataDir;
     const int d = all.indexOf(QStringLiteral("--data"));
     if (d >= 0 && d + 1 < all.size()) {
