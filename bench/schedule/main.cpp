@@ -78,6 +78,7 @@ int plainPass(const Plain &p)
 
 double medianMs(const std::function<void()> &work)
 {
+    work(); // warm-up: the allocator settles its thresholds on the first frees
     std::vector<double> times;
     for (int r = 0; r < kRuns; ++r) {
         QElapsedTimer timer;
@@ -96,7 +97,7 @@ void report(const char *name, double ms, double baseMs)
 
 volatile int sink = 0;
 
-void measure(int n, bool reverse)
+void measure(int n, bool reverse, bool print = true)
 {
     const tp::Schedule chain = makeChain(n, reverse);
     const Plain plain = plainChain(chain, reverse);
@@ -108,6 +109,8 @@ void measure(int n, bool reverse)
     const double links = medianMs([&] { tp::scheduleByLinks(scheduled); });
     tp::finishSchedule(scheduled);
     const double check = medianMs([&] { sink = int(tp::checkSchedule(scheduled, 0).size()); });
+    if (!print)
+        return;
     const QByteArray tag = QStringLiteral("%1_%2").arg(reverse ? "reverse" : "forward").arg(n).toLatin1();
     report(("schedule_by_links_" + tag).constData(), links, base);
     report(("schedule_check_" + tag).constData(), check, base);
@@ -117,6 +120,7 @@ void measure(int n, bool reverse)
 
 int main()
 {
+    measure(10000, false, false); // the process's first heavy allocations settle here, unreported
     for (int n : {10000, 60000}) {
         measure(n, false);
         measure(n, true);
