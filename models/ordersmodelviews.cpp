@@ -3,14 +3,13 @@
 #include "models/ordersmodel.h"
 
 #include "models/appsettings.h"
+#include "models/exporters.h"
 
 #include <QFileInfo>
 
 namespace {
 
-const QString kNotYet = QStringLiteral("Този запис още не е наличен в програмата.");
-
-QVariantMap errorMap(const QString &text)
+QVariantMap saveRefusal(const QString &text)
 {
     return {{QStringLiteral("error"), text}};
 }
@@ -117,11 +116,11 @@ QVariantMap OrdersModel::saveDocx(const QString &orderId, const QUrl &url, bool 
 {
     Q_UNUSED(force);
     if (!m_store.hasOrder(orderId))
-        return errorMap(NoOrder);
+        return saveRefusal(NoOrder);
     QString error;
     if (savePath(url, QStringLiteral(".docx"), &error).isEmpty())
-        return errorMap(error);
-    return errorMap(kNotYet);
+        return saveRefusal(error);
+    return ResultExporters::notAvailable();
 }
 
 QString OrdersModel::exportCheck(const QString &orderId, const QUrl &url)
