@@ -173,7 +173,7 @@ struct ChapterReader
         b.kind = kind;
         b.line = b.endLine = n;
         b.text = text;
-        target().append(b);
+        target().append(std::move(b));
         return target().last();
     }
 
@@ -183,7 +183,7 @@ struct ChapterReader
     {
         box.endLine = std::max(box.line, endLine);
         boxOpen = false;
-        ch.blocks.append(box);
+        ch.blocks.append(std::move(box));
         box = Block();
     }
 
@@ -344,7 +344,7 @@ void ChapterReader::readHeading(const QString &line, int n)
     b.level = level;
     b.text = text;
     b.number = headingNumber(level);
-    ch.blocks.append(b);
+    ch.blocks.append(std::move(b));
     ++ch.headings;
     previousLevel = level;
 }
@@ -389,7 +389,7 @@ void ChapterReader::readInclude(const QString &raw, const QString &line, int n)
         ++ch.tables;
     else if (b.label == QLatin1String("vkluchi"))
         ++ch.includes;
-    target().append(b);
+    target().append(std::move(b));
 }
 
 void ChapterReader::checkInclude(const Block &b, const QString &inner)
@@ -453,7 +453,7 @@ void ChapterReader::readImage(const QString &raw, const QString &line, int n)
                 QStringLiteral("Снимката няма надпис — надписът е това, което се вижда на нея (по "
                                "каталога)."));
     ++ch.images;
-    target().append(b);
+    target().append(std::move(b));
 }
 
 // The table takes every following line that begins with a bar; returns the
@@ -487,7 +487,7 @@ int ChapterReader::readTable(int i)
     }
     checkTable(b, rowLines);
     ++ch.tables;
-    target().append(b);
+    target().append(std::move(b));
     return k - 1;
 }
 
@@ -539,7 +539,7 @@ int ChapterReader::readPositions(int i, const QRegularExpressionMatch &m)
               QStringLiteral("„Отнася се за позиции:“ без позиции — изброяват се дословно от КСС, "
                              "по една на ред „- …“."));
     ch.positions += int(b.positions.size());
-    target().append(b);
+    target().append(std::move(b));
     return last;
 }
 
@@ -563,9 +563,9 @@ bool ChapterReader::readItem(const QString &raw, int n)
     item.level = std::min(int(indents.size()) - 1, 2);
     item.line = n;
     Block &block = target().last();
-    block.items.append(item);
-    block.endLine = n;
     checkFigureNumber(item.text, n);
+    block.items.append(std::move(item));
+    block.endLine = n;
     return true;
 }
 

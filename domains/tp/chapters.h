@@ -138,3 +138,8 @@ bool isSafeRelativePath(const QString &path);
 QString errorSummary(const QList<Issue> &issues, int max);
 
 } // namespace tp
+
+// Qt's containers may move these records with memmove.
+Q_DECLARE_TYPEINFO(tp::Issue, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tp::ListItem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tp::Block, Q_RELOCATABLE_TYPE);

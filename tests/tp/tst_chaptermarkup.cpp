@@ -3,6 +3,7 @@
 #include "support/testmain.h"
 
 #include <QTest>
+#include <QtConcurrent>
 
 // The findings of the chapter parser ("line code", in order) and the
 // blocks it reads, over literal texts.
@@ -329,6 +330,23 @@ private Q_SLOTS:
         // "Глава" 5 + "Дебел текст" 11 + "ab" 2 + "x" "y" 2 + "\newpage" 8
         QCOMPARE(ch.chars, 28);
         QCOMPARE(ch.paragraphs, 2);
+    }
+
+    // The parser keeps no state between calls: parses on pool threads agree
+    // with one on this thread.
+    void parsesOnPoolThreads()
+    {
+        const QString text = QStringLiteral("# А\n- едно ⟦ПРОВЕРИ⟧\n| а | б |\n|---|---|\n| 1 |\n"
+                                            "::: мярка\nСрок: 5 дни\n![](../a.png)\n## Б\n"
+                                            "Отнася се за позиции 1; 2\nфиг. 3\n");
+        const QStringList expected = issueCodes(tp::parseChapter(text, 2).issues);
+        QVERIFY(expected.size() > 5);
+        const QList<QStringList> results =
+            QtConcurrent::blockingMapped(QList<int>(64, 2), [&text](int number) {
+                return issueCodes(tp::parseChapter(text, number).issues);
+            });
+        for (const QStringList &codes : results)
+            QCOMPARE(codes, expected);
     }
 
     void empty()
