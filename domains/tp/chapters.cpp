@@ -1,8 +1,8 @@
 #include "domains/tp/chapters.h"
 
+#include "domains/tp/chaptermarkup.h"
+
 #include <QHash>
-#include <QRegularExpression>
-#include <QStringList>
 
 #include <algorithm>
 
@@ -39,7 +39,11 @@ Section chapterSectionOf(const QList<ChapterNode> &nodes, const QList<Block> &bl
     return s;
 }
 
-void chapterBuildHierarchy(Chapter &ch)
+} // namespace
+
+namespace markup {
+
+void buildHierarchy(Chapter &ch)
 {
     QList<ChapterNode> nodes;
     nodes.append(ChapterNode{}); // the root
@@ -87,170 +91,26 @@ void chapterBuildHierarchy(Chapter &ch)
     ch.root = chapterSectionOf(nodes, ch.blocks, 0);
 }
 
-// Reads the lines of a chapter into its top-level blocks. Blocks inside an
-// open box are read (so that comments and tables inside it end where they
-// should) but only the box itself is a top-level block.
-struct ChapterReader
+} // namespace markup
+
+int Section::totalBlocks() const
 {
-    Chapter &ch;
-    const QStringList &lines;
-    int chapterNumber = 0;
-    bool commentOpen = false;
-    bool boxOpen = false;
-    Block box;
-    QList<Block> boxChildren;
-    int counters[6] = { 0, 0, 0, 0, 0, 0 }; // heading counters by level, 1..5
+    int total = int(blocks.size());
+    for (const Section &child : children)
+        total += child.totalBlocks();
+    return total;
+}
 
-    ChapterReader(Chapter &chapter, const QStringList &chapterLines, int number)
-        : ch(chapter), lines(chapterLines), chapterNumber(number)
-    {
-        counters[1] = chapterNumber - 1;
-    }
+int Chapter::errors() const
+{
+    return int(std::count_if(issues.cbegin(), issues.cend(),
+                             [](const Issue &i) { return i.severity == 0; }));
+}
 
-    QList<Block> &target() { return boxOpen ? boxChildren : ch.blocks; }
-
-    void closeBox(int endLine)
-    {
-        box.endLine = std::max(box.line, endLine);
-        ch.blocks.append(box);
-        boxOpen = false;
-        boxChildren.clear();
-    }
-
-    void readAll()
-    {
-        const int count = int(lines.size());
-        for (int i = 0; i < count; ++i)
-            i = readLine(i);
-        if (boxOpen)
-            closeBox(count);
-    }
-
-    // Reads the line at index i; returns the index of the last line it took.
-    int readLine(int i)
-    {
-        const int n = i + 1;
-        const QString &raw = lines.at(i);
-        const QString line = raw.trimmed();
-        if (commentOpen) {
-            continueComment(raw, n);
-            return i;
-        }
-        if (line.startsWith(QStringLiteral("<!--")))
-            openComment(raw, line, n);
-        else if (line.startsWith(QStringLiteral(":::")))
-            readBoxFence(raw, line, n);
-        else if (line.startsWith(QLatin1Char('#')))
-            readHeading(line, n);
-        else if (line.startsWith(QLatin1Char('|')))
-            return readTable(n) - 1;
-        else if (!line.isEmpty())
-            add(Block::Paragraph, n, line);
-        return i;
-    }
-
-    void add(int kind, int n, const QString &text)
-    {
-        Block b;
-        b.kind = kind;
-        b.line = b.endLine = n;
-        b.text = text;
-        target().append(b);
-    }
-
-    void continueComment(const QString &raw, int n)
-    {
-        QList<Block> &list = target();
-        if (!list.isEmpty() && list.last().kind == Block::Comment) {
-            list.last().text += QLatin1Char('\n') + raw;
-            list.last().endLine = n;
-        }
-        if (raw.contains(QStringLiteral("-->")))
-            commentOpen = false;
-    }
-
-    void openComment(const QString &raw, const QString &line, int n)
-    {
-        add(Block::Comment, n, raw);
-        commentOpen = !line.mid(4).contains(QStringLiteral("-->"));
-    }
-
-    // "::: label title" opens a box (closing an open one); a bare ":::"
-    // closes the open box, and without one is a bad line.
-    void readBoxFence(const QString &raw, const QString &line, int n)
-    {
-        const QString rest = line.mid(3).trimmed();
-        if (!rest.isEmpty()) {
-            if (boxOpen)
-                closeBox(n - 1);
-            box = Block();
-            box.kind = Block::Box;
-            box.line = n;
-            const qsizetype space = rest.indexOf(QRegularExpression(QStringLiteral("\\s")));
-            box.label = (space < 0 ? rest : rest.left(space)).toLower();
-            box.text = space < 0 ? QString() : rest.mid(space + 1).trimmed();
-            boxOpen = true;
-        } else if (boxOpen) {
-            closeBox(n);
-        } else {
-            Block b;
-            b.kind = Block::Bad;
-            b.line = b.endLine = n;
-            b.text = raw;
-            ch.blocks.append(b);
-        }
-    }
-
-    // A heading closes an open box and takes the next number of its level;
-    // every heading number begins with the chapter's.
-    void readHeading(const QString &line, int n)
-    {
-        if (boxOpen)
-            closeBox(n - 1);
-        int hashes = 0;
-        while (hashes < line.size() && line.at(hashes) == QLatin1Char('#'))
-            ++hashes;
-        const int level = std::min(hashes, 5);
-        if (level == 1) {
-            ++counters[1];
-        } else {
-            counters[1] = std::max(counters[1], chapterNumber);
-            for (int k = 2; k < level; ++k)
-                counters[k] = std::max(counters[k], 1);
-            ++counters[level];
-        }
-        for (int k = level + 1; k <= 5; ++k)
-            counters[k] = 0;
-        QStringList parts;
-        for (int k = 1; k <= level; ++k)
-            parts << QString::number(counters[k]);
-        Block b;
-        b.kind = Block::Heading;
-        b.line = b.endLine = n;
-        b.level = level;
-        b.text = line.mid(hashes).trimmed();
-        b.number = parts.join(QLatin1Char('.')) + QLatin1Char('.');
-        ch.blocks.append(b);
-    }
-
-    // The table takes every following line that begins with a bar; returns
-    // its last line (1-based).
-    int readTable(int n)
-    {
-        const int count = int(lines.size());
-        int last = n;
-        while (last < count && lines.at(last).trimmed().startsWith(QLatin1Char('|')))
-            ++last;
-        Block b;
-        b.kind = Block::Table;
-        b.line = n;
-        b.endLine = last;
-        target().append(b);
-        return last;
-    }
-};
-
-} // namespace
+int Chapter::warnings() const
+{
+    return int(issues.size()) - errors();
+}
 
 const Section *Chapter::section(const QString &number) const
 {
@@ -275,16 +135,46 @@ const Section *Chapter::section(const QString &number) const
     return nullptr;
 }
 
-Chapter parseChapter(const QString &text, int chapterNumber)
+QList<int> Chapter::pathTo(int blockIndex) const
 {
-    Chapter ch;
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = normalised.split(QLatin1Char('\n'));
-    ChapterReader(ch, lines, chapterNumber).readAll();
-    chapterBuildHierarchy(ch);
-    return ch;
+    QList<int> path;
+    if (outline.isEmpty() || blockIndex < outline.first().blockIndex)
+        return path;
+    int entry = int(outline.size()) - 1;
+    while (entry > 0 && outline.at(entry).blockIndex > blockIndex)
+        --entry;
+    for (; entry >= 0; entry = outline.at(entry).parent)
+        path.prepend(entry);
+    return path;
+}
+
+bool isSafeRelativePath(const QString &path)
+{
+    QString p = path.trimmed();
+    if (p.isEmpty() || p.startsWith(QLatin1Char('/')) || p.startsWith(QLatin1Char('\\'))
+        || p.startsWith(QLatin1Char('~')) || (p.size() > 1 && p.at(1) == QLatin1Char(':'))
+        || p.contains(QStringLiteral("://")))
+        return false;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = p.split(QLatin1Char('/'));
+    return !parts.contains(QStringLiteral(".."));
+}
+
+QString errorSummary(const QList<Issue> &issues, int max)
+{
+    QStringList parts;
+    int rest = 0;
+    for (const Issue &issue : issues) {
+        if (issue.severity != 0)
+            continue;
+        if (parts.size() < max)
+            parts << QStringLiteral("ред %1: %2").arg(QString::number(issue.line), issue.message);
+        else
+            ++rest;
+    }
+    if (rest > 0)
+        parts << QStringLiteral("и още %1").arg(rest);
+    return parts.join(QStringLiteral("; "));
 }
 
 } // namespace tp

@@ -1,15 +1,39 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The chapter model of the technical proposal: the blocks of a chapter text,
-// the outline of its headings and the tree of numbered sections.
-//
-// This reader knows the constructs that decide where a section begins and
-// ends: headings, comments, "::: …" boxes and pipe tables. Every other line
-// is a one-line paragraph for now; the full markup (lists, pictures,
-// includes, position lists) and its findings extend it in place.
+// its coded findings, the outline of its headings, the tree of numbered
+// sections and its counts. `parseChapter` is the one reader of the chapter
+// markup; the markers inside the text are found by markers.h.
 namespace tp {
+
+// One coded finding of a proposal parser.
+struct Issue
+{
+    int severity = 0; // 0 error, 1 warning
+    int line = 0;     // 1-based
+    QString code;     // stable English code ("heading-jump")
+    QString message;  // Bulgarian, placeholders filled
+
+    static Issue error(int line, const QString &code, const QString &message)
+    {
+        return Issue{0, line, code, message};
+    }
+    static Issue warning(int line, const QString &code, const QString &message)
+    {
+        return Issue{1, line, code, message};
+    }
+};
+
+struct ListItem
+{
+    int level = 0;  // nesting 0, 1 or 2
+    QString marker; // "•" for "-", "*", "•"; else as written ("1.", "а)")
+    QString text;   // trimmed
+    int line = 0;
+};
 
 struct Block
 {
@@ -30,9 +54,17 @@ struct Block
     int line = 0;    // 1-based first line
     int endLine = 0; // 1-based last line
     int level = 0;   // heading level 1..5 (headings only)
-    QString text;    // heading text, paragraph line, box title, comment lines
+    QString text;    // heading, paragraph, caption, box title, comment lines, raw bad line
     QString number;  // heading number with a trailing point ("3.2.")
-    QString label;   // box word ("мярка", "каре", …)
+    QString label;   // paragraph attribute in a box; box word; include key
+    QString path;    // picture path; include file name
+    double width = 0; // picture width; 0 when absent
+    QList<ListItem> items;
+    QStringList positions;
+    QList<QStringList> rows; // table cells, header row first, separator removed
+    bool hasHeader = false;
+    QList<Block> children;   // blocks inside a box
+    QStringList markers;     // ⟦…⟧ markers of this block's own texts
 };
 
 struct OutlineEntry
@@ -57,21 +89,57 @@ struct Section
     int endLine = 0;     // last line of any block of the section or its subsections
     QList<int> blocks;   // non-heading top-level blocks up to the next heading
     QList<Section> children;
+
+    // Blocks of this section and of all its subsections.
+    int totalBlocks() const;
 };
 
 struct Chapter
 {
     QList<Block> blocks; // top-level blocks in text order
+    QList<Issue> issues; // sorted by line
     QList<OutlineEntry> outline;
     Section root;
+
+    int chars = 0;      // text characters other than "*"
+    int headings = 0;
+    int paragraphs = 0; // boxes' paragraphs included
+    int images = 0;
+    int tables = 0;     // pipe tables and {{tablica: …}}
+    int includes = 0;   // {{vkluchi: …}}
+    int measures = 0;   // "::: мярка"
+    int boxes = 0;      // "::: каре"
+    int positions = 0;  // positions of all position lists
+    int markers = 0;
+
+    int errors() const;
+    int warnings() const;
 
     // The section with that number ("3.2" and "3.2." alike); the root for an
     // empty number; null when there is none.
     const Section *section(const QString &number) const;
+
+    // Outline indexes of the headings enclosing a top-level block, outermost
+    // first; empty before the first heading.
+    QList<int> pathTo(int blockIndex) const;
 };
 
 // Reads a chapter text. chapterNumber is the number of the level-1 heading;
-// every other heading number begins with it. Never fails.
+// every other heading number begins with it. Never fails: what breaks the
+// markup's rules is reported in `issues`.
 Chapter parseChapter(const QString &text, int chapterNumber);
 
+// The lexical rule for the paths of includes and pictures: relative, no "..",
+// no drive or scheme. Only a first filter: whoever resolves such a path
+// still canonicalises it and keeps it inside its root.
+bool isSafeRelativePath(const QString &path);
+
+// One line of the first `max` errors ("ред 2: …; ред 5: …; и още 2").
+QString errorSummary(const QList<Issue> &issues, int max);
+
 } // namespace tp
+
+// Qt's containers may move these records with memmove.
+Q_DECLARE_TYPEINFO(tp::Issue, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tp::ListItem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tp::Block, Q_RELOCATABLE_TYPE);

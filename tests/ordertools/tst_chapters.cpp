@@ -75,6 +75,12 @@ private Q_SLOTS:
             << QStringLiteral("# A\n## B\n| a | b |\n|---|---|\n| 1 | 2 |\n\n## C\n") << 5;
         QTest::newRow("heading with CR LF ends")
             << QStringLiteral("# A\r\n## B\r\nтекст\r\n## C\r\n") << 3;
+        QTest::newRow("position list stops at a heading")
+            << QStringLiteral("# A\n## B\nОтнася се за позиции:\n- 1.1\n\n## C\n") << 4;
+        QTest::newRow("list across a blank line")
+            << QStringLiteral("# A\n## B\n- едно\n\n- две\n\n## C\n") << 5;
+        QTest::newRow("heading closes a box holding a list")
+            << QStringLiteral("# A\n## B\n::: каре Т\n- едно\n## C\n") << 4;
         QTest::newRow("too many hashes count as level 5")
             << QStringLiteral("# A\n## B\n###### дълбоко\nтекст\n## C\n") << 4;
     }
