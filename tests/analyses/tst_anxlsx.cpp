@@ -164,11 +164,12 @@ private Q_SLOTS:
     }
 
     // A kind without lines shows 0 and no man-hours; a missing resource shows
-    // the line's own text and prices at 0; no quantity leaves E empty and G 0.
+    // the line's own text and prices at 0; no quantity leaves E empty and G 0;
+    // outside text never becomes a formula.
     void gaps()
     {
         QTemporaryDir dir;
-        const QString text = wallBookText({}, QStringLiteral("### [7] Доставка\n| Материали | Непознат | 2 | | |\n"));
+        const QString text = wallBookText({}, QStringLiteral("### [7] =SUM(A1)\n| Материали | Непознат | 2 | | |\n"));
         const QString path = written(dir, bookOf(text));
         const auto an = sheetCells(path, 2);
         QCOMPARE(an.value("G11").value, QStringLiteral("0"));
@@ -182,6 +183,9 @@ private Q_SLOTS:
         QVERIFY(bill.contains(QStringLiteral("E6")));
         QVERIFY(bill.value("E6").value.isEmpty());
         QCOMPARE(bill.value("G6").value, QStringLiteral("0"));
+        // A name that looks like a formula stays text.
+        QCOMPARE(bill.value("C6").value, QStringLiteral("=SUM(A1)"));
+        QVERIFY(bill.value("C6").formula.isEmpty());
     }
 
     // Two analyses of one code both link to the later price row, and the
