@@ -23,6 +23,13 @@ QString freshGuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// The GUID the set holds for the key, else a fresh one.
+QString guidOf(const QHash<QString, QString> &set, const QString &key)
+{
+    const auto it = set.constFind(key);
+    return it != set.cend() ? it.value() : freshGuid();
+}
+
 QString xmlNumber(double v)
 {
     return QString::number(v, 'f', QLocale::FloatingPointShortest);
@@ -186,7 +193,7 @@ void resourceModel(Out &o, const Book &book, const Line &line)
 void analysisRow(Out &o, const Book &book, const Analysis &a, const QString &path, const Zm7Guids &guids)
 {
     o.start(QStringLiteral("RowBase"), QStringLiteral("RowModel"));
-    o.text(QStringLiteral("Guid"), guids.rows.value(a.code, freshGuid()));
+    o.text(QStringLiteral("Guid"), guidOf(guids.rows, a.code));
     o.text(QStringLiteral("Path"), path);
     o.text(QStringLiteral("IsExpanded"), QStringLiteral("false"));
     if (!a.cipher.isEmpty())
@@ -235,7 +242,7 @@ void folderHead(Out &o, const Folder &f, bool top, const QString &path, const Zm
         o.text(QStringLiteral("Guid"), guids.document.isEmpty() ? freshGuid() : guids.document);
     } else {
         o.start(QStringLiteral("RowBase"), QStringLiteral("CloneModel"));
-        o.text(QStringLiteral("Guid"), guids.groups.value(f.path, freshGuid()));
+        o.text(QStringLiteral("Guid"), guidOf(guids.groups, f.path));
     }
     o.text(QStringLiteral("Path"), path);
     o.text(QStringLiteral("IsExpanded"), QStringLiteral("true"));

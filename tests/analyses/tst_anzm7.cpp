@@ -367,6 +367,21 @@ private Q_SLOTS:
         QCOMPARE(book.resource(an::Kind::Materials, "Тухла")->unit, QStringLiteral("бр"));
     }
 
+    // The export cut anywhere: never more than the whole, and every row
+    // read whole keeps its name and lines.
+    void cutAnywhere()
+    {
+        const an::Book book = groupedBook();
+        const QByteArray xml = an::zm7Xml(book, kSchool, an::zm7Guids(book));
+        for (qsizetype n = 0; n <= xml.size(); n += 37) {
+            const an::Book part = an::parseZm7Analyses(xml.left(n));
+            QVERIFY(part.analyses.size() <= book.analyses.size());
+            for (const an::Analysis &a : part.analyses)
+                QVERIFY(!a.name.isEmpty() && !a.lines.isEmpty());
+        }
+        QCOMPARE(an::parseZm7Analyses(xml).analyses.size(), book.analyses.size());
+    }
+
     // A hundred thousand nested folders: read without a crash; what lies
     // within the depth limit is kept.
     void deepFolders()
