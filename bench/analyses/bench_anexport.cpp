@@ -1,0 +1,159 @@
+// Time, rows per second and peak memory of an::writeXlsx on 5 000 generated
+// analyses, against the anchor of a plain C XLSX writer (54 000 rows/s of 10
+// columns) and, measured in the same run, a plain XlsxBook of as many rows
+// of 10 number cells. Each run forks a child of its own, so that its peak
+// memory is its own; the median of three runs is printed as
+// "name value unit baseline ratio".
+#include "domains/an/export.h"
+#include "formats/xlsxbook.h"
+#include "formats/zipreader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double kAnchorRowsPerSecond = 54000;
+
+an::Book generatedBook(int count)
+{
+    an::Book book;
+    book.params.hourlyRate = 15;
+    for (int i = 0; i < 40; ++i) {
+        book.resources.append({an::Kind::Labour, {}, QStringLiteral("Работник %1").arg(i), QStringLiteral("ч.ч."), 0});
+        book.resources.append({an::Kind::Materials, {}, QStringLiteral("Материал %1").arg(i), QStringLiteral("бр"),
+                               0.5 + i});
+        book.resources.append({an::Kind::Machinery, {}, QStringLiteral("Машина %1").arg(i), QStringLiteral("мсм"),
+                               40.0 + i});
+    }
+    for (int i = 0; i < count; ++i) {
+        an::Analysis a;
+        a.code = QString::number(i + 1);
+        a.name = QStringLiteral("Позиция %1 от сметката").arg(i + 1);
+        a.unit = QStringLiteral("м2");
+        a.group = QStringLiteral("Част %1 › Раздел %2").arg(i / 1000 + 1).arg(i / 100 + 1);
+        a.quantity = 10 + i % 90;
+        a.hasQuantity = true;
+        a.lines.append({an::Kind::Labour, QStringLiteral("Работник %1").arg(i % 40), 0.5 + (i % 7) * 0.1, 1, false});
+        a.lines.append({an::Kind::Materials, QStringLiteral("Материал %1").arg(i % 40), 1.05, 1, false});
+        if (i % 2)
+            a.lines.append({an::Kind::Machinery, QStringLiteral("Машина %1").arg(i % 40), 0.015, 1, false});
+        book.analyses.append(a);
+    }
+    return book;
+}
+
+// The rows of every sheet of a saved workbook.
+int rowsOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const ZipReader zip(f.readAll());
+    int rows = 0;
+    for (const ZipEntry &e : zip.entries()) {
+        if (e.name.startsWith(QLatin1String("xl/worksheets/sheet")))
+            rows += int(zip.read(e.name).data.count("<row "));
+    }
+    return rows;
+}
+
+bool plainBook(const QString &path, int rows)
+{
+    XlsxBook book;
+    const int s = book.addSheet(QStringLiteral("Данни"));
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= 10; ++c)
+            book.setNumber(s, r, c, r * 0.25 + c);
+    return book.save(path);
+}
+
+struct Run
+{
+    double seconds = 0;
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+// Runs the work in a child; its time comes back through a pipe.
+Run measured(const std::function<bool(QElapsedTimer &)> &work)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        QElapsedTimer t;
+        const bool ok = work(t);
+        const double seconds = t.isValid() ? t.nsecsElapsed() / 1e9 : 0;
+        (void)!write(fds[1], &seconds, sizeof seconds);
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    Run run;
+    if (read(fds[0], &run.seconds, sizeof run.seconds) != sizeof run.seconds)
+        run.seconds = 0;
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.peakMiB = usage.ru_maxrss / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+Run median(std::vector<Run> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ksa.xlsx"));
+    const QString plain = dir.filePath(QStringLiteral("plain.xlsx"));
+    std::vector<Run> ours, base;
+    for (int i = 0; i < 3; ++i) {
+        ours.push_back(measured([&](QElapsedTimer &t) {
+            const an::Book book = generatedBook(5000);
+            t.start();
+            QString error;
+            return an::writeXlsx(book, an::ExportInfo{QStringLiteral("Обект"), {}, {}}, path, &error);
+        }));
+    }
+    const int rows = rowsOf(path);
+    for (int i = 0; i < 3; ++i)
+        base.push_back(measured([&](QElapsedTimer &t) {
+            t.start();
+            return plainBook(plain, rows);
+        }));
+    const Run a = median(ours);
+    const Run b = median(base);
+    const double rate = a.seconds > 0 ? rows / a.seconds : 0;
+    const double baseRate = b.seconds > 0 ? rows / b.seconds : 0;
+    std::printf("an-writeXlsx-5000-time %.2f s %.2f %.2f\n", a.seconds, b.seconds,
+                b.seconds > 0 ? a.seconds / b.seconds : 0);
+    std::printf("an-writeXlsx-5000-rows %d rows - -\n", rows);
+    std::printf("an-writeXlsx-5000-rate %.0f rows/s %.0f %.2f\n", rate, kAnchorRowsPerSecond,
+                rate / kAnchorRowsPerSecond);
+    std::printf("xlsxbook-plain-10col-rate %.0f rows/s %.0f %.2f\n", baseRate, kAnchorRowsPerSecond,
+                baseRate / kAnchorRowsPerSecond);
+    std::printf("an-writeXlsx-5000-peak %.0f MiB %.0f %.2f\n", a.peakMiB, b.peakMiB,
+                b.peakMiB > 0 ? a.peakMiB / b.peakMiB : 0);
+    std::printf("%s\n", a.ok && b.ok ? "ok" : "FAILED");
+    return a.ok && b.ok ? 0 : 1;
+}
