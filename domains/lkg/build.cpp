@@ -14,37 +14,38 @@ namespace lkg {
 
 namespace {
 
-QRegularExpression pattern(const char16_t *text)
+QRegularExpression unicodePattern(const char16_t *text)
 {
-    return QRegularExpression(QString::fromUtf16(text), QRegularExpression::CaseInsensitiveOption
-                                                            | QRegularExpression::UseUnicodePropertiesOption);
+    return QRegularExpression(QString::fromUtf16(text),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
 }
 
 const QRegularExpression &supervisionWords()
 {
-    static const QRegularExpression re = pattern(u"авторски\\s+надзор");
+    static const QRegularExpression re = unicodePattern(u"авторски\\s+надзор");
     return re;
 }
 
 // A group whose name has at most 25 other characters before a design word.
 const QRegularExpression &designGroupInPath()
 {
-    static const QRegularExpression re =
-        pattern(u"(^|›\\s*)[^›]{0,25}(проектиране|проектни\\s+работи|проектантски\\s+работи)");
+    static const QRegularExpression re = unicodePattern(
+        u"(^|›\\s*)[^›]{0,25}(проектиране|проектни\\s+работи|проектантски\\s+работи)");
     return re;
 }
 
 const QRegularExpression &designName()
 {
-    static const QRegularExpression re =
-        pattern(u"^\\s*(проектиране|(изготвяне|изработване|разработване)\\s+на\\s+[^.;]{0,60}?"
-                u"(инвестиционен|работен|технически|идеен)\\s+проект)");
+    static const QRegularExpression re = unicodePattern(
+        u"^\\s*(проектиране|(изготвяне|изработване|разработване)\\s+на\\s+[^.;]{0,60}?"
+        u"(инвестиционен|работен|технически|идеен)\\s+проект)");
     return re;
 }
 
 const QRegularExpression &designWords()
 {
-    static const QRegularExpression re = pattern(u"проектиране|проектни\\s+работи|проектантски\\s+работи");
+    static const QRegularExpression re
+        = unicodePattern(u"проектиране|проектни\\s+работи|проектантски\\s+работи");
     return re;
 }
 
@@ -89,8 +90,12 @@ bool applyAnalysis(Row &row, const an::Book &book)
             labour += line.norm * line.coefficient;
             break;
         }
-        case an::Kind::Machinery: addOnce(machinery, line.resource); break;
-        case an::Kind::Materials: addOnce(materials, line.resource); break;
+        case an::Kind::Machinery:
+            addOnce(machinery, line.resource);
+            break;
+        case an::Kind::Materials:
+            addOnce(materials, line.resource);
+            break;
         }
     }
     const QString sep = QStringLiteral("; ");
@@ -108,7 +113,7 @@ namespace {
 
 // The plan being built; rows are only appended, so a row's number is the
 // count of rows right after its append.
-struct Builder
+struct PlanBuilder
 {
     Plan plan;
     const an::Book *book = nullptr;
@@ -147,21 +152,30 @@ Row fromFrame(const FrameRow &f, int constructionDays)
     return r;
 }
 
-void noteRole(Builder &b, FrameRole role, int number)
+void noteRole(PlanBuilder &b, FrameRole role, int number)
 {
     switch (role) {
-    case FrameRole::None: break;
-    case FrameRole::EndsWithClosing: b.endsWithClosing << number; break;
-    case FrameRole::EndsWithMilestone: b.endsWithMilestone = number; break;
-    case FrameRole::LastClosing: b.lastClosing = number; break;
-    case FrameRole::FinalMilestone: b.finalMilestone = number; break;
+    case FrameRole::None:
+        break;
+    case FrameRole::EndsWithClosing:
+        b.endsWithClosing << number;
+        break;
+    case FrameRole::EndsWithMilestone:
+        b.endsWithMilestone = number;
+        break;
+    case FrameRole::LastClosing:
+        b.lastClosing = number;
+        break;
+    case FrameRole::FinalMilestone:
+        b.finalMilestone = number;
+        break;
     }
 }
 
 // Appends the frame rows of one block in the builder's framing, then links
 // them: a link names its predecessor by its place among the block's rows
 // that are not branches, and may point forward.
-void appendFrame(Builder &b, FrameBlock block)
+void appendFrame(PlanBuilder &b, FrameBlock block)
 {
     QList<int> numbers;
     QList<std::pair<int, const FrameRow *>> linked;
@@ -172,19 +186,19 @@ void appendFrame(Builder &b, FrameBlock block)
         if (f.kind != RowKind::Branch)
             numbers << number;
         if (f.link > 0)
-            linked.append({number, &f});
+            linked.append({ number, &f });
         noteRole(b, f.role, number);
     }
     for (const auto &[number, f] : std::as_const(linked)) {
         Q_ASSERT(f->link <= numbers.size());
         if (f->link <= numbers.size())
-            b.at(number).links.append({numbers.at(f->link - 1), f->linkType, 0});
+            b.at(number).links.append({ numbers.at(f->link - 1), f->linkType, 0 });
     }
 }
 
 // Opens the position's groups as branch rows below `base`, sharing the groups
 // still open; gives the number of groups, so the position sits at base + that.
-int openGroups(Builder &b, const QString &groupPath, int base, bool design)
+int openGroups(PlanBuilder &b, const QString &groupPath, int base, bool design)
 {
     QStringList parts;
     for (const QString &raw : groupPath.split(QStringLiteral(" › "), Qt::SkipEmptyParts)) {
@@ -194,10 +208,11 @@ int openGroups(Builder &b, const QString &groupPath, int base, bool design)
     }
     // In the design block leading design groups add nothing under "Етап Проектиране".
     while (design && !parts.isEmpty() && parts.constFirst().size() <= 40
-           && designWords().match(parts.constFirst()).hasMatch())
+        && designWords().match(parts.constFirst()).hasMatch())
         parts.removeFirst();
     qsizetype shared = 0;
-    while (shared < parts.size() && shared < b.openGroups.size() && parts.at(shared) == b.openGroups.at(shared))
+    while (shared < parts.size() && shared < b.openGroups.size()
+        && parts.at(shared) == b.openGroups.at(shared))
         ++shared;
     b.openGroups.resize(shared);
     for (qsizetype k = shared; k < parts.size(); ++k) {
@@ -225,7 +240,7 @@ Row positionRow(const tp::KssPosition &p, int level)
     return r;
 }
 
-void appendDesign(Builder &b, const QList<const tp::KssPosition *> &design)
+void appendDesign(PlanBuilder &b, const QList<const tp::KssPosition *> &design)
 {
     b.openGroups.clear();
     for (const tp::KssPosition *p : design) {
@@ -240,7 +255,7 @@ void appendDesign(Builder &b, const QList<const tp::KssPosition *> &design)
     }
 }
 
-void appendSupervision(Builder &b, const QList<const tp::KssPosition *> &supervision)
+void appendSupervision(PlanBuilder &b, const QList<const tp::KssPosition *> &supervision)
 {
     for (const tp::KssPosition *p : supervision) {
         Row r = positionRow(*p, 3);
@@ -252,7 +267,7 @@ void appendSupervision(Builder &b, const QList<const tp::KssPosition *> &supervi
     }
 }
 
-void appendWorks(Builder &b, const QList<const tp::KssPosition *> &works)
+void appendWorks(PlanBuilder &b, const QList<const tp::KssPosition *> &works)
 {
     b.openGroups.clear();
     for (const tp::KssPosition *p : works) {
@@ -287,9 +302,9 @@ int designPeriod(const Params &params, int designPositions)
 } // namespace
 
 Plan buildPlan(const Params &params, const tp::Kss &bill, const an::Book *book, int crew,
-               const QHash<QString, QString> *kinds)
+    const QHash<QString, QString> *kinds)
 {
-    Builder b;
+    PlanBuilder b;
     b.plan = Plan(params);
     b.book = book;
     b.crew = crew;
@@ -315,9 +330,9 @@ Plan buildPlan(const Params &params, const tp::Kss &bill, const an::Book *book, 
     appendWorks(b, works);
     appendFrame(b, FrameBlock::Closing);
     for (int number : std::as_const(b.endsWithClosing))
-        b.at(number).links.append({b.lastClosing, LinkType::FF, 0});
+        b.at(number).links.append({ b.lastClosing, LinkType::FF, 0 });
     if (b.endsWithMilestone > 0)
-        b.at(b.endsWithMilestone).links.append({b.finalMilestone, LinkType::FF, 0});
+        b.at(b.endsWithMilestone).links.append({ b.finalMilestone, LinkType::FF, 0 });
     for (int i = 0; i < b.plan.rows.size(); ++i)
         b.plan.rows[i].number = i + 1;
     autoPlan(b.plan);

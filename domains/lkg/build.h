@@ -33,7 +33,7 @@ bool applyAnalysis(Row &row, const an::Book &book);
 // the kinds (position number → the engineering estimate's kind word) may be
 // absent; crew is the number of workers put on every construction position.
 // Without a valid start date the plan starts on the first Monday after today.
-[[nodiscard]] Plan buildPlan(const Params &params, const tp::Kss &bill, const an::Book *book, int crew,
-                             const QHash<QString, QString> *kinds);
+[[nodiscard]] Plan buildPlan(const Params &params, const tp::Kss &bill, const an::Book *book,
+    int crew, const QHash<QString, QString> *kinds);
 
 } // namespace lkg

@@ -14,7 +14,7 @@ namespace lkg {
 
 namespace {
 
-bool sorted(const Row &r)
+bool plannedKind(const Row &r)
 {
     return r.kind == RowKind::Activity || r.kind == RowKind::Milestone;
 }
@@ -26,7 +26,8 @@ int clampToInt(double v)
 
 // Overlapping: the chain is squeezed into t days, each row starting at its
 // share x of the days before it.
-void overlap(Plan &plan, const QList<int> &chain, const QList<int> &durations, int a, int b, qint64 c)
+void overlapChain(
+    Plan &plan, const QList<int> &chain, const QList<int> &durations, int a, int b, qint64 c)
 {
     const int t = b - a + 1;
     const qint64 last = durations.constLast();
@@ -45,15 +46,15 @@ void overlap(Plan &plan, const QList<int> &chain, const QList<int> &durations, i
         const Row &p = plan.rows.at(chain.at(k - 1));
         Row &r = plan.rows[chain.at(k)];
         if (r.start > p.end)
-            r.links.append({p.number, LinkType::FS, r.start - p.end - 1});
+            r.links.append({ p.number, LinkType::FS, r.start - p.end - 1 });
         else
-            r.links.append({p.number, LinkType::SS, r.start - p.start});
+            r.links.append({ p.number, LinkType::SS, r.start - p.start });
     }
 }
 
 // The extra days shared out in proportion to the durations, the rest one
 // each from the last row back.
-QList<int> grown(const QList<int> &durations, qint64 c, qint64 extra)
+QList<int> grownDurations(const QList<int> &durations, qint64 c, qint64 extra)
 {
     QList<int> out = durations;
     const qint64 whole = std::max<qint64>(c, 1);
@@ -70,10 +71,11 @@ QList<int> grown(const QList<int> &durations, qint64 c, qint64 extra)
     return out;
 }
 
-// Stretching: the rows end to end from a, each grown by its share.
-void stretch(Plan &plan, const QList<int> &chain, const QList<int> &durations, int a, qint64 c, qint64 extra)
+// Stretching: the rows end to end from a, each grownDurations by its share.
+void stretchChain(
+    Plan &plan, const QList<int> &chain, const QList<int> &durations, int a, qint64 c, qint64 extra)
 {
-    const QList<int> days = grown(durations, c, extra);
+    const QList<int> days = grownDurations(durations, c, extra);
     int day = a;
     for (int k = 0; k < chain.size(); ++k) {
         Row &r = plan.rows[chain.at(k)];
@@ -87,12 +89,12 @@ void stretch(Plan &plan, const QList<int> &chain, const QList<int> &durations, i
         day = r.end + 1;
         r.links.clear();
         if (k > 0)
-            r.links.append({plan.rows.at(chain.at(k - 1)).number, LinkType::FS, 0});
+            r.links.append({ plan.rows.at(chain.at(k - 1)).number, LinkType::FS, 0 });
     }
 }
 
-// The rows sorted once, in row order.
-struct Lists
+// The rows plannedKind once, in row order.
+struct PlanLists
 {
     QList<int> design;
     QList<int> opening;
@@ -102,13 +104,13 @@ struct Lists
     int finalMilestone = -1;
 };
 
-Lists sortRows(const Plan &plan)
+PlanLists sortRows(const Plan &plan)
 {
-    Lists l;
+    PlanLists l;
     bool afterFramework = false, afterWhole = false, afterMain = false;
     for (int i = 0; i < plan.rows.size(); ++i) {
         const Row &r = plan.rows.at(i);
-        if (!sorted(r))
+        if (!plannedKind(r))
             continue;
         if (r.wholeTerm) {
             l.whole << i;
@@ -167,7 +169,7 @@ int planDesign(Plan &plan, const QList<int> &design)
 
 // Opening framework rows lose their links into the design; a row left
 // without links follows the design.
-void planOpening(Plan &plan, const Lists &l, int lastDesign)
+void planOpening(Plan &plan, const PlanLists &l, int lastDesign)
 {
     QSet<int> designNumbers;
     for (int i : l.design)
@@ -179,7 +181,7 @@ void planOpening(Plan &plan, const Lists &l, int lastDesign)
         if (r.links.isEmpty()) {
             r.start = dayAfter;
             if (lastDesign >= 0)
-                r.links.append({plan.rows.at(lastDesign).number, LinkType::FS, 0});
+                r.links.append({ plan.rows.at(lastDesign).number, LinkType::FS, 0 });
         }
         if (r.kind == RowKind::Activity)
             r.days = std::max(r.days, 1);
@@ -196,7 +198,7 @@ QList<QList<int>> closingGroups(const Plan &plan, const QList<int> &closing)
         if (!groups.isEmpty() && !links.isEmpty() && links.constFirst().type == LinkType::SS)
             groups.last() << i;
         else
-            groups.append(QList<int>{i});
+            groups.append(QList<int> { i });
     }
     return groups;
 }
@@ -253,9 +255,9 @@ void planClosing(Plan &plan, const QList<QList<int>> &groups, int cursor, int an
             r.end = cursor + r.days - 1;
             r.links.clear();
             if (i != first)
-                r.links.append({plan.rows.at(first).number, LinkType::SS, 0});
+                r.links.append({ plan.rows.at(first).number, LinkType::SS, 0 });
             else if (anchor >= 0)
-                r.links.append({plan.rows.at(anchor).number, LinkType::FS, 0});
+                r.links.append({ plan.rows.at(anchor).number, LinkType::FS, 0 });
         }
         anchor = first;
         for (int i : group) {
@@ -266,7 +268,7 @@ void planClosing(Plan &plan, const QList<QList<int>> &groups, int cursor, int an
     }
 }
 
-void planFinal(Plan &plan, const Lists &l)
+void planFinal(Plan &plan, const PlanLists &l)
 {
     Row &m = plan.rows[l.finalMilestone];
     m.start = m.end = plan.term;
@@ -276,7 +278,7 @@ void planFinal(Plan &plan, const Lists &l)
     if (preds.isEmpty() && !l.main.isEmpty())
         preds << l.main.constLast();
     for (int i : preds)
-        m.links.append({plan.rows.at(i).number, LinkType::FS, 0});
+        m.links.append({ plan.rows.at(i).number, LinkType::FS, 0 });
 }
 
 // Whole-term rows from the main start to the term, or to where their FF
@@ -306,7 +308,7 @@ int largestEnd(const Plan &plan, const QList<int> &rows, int from)
 }
 
 // The main works between mainStart and mainEnd, after the opening rows.
-void planMain(Plan &plan, const Lists &l, int mainStart, int mainEnd)
+void planMain(Plan &plan, const PlanLists &l, int mainStart, int mainEnd)
 {
     const QList<int> durations = mainDurations(plan, l.main, mainEnd - mainStart + 1);
     detail::layChain(plan, l.main, durations, mainStart, mainEnd);
@@ -318,7 +320,8 @@ void planMain(Plan &plan, const Lists &l, int mainStart, int mainEnd)
             pred = i;
     }
     Row &first = plan.rows[l.main.constFirst()];
-    first.links.append({plan.rows.at(pred).number, LinkType::FS, first.start - plan.rows.at(pred).end - 1});
+    first.links.append(
+        { plan.rows.at(pred).number, LinkType::FS, first.start - plan.rows.at(pred).end - 1 });
 }
 
 } // namespace
@@ -334,9 +337,9 @@ void layChain(Plan &plan, const QList<int> &chain, const QList<int> &durations, 
         c += d;
     const qint64 t = qint64(b) - a + 1;
     if (t < c)
-        overlap(plan, chain, durations, a, b, c);
+        overlapChain(plan, chain, durations, a, b, c);
     else
-        stretch(plan, chain, durations, a, c, t - c);
+        stretchChain(plan, chain, durations, a, c, t - c);
 }
 
 } // namespace detail
@@ -345,7 +348,7 @@ void autoPlan(Plan &plan)
 {
     if (plan.term <= 0 || plan.rows.isEmpty())
         return;
-    Lists l = sortRows(plan);
+    PlanLists l = sortRows(plan);
     const int lastDesign = planDesign(plan, l.design);
     planOpening(plan, l, lastDesign);
     scheduleByLinks(plan);

@@ -26,15 +26,15 @@ struct FrameRow
 {
     FrameBlock block = FrameBlock::Preparation;
     Framing framing = Framing::Any;
-    QString description{};
+    QString description {};
     RowKind kind = RowKind::Activity;
     int level = 2;
     bool framework = true;
     bool itr = false;
     bool wholeTerm = false;
-    QString resources{};
-    QString specialists{};
-    QString basis{};
+    QString resources {};
+    QString specialists {};
+    QString basis {};
     int workers = 0;
     FrameDays days = FrameDays::Zero;
     // The predecessor's number among the block's rows that are not branches
