@@ -13,4 +13,9 @@ inline QString twoDecimals(double v)
     return num(r == 0 ? 0.0 : r, -1);
 }
 
+// Lays the rows of a chain (indexes into the plan) out between the days a
+// and b with the given durations: stretched end to end and linked FS when
+// they fit, overlapped and linked to the row before otherwise.
+void layChain(Plan &plan, const QList<int> &chain, const QList<int> &durations, int a, int b);
+
 } // namespace lkg::detail

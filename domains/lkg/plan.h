@@ -167,6 +167,9 @@ void rollup(Plan &plan);
 // Start and end days from the links, then the roll-up; nothing on a cycle.
 void scheduleByLinks(Plan &plan);
 [[nodiscard]] int daysFromLabor(const Row &row);
+// Fits the whole plan into its term (design, opening, main works, closing,
+// final milestone, whole-term rows); nothing without a term or rows.
+void autoPlan(Plan &plan);
 
 // --- check, text form, report ----------------------------------------------
 
