@@ -65,8 +65,8 @@ CompObj readCompObj(const QByteArray &bytes)
 
 bool detectFormat(const QString &formatString, FormatInfo *info)
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("MSProject\\.(?:MPP|MPT|GLOBAL)(\\d+)")));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("MSProject\\.(?:MPP|MPT|GLOBAL)(\\d+)")));
     *info = FormatInfo();
     const QRegularExpressionMatch m = pattern.match(formatString);
     if (!m.hasMatch())
@@ -261,7 +261,8 @@ bool loadBlocks(BlockSet *set, const CfbFile &file, const QString &dir, int reco
                 const QByteArray &fieldMap)
 {
     *set = BlockSet();
-    if (!readMetaItems(file.stream(dir + QStringLiteral("/FixedMeta")), recordSize, &set->metaItems))
+    const QByteArray meta = file.stream(dir + QStringLiteral("/FixedMeta"));
+    if (!readMetaItems(meta, recordSize, &set->metaItems))
         return false;
     set->fixedData = file.stream(dir + QStringLiteral("/FixedData"));
     const QByteArray meta2 = file.stream(dir + QStringLiteral("/Fixed2Meta"));

@@ -57,7 +57,8 @@ bool identify(const CfbFile &file, Project *p, CompObj *comp, FormatInfo *format
     }
     p->application = versionName(comp->application);
     if (!detectFormat(comp->formatString, format)) {
-        p->error = QStringLiteral("Непознат формат на Microsoft Project („%1“).").arg(comp->formatString);
+        p->error = QStringLiteral("Непознат формат на Microsoft Project („%1“).")
+                       .arg(comp->formatString);
         return false;
     }
     p->format = QStringLiteral("MPP%1").arg(format->number);
@@ -130,15 +131,16 @@ void addCalendarWarnings(Project *p)
                                                   return e.recurrence == 3 || e.recurrence == 5;
                                               });
         if (positional > 0)
-            p->warnings.append(QStringLiteral("Календарът „%1“ има %2 повтарящи се изключения от вида "
-                                              "„n-тият ден от седмицата в месеца“ — не са приложени.")
-                                   .arg(c.name)
-                                   .arg(positional));
+            p->warnings.append(
+                QStringLiteral("Календарът „%1“ има %2 повтарящи се изключения от вида „n-тият ден "
+                               "от седмицата в месеца“ — не са приложени.")
+                    .arg(c.name)
+                    .arg(positional));
         if (c.hasWorkWeeks)
-            p->warnings.append(QStringLiteral("Календарът „%1“ има отделни работни седмици за периоди "
-                                              "— не са приложени; работните дни са по основната "
-                                              "седмица и изключенията.")
-                                   .arg(c.name));
+            p->warnings.append(
+                QStringLiteral("Календарът „%1“ има отделни работни седмици за периоди — не са "
+                               "приложени; работните дни са по основната седмица и изключенията.")
+                    .arg(c.name));
     }
 }
 
@@ -149,7 +151,8 @@ bool readTables(const TableContext &ctx, Project *p)
     readCalendars(ctx, p);
     addCalendarWarnings(p);
     if (!readTasks(ctx, p)) {
-        p->error = QStringLiteral("Повреден файл на Microsoft Project (таблицата със задачите не се чете).");
+        p->error = QStringLiteral(
+            "Повреден файл на Microsoft Project (таблицата със задачите не се чете).");
         return false;
     }
     readLinks(ctx, p);

@@ -243,7 +243,8 @@ QList<CalendarRecord> usableCalendarRecords(const QList<QByteArray> &items, cons
         const qint64 offset = item.size() < 8 ? 0 : i32(item, 4);
         if ((lebytes::u8(item, 0) & 4) || offset < 0 || offset + 12 > fixed.size())
             continue;
-        out.append(CalendarRecord {{i32(fixed, offset), i32(fixed, offset + 4), i32(fixed, offset + 8)}});
+        out.append(
+            CalendarRecord {{i32(fixed, offset), i32(fixed, offset + 4), i32(fixed, offset + 8)}});
     }
     return out;
 }
@@ -253,7 +254,8 @@ QList<CalendarRecord> usableCalendarRecords(const QList<QByteArray> &items, cons
 void readCalendars(const TableContext &ctx, Project *project)
 {
     QList<QByteArray> items;
-    if (!readMetaItems(ctx.file->stream(ctx.path(QStringLiteral("TBkndCal/FixedMeta"))), 10, &items))
+    const QByteArray meta = ctx.file->stream(ctx.path(QStringLiteral("TBkndCal/FixedMeta")));
+    if (!readMetaItems(meta, 10, &items))
         return;
     const QByteArray fixed = ctx.file->stream(ctx.path(QStringLiteral("TBkndCal/FixedData")));
     VarIndex index;
@@ -261,8 +263,9 @@ void readCalendars(const TableContext &ctx, Project *project)
     const QByteArray var = ctx.file->stream(ctx.path(QStringLiteral("TBkndCal/Var2Data")));
     const QList<CalendarRecord> records = usableCalendarRecords(items, fixed);
     // Older files put the unique id last: one such record switches the table.
-    const bool uidLast = std::any_of(records.begin(), records.end(),
-                                     [](const CalendarRecord &r) { return r.v[0] <= 0 && r.v[2] > 0; });
+    const bool uidLast = std::any_of(records.begin(), records.end(), [](const CalendarRecord &r) {
+        return r.v[0] <= 0 && r.v[2] > 0;
+    });
     QSet<int> taken;
     for (const CalendarRecord &r : records) {
         const int uid = uidLast ? r.v[2] : r.v[0];
@@ -303,8 +306,8 @@ QHash<int, int> taskIndex(const Project &project)
 
 Link linkAt(const QByteArray &fixed, qint64 at, const TableContext &ctx)
 {
-    static const QString types[] = {QStringLiteral("FF"), QStringLiteral("FS"), QStringLiteral("SF"),
-                                    QStringLiteral("SS")};
+    static const QString types[] = {QStringLiteral("FF"), QStringLiteral("FS"),
+                                    QStringLiteral("SF"), QStringLiteral("SS")};
     Link l;
     l.predecessorUid = i32(fixed, at + 4);
     l.successorUid = i32(fixed, at + 8);
@@ -323,7 +326,8 @@ Link linkAt(const QByteArray &fixed, qint64 at, const TableContext &ctx)
 void readLinks(const TableContext &ctx, Project *project)
 {
     QList<QByteArray> items;
-    if (!readMetaItems(ctx.file->stream(ctx.path(QStringLiteral("TBkndCons/FixedMeta"))), 10, &items))
+    const QByteArray meta = ctx.file->stream(ctx.path(QStringLiteral("TBkndCons/FixedMeta")));
+    if (!readMetaItems(meta, 10, &items))
         return;
     const QByteArray fixed = ctx.file->stream(ctx.path(QStringLiteral("TBkndCons/FixedData")));
     const QHash<int, int> index = taskIndex(*project);
@@ -346,10 +350,11 @@ void readLinks(const TableContext &ctx, Project *project)
         project->tasks[index.value(l.successorUid)].predecessors.append(l);
     }
     for (Task &t : project->tasks) {
-        std::stable_sort(t.predecessors.begin(), t.predecessors.end(), [&](const Link &a, const Link &b) {
+        auto byId = [&](const Link &a, const Link &b) {
             return project->tasks.at(index.value(a.predecessorUid)).id
                 < project->tasks.at(index.value(b.predecessorUid)).id;
-        });
+        };
+        std::stable_sort(t.predecessors.begin(), t.predecessors.end(), byId);
     }
 }
 
@@ -464,7 +469,8 @@ bool readAssignments(const TableContext &ctx, Project *project)
         if (!rowTaken(set, i, view))
             continue;
         const Assignment a = assignmentAt(view);
-        if (taken.contains(a.uid) || !tasks.contains(a.taskUid) || !resources.contains(a.resourceUid))
+        const bool known = tasks.contains(a.taskUid) && resources.contains(a.resourceUid);
+        if (taken.contains(a.uid) || !known)
             continue;
         taken.insert(a.uid);
         project->assignments.append(a);

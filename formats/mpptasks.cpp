@@ -85,7 +85,8 @@ ChosenRows chooseRows(const BlockSet &set)
         if (marked(set.metaItems.at(i)) || !full(fixed, size))
             continue;
         const int uid = rowUid(fixed, o86);
-        if ((replaced.contains(uid) || out.byUid.contains(uid)) && !hasVarData(set.varIndex, uid, 14))
+        const bool again = replaced.contains(uid) || out.byUid.contains(uid);
+        if (again && !hasVarData(set.varIndex, uid, 14))
             continue;
         out.byUid.insert(uid, i);
     }
@@ -198,7 +199,8 @@ void readCustomFields(const BlockSet &set, int uid, Task *t)
     }
 }
 
-Task decodeTask(const BlockSet &set, int row, int uid, const TableContext &ctx, double minutesPerDay)
+Task decodeTask(const BlockSet &set, int row, int uid, const TableContext &ctx,
+                double minutesPerDay)
 {
     ItemView v = itemView(set, row);
     v.uniqueId = uid;
@@ -214,7 +216,8 @@ Task decodeTask(const BlockSet &set, int row, int uid, const TableContext &ctx, 
     const QByteArray slack2 = fieldBytes(v, 439);
     if (!slack1.isEmpty() && !slack2.isEmpty()) {
         t.totalSlack = qMin(qint32(fieldInt(v, 438, 0)), qint32(fieldInt(v, 439, 0))) / 10.0;
-        t.critical = t.totalSlack <= ctx.criticalSlackDays * minutesPerDay && t.percentComplete < 100;
+        t.critical = t.totalSlack <= ctx.criticalSlackDays * minutesPerDay
+            && t.percentComplete < 100;
     }
     readFlags(set, row, ctx, &t);
     if (t.manual)

@@ -317,6 +317,65 @@ private slots:
         QVERIFY(i.start.isNull() && i.scheduledStart.isNull());
     }
 
+    void durationUnits_data()
+    {
+        QTest::addColumn<int>("units"); // -1: the field is not in the map
+        QTest::addColumn<int>("projectDefault"); // -1: no property
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("estimated");
+        QTest::newRow("21 takes the default") << 21 << 5 << "h" << false;
+        QTest::newRow("0 without a default") << 0 << -1 << "d" << false;
+        QTest::newRow("no field") << -1 << 5 << "d" << false;
+        QTest::newRow("estimated weeks") << (9 | 32) << 5 << "w" << true;
+    }
+    void durationUnits()
+    {
+        QFETCH(int, units);
+        QFETCH(int, projectDefault);
+        File f = mppw::project();
+        Row t = mppw::task(1, 1, QStringLiteral("А"));
+        if (units < 0)
+            f.tasks.fields.removeIf([](const mppw::Field &x) { return x.id == 181; });
+        else
+            t.values.insert(181, mppw::u16(quint16(units)));
+        if (projectDefault >= 0)
+            f.props += {{0x2400015, mppw::u16(quint16(projectDefault))}};
+        f.tasks.rows = {t};
+        READ(p, f);
+        QTEST(p.tasks.first().durationUnits, "code");
+        QTEST(p.tasks.first().estimated, "estimated");
+    }
+
+    void critical_data()
+    {
+        QTest::addColumn<int>("slack1");
+        QTest::addColumn<int>("slack2");
+        QTest::addColumn<int>("limitDays");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("critical");
+        QTest::newRow("30 minutes, limit 0") << 600 << 300 << 0 << 0 << false;
+        QTest::newRow("30 minutes, limit 1 day") << 600 << 300 << 1 << 0 << true;
+        QTest::newRow("no slack, done") << 0 << 0 << 0 << 100 << false;
+        QTest::newRow("negative slack") << -50 << 300 << 0 << 99 << true;
+    }
+    void critical()
+    {
+        QFETCH(int, slack1);
+        QFETCH(int, slack2);
+        QFETCH(int, limitDays);
+        QFETCH(int, percent);
+        File f = mppw::project();
+        Row t = mppw::task(1, 1, QStringLiteral("А"));
+        t.values.insert(438, mppw::i32(slack1));
+        t.values.insert(439, mppw::i32(slack2));
+        t.values.insert(32, mppw::u16(quint16(percent)));
+        f.tasks.rows = {t};
+        f.props += {{0x2400014, mppw::i32(limitDays)}};
+        READ(p, f);
+        QCOMPARE(p.tasks.first().totalSlack, qMin(slack1, slack2) / 10.0);
+        QTEST(p.tasks.first().critical, "critical");
+    }
+
     void laterLayoutFlags()
     {
         File f = mppw::project();

@@ -32,7 +32,8 @@ QString taskLine(const mpp::Project &p, const mpp::Task &t)
         .arg(t.duration)
         .arg(t.durationUnits, dateText(t.start), dateText(t.finish),
              links.isEmpty() ? QStringLiteral("-") : links.join(QStringLiteral(", ")),
-             t.resourceNames.isEmpty() ? QStringLiteral("-") : t.resourceNames.join(QStringLiteral(", ")));
+             t.resourceNames.isEmpty() ? QStringLiteral("-")
+                                       : t.resourceNames.join(QStringLiteral(", ")));
 }
 
 int devMpp(DevContext &ctx)
@@ -40,7 +41,8 @@ int devMpp(DevContext &ctx)
     if (ctx.args.size() != 1)
         return devcmd::fail(QStringLiteral("mpp FILE"));
     const mpp::Project p = mpp::read(ctx.args.at(0));
-    devcmd::out((p.ok ? QStringLiteral("ok") : QStringLiteral("грешка: ") + p.error) + QLatin1Char('\n'));
+    const QString status = p.ok ? QStringLiteral("ok") : QStringLiteral("грешка: ") + p.error;
+    devcmd::out(status + QLatin1Char('\n'));
     devcmd::out(QStringLiteral("приложение: %1\n").arg(p.application));
     devcmd::out(QStringLiteral("формат: %1\n").arg(p.format));
     for (const QString &w : p.warnings)
