@@ -7,6 +7,7 @@
 #include "domains/an/document.h"
 #include "domains/an/tools.h"
 #include "domains/lkg/document.h"
+#include "domains/tp/katalog.h"
 #include "domains/tp/orderhooks.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
@@ -80,6 +81,7 @@ ChatEngine *chatEngine(OrderStore &store)
         explicit Engine(OrderStore &store)
         {
             toolTable().registerAll(registry);
+            tp::setKatalogRoots([] { return OrdersModel::imageRoots(); });
             ChatEngine::Deps deps;
             deps.store = &store;
             deps.executor = &executor;

@@ -1,5 +1,7 @@
 #include "models/exporters.h"
 
+#include "domains/an/export.h"
+#include "models/ordersmodel.h"
 #include "orders/orderstore.h"
 
 namespace {
@@ -46,9 +48,19 @@ QVariantMap ResultExporters::saveTpAnalysis(const QString &orderId, const QUrl &
     return forOrder(orderId);
 }
 
-QVariantMap ResultExporters::saveAnalyses(const QString &orderId, const QUrl &, const QString &)
+QVariantMap ResultExporters::saveAnalyses(const QString &orderId, const QUrl &url, const QString &format)
 {
-    return forOrder(orderId);
+    if (!m_store || !m_store->hasOrder(orderId))
+        return forOrder(orderId);
+    const QString extension = format == QLatin1String("zm7") ? QStringLiteral(".zm7") : QStringLiteral(".xlsx");
+    QString error;
+    const QString path = OrdersModel::savePath(url, extension, &error);
+    if (path.isEmpty())
+        return errorMap(error);
+    const an::SaveResult saved = an::saveAnalyses(*m_store, orderId, path, format);
+    if (!saved.ok)
+        return errorMap(saved.error);
+    return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), saved.path}, {QStringLiteral("note"), saved.note}};
 }
 
 QVariantMap ResultExporters::saveSchedule(const QString &orderId, const QUrl &, const QString &)

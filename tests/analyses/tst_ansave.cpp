@@ -1,6 +1,8 @@
 #include "analyses/anexportfixture.h"
 #include "analyses/anfixture.h"
 #include "domains/an/export.h"
+#include "models/exporters.h"
+#include "models/exportresult.h"
 #include "support/golden.h"
 #include "support/testmain.h"
 
@@ -82,6 +84,23 @@ private Q_SLOTS:
         QCOMPARE(back.analyses.size(), 1);
         QCOMPARE(back.analyses.first().code, QStringLiteral("3"));
         QCOMPARE(back.analyses.first().group, QStringLiteral("Тест"));
+    }
+
+    // The save command of the window and of save_file reach the same save.
+    void savesThroughTheExporters()
+    {
+        OrderToolsFixture f;
+        writeAnalyses(f);
+        QTemporaryDir out;
+        ResultExporters x(f.store.get());
+        const QVariantMap saved = exportResult(x, f.order, QStringLiteral("ksa"), QStringLiteral("zm7"),
+                                               out.filePath(QStringLiteral("ksa")));
+        QVERIFY2(saved.value("ok").toBool(), qPrintable(saved.value("error").toString()));
+        QCOMPARE(saved.value("path").toString(), out.filePath("ksa.zm7"));
+        QVERIFY(QFile::exists(out.filePath("ksa.zm7")));
+        const QVariantMap web = x.saveAnalyses(f.order, QUrl(QStringLiteral("https://example.com/ksa.xlsx")),
+                                               QStringLiteral("xlsx"));
+        QCOMPARE(web.value("error").toString(), QStringLiteral("„https://example.com/ksa.xlsx“ не е файл на диска."));
     }
 
     void refuses_data()
