@@ -110,17 +110,7 @@ void AnthropicProvider::start(const QString &apiKey, const llm::Request &request
 {
     abort();
     m_decoder.reset(request.model);
-    const QString base = baseUrl();
-    const int timeout = turnTimeoutMs();
-    buildThenSend(
-        [request, base, apiKey, timeout] {
-            BuiltTurn built;
-            built.body = AnthropicRequestBuilder::body(request);
-            built.call = AnthropicRequestBuilder::turnCall(base, apiKey, built.body);
-            built.call.inactivityMs = timeout;
-            return built;
-        },
-        [this, apiKey](const llm::HttpCall &call) { m_transport.send(call, apiKey); });
+    startTurn<AnthropicRequestBuilder>(m_transport, baseUrl(), apiKey, request);
 }
 
 void AnthropicProvider::abort()

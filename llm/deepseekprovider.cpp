@@ -51,17 +51,7 @@ void DeepSeekProvider::start(const QString &apiKey, const llm::Request &request)
     abort();
     m_decoder.reset(DeepSeekRequestBuilder::canonicalModelId(request.model),
                     request.effort != QLatin1String("off"));
-    const QString base = baseUrl();
-    const int timeout = turnTimeoutMs();
-    buildThenSend(
-        [request, base, apiKey, timeout] {
-            BuiltTurn built;
-            built.body = DeepSeekRequestBuilder::body(request);
-            built.call = DeepSeekRequestBuilder::turnCall(base, apiKey, built.body);
-            built.call.inactivityMs = timeout;
-            return built;
-        },
-        [this, apiKey](const llm::HttpCall &call) { m_transport.send(call, apiKey); });
+    startTurn<DeepSeekRequestBuilder>(m_transport, baseUrl(), apiKey, request);
 }
 
 void DeepSeekProvider::abort()

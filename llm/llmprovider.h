@@ -83,6 +83,23 @@ protected:
     // it to `send` on this object's thread, unless another build or
     // dropBuild() came first. The body becomes currentBody().
     void buildThenSend(std::function<BuiltTurn()> build, std::function<void(const llm::HttpCall &)> send);
+    // buildThenSend for a turn made by Builder's body() and turnCall(),
+    // sent through transport with the turn time-out.
+    template<typename Builder>
+    void startTurn(llm::HttpTransport &transport, const QString &base, const QString &apiKey,
+                   const llm::Request &request)
+    {
+        const int timeout = turnTimeoutMs();
+        buildThenSend(
+            [request, base, apiKey, timeout] {
+                BuiltTurn built;
+                built.body = Builder::body(request);
+                built.call = Builder::turnCall(base, apiKey, built.body);
+                built.call.inactivityMs = timeout;
+                return built;
+            },
+            [&transport, apiKey](const llm::HttpCall &call) { transport.send(call, apiKey); });
+    }
     // Forgets a build still running: its request is never sent.
     void dropBuild();
     bool building() const { return m_building; }

@@ -3,6 +3,7 @@
 // the same run: the same section texts inserted into a bare FTS5 table in
 // one transaction. Prints one line per figure: name value unit baseline
 // ratio; times are medians of three runs.
+#include "bench/benchstats.h"
 #include "domains/base/baseindex.h"
 
 #include <QCoreApplication>
@@ -76,12 +77,6 @@ double rawFts(const QString &path)
     return t.elapsed() / 1000.0;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,7 +102,7 @@ int main(int argc, char **argv)
         build.append(t.elapsed() / 1000.0);
         raw.append(rawFts(rawPath));
     }
-    const double b = median(build), r = median(raw);
+    const double b = bench::median(build), r = bench::median(raw);
     const double size = QFileInfo(dbPath).size() / 1048576.0;
     const double rawSize = QFileInfo(rawPath).size() / 1048576.0;
     std::printf("base_build_100k_sections %.2f s %.2f %.2f\n", b, r, b / r);

@@ -6,6 +6,7 @@
 // measured in the same run: turning the same history into compact JSON with
 // QJsonDocument. Prints one line per figure: name value unit baseline ratio;
 // times are medians of several runs.
+#include "bench/benchstats.h"
 #include "agent/tools/documentlocks.h"
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
@@ -49,12 +50,6 @@ QJsonObject chatFile(const QJsonArray &items)
                                     {"info", QJsonObject()}, {"effort", "high"}}},
             {"status", "idle"}, {"pending", QJsonObject()}, {"history", items},
             {"ui", QJsonArray()}, {"knownInputs", QJsonArray()}};
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 // One send on a freshly loaded engine, in milliseconds.
@@ -107,7 +102,7 @@ int main(int argc, char **argv)
             if (body.isEmpty())
                 return 1;
         }
-        const double s = median(sends), b = median(bases);
+        const double s = bench::median(sends), b = bench::median(bases);
         std::printf("chat_send_%d_items %.2f ms %.2f %.2f\n", items, s, b, b > 0 ? s / b : 0.0);
     }
     return 0;

@@ -5,6 +5,7 @@
 // child's peak cannot be told apart from the forking parent's). Prints one
 // line per figure: name value unit baseline ratio; times are medians of
 // several runs, memory is the peak resident size of the process.
+#include "bench/benchstats.h"
 #include "folders/delo.h"
 
 #include <QCoreApplication>
@@ -38,12 +39,6 @@ bool makeTree(const QString &root)
         }
     }
     return true;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 // Peak resident size of this process in MB since the last reset.
@@ -161,10 +156,10 @@ int main(int argc, char **argv)
     }
     std::printf("# 50000 files, %d runs; baselines: find -type f -printf, a bare QDirIterator "
                 "loop, a bare count by suffix\n", reps);
-    line("walk_50000_files_vs_find", median(walkMs), "ms", median(find));
-    line("walk_50000_files_vs_qdiriterator", median(walkMs), "ms", median(bareMs));
-    line("walk_and_inventory_vs_find", median(walkMs) + median(inventoryMs), "ms", median(find));
-    line("inventory_text_50000_entries", median(inventoryMs), "ms", median(tallyMs));
+    line("walk_50000_files_vs_find", bench::median(walkMs), "ms", bench::median(find));
+    line("walk_50000_files_vs_qdiriterator", bench::median(walkMs), "ms", bench::median(bareMs));
+    line("walk_and_inventory_vs_find", bench::median(walkMs) + bench::median(inventoryMs), "ms", bench::median(find));
+    line("inventory_text_50000_entries", bench::median(inventoryMs), "ms", bench::median(tallyMs));
     line("peak_memory_walk_and_inventory", walkPeak, "MB", barePeak);
     return 0;
 }

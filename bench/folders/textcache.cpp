@@ -13,6 +13,7 @@
 //   the documents were generated.
 // Times are medians of several runs; one line per figure:
 // name value unit baseline ratio.
+#include "bench/benchstats.h"
 #include "folders/delo.h"
 #include "folders/files.h"
 #include "folders/passages.h"
@@ -51,12 +52,6 @@ QByteArray makeDocument(QRandomGenerator &rng)
         out += ++inLine % 12 == 0 ? '\n' : ' ';
     }
     return out;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 // A field of /proc/self/status in MB ("VmHWM:" the peak, "VmRSS:" now).
@@ -205,8 +200,8 @@ int main(int argc, char **argv)
                        "зидария стомана кран")};
     std::printf("# %d documents of %d KB, %d runs; baselines: read and decode the file, read and "
                 "count with indexOf\n", kDocuments, kDocumentBytes / 1024, reps);
-    line("cold_extract_per_document_vs_read", median(cold), "ms", median(bare));
-    line("warm_hit_per_document_vs_cold", median(warm), "ms", median(cold));
+    line("cold_extract_per_document_vs_read", bench::median(cold), "ms", bench::median(bare));
+    line("warm_hit_per_document_vs_cold", bench::median(warm), "ms", bench::median(cold));
     line("cache_size_vs_documents", double(cacheBytes) / 1048576.0, "MB", double(sourceBytes) / 1048576.0);
     double searchOneMs = 0;
     for (const QString &q : queries) {
@@ -227,16 +222,16 @@ int main(int argc, char **argv)
                 return 1;
         }
         const QByteArray name = QStringLiteral("search_%1_terms_vs_indexof").arg(terms.size()).toLatin1();
-        line(name.constData(), median(ms), "ms", median(baseMs));
+        line(name.constData(), bench::median(ms), "ms", bench::median(baseMs));
         if (terms.size() == 1)
-            searchOneMs = median(ms);
+            searchOneMs = bench::median(ms);
         if (terms.size() == 12)
             line("peak_memory_growth_search_12_terms", peak, "MB", basePeak);
     }
     QList<double> folds;
     for (int r = 0; r < reps; ++r)
         folds << foldMs(walk, &cache);
-    line("fold_share_of_1_term_search", median(folds), "ms", searchOneMs);
+    line("fold_share_of_1_term_search", bench::median(folds), "ms", searchOneMs);
     line("peak_memory_process_vs_after_generating", peakMb(), "MB", startPeak);
     return 0;
 }

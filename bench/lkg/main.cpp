@@ -5,6 +5,7 @@
 // queue) and one longest-path pass. Prints one line per figure: name value
 // unit baseline ratio; times are medians of several runs. The growth lines
 // give the time at one size over the time at the size ten times smaller.
+#include "bench/benchstats.h"
 #include "domains/lkg/plan.h"
 
 #include <QElapsedTimer>
@@ -99,20 +100,6 @@ int baseline(const Arrays &a)
     return finish;
 }
 
-template<typename F>
-double medianMs(int reps, F &&work)
-{
-    std::vector<double> t;
-    for (int r = 0; r < reps; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 void line(const char *name, int rows, double value, const char *unit, double base)
 {
     std::printf("%s_%d %.3f %s %.3f %.2f\n", name, rows, value, unit, base, base > 0 ? value / base : 0.0);
@@ -130,15 +117,15 @@ int main()
         const lkg::Plan plan = makePlan(sizes[k]);
         const Arrays arrays = toArrays(plan);
         const int reps = sizes[k] > 5000 ? 5 : 11;
-        base[k] = medianMs(reps, [&] { sink = sink + baseline(arrays); });
-        sched[k] = medianMs(reps, [&] {
+        base[k] = bench::medianMs(reps, [&] { sink = sink + baseline(arrays); });
+        sched[k] = bench::medianMs(reps, [&] {
             lkg::Plan copy = plan;
             lkg::scheduleByLinks(copy);
             sink = sink + copy.rows.last().end;
         });
         lkg::Plan scheduled = plan;
         lkg::scheduleByLinks(scheduled);
-        crit[k] = medianMs(reps, [&] { sink = sink + lkg::cpm(scheduled).last().lateFinish; });
+        crit[k] = bench::medianMs(reps, [&] { sink = sink + lkg::cpm(scheduled).last().lateFinish; });
         line("scheduleByLinks", sizes[k], sched[k], "ms", base[k]);
         line("cpm", sizes[k], crit[k], "ms", base[k]);
     }

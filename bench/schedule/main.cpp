@@ -5,6 +5,7 @@
 // pass would need). The baseline does the same arithmetic in the simplest
 // honest way: one pass over plain arrays in chain order. Prints one line per
 // figure: name value unit baseline ratio; times are medians of five runs.
+#include "bench/benchstats.h"
 #include "domains/tp/schedule.h"
 
 #include <QElapsedTimer>
@@ -79,15 +80,7 @@ int plainPass(const Plain &p)
 double medianMs(const std::function<void()> &work)
 {
     work(); // warm-up: the allocator settles its thresholds on the first frees
-    std::vector<double> times;
-    for (int r = 0; r < kRuns; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::medianMs(kRuns, work);
 }
 
 void report(const char *name, double ms, double baseMs)

@@ -5,6 +5,7 @@
 // markers and faulty lines. The baseline is a bare line splitter: the same
 // text split into lines, each trimmed and tested for emptiness. Prints one
 // line per figure: name value unit baseline ratio; times are medians.
+#include "bench/benchstats.h"
 #include "domains/tp/chapters.h"
 
 #include <QElapsedTimer>
@@ -57,20 +58,6 @@ int splitLines(const QString &text)
     return count;
 }
 
-template<typename F>
-double medianMs(int reps, F &&work)
-{
-    std::vector<double> t;
-    for (int r = 0; r < reps; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        t.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -79,8 +66,8 @@ int main()
     const double mb = double(text.toUtf8().size()) / (1 << 20);
     volatile int sink = 0;
     const int reps = 9;
-    const double base = medianMs(reps, [&] { sink = sink + splitLines(text); });
-    const double parse = medianMs(reps, [&] {
+    const double base = bench::medianMs(reps, [&] { sink = sink + splitLines(text); });
+    const double parse = bench::medianMs(reps, [&] {
         const tp::Chapter ch = tp::parseChapter(text, 1);
         sink = sink + int(ch.blocks.size()) + ch.markers;
     });
