@@ -4,6 +4,7 @@
 #include "app/wiring.h"
 #include "models/chatengine.h"
 #include "models/appsettings.h"
+#include "models/basemodel.h"
 #include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
         return chats;
     };
     nativeqml::registerSingletons(singletons);
+    qmlRegisterSingletonType<BaseModel>("ZMOffice", 1, 0, "Base", &BaseModel::create);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -6,10 +6,12 @@
 #include "agent/tools/toolregistry.h"
 #include "domains/an/document.h"
 #include "domains/an/tools.h"
+#include "domains/base/tools.h"
 #include "domains/lkg/document.h"
 #include "domains/tp/orderhooks.h"
 #include "formats/orderreader.h"
 #include "models/appsettings.h"
+#include "models/basemodel.h"
 #include "models/chatengine.h"
 #include "models/chatstore.h"
 #include "orders/orderstore.h"
@@ -30,6 +32,7 @@ ToolTable toolTable()
     ToolTable table;
     ordertools::addRows(table);
     an::addToolRows(table);
+    base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     return table;
 }
 
