@@ -124,6 +124,8 @@ signals:
     void finished(bool ok, const QString &message);
 
 private:
+    // Whether the index holds any variant; read once per opening.
+    bool hasVariants() const;
     void endRebuild(const QString &result, const QString &newPath);
     [[nodiscard]] bool swapIn(const QString &newPath);
 
@@ -140,6 +142,8 @@ private:
     mutable QHash<QString, int> m_connections;
     mutable int m_generation = 0;
     mutable QString m_cachedRoot;
+    mutable int m_variantsGeneration = -1;
+    mutable bool m_hasVariants = true;
 
     QString m_lastError;
 };

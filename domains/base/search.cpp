@@ -36,13 +36,19 @@ QString placeholders(int n)
 QList<Hit> runMatch(const QString &connection, const QString &match,
                     const QStringList &themeFiles, int limit, QString *failure)
 {
-    const QString filter = themeFiles.isEmpty()
-                               ? QString()
-                               : QStringLiteral(" AND v.file IN (%1)").arg(placeholders(int(themeFiles.size())));
-    const QString sql = QStringLiteral("SELECT %1, bm25(fts, 6.0, 2.0, 1.0) AS score FROM fts "
-                                       "JOIN variants v ON v.id = fts.rowid WHERE fts MATCH ?%2 "
-                                       "ORDER BY score LIMIT ?")
-                            .arg(QLatin1String(kRecordColumns), filter);
+    // Without theme files the ranking runs on the full-text table alone and
+    // only the rows kept are joined: the same rows as the joined statement,
+    // without reading a record for every match.
+    const QString sql =
+        themeFiles.isEmpty()
+            ? QStringLiteral("SELECT %1, s.score FROM (SELECT rowid, bm25(fts, 6.0, 2.0, 1.0) AS "
+                             "score FROM fts WHERE fts MATCH ? ORDER BY score LIMIT ?) s "
+                             "JOIN variants v ON v.id = s.rowid ORDER BY s.score")
+                  .arg(QLatin1String(kRecordColumns))
+            : QStringLiteral("SELECT %1, bm25(fts, 6.0, 2.0, 1.0) AS score FROM fts "
+                             "JOIN variants v ON v.id = fts.rowid WHERE fts MATCH ? AND v.file IN "
+                             "(%2) ORDER BY score LIMIT ?")
+                  .arg(QLatin1String(kRecordColumns), placeholders(int(themeFiles.size())));
     QList<Hit> hits;
     QSqlQuery q(QSqlDatabase::database(connection, false));
     q.setForwardOnly(true);
@@ -105,6 +111,19 @@ QList<Hit> mergeLists(const QList<Hit> &strict, const QList<Hit> &loose, int lim
     take(strict, false);
     take(loose, false);
     return out;
+}
+
+// Whether the loose list can reach the merged result: not when the strict
+// variants fill it, nor, in an index without variants, when the strict list
+// fills it (the loose hits would come after all of the strict ones).
+bool looseCounts(const QList<Hit> &strict, int limit, bool indexHasVariants)
+{
+    int variants = 0;
+    for (const Hit &h : strict)
+        variants += h.kind == QLatin1String("variant") ? 1 : 0;
+    if (variants >= limit)
+        return false;
+    return indexHasVariants || strict.size() < limit;
 }
 
 bool holdsTerm(const QString &lower, const QStringList &terms)
@@ -232,7 +251,7 @@ QList<Hit> BaseIndex::searchOwn(const QString &query, const QString &kind, int l
     QList<Hit> strict = runMatch(conn, ftsQuery(terms, true, kindTerms), themeFiles, limit, &failure);
     rerank(strict, terms);
     QList<Hit> loose;
-    if (terms.size() >= 2) {
+    if (terms.size() >= 2 && looseCounts(strict, limit, hasVariants())) {
         loose = runMatch(conn, ftsQuery(terms, false, kindTerms), themeFiles, limit, &failure);
         rerank(loose, terms);
     }
@@ -255,6 +274,25 @@ QList<Hit> BaseIndex::searchOwn(const QString &query, const QString &kind, int l
         h.path = headingPath(h);
     }
     return result;
+}
+
+bool BaseIndex::hasVariants() const
+{
+    int generation = 0;
+    {
+        QMutexLocker lock(&m_connMutex);
+        if (m_variantsGeneration == m_generation)
+            return m_hasVariants;
+        generation = m_generation;
+    }
+    QSqlQuery q(QSqlDatabase::database(connName(), false));
+    // A failing statement counts as "may hold variants": the loose list runs.
+    const bool has = !q.exec(QStringLiteral("SELECT 1 FROM variants WHERE kind = 'variant' LIMIT 1"))
+                     || q.next();
+    QMutexLocker lock(&m_connMutex);
+    m_variantsGeneration = generation;
+    m_hasVariants = has;
+    return has;
 }
 
 QList<Hit> BaseIndex::search(const QString &query, const QString &kind, int limit,

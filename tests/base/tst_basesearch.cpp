@@ -198,6 +198,32 @@ private slots:
         QVERIFY(lib.index.search(QStringLiteral("покрив"), QStringLiteral("ВиК"), 10).isEmpty());
     }
 
+    void sectionsOnlyIndex_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("titles");
+        const QString both = QStringLiteral("Ремонт на покрив");
+        QTest::newRow("strict fills the limit") << 1 << QStringList{both};
+        QTest::newRow("loose sections follow") << 5
+                                               << QStringList{both, QStringLiteral("Покрив")};
+    }
+
+    void sectionsOnlyIndex()
+    {
+        QFETCH(int, limit);
+        QFETCH(QStringList, titles);
+        QTemporaryDir dir;
+        basefixture::write(dir.path() + QStringLiteral("/lib/s.md"),
+                           QStringLiteral("# Справка\n\n## Ремонт на покрив\nТекст.\n\n"
+                                          "## Покрив\nДруг текст.\n\n## Стени\nТрети.\n"));
+        BaseIndex index(dir.path() + QStringLiteral("/index.sqlite"));
+        QVERIFY(index.rebuildNow(dir.path() + QStringLiteral("/lib")));
+        QStringList got;
+        for (const Hit &h : index.search(QStringLiteral("ремонт покрив"), {}, limit))
+            got.append(h.title);
+        QCOMPARE(got, titles);
+    }
+
     void median_data()
     {
         QTest::addColumn<QList<int>>("sizes");
