@@ -99,29 +99,35 @@ const char *const kQueries[] = {
 };
 constexpr int kRounds = 5;
 
-// Milliseconds of each query through the index (first pass not counted).
-QList<double> searchTimes(const base::BaseIndex &index)
+// The bare statement: all words, ranked by bm25 alone, top 20.
+double rawOnce(QSqlQuery &q, const QString &text)
 {
-    QList<double> times;
-    for (int round = 0; round <= kRounds; ++round) {
-        for (const char *q : kQueries) {
-            QElapsedTimer t;
-            t.start();
-            const QList<base::Hit> hits = index.search(QString::fromUtf8(q), {}, 20);
-            const double ms = t.nsecsElapsed() / 1e6;
-            if (hits.isEmpty())
-                std::fprintf(stderr, "no hits for %s\n", q);
-            if (round > 0)
-                times.append(ms);
-        }
+    QElapsedTimer t;
+    t.start();
+    q.bindValue(0, base::ftsQuery(base::queryTerms(text, 4), true));
+    q.exec();
+    while (q.next()) {
     }
-    return times;
+    return t.nsecsElapsed() / 1e6;
 }
 
-// The same queries as one bare bm25 statement each (all words, top 20).
-QList<double> rawTimes(const QString &dbPath)
+double searchOnce(const base::BaseIndex &index, const QString &text)
 {
-    QList<double> times;
+    QElapsedTimer t;
+    t.start();
+    const QList<base::Hit> hits = index.search(text, {}, 20);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (hits.isEmpty())
+        std::fprintf(stderr, "no hits for %s\n", qPrintable(text));
+    return ms;
+}
+
+// Each query through the index and as the bare statement, one right after
+// the other so that both meet the same load; the first round is not counted.
+void reportSearch(const QString &dbPath)
+{
+    base::BaseIndex index(dbPath);
+    QList<double> search, raw;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("q"));
         db.setDatabaseName(dbPath);
@@ -133,28 +139,18 @@ QList<double> rawTimes(const QString &dbPath)
                                  "WHERE fts MATCH ? ORDER BY score LIMIT 20"));
         for (int round = 0; round <= kRounds; ++round) {
             for (const char *text : kQueries) {
-                QElapsedTimer t;
-                t.start();
-                q.bindValue(0, base::ftsQuery(base::queryTerms(QString::fromUtf8(text), 4), true));
-                q.exec();
-                while (q.next()) {
+                const double r = rawOnce(q, QString::fromUtf8(text));
+                const double s = searchOnce(index, QString::fromUtf8(text));
+                if (round > 0) {
+                    raw.append(r);
+                    search.append(s);
                 }
-                if (round > 0)
-                    times.append(t.nsecsElapsed() / 1e6);
             }
         }
         q.finish();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("q"));
-    return times;
-}
-
-void reportSearch(const QString &dbPath)
-{
-    base::BaseIndex index(dbPath);
-    const QList<double> search = searchTimes(index);
-    const QList<double> raw = rawTimes(dbPath);
     for (const double p : {0.5, 0.95}) {
         const double s = percentile(search, p), r = percentile(raw, p);
         std::printf("base_search_p%d %.2f ms %.2f %.2f\n", int(p * 100), s, r, s / r);
