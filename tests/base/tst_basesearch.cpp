@@ -198,6 +198,25 @@ private slots:
         QVERIFY(lib.index.search(QStringLiteral("покрив"), QStringLiteral("ВиК"), 10).isEmpty());
     }
 
+    void headingsOutrankBm25()
+    {
+        QTemporaryDir dir;
+        basefixture::write(dir.path() + QStringLiteral("/lib/r.md"),
+                           QStringLiteral("# Справка\n\n**ИЗТОЧНИК:** А | ид: 1\n\n## Общо\n"
+                                          "ремонт покрив ремонт покрив ремонт покрив ремонт покрив\n\n"
+                                          "**ИЗТОЧНИК:** Б | ид: 2\n\n## Друго\n### Ремонт на покрив\n"
+                                          "Текст за обекта, ремонт и покрив, с много други думи тук.\n"));
+        BaseIndex index(dir.path() + QStringLiteral("/index.sqlite"));
+        QVERIFY(index.rebuildNow(dir.path() + QStringLiteral("/lib")));
+        const QList<Hit> hits = index.search(QStringLiteral("ремонт покрив"), {}, 5);
+        QCOMPARE(hits.size(), 2);
+        // The second variant's heading holds both words, so it leads although
+        // bm25 ranks the first one better.
+        QCOMPARE(hits.at(0).id, 2);
+        QVERIFY(hits.at(1).score < hits.at(0).score);
+        QCOMPARE(hits.at(0).path, (QStringList{QStringLiteral("Друго"), QStringLiteral("Ремонт на покрив")}));
+    }
+
     void sectionsOnlyIndex_data()
     {
         QTest::addColumn<int>("limit");
