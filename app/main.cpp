@@ -5,6 +5,8 @@
 #include "models/chatengine.h"
 #include "models/appsettings.h"
 #include "models/ordersmodel.h"
+#include "models/basemodel.h"
+#include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
 
 #include <QFont>
@@ -45,6 +47,7 @@ int main(int argc, char *argv[])
         return chats;
     };
     nativeqml::registerSingletons(singletons);
+    qmlRegisterSingletonType<BaseModel>("ZMOffice", 1, 0, "Base", &BaseModel::create);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

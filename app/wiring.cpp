@@ -6,12 +6,14 @@
 #include "agent/tools/toolregistry.h"
 #include "domains/an/document.h"
 #include "domains/an/tools.h"
+#include "domains/base/tools.h"
 #include "domains/lkg/document.h"
 #include "domains/tp/katalog.h"
 #include "domains/tp/orderhooks.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
 #include "models/appsettings.h"
+#include "models/basemodel.h"
 #include "models/chatengine.h"
 #include "models/chatstore.h"
 #include "models/ordersmodel.h"
@@ -61,6 +63,7 @@ ToolTable toolTable()
     ToolTable table;
     ordertools::addRows(table);
     an::addToolRows(table);
+    base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     return table;
 }
 

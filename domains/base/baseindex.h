@@ -30,6 +30,17 @@ struct IndexStats
 // (file path, theme title)
 using ThemeEntry = QPair<QString, QString>;
 
+// One search result: the record, its bm25 value (lower is better), one
+// cleaned line around the first query word, the headings above that line
+// (outermost first) and the line's number in the file (0 without snippet).
+struct Hit : Record
+{
+    double score = 0;
+    QString snippet;
+    QStringList path;
+    int snippetLine = 0;
+};
+
 // One SQLite full-text index of a technical-solutions library. Every thread
 // reads it through its own read-only connection; a rebuild writes a new file
 // beside the index and renames it over the old one.
@@ -95,11 +106,26 @@ public:
     static QString relFile(const Record &record);
     static bool isLibraryFile(const QString &path);
 
+    // Full-text search: variants first, with snippets and heading paths.
+    // searchOwn sets the error only when it fails; search, over two indexes,
+    // sets it whenever the result is empty (empty when nothing failed).
+    // themeFiles, when given, restrict the hits to those files (and, in the
+    // library, to files of the same families).
+    QList<Hit> searchOwn(const QString &query, const QString &kind, int limit,
+                         QString *error = nullptr, const QStringList &themeFiles = {}) const;
+    QList<Hit> search(const QString &query, const QString &kind, int limit,
+                      QString *error = nullptr, const QStringList &themeFiles = {}) const;
+    // Median size of the variants of the given files; 0 without any.
+    int medianCharsOwn(const QStringList &themeFiles) const;
+    int medianChars(const QStringList &themeFiles) const;
+
 signals:
     void progress(int done, int total);
     void finished(bool ok, const QString &message);
 
 private:
+    // Whether the index holds any variant; read once per opening.
+    bool hasVariants() const;
     void endRebuild(const QString &result, const QString &newPath);
     [[nodiscard]] bool swapIn(const QString &newPath);
 
@@ -116,6 +142,8 @@ private:
     mutable QHash<QString, int> m_connections;
     mutable int m_generation = 0;
     mutable QString m_cachedRoot;
+    mutable int m_variantsGeneration = -1;
+    mutable bool m_hasVariants = true;
 
     QString m_lastError;
 };

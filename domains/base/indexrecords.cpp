@@ -1,6 +1,7 @@
 // Reading records, theme files and texts of an index and its library index.
 #include "domains/base/baseindex.h"
 
+#include "domains/base/recordrow.h"
 #include "domains/base/scope.h"
 
 #include <QJsonArray>
@@ -11,44 +12,18 @@
 namespace base {
 namespace {
 
+QJsonArray jsonArrayOf(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).array();
+}
+
 const QString kLibraryPrefix = QStringLiteral("@папка/");
 constexpr qint64 kLibraryIds = 10000000;
-
-const char kRecordColumns[] = "v.id, v.file, v.theme, v.kind, v.ord, v.line, v.end_line, "
-                              "v.source, v.summary, v.title, v.headings, v.images, v.chars";
 
 QString recordSql(const char *where)
 {
     return QStringLiteral("SELECT %1 FROM variants v %2")
         .arg(QLatin1String(kRecordColumns), QLatin1String(where));
-}
-
-QJsonArray jsonArray(const QString &text)
-{
-    return QJsonDocument::fromJson(text.toUtf8()).array();
-}
-
-Record recordOfRow(const QSqlQuery &q)
-{
-    Record r;
-    r.id = q.value(0).toLongLong();
-    r.file = q.value(1).toString();
-    r.theme = q.value(2).toString();
-    r.kind = q.value(3).toString();
-    r.ord = q.value(4).toInt();
-    r.line = q.value(5).toInt();
-    r.endLine = q.value(6).toInt();
-    r.source = q.value(7).toString();
-    r.summary = q.value(8).toString();
-    r.title = q.value(9).toString();
-    for (const QJsonValue &h : jsonArray(q.value(10).toString())) {
-        const QJsonArray a = h.toArray();
-        r.headings.append(Heading{a.at(0).toInt(), a.at(2).toString(), a.at(1).toInt()});
-    }
-    for (const QJsonValue &img : jsonArray(q.value(11).toString()))
-        r.images.append(img.toString());
-    r.chars = q.value(12).toInt();
-    return r;
 }
 
 // The first theme entry that fits key: path or file name, part of the path,
@@ -70,6 +45,32 @@ int findTheme(const QList<ThemeEntry> &entries, const QString &key)
 }
 
 } // namespace
+
+const char kRecordColumns[] = "v.id, v.file, v.theme, v.kind, v.ord, v.line, v.end_line, "
+                              "v.source, v.summary, v.title, v.headings, v.images, v.chars";
+
+Record recordOfRow(const QSqlQuery &q)
+{
+    Record r;
+    r.id = q.value(0).toLongLong();
+    r.file = q.value(1).toString();
+    r.theme = q.value(2).toString();
+    r.kind = q.value(3).toString();
+    r.ord = q.value(4).toInt();
+    r.line = q.value(5).toInt();
+    r.endLine = q.value(6).toInt();
+    r.source = q.value(7).toString();
+    r.summary = q.value(8).toString();
+    r.title = q.value(9).toString();
+    for (const QJsonValue &h : jsonArrayOf(q.value(10).toString())) {
+        const QJsonArray a = h.toArray();
+        r.headings.append(Heading{a.at(0).toInt(), a.at(2).toString(), a.at(1).toInt()});
+    }
+    for (const QJsonValue &img : jsonArrayOf(q.value(11).toString()))
+        r.images.append(img.toString());
+    r.chars = q.value(12).toInt();
+    return r;
+}
 
 bool BaseIndex::libraryAllowed(const QString &path)
 {

@@ -3,9 +3,22 @@
 #include "devcommand.h"
 
 #include "domains/base/baseindex.h"
+#include "domains/base/scope.h"
+#include "domains/tp/biblioteka.h"
+#include "folders/registry.h"
+#include "models/basemodel.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
+
+void devcmd::wireBase(const DevContext &ctx)
+{
+    // The index the library tools read is the data folder's, and an order's
+    // tool runs see the libraries its parameters and attached folders allow
+    // (the chat engine does this in the application).
+    BaseModel::useDataFolder(ctx.dataDir);
+    base::setScopeProvider(tp::biblioteka::scopeProvider(ctx.store, folders::Registry::instance()));
+}
 
 namespace {
 

@@ -27,6 +27,9 @@ void out(const QString &text);
 void err(const QString &text);
 // Prints the message to stderr and gives the failing exit code 1.
 int fail(const QString &message);
+// The technical-solutions index of the data folder and the library scope of
+// an order, for the library tools.
+void wireBase(const DevContext &ctx);
 } // namespace devcmd
 
 #define ZMO_DEV_COMMAND(name, usage, fn)                                                       \

@@ -157,6 +157,7 @@ int main(int argc, char **argv)
     OrderStore store(ctx.dataDir + QStringLiteral("/orders"));
     wiring::wireOrderStore(store);
     ctx.store = &store;
+    devcmd::wireBase(ctx);
     const int rc = it.value().fn(ctx);
     // An extraction resumed at loading is finished before the command ends,
     // so that the command leaves none half done.
