@@ -6,8 +6,11 @@
 #include "agent/tools/toolregistry.h"
 #include "domains/an/document.h"
 #include "domains/an/tools.h"
+#include "domains/base/scope.h"
 #include "domains/base/tools.h"
 #include "domains/lkg/document.h"
+#include "domains/tp/baseaccess.h"
+#include "domains/tp/biblioteka.h"
 #include "domains/tp/katalog.h"
 #include "domains/tp/orderhooks.h"
 #include "folders/registry.h"
@@ -84,6 +87,10 @@ ChatEngine *chatEngine(OrderStore &store)
         explicit Engine(OrderStore &store)
         {
             toolTable().registerAll(registry);
+            // The knowledge base reads the technical-solutions index; every
+            // tool run sees the library scope of its order.
+            tp::installBaseAccess(BaseModel::instance()->index());
+            base::setScopeProvider(tp::biblioteka::scopeProvider(&store, folders::Registry::instance()));
             tp::setKatalogRoots([] { return OrdersModel::imageRoots(); });
             ChatEngine::Deps deps;
             deps.store = &store;
