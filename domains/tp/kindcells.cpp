@@ -85,7 +85,7 @@ QString numberRunsText(QList<int> numbers)
     QStringList pieces;
     for (qsizetype i = 0; i < numbers.size();) {
         qsizetype j = i;
-        while (j + 1 < numbers.size() && numbers.at(j + 1) == numbers.at(j) + 1)
+        while (j + 1 < numbers.size() && qint64(numbers.at(j + 1)) == qint64(numbers.at(j)) + 1)
             ++j;
         if (j - i >= 2) {
             pieces.append(QStringLiteral("%1–%2").arg(numbers.at(i)).arg(numbers.at(j)));
@@ -105,7 +105,7 @@ QString dayRunsText(const QSet<int> &days)
     QStringList pieces;
     for (qsizetype i = 0; i < sorted.size();) {
         qsizetype j = i;
-        while (j + 1 < sorted.size() && sorted.at(j + 1) == sorted.at(j) + 1)
+        while (j + 1 < sorted.size() && qint64(sorted.at(j + 1)) == qint64(sorted.at(j)) + 1)
             ++j;
         pieces.append(rangeText(sorted.at(i), sorted.at(j)));
         i = j + 1;

@@ -43,7 +43,7 @@ void setRows(int *rows, int value)
         *rows = value;
 }
 
-QJsonValue rowOf(const ScheduleTask &task, const QJsonArray &cells)
+QJsonValue taskTableRow(const ScheduleTask &task, const QJsonArray &cells)
 {
     return task.group ? QJsonValue(groupRow(cells)) : QJsonValue(cells);
 }
@@ -165,7 +165,7 @@ QJsonObject sequenceTable(const Schedule &schedule)
         columns.append({QStringLiteral("Изпълнителски състав"), 16});
     QJsonArray rows;
     for (const ScheduleTask &t : schedule.tasks)
-        rows.append(rowOf(t, sequenceCells(t, withSpeciality)));
+        rows.append(taskTableRow(t, sequenceCells(t, withSpeciality)));
     return tableObject(
         QStringLiteral("Технологична последователност и взаимна обвързаност на дейностите (по линейния календарен график)"),
         columns, rows);
@@ -201,11 +201,11 @@ QJsonObject stageTable(const Schedule &schedule, int stage, bool withQuantities,
     }
     const ScheduleTask &s = schedule.tasks.at(stage);
     QJsonArray body;
-    body.append(rowOf(s, stageCells(s, withQuantities)));
+    body.append(taskTableRow(s, stageCells(s, withQuantities)));
     for (int i : schedule.descendants(stage)) {
         const ScheduleTask &t = schedule.tasks.at(i);
         if (depth < 1 || t.level <= s.level + depth)
-            body.append(rowOf(t, stageCells(t, withQuantities)));
+            body.append(taskTableRow(t, stageCells(t, withQuantities)));
     }
     setRows(rows, int(body.size()));
     const QString caption =
