@@ -280,4 +280,17 @@ QString formatKssChoice(const KssChoice &choice)
     return choice.file + QStringLiteral(" › ") + choice.sheets.join(QStringLiteral("; "));
 }
 
+QString kssIdFromBasis(const QString &basis)
+{
+    static const QRegularExpression named(
+        QStringLiteral("(?:поз(?:иция)?\\.?|кс[сc][^\\d]{0,12})\\s*(\\d+(?:\\.\\d+)*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dotted(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)+)\\.?\\s*$"));
+    const QRegularExpressionMatch m = named.match(basis);
+    if (m.hasMatch())
+        return m.captured(1);
+    const QRegularExpressionMatch d = dotted.match(basis);
+    return d.hasMatch() ? d.captured(1) : QString();
+}
+
 } // namespace tp

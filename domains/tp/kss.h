@@ -141,4 +141,10 @@ Kss mergeKss(const QList<Kss> &parts);
 KssChoice parseKssChoice(const QString &text);
 QString formatKssChoice(const KssChoice &choice);
 
+// The bill position named in a basis text: the number after "поз", "поз.",
+// "позиция" or after "КСС" and up to twelve non-digits ("КСС № 12" → "12"),
+// else the whole text when it is a dotted number of two parts or more
+// (" 1.2. " → "1.2"); empty otherwise.
+[[nodiscard]] QString kssIdFromBasis(const QString &basis);
+
 } // namespace tp
