@@ -1,6 +1,7 @@
 #include "domains/an/tools.h"
 
 #include "agent/tools/tooltable.h"
+#include "domains/an/readanalyses.h"
 
 namespace an {
 
@@ -15,6 +16,7 @@ void addToolRows(ToolTable &table)
         {46, [] { return new KssPositionsTool; }},
         {47, [] { return new WriteAnalysesTool; }},
         {48, [] { return new CheckAnalysesTool; }},
+        {49, [] { return new ReadAnalysesTool; }},
     });
 }
 

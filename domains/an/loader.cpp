@@ -1,0 +1,105 @@
+#include "domains/an/loader.h"
+
+#include "core/safepath.h"
+#include "domains/an/coverage.h"
+#include "domains/an/document.h"
+#include "domains/an/export.h"
+#include "domains/an/log.h"
+#include "domains/tp/kssload.h"
+#include "formats/docreader.h"
+#include "orders/orderstore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace an {
+
+namespace {
+
+// A Zamrik estimate above this size is passed over like an unreadable file:
+// it is read whole into memory before it is parsed.
+constexpr qint64 kMaxZm7Bytes = qint64(64) * 1024 * 1024;
+
+// The suffix of an input's name after its last point, in lower case; empty
+// when the name has no point.
+QString loaderSuffix(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+Book loaderZm7(const QString &path)
+{
+    // Only a plain file is opened: a pipe or a device would block or never end.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxZm7Bytes) {
+        qCDebug(lcAn) << "Zamrik file passed over (no plain file or over the size limit):" << path;
+        return Book();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Book();
+    const QByteArray bytes = file.read(kMaxZm7Bytes + 1);
+    if (bytes.size() > kMaxZm7Bytes)
+        return Book(); // the file grew after it was measured
+    return parseZm7Analyses(bytes);
+}
+
+// The first sheet named "Анализ…" that yields analyses.
+Book loaderWorkbook(const QString &path)
+{
+    const DocContent content = DocReader::read(path);
+    if (!content.ok)
+        return Book();
+    for (const DocSheet &sheet : content.sheets) {
+        if (!sheet.name.trimmed().toLower().startsWith(QStringLiteral("анализ")))
+            continue;
+        Book book = parseAnalysesSheet(sheet.rows);
+        if (!book.analyses.isEmpty())
+            return book;
+    }
+    return Book();
+}
+
+// The analyses of one input record; an empty book for any other file.
+Book loaderInput(const QString &orderDir, const QJsonObject &input)
+{
+    const QString suffix = loaderSuffix(input.value(QStringLiteral("name")).toString());
+    const bool zm7 = suffix == QLatin1String("zm7") || suffix == QLatin1String("zm7autosave");
+    const bool workbook = suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm")
+                          || suffix == QLatin1String("xls");
+    if (!zm7 && !workbook)
+        return Book();
+    // The record's "file" comes from the order folder on disk: it is joined
+    // through the checked rule, so that it cannot lead out of the order.
+    const QString path = safepath::join(orderDir, input.value(QStringLiteral("file")).toString());
+    if (path.isEmpty())
+        return Book();
+    return zm7 ? loaderZm7(path) : loaderWorkbook(path);
+}
+
+} // namespace
+
+Sourced loadOrderAnalyses(const OrderStore *store, const QString &orderId)
+{
+    if (!store || !store->hasOrder(orderId))
+        return Sourced();
+    int version = 0;
+    Book own = loadBook(store, orderId, &version);
+    if (version >= 1 && !own.analyses.isEmpty())
+        return Sourced{std::move(own), QStringLiteral("КСС с анализи (документът ksa, версия %1)").arg(version)};
+    const QString dir = store->orderDir(orderId);
+    for (const QJsonValue &v : store->inputs(orderId)) {
+        const QJsonObject input = v.toObject();
+        Book book = loaderInput(dir, input);
+        if (book.analyses.isEmpty())
+            continue;
+        matchToKss(book, tp::loadKss(store, orderId, false));
+        return Sourced{std::move(book), input.value(QStringLiteral("name")).toString()};
+    }
+    return Sourced();
+}
+
+} // namespace an
