@@ -8,6 +8,7 @@
 #include "domains/an/tools.h"
 #include "domains/lkg/document.h"
 #include "domains/tp/orderhooks.h"
+#include "domains/tp/tpkinds.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
 #include "models/appsettings.h"
@@ -31,6 +32,7 @@ namespace {
 // when it is built it takes its place here.
 const std::function<void(OrderStore &)> kDocumentKinds[] = {
     [](OrderStore &store) { store.addType(new ParamsDocument(tp::paramsRecognisers())); },
+    tp::addDocumentKinds,  // tp/iziskvania, tp/karta, tp/grafik, tp/glava-NN, tp/osnova-NN
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
 };
