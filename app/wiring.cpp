@@ -13,6 +13,7 @@
 #include "domains/tp/biblioteka.h"
 #include "domains/tp/katalog.h"
 #include "domains/tp/orderhooks.h"
+#include "domains/tp/tpkinds.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
 #include "models/appsettings.h"
@@ -37,6 +38,7 @@ namespace {
 // when it is built it takes its place here.
 const std::function<void(OrderStore &)> kDocumentKinds[] = {
     [](OrderStore &store) { store.addType(new ParamsDocument(tp::paramsRecognisers())); },
+    tp::addDocumentKinds,  // tp/iziskvania, tp/karta, tp/grafik, tp/glava-NN, tp/osnova-NN
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
 };

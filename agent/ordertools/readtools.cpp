@@ -2,6 +2,7 @@
 
 #include "agent/ordertools/ordertools.h"
 #include "domains/tp/chapters.h"
+#include "domains/tp/tpkinds.h"
 #include "orders/orderstore.h"
 
 #include <QJsonArray>
@@ -21,12 +22,12 @@ QJsonObject readStringProperty(const QString &description, int minLength = -1)
     return p;
 }
 
-// The chapter number of a proposal document id: its last two characters.
+// The chapter number of a proposal document id; 1 for the start of a base
+// and for ids without a number.
 int readChapterNumber(const QString &docId)
 {
-    bool ok = false;
-    const int n = docId.right(2).toInt(&ok, 10);
-    return ok && n >= 2 ? n : 1;
+    const int n = tpDocNumber(docId);
+    return n >= 2 ? n : 1;
 }
 
 } // namespace

@@ -108,7 +108,8 @@ private Q_SLOTS:
         QStringList ids;
         for (const DocumentType *t : f.store().types())
             ids << t->id();
-        QCOMPARE(ids, (QStringList{"params", "ksa", "lkg"}));
+        QCOMPARE(ids, (QStringList{"params", "tp/iziskvania", "tp/karta", "tp/grafik", "tp/glava",
+                                    "tp/osnova", "ksa", "lkg"}));
     }
 
     void viewsIgnoreTheRevision()

@@ -79,9 +79,11 @@ void OrderToolsFixture::setFolders(const QJsonArray &folders)
     folders::Registry::useDataFolder(root.path());
 }
 
+// Puts a document in place as an import does: past the chapter write guard
+// (no map is needed), still validated.
 bool OrderToolsFixture::write(const QString &docId, const QString &text)
 {
-    return store->write(order, docId, text, QStringLiteral("тест"), QStringLiteral("тест"), -1);
+    return store->writeUnblocked(order, docId, text, QStringLiteral("тест"), QStringLiteral("тест"), -1);
 }
 
 QJsonObject jsonObject(const char *json)
