@@ -8,11 +8,14 @@
 #include "domains/an/tools.h"
 #include "domains/lkg/document.h"
 #include "domains/tp/orderhooks.h"
+#include "folders/foldertools.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
 #include "models/appsettings.h"
 #include "models/chatengine.h"
 #include "models/chatstore.h"
+#include "models/exporters.h"
+#include "models/exportresult.h"
 #include "models/ordersmodel.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
@@ -34,6 +37,14 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
 };
+
+// save_file's exporter: the orders model's exporters over the chat's store.
+QVariantMap saveFileExport(const OrderStore *store, const QString &orderId, const QString &what,
+                           const QString &format, const QString &path)
+{
+    ResultExporters exporters(store);
+    return exportResult(exporters, orderId, what, format, path);
+}
 
 } // namespace
 
@@ -59,6 +70,7 @@ ToolTable toolTable()
 {
     ToolTable table;
     ordertools::addRows(table);
+    folders::addToolRows(table, &saveFileExport);
     an::addToolRows(table);
     return table;
 }
