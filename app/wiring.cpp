@@ -14,12 +14,15 @@
 #include "domains/tp/katalog.h"
 #include "domains/tp/orderhooks.h"
 #include "domains/tp/tpkinds.h"
+#include "folders/foldertools.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
 #include "models/appsettings.h"
 #include "models/basemodel.h"
 #include "models/chatengine.h"
 #include "models/chatstore.h"
+#include "models/exporters.h"
+#include "models/exportresult.h"
 #include "models/ordersmodel.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
@@ -42,6 +45,14 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
 };
+
+// save_file's exporter: the orders model's exporters over the chat's store.
+QVariantMap saveFileExport(const OrderStore *store, const QString &orderId, const QString &what,
+                           const QString &format, const QString &path)
+{
+    ResultExporters exporters(store);
+    return exportResult(exporters, orderId, what, format, path);
+}
 
 } // namespace
 
@@ -67,6 +78,7 @@ ToolTable toolTable()
 {
     ToolTable table;
     ordertools::addRows(table);
+    folders::addToolRows(table, &saveFileExport);
     an::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     return table;
