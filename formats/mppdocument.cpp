@@ -44,7 +44,7 @@ DocumentCounts documentCount(const Project &p)
 
 QString documentWeekText(const Calendar &c)
 {
-    static const char *const names[] = {"нд", "пн", "вт", "ср", "чт", "пт", "сб"};
+    static const char *const names[] = { "нд", "пн", "вт", "ср", "чт", "пт", "сб" };
     QStringList working;
     QStringList off;
     for (int k = 1; k <= 7; ++k) { // Monday to Sunday
@@ -67,7 +67,7 @@ QString documentWeekText(const Calendar &c)
 void documentAddRow(DocSheet *sheet, const QString &label, const QString &value)
 {
     if (!value.trimmed().isEmpty())
-        sheet->rows.append({label, value});
+        sheet->rows.append({ label, value });
 }
 
 QString documentTasksText(const DocumentCounts &c)
@@ -101,13 +101,14 @@ DocSheet documentProjectSheet(const Project &p, const DocumentCounts &counts)
             documentAddRow(&s, QStringLiteral("Календар „%1“").arg(c.name), documentWeekText(c));
     }
     documentAddRow(&s, QStringLiteral("Работен ден"),
-                   QStringLiteral("%1 ч; седмица %2 ч; месец %3 дни")
-                       .arg(numberText(p.minutesPerDay / 60, 2), numberText(p.minutesPerWeek / 60, 2),
-                            numberText(p.daysPerMonth, 2)));
+        QStringLiteral("%1 ч; седмица %2 ч; месец %3 дни")
+            .arg(numberText(p.minutesPerDay / 60, 2), numberText(p.minutesPerWeek / 60, 2),
+                numberText(p.daysPerMonth, 2)));
     documentAddRow(&s, QStringLiteral("Задачи"), documentTasksText(counts));
     documentAddRow(&s, QStringLiteral("Ресурси"),
-                   QStringLiteral("%1; назначения %2").arg(p.resources.size()).arg(p.assignments.size()));
-    documentAddRow(&s, QStringLiteral("Файл"), QStringLiteral("%1, формат %2").arg(p.application, p.format));
+        QStringLiteral("%1; назначения %2").arg(p.resources.size()).arg(p.assignments.size()));
+    documentAddRow(
+        &s, QStringLiteral("Файл"), QStringLiteral("%1, формат %2").arg(p.application, p.format));
     for (const QString &w : p.warnings)
         documentAddRow(&s, QStringLiteral("Бележка"), w);
     return s;
@@ -140,18 +141,14 @@ QStringList documentTaskRow(const Project &p, const Task &t, const QStringList &
         kind += QStringLiteral(", ръчна");
     if (!t.active)
         kind += QStringLiteral(", неактивна");
-    QStringList row = {QString::number(t.id),
-                       QString::number(t.outlineLevel),
-                       t.name.simplified(),
-                       kind,
-                       durationText(t.duration, t.durationUnits, t.estimated, p),
-                       dateText(t.start, p, false),
-                       dateText(t.finish, p, true),
-                       numberText(t.percentComplete, 2),
-                       predecessorsText(t, p),
-                       t.resourceNames.join(QStringLiteral("; ")),
-                       t.summary ? QString() : t.critical ? QStringLiteral("да") : QStringLiteral("не"),
-                       t.summary ? QString() : durationText(t.totalSlack, QStringLiteral("d"), false, p)};
+    QStringList row = { QString::number(t.id), QString::number(t.outlineLevel), t.name.simplified(),
+        kind, durationText(t.duration, t.durationUnits, t.estimated, p),
+        dateText(t.start, p, false), dateText(t.finish, p, true), numberText(t.percentComplete, 2),
+        predecessorsText(t, p), t.resourceNames.join(QStringLiteral("; ")),
+        t.summary        ? QString()
+            : t.critical ? QStringLiteral("да")
+                         : QStringLiteral("не"),
+        t.summary ? QString() : durationText(t.totalSlack, QStringLiteral("d"), false, p) };
     for (const QString &field : fields)
         row << documentFieldCell(t, field);
     row << t.notes.simplified();
@@ -161,12 +158,10 @@ QStringList documentTaskRow(const Project &p, const Task &t, const QStringList &
 DocSheet documentTaskSheet(const Project &p)
 {
     const QStringList fields = documentFieldColumns(p);
-    QStringList header = {QStringLiteral("№"),           QStringLiteral("Ниво"),
-                          QStringLiteral("Име"),         QStringLiteral("Вид"),
-                          QStringLiteral("Продължителност"), QStringLiteral("Начало"),
-                          QStringLiteral("Край"),        QStringLiteral("% завършено"),
-                          QStringLiteral("Предшественици"), QStringLiteral("Ресурси"),
-                          QStringLiteral("Критична"),    QStringLiteral("Резерв")};
+    QStringList header = { QStringLiteral("№"), QStringLiteral("Ниво"), QStringLiteral("Име"),
+        QStringLiteral("Вид"), QStringLiteral("Продължителност"), QStringLiteral("Начало"),
+        QStringLiteral("Край"), QStringLiteral("% завършено"), QStringLiteral("Предшественици"),
+        QStringLiteral("Ресурси"), QStringLiteral("Критична"), QStringLiteral("Резерв") };
     for (const QString &field : fields)
         header << fieldTitle(p, field);
     header << QStringLiteral("Бележки");
@@ -187,16 +182,16 @@ DocSheet documentResourceSheet(const Project &p)
         ++assigned[a.resourceUid];
     DocSheet s;
     s.name = QStringLiteral("Ресурси");
-    s.rows.append({QStringLiteral("№"), QStringLiteral("Име"), QStringLiteral("Вид"),
-                   QStringLiteral("Макс. единици"), QStringLiteral("Група"), QStringLiteral("Задачи")});
+    s.rows.append({ QStringLiteral("№"), QStringLiteral("Име"), QStringLiteral("Вид"),
+        QStringLiteral("Макс. единици"), QStringLiteral("Група"), QStringLiteral("Задачи") });
     for (const Resource &r : p.resources) {
-        const QString kind = r.type == 1   ? QStringLiteral("материал")
-                             : r.type == 2 ? QStringLiteral("разход")
-                                           : QStringLiteral("труд");
-        const QString units = r.type == 0 ? numberText(r.maxUnits * 100, 2) + QLatin1Char('%')
-                                          : r.materialLabel;
-        s.rows.append({QString::number(r.id), r.name, kind, units, r.group,
-                       QString::number(assigned.value(r.uid))});
+        const QString kind = r.type == 1 ? QStringLiteral("материал")
+            : r.type == 2                ? QStringLiteral("разход")
+                                         : QStringLiteral("труд");
+        const QString units
+            = r.type == 0 ? numberText(r.maxUnits * 100, 2) + QLatin1Char('%') : r.materialLabel;
+        s.rows.append({ QString::number(r.id), r.name, kind, units, r.group,
+            QString::number(assigned.value(r.uid)) });
     }
     return s;
 }

@@ -22,7 +22,10 @@ struct DumpFile
     PropMap props; // the project storage's "/Props"
 
     QByteArray stream(const QString &path) const { return file->stream(path); }
-    QString dir(const QString &table) const { return format.projectStorage + QLatin1Char('/') + table; }
+    QString dir(const QString &table) const
+    {
+        return format.projectStorage + QLatin1Char('/') + table;
+    }
 };
 
 // Fills %1 … %99 in one pass, so that a filled-in text is never filled again.
@@ -60,7 +63,7 @@ QString dumpPadded(qint64 v, int width)
 
 QString dumpShortest(double v)
 {
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+    return QString::number(v, 'f', QLocale::FloatingPointShortest);
 }
 
 // An unsigned decimal argument; 0 when it is none; values are capped far
@@ -94,7 +97,7 @@ QString dumpLinkText(const Link &l)
     QString lag;
     if (l.lagRaw != 0)
         lag = (l.lagRaw > 0 ? QStringLiteral("+") : QString()) + QString::number(l.lagRaw)
-              + QLatin1Char('/') + l.lagUnits;
+            + QLatin1Char('/') + l.lagUnits;
     return QString::number(l.predecessorUid) + l.type + lag;
 }
 
@@ -104,28 +107,31 @@ QString dumpTaskLine(const Task &t)
     for (const Link &l : t.predecessors)
         links << dumpLinkText(l);
     const QString minuteForm = QStringLiteral("yyyy-MM-dd'T'HH:mm");
-    return dumpFill(QStringLiteral("%1\t%2\t%3\t%4%5%6\t%7\t%8\t%9\t[%10]\t[%11]\t%12 | %13 | %14\n"),
-                    {QString::number(t.id), QString::number(t.uid), QString::number(t.outlineLevel),
-                     dumpShortest(t.duration), t.durationUnits,
-                     t.estimated ? QStringLiteral("?") : QString(),
-                     t.start.isValid() ? t.start.toString(minuteForm) : QString(),
-                     t.finish.isValid() ? t.finish.toString(minuteForm) : QString(),
-                     dumpShortest(t.percentComplete), links.join(QLatin1Char(';')),
-                     t.resourceNames.join(QLatin1Char(';')),
-                     t.isNull ? QStringLiteral("(празен ред)") : t.name.left(50),
-                     hexBytes(t.fixedMeta, 8, 20),
-                     hexBytes(t.fixed2Meta, 8, 8) + QStringLiteral(" | ред=")
-                         + QString::number(t.row, 'f', 6)});
+    return dumpFill(
+        QStringLiteral("%1\t%2\t%3\t%4%5%6\t%7\t%8\t%9\t[%10]\t[%11]\t%12 | %13 | %14\n"),
+        { QString::number(t.id), QString::number(t.uid), QString::number(t.outlineLevel),
+            dumpShortest(t.duration), t.durationUnits,
+            t.estimated ? QStringLiteral("?") : QString(),
+            t.start.isValid() ? t.start.toString(minuteForm) : QString(),
+            t.finish.isValid() ? t.finish.toString(minuteForm) : QString(),
+            dumpShortest(t.percentComplete), links.join(QLatin1Char(';')),
+            t.resourceNames.join(QLatin1Char(';')),
+            t.isNull ? QStringLiteral("(празен ред)") : t.name.left(50),
+            hexBytes(t.fixedMeta, 8, 20),
+            hexBytes(t.fixed2Meta, 8, 8) + QStringLiteral(" | ред=")
+                + QString::number(t.row, 'f', 6) });
 }
 
 QString dumpCalendarLine(const Calendar &c)
 {
     QString days;
     for (size_t d = 0; d < 7; ++d)
-        days += c.inherited[d] ? QLatin1Char('.') : c.working[d] ? QLatin1Char('1') : QLatin1Char('0');
+        days += c.inherited[d] ? QLatin1Char('.')
+            : c.working[d]     ? QLatin1Char('1')
+                               : QLatin1Char('0');
     return QStringLiteral("  календар %1 „%2“ основа %3 ресурс %4 дни %5 изключения %6\n")
-        .arg(QString::number(c.uid), c.name, QString::number(c.baseUid), QString::number(c.resourceUid),
-             days, QString::number(c.exceptions.size()));
+        .arg(QString::number(c.uid), c.name, QString::number(c.baseUid),
+            QString::number(c.resourceUid), days, QString::number(c.exceptions.size()));
 }
 
 QString dumpTasks(const DumpFile &f)
@@ -134,10 +140,10 @@ QString dumpTasks(const DumpFile &f)
     QString out = dumpFill(
         QStringLiteral("ok=%1 %2 | %3 | начало %4 край %5 | задачи %6, ресурси %7, назначения %8, "
                        "календари %9 | %10\n"),
-        {p.ok ? QStringLiteral("1") : QStringLiteral("0"), p.error, p.title, dumpIso(p.start),
-         dumpIso(p.finish), QString::number(p.tasks.size()), QString::number(p.resources.size()),
-         QString::number(p.assignments.size()), QString::number(p.calendars.size()),
-         p.warnings.join(QStringLiteral("; "))});
+        { p.ok ? QStringLiteral("1") : QStringLiteral("0"), p.error, p.title, dumpIso(p.start),
+            dumpIso(p.finish), QString::number(p.tasks.size()), QString::number(p.resources.size()),
+            QString::number(p.assignments.size()), QString::number(p.calendars.size()),
+            p.warnings.join(QStringLiteral("; ")) });
     for (auto it = p.fieldAliases.cbegin(); it != p.fieldAliases.cend(); ++it)
         out += QStringLiteral("  %1 = „%2“\n").arg(it.key(), it.value());
     for (const Calendar &c : p.calendars)
@@ -156,7 +162,8 @@ QString dumpTree(const DumpFile &f)
 QString dumpValue(const QByteArray &value)
 {
     const QString text = utf16Text(value);
-    const bool printable = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+    const bool printable
+        = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
     if (text.size() >= 2 && 2 * text.size() + 2 >= value.size() && printable)
         return QStringLiteral("„%1“").arg(text.left(80));
     QString out = hexBytes(value, 0, 24);
@@ -174,7 +181,7 @@ QString dumpProps(const DumpFile &f, const QString &path)
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         out += QStringLiteral("%1 (0x%2) [%3]: %4\n")
                    .arg(QString::number(it.key()), dumpHex8(quint32(it.key())),
-                        QString::number(it.value().size()), dumpValue(it.value()));
+                       QString::number(it.value().size()), dumpValue(it.value()));
     return out;
 }
 
@@ -188,10 +195,10 @@ qint64 dumpCalendarException(const QByteArray &d, qint64 r, QString *out)
     const qint64 textEnd = length < 0 ? d.size() : qMin<qint64>(r + 92 + length, d.size());
     const QString name = utf16Text(d.mid(r + 92, qMax<qint64>(0, textEnd - (r + 92))));
     *out += dumpFill(QStringLiteral("  %1–%2 периоди %3 вид %4 | %5 | „%6“\n"),
-                     {base.addDays(lebytes::u16(d, r)).toString(QStringLiteral("dd.MM.yyyy")),
-                      base.addDays(lebytes::u16(d, r + 2)).toString(QStringLiteral("dd.MM.yyyy")),
-                      QString::number(lebytes::u16(d, r + 14)), QString::number(lebytes::u16(d, r + 72)),
-                      hexBytes(d, r, 16) + QStringLiteral(" … ") + hexBytes(d, r + 68, 24), name});
+        { base.addDays(lebytes::u16(d, r)).toString(QStringLiteral("dd.MM.yyyy")),
+            base.addDays(lebytes::u16(d, r + 2)).toString(QStringLiteral("dd.MM.yyyy")),
+            QString::number(lebytes::u16(d, r + 14)), QString::number(lebytes::u16(d, r + 72)),
+            hexBytes(d, r, 16) + QStringLiteral(" … ") + hexBytes(d, r + 68, 24), name });
     if (length < 0 || length >= 2049)
         return -1;
     return r + 92 + length;
@@ -212,7 +219,7 @@ QString dumpCalx(const DumpFile &f)
         const int n = lebytes::u16(d, 420);
         out += QStringLiteral("календар %1 „%2“: %3 изключения, данни %4 байта\n")
                    .arg(QString::number(uid), varText(data, index, int(uid), 1), QString::number(n),
-                        QString::number(d.size()));
+                       QString::number(d.size()));
         qint64 r = 424;
         for (int k = 0; k < n && r >= 0 && r + 92 <= d.size(); ++k)
             r = dumpCalendarException(d, r, &out);
@@ -252,8 +259,8 @@ QString dumpGrep(const DumpFile &f, const QString &entry)
     QStringList offsets;
     for (const qint64 at : dumpHits(bytes, pattern, 40))
         offsets << QString::number(at);
-    return QStringLiteral("--- %1 (%2 байта): %3\n").arg(path, QString::number(bytes.size()),
-                                                         offsets.join(QLatin1Char(' ')));
+    return QStringLiteral("--- %1 (%2 байта): %3\n")
+        .arg(path, QString::number(bytes.size()), offsets.join(QLatin1Char(' ')));
 }
 
 QString dumpFind(const DumpFile &f, const QString &text)
@@ -276,21 +283,22 @@ QString dumpFind(const DumpFile &f, const QString &text)
         if (!hits.isEmpty())
             out += QStringLiteral("  свойство %1 (0x%2), %3 байта, @ %4\n")
                        .arg(QString::number(it.key()), dumpHex8(quint32(it.key())),
-                            QString::number(it.value().size()), QString::number(hits.first()));
+                           QString::number(it.value().size()), QString::number(hits.first()));
     }
     return out;
 }
 
 // A header of the title, the length and the offset from the "@offset+length"
 // part of "prop:" and "hex:", then 16 bytes a line.
-QString dumpBytes(const QString &pattern, const QString &title, const QByteArray &bytes,
-                  const QString &range)
+QString dumpBytes(
+    const QString &pattern, const QString &title, const QByteArray &bytes, const QString &range)
 {
     const qint64 offset = dumpNumber(range.section(QLatin1Char('+'), 0, 0));
     const bool hasLength = range.contains(QLatin1Char('+'));
     const QString lengthText = range.section(QLatin1Char('+'), 1);
     const qint64 length = !hasLength || lengthText.isEmpty() ? 256 : dumpNumber(lengthText);
-    QString out = dumpFill(pattern, {title, QString::number(bytes.size()), QString::number(offset)});
+    QString out
+        = dumpFill(pattern, { title, QString::number(bytes.size()), QString::number(offset) });
     const qint64 end = qMin<qint64>(offset + length, bytes.size());
     for (qint64 pos = offset; pos < end; pos += 16)
         out += QStringLiteral("%1  %2\n").arg(dumpPadded(pos, 6), hexBytes(bytes, pos, 16));
@@ -301,14 +309,14 @@ QString dumpProp(const DumpFile &f, const QString &arg)
 {
     const QString id = arg.section(QLatin1Char('@'), 0, 0);
     return dumpBytes(QStringLiteral("--- свойство %1 (%2 байта) от %3:\n"), id, dumpProperty(f, id),
-                     arg.section(QLatin1Char('@'), 1));
+        arg.section(QLatin1Char('@'), 1));
 }
 
 QString dumpHexStream(const DumpFile &f, const QString &arg)
 {
     const QString path = arg.section(QLatin1Char('@'), 0, 0);
     return dumpBytes(QStringLiteral("--- %1 (%2 байта) от %3:\n"), path, f.stream(path),
-                     arg.section(QLatin1Char('@'), 1));
+        arg.section(QLatin1Char('@'), 1));
 }
 
 QString dumpMap(const DumpFile &f, const QString &arg)
@@ -318,14 +326,15 @@ QString dumpMap(const DumpFile &f, const QString &arg)
                       .arg(arg, QString::number(v.size()), QString::number(v.size() / 28));
     for (qint64 k = 0; (k + 1) * 28 <= v.size(); ++k) {
         const qint64 r = k * 28;
-        out += dumpFill(
-            QStringLiteral("%1: mask=%2 off=%3 b6=%4 w8=%5 field=0x%6 (%7) w16=%8 cat=0x%9 size=%10 w24=%11\n"),
-            {dumpPadded(k, 4), dumpHex8(lebytes::u32(v, r)), QString::number(lebytes::u16(v, r + 4)),
-             QString::number(lebytes::u16(v, r + 6)), QString::number(lebytes::u32(v, r + 8)),
-             dumpHex8(lebytes::u32(v, r + 12)), QString::number(lebytes::u16(v, r + 12)),
-             QString::number(lebytes::u32(v, r + 16)),
-             QStringLiteral("%1").arg(lebytes::u16(v, r + 20), 2, 16, QLatin1Char('0')),
-             QString::number(lebytes::u16(v, r + 22)), QString::number(lebytes::u32(v, r + 24))});
+        out += dumpFill(QStringLiteral("%1: mask=%2 off=%3 b6=%4 w8=%5 field=0x%6 (%7) w16=%8 "
+                                       "cat=0x%9 size=%10 w24=%11\n"),
+            { dumpPadded(k, 4), dumpHex8(lebytes::u32(v, r)),
+                QString::number(lebytes::u16(v, r + 4)), QString::number(lebytes::u16(v, r + 6)),
+                QString::number(lebytes::u32(v, r + 8)), dumpHex8(lebytes::u32(v, r + 12)),
+                QString::number(lebytes::u16(v, r + 12)), QString::number(lebytes::u32(v, r + 16)),
+                QStringLiteral("%1").arg(lebytes::u16(v, r + 20), 2, 16, QLatin1Char('0')),
+                QString::number(lebytes::u16(v, r + 22)),
+                QString::number(lebytes::u32(v, r + 24)) });
     }
     return out;
 }
@@ -334,7 +343,8 @@ QString dumpSlice(const QString &prefix, const QByteArray &slice)
 {
     QString out;
     for (qint64 pos = 0; pos < slice.size(); pos += 32)
-        out += QStringLiteral("%1%2  %3\n").arg(prefix, dumpPadded(pos, 4), hexBytes(slice, pos, 32));
+        out += QStringLiteral("%1%2  %3\n")
+                   .arg(prefix, dumpPadded(pos, 4), hexBytes(slice, pos, 32));
     return out;
 }
 
@@ -349,10 +359,10 @@ struct DumpBlock
 DumpBlock dumpBlock(const DumpFile &f, const QString &dir, const QString &prefix, int recordSize)
 {
     DumpBlock b;
-    (void)readMetaItems(f.stream(dir + QStringLiteral("/") + prefix + QStringLiteral("Meta")), recordSize,
-                        &b.meta);
-    splitFixedData(b.meta, f.stream(dir + QStringLiteral("/") + prefix + QStringLiteral("Data")), &b.slices,
-                   &b.offsets);
+    (void)readMetaItems(
+        f.stream(dir + QStringLiteral("/") + prefix + QStringLiteral("Meta")), recordSize, &b.meta);
+    splitFixedData(b.meta, f.stream(dir + QStringLiteral("/") + prefix + QStringLiteral("Data")),
+        &b.slices, &b.offsets);
     return b;
 }
 
@@ -360,18 +370,23 @@ QString dumpRec(const DumpFile &f, const QString &entry)
 {
     const QStringList parts = entry.split(QLatin1Char(':'));
     const QString dir = f.dir(parts.value(1));
-    const DumpBlock fixed = dumpBlock(f, dir, QStringLiteral("Fixed"), int(dumpNumber(parts.value(2))));
+    const int recordSize = int(qMin<qint64>(dumpNumber(parts.value(2)), 1 << 30));
+    const DumpBlock fixed = dumpBlock(f, dir, QStringLiteral("Fixed"), recordSize);
     const qint64 n = fixed.meta.size();
     const qint64 r2 = n >= 1 ? (f.stream(dir + QStringLiteral("/Fixed2Meta")).size() - 16) / n : 0;
-    const DumpBlock fixed2 = dumpBlock(f, dir, QStringLiteral("Fixed2"), r2 > 0 ? int(r2) : 1);
+    const DumpBlock fixed2
+        = dumpBlock(f, dir, QStringLiteral("Fixed2"), r2 > 0 ? int(qMin<qint64>(r2, 1 << 30)) : 1);
     QString out = QStringLiteral("--- %1: %2 записа; мета2 по %3 байта (%4 записа)\n")
-                      .arg(dir, QString::number(n), QString::number(r2), QString::number(fixed2.meta.size()));
+                      .arg(dir, QString::number(n), QString::number(r2),
+                          QString::number(fixed2.meta.size()));
     const qint64 from = qBound<qint64>(-(1LL << 40), parts.value(3).toLongLong(), 1LL << 40);
     const qint64 count = qBound<qint64>(-(1LL << 40), parts.value(4).toLongLong(), 1LL << 40);
     for (qint64 i = qMax<qint64>(from, 0); i < qMin(from + count, n); ++i) {
-        out += QStringLiteral("[%1] мета: %2\n").arg(QString::number(i), hexBytes(fixed.meta.at(i), 0, 64));
+        out += QStringLiteral("[%1] мета: %2\n")
+                   .arg(QString::number(i), hexBytes(fixed.meta.at(i), 0, 64));
         out += QStringLiteral("     данни (%1 б. от %2):\n")
-                   .arg(QString::number(fixed.slices.at(i).size()), QString::number(fixed.offsets.at(i)));
+                   .arg(QString::number(fixed.slices.at(i).size()),
+                       QString::number(fixed.offsets.at(i)));
         out += dumpSlice(QStringLiteral("       "), fixed.slices.at(i));
         if (i < fixed2.meta.size()) {
             out += QStringLiteral("     мета2: %1\n").arg(hexBytes(fixed2.meta.at(i), 0, 96));
@@ -413,7 +428,7 @@ QString dumpVar(const DumpFile &f, const QString &entry)
         shown << QString::number(uids.at(i));
     QString out = QStringLiteral("--- %1: %2 записа с данни, %3 полета; номера: %4…\n")
                       .arg(dir, QString::number(uids.size()), QString::number(index.offsets.size()),
-                           shown.join(QLatin1Char(' ')));
+                          shown.join(QLatin1Char(' ')));
     QList<quint64> keys = index.offsets.keys();
     std::sort(keys.begin(), keys.end());
     QMap<int, int> perType;
@@ -427,10 +442,11 @@ QString dumpVar(const DumpFile &f, const QString &entry)
         const QByteArray value = varBytes(data, index, int(uid), type);
         const QString text = utf16Text(value);
         const QString shownText = text.size() >= 2 && 2 * text.size() + 2 >= value.size()
-                                      ? QStringLiteral("  „%1“").arg(text.left(70))
-                                      : QString();
+            ? QStringLiteral("  „%1“").arg(text.left(70))
+            : QString();
         out += QStringLiteral("  %1 [%2]: %3%4\n")
-                   .arg(QString::number(type), QString::number(value.size()), hexBytes(value, 0, 24), shownText);
+                   .arg(QString::number(type), QString::number(value.size()),
+                       hexBytes(value, 0, 24), shownText);
     }
     for (auto it = perType.cbegin(); it != perType.cend(); ++it)
         out += QStringLiteral("  вид %1: %2\n").arg(it.key()).arg(it.value());
@@ -456,7 +472,8 @@ QString dumpHeader(const CfbFile &file, DumpFile *f)
             last = name;
     }
     const CompObj comp = last.isEmpty() ? CompObj() : readCompObj(file.stream(last));
-    QString out = QStringLiteral("Програма: %1; формат: %2\n").arg(comp.application, comp.formatString);
+    QString out
+        = QStringLiteral("Програма: %1; формат: %2\n").arg(comp.application, comp.formatString);
     if (!detectFormat(comp.formatString, &f->format))
         out += QStringLiteral("Непознат формат.\n");
     (void)readProps(f->stream(f->dir(QStringLiteral("Props"))), &f->props);

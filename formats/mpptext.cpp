@@ -50,7 +50,7 @@ QList<std::pair<QDate, QDate>> CalendarException::dates(int maxRanges) const
     if (recurrence == 3 || recurrence == 5)
         return ranges;
     if (recurrence <= 1 || (recurrence == 7 && period <= 1)) {
-        ranges.append({from, to});
+        ranges.append({ from, to });
         return ranges;
     }
     const qint64 last = qMin<qint64>(from.daysTo(to), kMaxScannedDays);
@@ -65,7 +65,7 @@ QList<std::pair<QDate, QDate>> CalendarException::dates(int maxRanges) const
         if (!ranges.isEmpty() && ranges.last().second.addDays(1) == day)
             ranges.last().second = day;
         else
-            ranges.append({day, day});
+            ranges.append({ day, day });
     }
     return ranges;
 }
@@ -111,12 +111,18 @@ const Resource *Project::resourceByUid(int uid) const
 QString unitsName(const QString &units)
 {
     static const QHash<QString, QString> names = {
-        {QStringLiteral("m"), QStringLiteral("мин")},       {QStringLiteral("h"), QStringLiteral("ч")},
-        {QStringLiteral("d"), QStringLiteral("д")},         {QStringLiteral("w"), QStringLiteral("сед")},
-        {QStringLiteral("mo"), QStringLiteral("мес")},      {QStringLiteral("em"), QStringLiteral("кал. мин")},
-        {QStringLiteral("eh"), QStringLiteral("кал. ч")},   {QStringLiteral("ed"), QStringLiteral("кал. д")},
-        {QStringLiteral("ew"), QStringLiteral("кал. сед")}, {QStringLiteral("emo"), QStringLiteral("кал. мес")},
-        {QStringLiteral("%"), QStringLiteral("%")},         {QStringLiteral("e%"), QStringLiteral("%")},
+        { QStringLiteral("m"), QStringLiteral("мин") },
+        { QStringLiteral("h"), QStringLiteral("ч") },
+        { QStringLiteral("d"), QStringLiteral("д") },
+        { QStringLiteral("w"), QStringLiteral("сед") },
+        { QStringLiteral("mo"), QStringLiteral("мес") },
+        { QStringLiteral("em"), QStringLiteral("кал. мин") },
+        { QStringLiteral("eh"), QStringLiteral("кал. ч") },
+        { QStringLiteral("ed"), QStringLiteral("кал. д") },
+        { QStringLiteral("ew"), QStringLiteral("кал. сед") },
+        { QStringLiteral("emo"), QStringLiteral("кал. мес") },
+        { QStringLiteral("%"), QStringLiteral("%") },
+        { QStringLiteral("e%"), QStringLiteral("%") },
     };
     return names.value(units, QStringLiteral("д"));
 }
@@ -143,9 +149,8 @@ double durationValue(double minutes, const QString &units, const Project &projec
 
 QString durationText(double minutes, const QString &units, bool estimated, const Project &project)
 {
-    return QStringLiteral("%1 %2%3")
-        .arg(numberText(durationValue(minutes, units, project), 2), unitsName(units),
-             estimated ? QStringLiteral("?") : QString());
+    return QStringLiteral("%1 %2%3").arg(numberText(durationValue(minutes, units, project), 2),
+        unitsName(units), estimated ? QStringLiteral("?") : QString());
 }
 
 QString numberText(double value, int decimals)
@@ -169,7 +174,8 @@ QString linkText(const Link &link, const Project &project)
     QString text = link.type;
     if (link.lagRaw == 0)
         return text;
-    const bool percent = link.lagUnits == QLatin1String("%") || link.lagUnits == QLatin1String("e%");
+    const bool percent
+        = link.lagUnits == QLatin1String("%") || link.lagUnits == QLatin1String("e%");
     double value = link.lagRaw / 10.0;
     if (!percent)
         value = durationValue(value, link.lagUnits, project);
@@ -192,9 +198,14 @@ QString predecessorsText(const Task &task, const Project &project)
 QString constraintName(int value)
 {
     static const char *const names[] = {
-        "възможно най-рано",        "възможно най-късно",        "да започне на",
-        "да завърши на",            "да започне не по-рано от",  "да започне не по-късно от",
-        "да завърши не по-рано от", "да завърши не по-късно от",
+        "възможно най-рано",
+        "възможно най-късно",
+        "да започне на",
+        "да завърши на",
+        "да започне не по-рано от",
+        "да започне не по-късно от",
+        "да завърши не по-рано от",
+        "да завърши не по-късно от",
     };
     if (value < 0 || value > 7)
         return QString::number(value);
@@ -271,8 +282,8 @@ QString dateText(const QDateTime &dateTime, const Project &project, bool finish)
     const QTime time = dateTime.time();
     const int minutes = time.hour() * 60 + time.minute();
     const int usual = finish ? project.defaultFinish : project.defaultStart;
-    return dateTime.toString(minutes == usual ? QStringLiteral("dd.MM.yyyy")
-                                              : QStringLiteral("dd.MM.yyyy HH:mm"));
+    return dateTime.toString(
+        minutes == usual ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
 } // namespace mpp

@@ -34,25 +34,34 @@ QString xmlTimeOfDay(int minutes)
 // not finite, or beyond any schedule, count as 0.
 QString xmlDuration(double minutes)
 {
-    const qint64 whole = std::isfinite(minutes) && std::abs(minutes) < 1e15 ? std::llround(minutes) : 0;
+    const qint64 whole
+        = std::isfinite(minutes) && std::abs(minutes) < 1e15 ? std::llround(minutes) : 0;
     return QStringLiteral("PT%1H%2M0S").arg(whole / 60).arg(std::abs(whole % 60));
 }
 
 int xmlDurationFormat(const QString &units, bool estimated)
 {
     static const QHash<QString, int> codes = {
-        {QStringLiteral("m"), 3},   {QStringLiteral("em"), 4},   {QStringLiteral("h"), 5},
-        {QStringLiteral("eh"), 6},  {QStringLiteral("d"), 7},    {QStringLiteral("ed"), 8},
-        {QStringLiteral("w"), 9},   {QStringLiteral("ew"), 10},  {QStringLiteral("mo"), 11},
-        {QStringLiteral("emo"), 12}, {QStringLiteral("%"), 19},  {QStringLiteral("e%"), 20},
+        { QStringLiteral("m"), 3 },
+        { QStringLiteral("em"), 4 },
+        { QStringLiteral("h"), 5 },
+        { QStringLiteral("eh"), 6 },
+        { QStringLiteral("d"), 7 },
+        { QStringLiteral("ed"), 8 },
+        { QStringLiteral("w"), 9 },
+        { QStringLiteral("ew"), 10 },
+        { QStringLiteral("mo"), 11 },
+        { QStringLiteral("emo"), 12 },
+        { QStringLiteral("%"), 19 },
+        { QStringLiteral("e%"), 20 },
     };
     return codes.value(units, 7) + (estimated ? 32 : 0);
 }
 
 int xmlLinkType(const QString &type)
 {
-    static const QStringList types = {QStringLiteral("FF"), QStringLiteral("FS"), QStringLiteral("SF"),
-                                      QStringLiteral("SS")};
+    static const QStringList types = { QStringLiteral("FF"), QStringLiteral("FS"),
+        QStringLiteral("SF"), QStringLiteral("SS") };
     return int(types.indexOf(type));
 }
 
@@ -75,7 +84,10 @@ public:
         if (value.isValid())
             w.writeTextElement(name, value.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
     }
-    void duration(const QString &name, double minutes) { w.writeTextElement(name, xmlDuration(minutes)); }
+    void duration(const QString &name, double minutes)
+    {
+        w.writeTextElement(name, xmlDuration(minutes));
+    }
     void start(const QString &name) { w.writeStartElement(name); }
     void end() { w.writeEndElement(); }
 
@@ -137,9 +149,8 @@ QStringList xmlCustomFields(const Project &p)
             add(it.key());
     }
     names.removeIf([](const QString &name) { return customFieldId(name) == 0; });
-    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return customFieldId(a) < customFieldId(b);
-    });
+    std::stable_sort(names.begin(), names.end(),
+        [](const QString &a, const QString &b) { return customFieldId(a) < customFieldId(b); });
     return names;
 }
 

@@ -25,7 +25,7 @@ mpp::Project docProject(const QList<mpp::Task> &rows = {})
     p.ok = true;
     p.application = QStringLiteral("Microsoft Project 2010");
     p.format = QStringLiteral("MPP14");
-    p.tasks = {docTask(0, 0, QStringLiteral("Проект"))};
+    p.tasks = { docTask(0, 0, QStringLiteral("Проект")) };
     p.tasks += rows;
     return p;
 }
@@ -61,7 +61,7 @@ private slots:
     {
         mpp::Project p;
         p.error = QStringLiteral("Това не е файл на Microsoft Project.");
-        p.warnings = {QStringLiteral("x")};
+        p.warnings = { QStringLiteral("x") };
         const DocContent c = mpp::toDocument(p);
         QVERIFY(!c.ok);
         QCOMPARE(c.error, p.error);
@@ -80,7 +80,7 @@ private slots:
         p.start = QDateTime(QDate(2025, 2, 3), QTime(8, 0));
         p.finish = QDateTime(QDate(2025, 3, 3), QTime(12, 0));
         p.calendarName = QStringLiteral("Стандартен");
-        p.warnings = {QStringLiteral("Първо."), QStringLiteral("  "), QStringLiteral("Второ.")};
+        p.warnings = { QStringLiteral("Първо."), QStringLiteral("  "), QStringLiteral("Второ.") };
         const DocContent c = mpp::toDocument(p);
         QVERIFY(c.ok);
         QCOMPARE(c.kind, QStringLiteral("table"));
@@ -90,20 +90,24 @@ private slots:
         QCOMPARE(projectRow(c, QStringLiteral("Начало")), QStringLiteral("03.02.2025"));
         QCOMPARE(projectRow(c, QStringLiteral("Край")), QStringLiteral("03.03.2025 12:00"));
         QCOMPARE(projectRow(c, QStringLiteral("Към дата (status date)")), QStringLiteral("-"));
-        QCOMPARE(projectRow(c, QStringLiteral("Работен ден")), QStringLiteral("8 ч; седмица 40 ч; месец 20 дни"));
+        QCOMPARE(projectRow(c, QStringLiteral("Работен ден")),
+            QStringLiteral("8 ч; седмица 40 ч; месец 20 дни"));
         QCOMPARE(projectRow(c, QStringLiteral("Ресурси")), QStringLiteral("0; назначения 0"));
-        QCOMPARE(projectRow(c, QStringLiteral("Файл")), QStringLiteral("Microsoft Project 2010, формат MPP14"));
-        QCOMPARE(c.sheets.at(0).rows.last(), (QStringList {QStringLiteral("Бележка"), QStringLiteral("Второ.")}));
-        QCOMPARE(c.sheets.at(0).rows.at(c.sheets.at(0).rows.size() - 2).value(1), QStringLiteral("Първо."));
+        QCOMPARE(projectRow(c, QStringLiteral("Файл")),
+            QStringLiteral("Microsoft Project 2010, формат MPP14"));
+        QCOMPARE(c.sheets.at(0).rows.last(),
+            (QStringList { QStringLiteral("Бележка"), QStringLiteral("Второ.") }));
+        QCOMPARE(c.sheets.at(0).rows.at(c.sheets.at(0).rows.size() - 2).value(1),
+            QStringLiteral("Първо."));
         QCOMPARE(c.note, QStringLiteral("Първо.    Второ."));
         QVERIFY(c.text.startsWith(QStringLiteral("## Проект\nЗаглавие |   Ремонт  \n")));
-        QVERIFY(c.text.contains(
-            QStringLiteral("\n\n## Задачи\n№ | Ниво | Име | Вид | Продължителност | Начало | Край | % завършено | "
-                           "Предшественици | Ресурси | Критична | Резерв | Бележки")));
+        QVERIFY(c.text.contains(QStringLiteral(
+            "\n\n## Задачи\n№ | Ниво | Име | Вид | Продължителност | Начало | Край | % завършено | "
+            "Предшественици | Ресурси | Критична | Резерв | Бележки")));
 
         p.minutesPerDay = 450;
         QCOMPARE(projectRow(mpp::toDocument(p), QStringLiteral("Работен ден")),
-                 QStringLiteral("7,5 ч; седмица 40 ч; месец 20 дни"));
+            QStringLiteral("7,5 ч; седмица 40 ч; месец 20 дни"));
     }
 
     void calendars_data()
@@ -111,9 +115,11 @@ private slots:
         QTest::addColumn<mpp::Calendar>("calendar");
         QTest::addColumn<QString>("row");
         using Days = std::array<bool, 7>;
-        QTest::newRow("every day") << docCalendar(QStringLiteral("Денонощен"), -1, Days {1, 1, 1, 1, 1, 1, 1})
-                                   << "работни дни: пн, вт, ср, чт, пт, сб, нд (всички)";
-        mpp::Calendar holidays = docCalendar(QStringLiteral("Денонощен"), -1, Days {0, 1, 1, 1, 1, 1, 0});
+        QTest::newRow("every day")
+            << docCalendar(QStringLiteral("Денонощен"), -1, Days { 1, 1, 1, 1, 1, 1, 1 })
+            << "работни дни: пн, вт, ср, чт, пт, сб, нд (всички)";
+        mpp::Calendar holidays
+            = docCalendar(QStringLiteral("Денонощен"), -1, Days { 0, 1, 1, 1, 1, 1, 0 });
         mpp::CalendarException christmas;
         christmas.from = QDate(2025, 12, 24);
         christmas.to = QDate(2025, 12, 26);
@@ -124,21 +130,26 @@ private slots:
         weekly.to = QDate(2025, 3, 7);
         mpp::CalendarException working = christmas;
         working.working = true;
-        holidays.exceptions = {christmas, working};
+        holidays.exceptions = { christmas, working };
         QTest::newRow("weekend and a holiday period")
-            << holidays << "работни дни: пн, вт, ср, чт, пт; почивни: сб, нд; изключения (неработни периоди): 1";
-        holidays.exceptions = {christmas, weekly};
-        QTest::newRow("ranges of all exceptions")
-            << holidays << "работни дни: пн, вт, ср, чт, пт; почивни: сб, нд; изключения (неработни периоди): 3";
-        QTest::newRow("resource calendar") << docCalendar(QStringLiteral("Иван"), 1, Days {}) << "-";
+            << holidays
+            << "работни дни: пн, вт, ср, чт, пт; почивни: сб, нд; изключения (неработни периоди): "
+               "1";
+        holidays.exceptions = { christmas, weekly };
+        QTest::newRow("ranges of all exceptions") << holidays
+                                                  << "работни дни: пн, вт, ср, чт, пт; почивни: "
+                                                     "сб, нд; изключения (неработни периоди): 3";
+        QTest::newRow("resource calendar")
+            << docCalendar(QStringLiteral("Иван"), 1, Days {}) << "-";
         QTest::newRow("blank name") << docCalendar(QStringLiteral("  "), -1, Days {}) << "-";
     }
     void calendars()
     {
         QFETCH(mpp::Calendar, calendar);
         mpp::Project p = docProject();
-        p.calendars = {calendar};
-        QTEST(projectRow(mpp::toDocument(p), QStringLiteral("Календар „%1“").arg(calendar.name)), "row");
+        p.calendars = { calendar };
+        QTEST(projectRow(mpp::toDocument(p), QStringLiteral("Календар „%1“").arg(calendar.name)),
+            "row");
     }
 
     void taskSheet()
@@ -158,27 +169,30 @@ private slots:
         dig.percentComplete = 33.333;
         dig.start = QDateTime(QDate(2025, 2, 3), QTime(13, 0));
         dig.finish = QDateTime(QDate(2025, 2, 4), QTime(17, 0));
-        dig.resourceNames = {QStringLiteral("Багер"), QStringLiteral("Работници[200%]")};
+        dig.resourceNames = { QStringLiteral("Багер"), QStringLiteral("Работници[200%]") };
         dig.notes = QStringLiteral("ред\nдва");
         mpp::Task blank = docTask(3, 3, {});
         blank.isNull = true;
         mpp::Task mark = docTask(4, 4, QStringLiteral("Приемане"));
         mark.milestone = true;
-        mark.predecessors = {mpp::Link {}};
+        mark.predecessors = { mpp::Link {} };
         mark.predecessors.first().predecessorUid = 2;
-        mpp::Project p = docProject({summary, dig, blank, mark});
-        p.tasks.first().predecessors = {mpp::Link {}}; // the summary task counts nowhere
+        mpp::Project p = docProject({ summary, dig, blank, mark });
+        p.tasks.first().predecessors = { mpp::Link {} }; // the summary task counts nowhere
         const DocContent c = mpp::toDocument(p);
         QCOMPARE(projectRow(c, QStringLiteral("Задачи")),
-                 QStringLiteral("3 (обобщаващи 1, етапи 1); критични 1; връзки 1; ръчно планирани 1; неактивни 1"));
+            QStringLiteral(
+                "3 (обобщаващи 1, етапи 1); критични 1; връзки 1; ръчно планирани 1; неактивни 1"));
         const QList<QStringList> rows = c.sheets.at(1).rows;
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows.at(1), (QStringList {"1", "1", "Груб строеж", "обобщаваща", "10 д", "", "", "0", "", "", "",
-                                           "", ""}));
+        QCOMPARE(rows.at(1),
+            (QStringList {
+                "1", "1", "Груб строеж", "обобщаваща", "10 д", "", "", "0", "", "", "", "", "" }));
         QCOMPARE(rows.at(2),
-                 (QStringList {"2", "2", "Изкоп", "задача, ръчна, неактивна", "1,5 д?", "03.02.2025 13:00",
-                               "04.02.2025", "33,33", "", "Багер; Работници[200%]", "да", "2 д", "ред два"}));
-        QCOMPARE(rows.at(3).mid(0, 4), (QStringList {"4", "1", "Приемане", "етап"}));
+            (QStringList { "2", "2", "Изкоп", "задача, ръчна, неактивна", "1,5 д?",
+                "03.02.2025 13:00", "04.02.2025", "33,33", "", "Багер; Работници[200%]", "да",
+                "2 д", "ред два" }));
+        QCOMPARE(rows.at(3).mid(0, 4), (QStringList { "4", "1", "Приемане", "етап" }));
         QCOMPARE(rows.at(3).value(8), QStringLiteral("2"));
         QCOMPARE(rows.at(3).value(10), QStringLiteral("не"));
     }
@@ -190,13 +204,13 @@ private slots:
         a.textFields.insert(QStringLiteral("Text5"), QStringLiteral(" Бетон  B25 "));
         a.textFields.insert(QStringLiteral("Text2"), QStringLiteral("изчислено"));
         mpp::Task b = docTask(2, 2, QStringLiteral("Б"));
-        mpp::Project p = docProject({a, b});
+        mpp::Project p = docProject({ a, b });
         p.fieldAliases.insert(QStringLiteral("Text5"), QStringLiteral("Материал"));
         p.fieldFormulas.insert(QStringLiteral("Text2"), QStringLiteral("[Text1]"));
         const QList<QStringList> rows = mpp::toDocument(p).sheets.at(1).rows;
-        QCOMPARE(rows.at(0).mid(12), (QStringList {"Материал", "Number1", "Бележки"}));
-        QCOMPARE(rows.at(1).mid(12), (QStringList {"Бетон B25", "2,3457", ""}));
-        QCOMPARE(rows.at(2).mid(12), (QStringList {"", "", ""}));
+        QCOMPARE(rows.at(0).mid(12), (QStringList { "Материал", "Number1", "Бележки" }));
+        QCOMPARE(rows.at(1).mid(12), (QStringList { "Бетон B25", "2,3457", "" }));
+        QCOMPARE(rows.at(2).mid(12), (QStringList { "", "", "" }));
     }
 
     void resourceSheet()
@@ -220,8 +234,8 @@ private slots:
         fee.name = QStringLiteral("Такса");
         fee.type = 2;
         fee.materialLabel.clear();
-        p.resources = {crane, concrete, fee};
-        for (const int resourceUid : {5, 5, 6}) {
+        p.resources = { crane, concrete, fee };
+        for (const int resourceUid : { 5, 5, 6 }) {
             mpp::Assignment a;
             a.resourceUid = resourceUid;
             p.assignments << a;
@@ -230,13 +244,15 @@ private slots:
         QCOMPARE(c.sheets.size(), 3);
         QCOMPARE(projectRow(c, QStringLiteral("Ресурси")), QStringLiteral("3; назначения 3"));
         const QList<QStringList> rows = c.sheets.at(2).rows;
-        QCOMPARE(rows.at(0), (QStringList {"№", "Име", "Вид", "Макс. единици", "Група", "Задачи"}));
-        QCOMPARE(rows.at(1), (QStringList {"1", "Кран", "труд", "150%", "Механизация", "2"}));
-        QCOMPARE(rows.at(2), (QStringList {"2", "Бетон", "материал", "м³", "", "1"}));
-        QCOMPARE(rows.at(3), (QStringList {"3", "Такса", "разход", "", "", "0"}));
-        QVERIFY(c.text.endsWith(QStringLiteral("## Ресурси\n№ | Име | Вид | Макс. единици | Група | Задачи\n"
-                                               "1 | Кран | труд | 150% | Механизация | 2\n"
-                                               "2 | Бетон | материал | м³ |  | 1\n3 | Такса | разход |  |  | 0")));
+        QCOMPARE(
+            rows.at(0), (QStringList { "№", "Име", "Вид", "Макс. единици", "Група", "Задачи" }));
+        QCOMPARE(rows.at(1), (QStringList { "1", "Кран", "труд", "150%", "Механизация", "2" }));
+        QCOMPARE(rows.at(2), (QStringList { "2", "Бетон", "материал", "м³", "", "1" }));
+        QCOMPARE(rows.at(3), (QStringList { "3", "Такса", "разход", "", "", "0" }));
+        QVERIFY(c.text.endsWith(
+            QStringLiteral("## Ресурси\n№ | Име | Вид | Макс. единици | Група | Задачи\n"
+                           "1 | Кран | труд | 150% | Механизация | 2\n"
+                           "2 | Бетон | материал | м³ |  | 1\n3 | Такса | разход |  |  | 0")));
     }
 };
 

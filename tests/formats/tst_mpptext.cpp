@@ -89,14 +89,22 @@ private slots:
         QTest::addColumn<int>("lagRaw");
         QTest::addColumn<QString>("units");
         QTest::addColumn<QString>("text");
-        QTest::newRow("FS without lag") << "FS" << 0 << "d" << "";
-        QTest::newRow("SS without lag") << "SS" << 0 << "d" << "SS";
-        QTest::newRow("days") << "FS" << 9600 << "d" << "FS+2 д";
-        QTest::newRow("negative hours") << "FF" << -600 << "h" << "FF−1 ч";
-        QTest::newRow("percent") << "FS" << 500 << "%" << "FS+50%";
-        QTest::newRow("elapsed percent") << "SF" << 1255 << "e%" << "SF+125,5%";
-        QTest::newRow("sign before rounding") << "FS" << -1 << "d" << "FS−0 д";
-        QTest::newRow("tenth of a minute") << "FS" << -1 << "m" << "FS−0,1 мин";
+        QTest::newRow("FS without lag") << "FS" << 0 << "d"
+                                        << "";
+        QTest::newRow("SS without lag") << "SS" << 0 << "d"
+                                        << "SS";
+        QTest::newRow("days") << "FS" << 9600 << "d"
+                              << "FS+2 д";
+        QTest::newRow("negative hours") << "FF" << -600 << "h"
+                                        << "FF−1 ч";
+        QTest::newRow("percent") << "FS" << 500 << "%"
+                                 << "FS+50%";
+        QTest::newRow("elapsed percent") << "SF" << 1255 << "e%"
+                                         << "SF+125,5%";
+        QTest::newRow("sign before rounding") << "FS" << -1 << "d"
+                                              << "FS−0 д";
+        QTest::newRow("tenth of a minute") << "FS" << -1 << "m"
+                                           << "FS−0,1 мин";
     }
     void linkText()
     {
@@ -126,17 +134,17 @@ private slots:
         blankOnly.uid = 9;
         blankOnly.isNull = true;
         mpp::Task t;
-        t.predecessors = {link(QStringLiteral("FS"), 0, {}, 4), link(QStringLiteral("SS"), 9600, "d", 6),
-                          link(QStringLiteral("FS"), 0, {}, 99), link(QStringLiteral("FS"), 0, {}, 9),
-                          link(QStringLiteral("FS"), -600, "h", 8)};
-        p.tasks = {blank, a, b, c, blankOnly};
+        t.predecessors = { link(QStringLiteral("FS"), 0, {}, 4),
+            link(QStringLiteral("SS"), 9600, "d", 6), link(QStringLiteral("FS"), 0, {}, 99),
+            link(QStringLiteral("FS"), 0, {}, 9), link(QStringLiteral("FS"), -600, "h", 8) };
+        p.tasks = { blank, a, b, c, blankOnly };
         QCOMPARE(mpp::predecessorsText(t, p), QStringLiteral("3; 5SS+2 д; 7FS−1 ч"));
         QCOMPARE(mpp::predecessorsText(a, p), QString());
         QCOMPARE(p.taskByUid(4)->id, 3); // the blank row with the same unique id is passed over
         QVERIFY(!p.taskByUid(9));
         mpp::Resource r;
         r.uid = 2;
-        p.resources = {r};
+        p.resources = { r };
         QVERIFY(p.resourceByUid(2));
         QVERIFY(!p.resourceByUid(3));
     }
@@ -175,11 +183,12 @@ private slots:
         blank.isNull = true;
         blank.textFields.insert(QStringLiteral("Text12"), QStringLiteral("y"));
         blank.textFields.insert(QStringLiteral("Text2"), QString());
-        p.tasks = {a, blank};
+        p.tasks = { a, blank };
         p.fieldAliases.insert(QStringLiteral("Text2"), QStringLiteral("Доставчик"));
         p.fieldAliases.insert(QStringLiteral("Text12"), QString());
         QCOMPARE(mpp::usedCustomFields(p),
-                 (QStringList {QStringLiteral("Text2"), QStringLiteral("Text12"), QStringLiteral("Number2")}));
+            (QStringList {
+                QStringLiteral("Text2"), QStringLiteral("Text12"), QStringLiteral("Number2") }));
         QCOMPARE(mpp::fieldTitle(p, QStringLiteral("Text2")), QStringLiteral("Доставчик"));
         QCOMPARE(mpp::fieldTitle(p, QStringLiteral("Text12")), QStringLiteral("Text12"));
     }
@@ -193,8 +202,10 @@ private slots:
         QTest::newRow("default start") << QDateTime(day, QTime(8, 0)) << false << "03.02.2025";
         QTest::newRow("other start") << QDateTime(day, QTime(13, 0)) << false << "03.02.2025 13:00";
         QTest::newRow("default finish") << QDateTime(day, QTime(17, 0)) << true << "03.02.2025";
-        QTest::newRow("seconds ignored") << QDateTime(day, QTime(17, 0, 59)) << true << "03.02.2025";
-        QTest::newRow("finish at the start time") << QDateTime(day, QTime(8, 0)) << true << "03.02.2025 08:00";
+        QTest::newRow("seconds ignored")
+            << QDateTime(day, QTime(17, 0, 59)) << true << "03.02.2025";
+        QTest::newRow("finish at the start time")
+            << QDateTime(day, QTime(8, 0)) << true << "03.02.2025 08:00";
         QTest::newRow("invalid") << QDateTime() << false << "";
     }
     void dateText()
@@ -216,23 +227,27 @@ private slots:
         const QDate wed(2025, 3, 5);
         const QDate friNext(2025, 3, 14);
         QTest::newRow("weekly") << 6 << 1 << 0 << wed << friNext << 2000
-                                << Ranges {{wed, QDate(2025, 3, 7)}, {QDate(2025, 3, 10), friNext}};
+                                << Ranges { { wed, QDate(2025, 3, 7) },
+                                       { QDate(2025, 3, 10), friNext } };
         QTest::newRow("weekly, 4 occurrences")
             << 6 << 1 << 4 << wed << friNext << 2000
-            << Ranges {{wed, QDate(2025, 3, 7)}, {QDate(2025, 3, 10), QDate(2025, 3, 10)}};
-        QTest::newRow("every second week") << 6 << 2 << 0 << wed << friNext << 2000
-                                           << Ranges {{wed, QDate(2025, 3, 7)}};
-        QTest::newRow("single period") << 1 << 1 << 0 << wed << friNext << 1 << Ranges {{wed, friNext}};
-        QTest::newRow("daily, whole year") << 7 << 1 << 0 << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 400
-                                           << Ranges {{QDate(2025, 1, 1), QDate(2025, 12, 31)}};
-        QTest::newRow("every third day") << 7 << 3 << 0 << wed << friNext << 400
-                                         << Ranges {{wed, wed}, {QDate(2025, 3, 8), QDate(2025, 3, 8)},
-                                                    {QDate(2025, 3, 11), QDate(2025, 3, 11)},
-                                                    {friNext, friNext}};
+            << Ranges { { wed, QDate(2025, 3, 7) }, { QDate(2025, 3, 10), QDate(2025, 3, 10) } };
+        QTest::newRow("every second week")
+            << 6 << 2 << 0 << wed << friNext << 2000 << Ranges { { wed, QDate(2025, 3, 7) } };
+        QTest::newRow("single period")
+            << 1 << 1 << 0 << wed << friNext << 1 << Ranges { { wed, friNext } };
+        QTest::newRow("daily, whole year")
+            << 7 << 1 << 0 << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 400
+            << Ranges { { QDate(2025, 1, 1), QDate(2025, 12, 31) } };
+        QTest::newRow("every third day")
+            << 7 << 3 << 0 << wed << friNext << 400
+            << Ranges { { wed, wed }, { QDate(2025, 3, 8), QDate(2025, 3, 8) },
+                   { QDate(2025, 3, 11), QDate(2025, 3, 11) }, { friNext, friNext } };
         QTest::newRow("monthly on the 31st")
             << 4 << 1 << 0 << QDate(2025, 1, 1) << QDate(2025, 5, 31) << 400
-            << Ranges {{QDate(2025, 1, 31), QDate(2025, 1, 31)}, {QDate(2025, 3, 31), QDate(2025, 3, 31)},
-                       {QDate(2025, 5, 31), QDate(2025, 5, 31)}};
+            << Ranges { { QDate(2025, 1, 31), QDate(2025, 1, 31) },
+                   { QDate(2025, 3, 31), QDate(2025, 3, 31) },
+                   { QDate(2025, 5, 31), QDate(2025, 5, 31) } };
         QTest::newRow("positional") << 3 << 1 << 0 << wed << friNext << 2000 << Ranges {};
         QTest::newRow("positional yearly") << 5 << 1 << 0 << wed << friNext << 2000 << Ranges {};
         QTest::newRow("unknown type") << 9 << 1 << 0 << wed << friNext << 2000 << Ranges {};
@@ -282,7 +297,7 @@ private slots:
         mpp::CalendarException overruled = exception(1, QDate(2025, 3, 3), QDate(2025, 3, 3));
         overruled.working = true;
         mpp::CalendarException broken = exception(1, QDate(2025, 3, 5), QDate(2025, 3, 4));
-        c.exceptions = {saturday, holiday, overruled, broken};
+        c.exceptions = { saturday, holiday, overruled, broken };
         QVERIFY(c.workingOn(QDate(2025, 3, 8)));
         QVERIFY(!c.workingOn(QDate(2025, 3, 3))); // the first exception that applies decides
         QVERIFY(c.workingOn(QDate(2025, 3, 4)));
