@@ -2,6 +2,7 @@
 
 #include "formats/docxreader.h"
 #include "formats/legacyformats.h"
+#include "formats/mppdocument.h"
 #include "formats/pdftext.h"
 #include "formats/xlsxreader.h"
 #include "formats/zipreader.h"
@@ -240,6 +241,8 @@ const QList<Route> &routes()
         {{QStringLiteral("xls"), QStringLiteral("xlt")},
          [](const QString &path, const QString &) { return LegacyFormats::readXls(path); }},
         {{QStringLiteral("rtf")}, [](const QString &path, const QString &) { return LegacyFormats::readRtf(path); }},
+        {{QStringLiteral("mpp"), QStringLiteral("mpt")},
+         [](const QString &path, const QString &) { return mpp::toDocument(mpp::read(path)); }},
         {{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
           QStringLiteral("bmp"), QStringLiteral("webp")},
          readerPicture},

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 
 class CfbFile;
 
@@ -112,6 +113,11 @@ struct CalendarException
     int day = 0;
     int month = 0;
     int occurrences = 0; // 0 for no limit
+
+    // The days covered, as ranges of first and last day (both inclusive) in
+    // ascending order, adjacent days merged, at most maxRanges of them.
+    QList<std::pair<QDate, QDate>> dates(int maxRanges) const;
+    bool applies(QDate date) const;
 };
 
 struct Calendar
@@ -124,6 +130,10 @@ struct Calendar
     std::array<bool, 7> inherited {};
     QList<CalendarException> exceptions;
     bool hasWorkWeeks = false;
+
+    // The first exception that covers the date decides; else the week day's
+    // flag. (Named apart from the `working` flags above.)
+    bool workingOn(QDate date) const;
 };
 
 struct Project
@@ -158,6 +168,10 @@ struct Project
     QList<Calendar> calendars;
     QStringList warnings;
     int renumbered = 0;
+
+    // The first task (blank rows passed over) or resource with the unique id.
+    const Task *taskByUid(int uid) const;
+    const Resource *resourceByUid(int uid) const;
 };
 
 // Reads a project file whole (compound files above 300 MB are refused).

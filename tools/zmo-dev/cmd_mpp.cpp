@@ -1,8 +1,14 @@
 // zmo-dev mpp FILE: reads an MS Project file and prints ok or the error, the
 // application, the format, the warnings and one line per task row.
+// zmo-dev mpp-xml FILE: the file as MS Project XML.
+// zmo-dev mpp-dump FILE CMD…: the diagnostic dump of the file.
 #include "devcommand.h"
 
+#include "formats/mppdump.h"
 #include "formats/mppproject.h"
+#include "formats/mppxml.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -54,6 +60,30 @@ int devMpp(DevContext &ctx)
     return 0;
 }
 
+int devMppXml(DevContext &ctx)
+{
+    if (ctx.args.size() != 1)
+        return devcmd::fail(QStringLiteral("mpp-xml FILE"));
+    const mpp::Project p = mpp::read(ctx.args.at(0));
+    if (!p.ok)
+        return devcmd::fail(p.error);
+    const QByteArray xml = mpp::toMsProjectXml(p);
+    std::fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+int devMppDump(DevContext &ctx)
+{
+    // Raw arguments: commands such as "tasks" must reach the dump as written.
+    if (ctx.rawArgs.isEmpty())
+        return devcmd::fail(QStringLiteral("mpp-dump FILE CMD…"));
+    devcmd::out(mpp::debugDump(ctx.rawArgs.first(), ctx.rawArgs.mid(1)));
+    return 0;
+}
+
 } // namespace
 
 ZMO_DEV_COMMAND("mpp", "mpp FILE", devMpp)
+ZMO_DEV_COMMAND("mpp-xml", "mpp-xml FILE", devMppXml)
+ZMO_DEV_COMMAND("mpp-dump", "mpp-dump FILE CMD…", devMppDump)
