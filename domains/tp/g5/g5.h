@@ -16,6 +16,9 @@
 // are inclusive. The task numbered 0 stands for the project itself.
 namespace tp::g5 {
 
+// Days and lags that come from outside are held to ±kMaxDni (a hundred years).
+inline constexpr int kMaxDni = 36500;
+
 // One resource: a trade, a machine or a person, with its count where known.
 struct Resurs
 {
