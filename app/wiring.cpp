@@ -6,6 +6,8 @@
 #include "agent/tools/toolregistry.h"
 #include "domains/an/document.h"
 #include "domains/an/tools.h"
+#include "domains/kol/documents.h"
+#include "domains/kol/toolfamily.h"
 #include "domains/lkg/document.h"
 #include "domains/tp/orderhooks.h"
 #include "folders/registry.h"
@@ -33,6 +35,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     [](OrderStore &store) { store.addType(new ParamsDocument(tp::paramsRecognisers())); },
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
+    kol::addDocumentKinds, // kol, kola, kold, kolm
 };
 
 } // namespace
@@ -60,6 +63,7 @@ ToolTable toolTable()
     ToolTable table;
     ordertools::addRows(table);
     an::addToolRows(table);
+    kol::addToolRows(table);
     return table;
 }
 
