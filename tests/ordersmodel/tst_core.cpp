@@ -108,7 +108,7 @@ private Q_SLOTS:
         QStringList ids;
         for (const DocumentType *t : f.store().types())
             ids << t->id();
-        QCOMPARE(ids, (QStringList{"params", "ksa", "lkg"}));
+        QCOMPARE(ids, (QStringList{"params", "ksa", "lkg", "kol", "kola", "kold", "kolm"}));
     }
 
     void viewsIgnoreTheRevision()
