@@ -8,6 +8,8 @@
 #include "domains/an/tools.h"
 #include "domains/base/scope.h"
 #include "domains/base/tools.h"
+#include "domains/kol/documents.h"
+#include "domains/kol/toolfamily.h"
 #include "domains/lkg/document.h"
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/biblioteka.h"
@@ -44,6 +46,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     tp::addDocumentKinds,  // tp/iziskvania, tp/karta, tp/grafik, tp/glava-NN, tp/osnova-NN
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
+    kol::addDocumentKinds, // kol, kola, kold, kolm
 };
 
 // save_file's exporter: the orders model's exporters over the chat's store.
@@ -81,6 +84,7 @@ ToolTable toolTable()
     folders::addToolRows(table, &saveFileExport);
     an::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
+    kol::addToolRows(table);
     return table;
 }
 

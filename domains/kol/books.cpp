@@ -1,0 +1,241 @@
+#include "domains/kol/books.h"
+
+#include <QSet>
+
+namespace kol {
+
+namespace {
+
+bool sameId(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<Sheet> findSheet(const QList<Sheet> &sheets, const QString &id)
+{
+    for (const Sheet &s : sheets) {
+        if (sameId(s.id, id))
+            return s;
+    }
+    return std::nullopt;
+}
+
+QString nextId(const QList<Sheet> &sheets, QChar letter)
+{
+    for (int n = 1;; ++n) {
+        const QString id = letter + QString::number(n);
+        if (!findSheet(sheets, id))
+            return id;
+    }
+}
+
+// What the shared reader takes from a book's text.
+struct SheetsAndRest
+{
+    QList<Sheet> sheets;
+    KeptText kept;
+};
+
+void dropBlankEdges(QStringList &lines)
+{
+    while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+}
+
+// Reads the sheet section; the title is dropped and every other line kept.
+SheetsAndRest readSheets(const QString &text)
+{
+    SheetsAndRest out;
+    bool inSheets = false;
+    QStringList header;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("## "))) {
+            inSheets = line.mid(3).trimmed().compare(QStringLiteral("Листове"),
+                                                     Qt::CaseInsensitive) == 0;
+            header.clear();
+            if (inSheets)
+                continue;
+        } else if (line.startsWith(QLatin1String("# ")) && out.kept.lines.isEmpty()
+                   && out.sheets.isEmpty() && !inSheets) {
+            continue; // the title, written afresh
+        }
+        if (!inSheets) {
+            QString keptLine = raw;
+            if (keptLine.endsWith(QLatin1Char('\r')))
+                keptLine.chop(1);
+            out.kept.lines << keptLine;
+            continue;
+        }
+        if (!line.startsWith(QLatin1Char('|')) || md::isSeparator(line))
+            continue;
+        const QStringList cells = md::cells(line);
+        if (header.isEmpty())
+            header = cells;
+        else
+            out.sheets << parseSheetRow(header, cells);
+    }
+    dropBlankEdges(out.kept.lines);
+    return out;
+}
+
+QString writeBook(const QString &title, const QList<Sheet> &sheets, const KeptText &kept)
+{
+    QStringList lines{QStringLiteral("# ") + title, QString()};
+    lines << sheetTable(sheets);
+    if (!kept.lines.isEmpty())
+        lines << kept.lines << QString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+template<typename Items>
+std::function<bool(const QString &)> usedBy(const Items &items)
+{
+    return [&items](const QString &id) {
+        for (const auto &item : items) {
+            if (item.sheet.compare(id, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+}
+
+template<typename B>
+B readBook(const QString &text, QStringList *errors)
+{
+    SheetsAndRest read = readSheets(text);
+    B book;
+    book.sheets = read.sheets;
+    book.kept = read.kept;
+    if (errors)
+        errors->clear();
+    return book;
+}
+
+} // namespace
+
+QColor kindColor(Kind kind)
+{
+    switch (kind) {
+    case Kind::Column: return QColor(214, 40, 40);
+    case Kind::ShearWall: return QColor(230, 120, 0);
+    case Kind::Wall: return QColor(140, 80, 20);
+    case Kind::Slab: return QColor(30, 100, 220);
+    case Kind::Beam: return QColor(140, 50, 200);
+    case Kind::FoundationSlab: return QColor(0, 140, 140);
+    case Kind::LeanConcrete: return QColor(110, 110, 110);
+    case Kind::StripFooting: return QColor(40, 150, 60);
+    case Kind::PadFooting: return QColor(20, 100, 40);
+    }
+    return QColor(11, 114, 133);
+}
+
+std::optional<Sheet> Book::sheet(const QString &id) const { return findSheet(sheets, id); }
+QString Book::nextSheetId() const { return nextId(sheets, QChar(0x041B)); } // Л
+std::optional<Sheet> ArhBook::sheet(const QString &id) const { return findSheet(sheets, id); }
+QString ArhBook::nextSheetId() const { return nextId(sheets, QChar(0x0410)); } // А
+std::optional<Sheet> WoodBook::sheet(const QString &id) const { return findSheet(sheets, id); }
+QString WoodBook::nextSheetId() const { return nextId(sheets, QChar(0x0414)); } // Д
+std::optional<Sheet> SteelBook::sheet(const QString &id) const { return findSheet(sheets, id); }
+QString SteelBook::nextSheetId() const { return nextId(sheets, QChar(0x041C)); } // М
+
+WoodItem SteelItem::asWood() const
+{
+    WoodItem w;
+    w.number = number;
+    w.group = group;
+    w.sheet = sheet;
+    w.method = method == SteelMethod::Series ? WoodMethod::Series
+        : method == SteelMethod::Plate       ? WoodMethod::Board
+                                             : WoodMethod::Member;
+    w.points = points;
+    w.openings = openings;
+    return w;
+}
+
+// The group tables and the series geometry belong to the books' own
+// readers; until those read items, no group is known and no member is laid.
+std::optional<GroupRow> arhGroup(const QString &) { return std::nullopt; }
+std::optional<GroupRow> woodGroup(const QString &) { return std::nullopt; }
+std::optional<GroupRow> steelGroup(const QString &) { return std::nullopt; }
+QList<SeriesMember> seriesMembers(const WoodItem &, double) { return {}; }
+
+Book parse(const QString &text, QStringList *errors) { return readBook<Book>(text, errors); }
+ArhBook parseArh(const QString &text, QStringList *errors)
+{
+    return readBook<ArhBook>(text, errors);
+}
+WoodBook parseWood(const QString &text, QStringList *errors)
+{
+    return readBook<WoodBook>(text, errors);
+}
+SteelBook parseSteel(const QString &text, QStringList *errors)
+{
+    return readBook<SteelBook>(text, errors);
+}
+
+QString render(const Book &book)
+{
+    return writeBook(QStringLiteral("Количества — част Конструктивна"), book.sheets, book.kept);
+}
+QString renderArh(const ArhBook &book)
+{
+    return writeBook(QStringLiteral("Количества — част Архитектура"), book.sheets, book.kept);
+}
+QString renderWood(const WoodBook &book)
+{
+    return writeBook(QStringLiteral("Количества — дървени конструкции"), book.sheets, book.kept);
+}
+QString renderSteel(const SteelBook &book)
+{
+    return writeBook(QStringLiteral("Количества — метални конструкции"), book.sheets, book.kept);
+}
+
+void checkSheets(const QList<Sheet> &sheets, const std::function<bool(const QString &)> &inUse,
+                 Issues &issues)
+{
+    QSet<QString> seen;
+    for (const Sheet &s : sheets) {
+        if (s.id.trimmed().isEmpty())
+            issues.errors << QStringLiteral("Лист без означение.");
+        else if (seen.contains(s.id.toLower()))
+            issues.errors << QStringLiteral("Листът %1 е два пъти.").arg(s.id);
+        seen.insert(s.id.toLower());
+        if (s.file.trimmed().isEmpty())
+            issues.errors << QStringLiteral("Лист %1: няма файл.").arg(s.id);
+        if (s.page <= 0)
+            issues.errors << QStringLiteral("Лист %1: страницата е от 1 нагоре.").arg(s.id);
+        if (s.mpp <= 0 && inUse(s.id))
+            issues.errors << QStringLiteral("Лист %1 не е калибриран (m/pt).").arg(s.id);
+    }
+}
+
+Issues check(const Book &book)
+{
+    Issues issues;
+    checkSheets(book.sheets, usedBy(book.elements), issues);
+    return issues;
+}
+Issues check(const ArhBook &book)
+{
+    Issues issues;
+    checkSheets(book.sheets, usedBy(book.items), issues);
+    return issues;
+}
+Issues check(const WoodBook &book)
+{
+    Issues issues;
+    checkSheets(book.sheets, usedBy(book.items), issues);
+    return issues;
+}
+Issues check(const SteelBook &book)
+{
+    Issues issues;
+    checkSheets(book.sheets, usedBy(book.items), issues);
+    return issues;
+}
+
+} // namespace kol

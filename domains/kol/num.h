@@ -1,0 +1,18 @@
+#pragma once
+// Number texts of the quantity books and drawing answers: decimal comma,
+// trailing zeros cut, no grouping; and their reader.
+#include <QPolygonF>
+#include <QString>
+
+namespace kol {
+
+// Fixed notation with that many decimals; with decimals > 0 trailing zeros
+// and then a trailing comma are cut; "-0" becomes "0".
+QString num(double value, int decimals);
+// Reads a number written with a comma or a point; blanks, no-break spaces and
+// the minus sign U+2212 are accepted. On failure *out is left alone.
+[[nodiscard]] bool parseNum(const QString &text, double *out);
+// "x y; x y; …", each coordinate with two decimals.
+QString formatPolygon(const QPolygonF &polygon);
+
+} // namespace kol

@@ -1,0 +1,86 @@
+#include "domains/kol/toolfamily.h"
+
+#include "agent/tools/tooltable.h"
+#include "domains/kol/drawingtools.h"
+
+namespace kol {
+
+const QList<ToolIdentity> &toolFamily()
+{
+    static const QList<ToolIdentity> table = {
+        {"list_drawings", "layers", "Чертежите на поръчката"},
+        {"view_drawing", "image", ""},
+        {"drawing_text", "text_fields", ""},
+        {"drawing_lines", "timeline", "Линиите в участък"},
+        {"detect_region", "format_shapes", "Контур около точка"},
+        {"measure_drawing", "straighten", "Мерене"},
+        {"calibrate_sheet", "square_foot", ""},
+        {"draft_estimate", "receipt_long", "Проект на количествена сметка"},
+        {"set_estimate", "receipt_long", "Записва количествената сметка"},
+        {"check_estimate", "fact_check", "Проверка на количествената сметка"},
+        {"find_openings", "window", "Отворите в стените"},
+        {"add_elements", "add_box", ""},
+        {"edit_elements", "edit", ""},
+        {"delete_elements", "delete", ""},
+        {"check_quantities", "fact_check", "Проверка на количествата"},
+        {"add_rebar", "add_box", "Записва армировката"},
+        {"edit_rebar", "edit", "Променя армировката"},
+        {"delete_rebar", "delete", "Маха армировка"},
+        {"set_rebar_shapes", "gesture", "Формите на прътите"},
+        {"check_rebar", "fact_check", "Проверка на армировката"},
+        {"add_arch_items", "architecture", ""},
+        {"edit_arch_items", "edit", ""},
+        {"delete_arch_items", "delete", ""},
+        {"copy_arch_items", "content_copy", ""},
+        {"check_architecture", "fact_check", "Проверка на количествата (архитектура)"},
+        {"add_timber_items", "carpenter", ""},
+        {"edit_timber_items", "edit", ""},
+        {"delete_timber_items", "delete", ""},
+        {"copy_timber_items", "content_copy", ""},
+        {"set_timber_scope", "checklist", "Обхватът на сметката"},
+        {"find_timber_members", "search", ""},
+        {"check_timber", "fact_check", "Проверка на дървените конструкции"},
+        {"add_steel_items", "construction", ""},
+        {"edit_steel_items", "edit", ""},
+        {"delete_steel_items", "delete", ""},
+        {"copy_steel_items", "content_copy", ""},
+        {"set_steel_scope", "checklist", "Обхватът на сметката"},
+        {"set_steel_marks", "label", ""},
+        {"steel_profiles", "manage_search", ""},
+        {"find_steel_labels", "search", ""},
+        {"check_steel", "fact_check", "Проверка на металните конструкции"},
+    };
+    return table;
+}
+
+const ToolIdentity &toolIdentity(const QString &name)
+{
+    for (const ToolIdentity &row : toolFamily()) {
+        if (name == QLatin1String(row.name))
+            return row;
+    }
+    Q_ASSERT_X(false, "kol::toolIdentity", "tool outside the family table");
+    static const ToolIdentity none{"", "", ""};
+    return none;
+}
+
+QString familyIcon(const QString &name)
+{
+    return QString::fromUtf8(toolIdentity(name).icon);
+}
+
+QString familyTitle(const QString &name)
+{
+    return QString::fromUtf8(toolIdentity(name).title);
+}
+
+void addToolRows(ToolTable &table)
+{
+    // Places 73 to 78 are filled as those tools are built.
+    table.add({
+        {71, [] { return new ListDrawingsTool; }},
+        {72, [] { return new ViewDrawingTool; }},
+    });
+}
+
+} // namespace kol

@@ -1,0 +1,18 @@
+// Writes a generated drawing: drawingpdf plan|set OUT.pdf.
+#include "kol/drawingfixture.h"
+
+#include <QFile>
+
+int main(int argc, char **argv)
+{
+    if (argc != 3)
+        return 2;
+    const QByteArray kind(argv[1]);
+    const QByteArray bytes = kind == "plan" ? kolfix::planDrawing()
+        : kind == "set"                     ? kolfix::drawingSet(75)
+                                            : QByteArray();
+    QFile out(QString::fromLocal8Bit(argv[2]));
+    return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()
+        ? 0
+        : 1;
+}

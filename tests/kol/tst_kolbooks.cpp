@@ -1,0 +1,285 @@
+// Markdown table helpers, the sheet table, number texts, the quantity books'
+// sheets and the four book documents over a real order store.
+#include "domains/kol/documents.h"
+#include "domains/kol/markdown.h"
+#include "domains/kol/num.h"
+#include "ordertools/fixture.h"
+#include "support/testmain.h"
+
+#include <QtTest>
+
+namespace {
+
+ToolContext contextOf(const OrderToolsFixture &f)
+{
+    ToolContext c;
+    c.orderId = f.order;
+    c.store = f.store.get();
+    c.by = QStringLiteral("агент");
+    return c;
+}
+
+kol::Sheet sheet(const QString &id, const QString &file, int page, double mpp)
+{
+    kol::Sheet s;
+    s.id = id;
+    s.file = file;
+    s.page = page;
+    s.mpp = mpp;
+    return s;
+}
+
+} // namespace
+
+class TestKolBooks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cells_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("outer pipes") << "| a | b |" << QStringList{"a", "b"};
+        QTest::newRow("no pipes outside") << "a|b" << QStringList{"a", "b"};
+        QTest::newRow("empty cell") << "| a || b |" << QStringList{"a", "", "b"};
+        QTest::newRow("no closing pipe") << "| a | b" << QStringList{"a", "b"};
+        QTest::newRow("one pipe") << "|" << QStringList{""};
+        QTest::newRow("two pipes") << "||" << QStringList{""};
+        QTest::newRow("empty line") << "" << QStringList{""};
+        QTest::newRow("backslash does not escape") << "| a\\| b |" << QStringList{"a\\", "b"};
+    }
+    void cells()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, cells);
+        QCOMPARE(kol::md::cells(line), cells);
+    }
+
+    void separators_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("separator");
+        QTest::newRow("aligned") << "|---|:---:|" << true;
+        QTest::newRow("dashes alone") << "---" << true;
+        QTest::newRow("spaced") << "| :-- | --: |" << true;
+        QTest::newRow("one dash") << "|-|" << false;
+        QTest::newRow("letter cell") << "|---|a|" << false;
+    }
+    void separators()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, separator);
+        QCOMPARE(kol::md::isSeparator(line), separator);
+    }
+
+    void tableHelpers()
+    {
+        QCOMPARE(kol::md::colIndex({"Стр.", "Стр"}, "стр"), 0);
+        QCOMPARE(kol::md::colIndex({"Лист", "Файл"}, "Мащаб"), -1);
+        QCOMPARE(kol::md::colIndex({"Лист"}, ""), 0);
+        QCOMPARE(kol::md::cell({"a", "b"}, -1), QString());
+        QCOMPARE(kol::md::cell({"a", "b"}, 2), QString());
+        QCOMPARE(kol::md::clean(" a|b\n c "), QString("a/b  c"));
+        QCOMPARE(kol::md::row({}), QString("|  |"));
+        QCOMPARE(kol::md::separator(0), QString("||"));
+        QCOMPARE(kol::md::separator(2), QString("|---|---|"));
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cut zeros") << 12.5 << 3 << "12,5";
+        QTest::newRow("whole") << 3.0 << 2 << "3";
+        QTest::newRow("minus zero") << -0.0001 << 2 << "0";
+        QTest::newRow("no grouping") << 1234567.25 << 1 << "1234567,3";
+        QTest::newRow("no decimals") << 841.9 << 0 << "842";
+        QTest::newRow("eight") << 100 * 0.0254 / 72 << 8 << "0,03527778";
+    }
+    void numbers()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(kol::num(value, decimals), text);
+    }
+
+    void parseNumbers()
+    {
+        double v = 7;
+        QVERIFY(kol::parseNum(QString::fromUtf8(" \u22122,5 "), &v));
+        QCOMPARE(v, -2.5);
+        QVERIFY(kol::parseNum(QString::fromUtf8("1\u00A0234,5"), &v));
+        QCOMPARE(v, 1234.5);
+        v = 7;
+        QVERIFY(!kol::parseNum("", &v));
+        QVERIFY(!kol::parseNum("abc", &v));
+        QCOMPARE(v, 7.0);
+    }
+
+    // A sheet is written as one row and reads back with its values.
+    void sheetRoundTrip()
+    {
+        kol::Sheet s = sheet("А2", "fasada.pdf", 3, 100 * 0.0254 / 72);
+        s.drawing = "Фасада";
+        s.scale = 100;
+        s.calibration = "по мащаба";
+        const QStringList lines = kol::sheetTable({s});
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.at(0), QString("## Листове"));
+        QCOMPARE(lines.at(4),
+                 QString("| А2 | fasada.pdf | 3 | Фасада | 1:100 | 0,03527778 | по мащаба |"));
+        QCOMPARE(lines.at(5), QString());
+        const kol::Sheet back = kol::parseSheetRow(kol::md::cells(lines.at(2)),
+                                                   kol::md::cells(lines.at(4)));
+        QCOMPARE(back.id, s.id);
+        QCOMPARE(back.file, s.file);
+        QCOMPARE(back.page, 3);
+        QCOMPARE(back.drawing, s.drawing);
+        QCOMPARE(back.scale, 100);
+        QCOMPARE(back.mpp, 0.03527778);
+        QCOMPARE(back.calibration, s.calibration);
+        QCOMPARE(kol::sheetTable({}).size(), 5);
+    }
+
+    // A "|" or a line feed in a title stays inside its cell.
+    void sheetTableCleansCells()
+    {
+        kol::Sheet s = sheet("Л1", "plan.pdf", 1, 0);
+        s.drawing = "План | кота\n+3,00";
+        const QStringList lines = kol::sheetTable({s});
+        QCOMPARE(lines.at(4), QString("| Л1 | plan.pdf | 1 | План / кота +3,00 |  |  |  |"));
+        QCOMPARE(kol::md::cells(lines.at(4)).size(), 7);
+    }
+
+    void sheetCells_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<int>("pageNo");
+        QTest::addColumn<int>("scaleN");
+        QTest::newRow("fraction page, М 1:50") << "2,7" << "М 1:50" << 2 << 50;
+        QTest::newRow("negative page, spaced scale") << "-1" << "1 : 200" << -1 << 200;
+        QTest::newRow("empty page, bare number") << "" << "50" << 0 << 0;
+        QTest::newRow("scale too large") << "1" << "1:12345678901" << 1 << 0;
+    }
+    void sheetCells()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, scale);
+        const QStringList header{"Лист", "Файл", "Стр.", "Чертеж", "Мащаб", "m/pt", "Калибрация"};
+        const kol::Sheet s = kol::parseSheetRow(header, {"Л1", "a.pdf", page, "", scale, "x", ""});
+        QTEST(s.page, "pageNo");
+        QTEST(s.scale, "scaleN");
+        QCOMPARE(s.mpp, 0.0);
+    }
+
+    // Sheet ids take the smallest free number of the book's letter.
+    void nextSheetIds()
+    {
+        kol::Book book;
+        book.sheets = {sheet("л1", "a.pdf", 1, 0), sheet("Л3", "a.pdf", 2, 0)};
+        QCOMPARE(book.nextSheetId(), QString("Л2"));
+        QVERIFY(book.sheet(" л3 "));
+        QCOMPARE(kol::ArhBook().nextSheetId(), QString("А1"));
+        QCOMPARE(kol::WoodBook().nextSheetId(), QString("Д1"));
+        kol::SteelBook steel;
+        steel.sheets = {sheet("М1", "a.pdf", 1, 0)};
+        QCOMPARE(steel.nextSheetId(), QString("М2"));
+    }
+
+    // The sheets are read back and the sections this reader does not
+    // interpret survive a save unchanged.
+    void bookKeepsOtherSections()
+    {
+        const QString text = "# Количества — част Конструктивна\n\n## Листове\n\n"
+                             "| Лист | Файл | Стр. |\n|---|---|---|\n| Л1 | plan.pdf | 2 |\n\n"
+                             "## Ниво 1\n\n### Колони\n| Елемент | Лист |\n|---|---|\n| К1 | Л1 |\n";
+        const kol::Book book = kol::parse(text);
+        QCOMPARE(book.sheets.size(), 1);
+        QCOMPARE(book.sheets.at(0).page, 2);
+        const QString written = kol::render(book);
+        QVERIFY(written.contains("| К1 | Л1 |"));
+        QVERIFY(written.startsWith("# Количества — част Конструктивна\n\n## Листове\n"));
+        QCOMPARE(kol::render(kol::parse(written)), written);
+        QCOMPARE(kol::render(kol::Book()),
+                 QString("# Количества — част Конструктивна\n\n## Листове\n\n"
+                         "| Лист | Файл | Стр. | Чертеж | Мащаб | m/pt | Калибрация |\n"
+                         "|---|---|---|---|---|---|---|\n"));
+    }
+
+    void checkSheets()
+    {
+        kol::Book book;
+        book.sheets = {sheet("Л1", "a.pdf", 1, 0), sheet("л1", "", 0, 0), sheet(" ", "a.pdf", 1, 0)};
+        QCOMPARE(kol::check(book).errors,
+                 QStringList({"Листът л1 е два пъти.", "Лист л1: няма файл.",
+                              "Лист л1: страницата е от 1 нагоре.", "Лист без означение."}));
+        kol::Book used;
+        used.sheets = {sheet("Л1", "a.pdf", 1, 0)};
+        QVERIFY(kol::check(used).errors.isEmpty());
+        used.elements << kol::Element{"К1", kol::Kind::Column, "1", "л1", 0, {}, {}};
+        QCOMPARE(kol::check(used).errors, QStringList{"Лист Л1 не е калибриран (m/pt)."});
+    }
+
+    // The four kinds are registered with their titles and files.
+    void documentKinds()
+    {
+        OrderToolsFixture f;
+        const QStringList ids{"kol", "kola", "kold", "kolm"};
+        const QStringList titles{"Количества — част Конструктивна", "Количества — част Архитектура",
+                                 "Количества — дървени конструкции",
+                                 "Количества — метални конструкции"};
+        const QStringList files{"konstrukcii.md", "arhitektura.md", "darveni.md", "metalni.md"};
+        for (int i = 0; i < ids.size(); ++i) {
+            const DocumentType *type = f.store->type(ids.at(i));
+            QVERIFY2(type, qPrintable(ids.at(i)));
+            QCOMPARE(type->title(), titles.at(i));
+            QCOMPARE(type->viewer(), ids.at(i));
+            QCOMPARE(type->fileName(ids.at(i)), "количества/" + files.at(i));
+        }
+        QStringList errors{"old"};
+        QVERIFY(!f.store->type("kol")->validate("## Листове\n| Лист | Файл | Стр. |\n|---|---|---|\n"
+                                                "| Л1 | a.pdf | 1 |\n| л1 | a.pdf | 2 |\n",
+                                                &errors));
+        QCOMPARE(errors, QStringList{"Листът л1 е два пъти."});
+        QVERIFY(f.store->type("kolm")->validate("", nullptr));
+    }
+
+    // Loading and saving under the version test.
+    void loadAndSave()
+    {
+        OrderToolsFixture f;
+        int version = -1;
+        QVERIFY(kol::loadBook(nullptr, f.order, &version).sheets.isEmpty());
+        QCOMPARE(version, 0);
+        kol::Book book;
+        book.sheets << sheet("Л1", "plan.pdf", 1, 0.01);
+        QVERIFY(!saveKolBook(contextOf(f), book, 0, "лист Л1").isError);
+        book.sheets << sheet("Л2", "plan.pdf", 2, 0.01);
+        const ToolResult stale = saveKolBook(contextOf(f), book, 0, "лист Л2");
+        QVERIFY(stale.isError);
+        QCOMPARE(stale.text,
+                 QString("„Количества — част Конструктивна“ е променен междувременно (текуща "
+                         "версия 1, прочетена 0). Прочетете го отново и повторете промяната."));
+        const kol::Book loaded = kol::loadBook(f.store.get(), f.order, &version);
+        QCOMPARE(version, 1);
+        QCOMPARE(loaded.sheets.size(), 1);
+        QCOMPARE(loaded.sheets.at(0).mpp, 0.01);
+
+        // A blank document loads empty with its real version.
+        QVERIFY(f.write("kola", "  \n"));
+        QVERIFY(kol::loadArh(f.store.get(), f.order, &version).sheets.isEmpty());
+        QCOMPARE(version, 1);
+        kol::ArhBook arh;
+        arh.sheets << sheet("А1", "plan.pdf", 1, 0.01) << sheet("а1", "plan.pdf", 1, 0.01);
+        const ToolResult refused = saveArhBook(contextOf(f), arh, 1, "лист А1");
+        QVERIFY(refused.isError);
+        QVERIFY2(refused.text.contains("Листът а1 е два пъти."), qPrintable(refused.text));
+    }
+};
+
+ZMO_TEST(TestKolBooks)
+#include "tst_kolbooks.moc"
