@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <initializer_list>
+#include <utility>
+
 namespace tp {
 
 namespace {
@@ -30,6 +33,77 @@ const QRegularExpression &dottedNumberPattern()
         return p;
     }();
     return pattern;
+}
+
+// The marker of a part for one card: its name, a blank and the card's key.
+QString methodPartMarker(const MethodPart &part, const QString &key)
+{
+    return QChar(0x27E6) + methodPartName(part) + QLatin1Char(' ') + key + QChar(0x27E7);
+}
+
+using MethodPartPatterns = QList<std::pair<int, QRegularExpression>>;
+
+MethodPartPatterns methodPartPatterns(std::initializer_list<std::pair<int, const char16_t *>> rows)
+{
+    MethodPartPatterns patterns;
+    for (const auto &[number, pattern] : rows) {
+        QRegularExpression p(QString::fromUtf16(pattern));
+        p.optimize();
+        patterns.append({number, p});
+    }
+    return patterns;
+}
+
+// Matched against a heading key, in this order; the first match decides.
+const MethodPartPatterns &cardPartPatterns()
+{
+    static const MethodPartPatterns patterns = methodPartPatterns({
+        {5, u"^(?:технологични (?:престои|прекъсвания)|атмосферни|климатични|прекъсвания|престои)"},
+        {4, u"^(?:технология|начин на изпълнение|последователност на (?:изпълнение|работа|операциите)"
+            u"|технологична последователност)"},
+        {1, u"^(?:обхват|обем и обхват|характеристика на (?:работите|позицията))"},
+        {2, u"^(?:материали|влагани материали|изисквания към материал|транспорт,? разтоварване)"},
+        {3, u"^(?:условие|условия за започване|предпоставки|започване|изисквания и условие)"},
+        {6, u"^(?:допус|допустими отклонения|не се допуска|отклонения|изисквания за "
+            u"(?:конструктивни|дебелини|равност|нива))"},
+        {7, u"^(?:контрол|приемане|качествен контрол|изпитван|проверки|пробовземане)"},
+        {8, u"^(?:безопасност|збут|мерки по збут|мерки за безопасност|здравословни)"},
+    });
+    return patterns;
+}
+
+const MethodPartPatterns &activityPartPatterns()
+{
+    static const MethodPartPatterns patterns = methodPartPatterns({
+        {1, u"^съдържание(?: на дейността)?$"},
+        {2, u"^фактори"},
+        {3, u"^(?:функции на ръководния|функции на ключовите|ръководен състав)"},
+        {4, u"^(?:изпълнители|изпълнителски състав)"},
+    });
+    return patterns;
+}
+
+const QRegularExpression &partHeadingLeadPattern()
+{
+    static const QRegularExpression pattern = [] {
+        QRegularExpression p(QStringLiteral("^[\\s/\\-–•]*(?:[а-я0-9]{1,2}[.)]\\s+)?"),
+                             QRegularExpression::UseUnicodePropertiesOption);
+        p.optimize();
+        return p;
+    }();
+    return pattern;
+}
+
+int methodPartNumberOf(const MethodPartPatterns &patterns, const QString &heading)
+{
+    const QString key = partHeadingKey(heading);
+    if (key.isEmpty() || key.size() > 120)
+        return 0;
+    for (const auto &[number, pattern] : patterns) {
+        if (pattern.match(key).hasMatch())
+            return number;
+    }
+    return 0;
 }
 
 } // namespace
@@ -129,6 +203,60 @@ QString positionBlockHint(const QString &markerText)
     if (const ActivityPart *part = methodPartNamedBy(activityParts(), text))
         return QStringLiteral("„%1“ на блока на дейността — %2").arg(part->title, part->hint);
     return QString();
+}
+
+// The six parts of a measure card.
+const QList<MeasurePart> &measureParts()
+{
+    static const QList<MeasurePart> table = {
+        { 1, QStringLiteral("Същност и обхват на мярката"), 300 },
+        { 2, QStringLiteral("Конкретни дейности, които се предвиждат за изпълнението на мярката"), 400 },
+        { 3, QStringLiteral("Лица, ангажирани с прилагането на мярката, и задълженията им"), 150 },
+        { 4, QStringLiteral("Експерт от ръководния състав, който ще контролира изпълнението на мярката"), 40 },
+        { 5, QStringLiteral("Начин на взаимодействие с контролирания служител и с Възложителя"), 100 },
+        { 6, QStringLiteral("Очакван ефект от прилагането на мярката"), 100 },
+    };
+    return table;
+}
+
+QString positionBlockMarker(const PositionBlock &block, int position)
+{
+    return methodPartMarker(block, QString::number(position));
+}
+
+QString cardPartMarker(const CardPart &part, const QString &key)
+{
+    return methodPartMarker(part, key);
+}
+
+QString activityPartMarker(const ActivityPart &part, int activity)
+{
+    return methodPartMarker(part, QString::number(activity));
+}
+
+QString partHeadingKey(const QString &heading)
+{
+    QString key = heading.toLower();
+    key.remove(QLatin1Char('*'));
+    const QRegularExpressionMatch lead = partHeadingLeadPattern().match(key);
+    if (lead.hasMatch())
+        key.remove(0, lead.capturedLength());
+    key = key.trimmed();
+    while (!key.isEmpty()
+           && (key.endsWith(QLatin1Char('.')) || key.endsWith(QLatin1Char(':'))
+               || key.endsWith(QLatin1Char(';'))))
+        key.chop(1);
+    return key.trimmed();
+}
+
+int cardPartOf(const QString &heading)
+{
+    return methodPartNumberOf(cardPartPatterns(), heading);
+}
+
+int activityPartOf(const QString &heading)
+{
+    return methodPartNumberOf(activityPartPatterns(), heading);
 }
 
 } // namespace tp
