@@ -8,9 +8,6 @@
 // notes, withdrawn norms.
 namespace tp {
 
-// The public site of legal acts named where a withdrawn act is reported.
-inline constexpr char16_t kLegalActsSite[] = u"dv.parliament.bg";
-
 // One finding of proveriIzhod.
 struct OutputIssue
 {

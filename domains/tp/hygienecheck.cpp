@@ -1,3 +1,4 @@
+#include "domains/tp/checkreport.h"
 #include "domains/tp/hygiene.h"
 
 #include <QRegularExpression>
@@ -63,6 +64,7 @@ struct WithdrawnAct
     QRegularExpression pattern;
     bool error;
     QString message;
+    bool namesSite = false; // the legal-acts site (a setting) follows the message
 };
 
 const QList<WithdrawnAct> &withdrawnActs()
@@ -77,8 +79,8 @@ const QList<WithdrawnAct> &withdrawnActs()
          false,
          QStringLiteral("Наредбата за съществените изисквания към строежите (2006) е заменена — "
                         "влагането на строителни продукти е по Наредба № РД-02-20-1 от "
-                        "05.02.2015 г.; провери в ")
-             + QString::fromUtf16(kLegalActsSite)},
+                        "05.02.2015 г.; провери в "),
+         true},
     };
     return acts;
 }
@@ -197,7 +199,7 @@ void OutputChecker::checkWording(const QString &line, int n)
                            "телефон, ЦАИС)."));
     for (const WithdrawnAct &act : withdrawnActs()) {
         if (act.pattern.match(line).hasMatch())
-            add(n, "obsolete-norm", act.error, act.message);
+            add(n, "obsolete-norm", act.error, act.namesSite ? act.message + legalActsSite() : act.message);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "domains/tp/kindcells.h"
 #include "domains/tp/kindtables.h"
 #include "domains/tp/kss.h"
+#include "domains/tp/numbers.h"
 #include "domains/tp/scheduletables.h"
 
 #include <QJsonArray>

@@ -27,7 +27,7 @@ check "attach" "Прикачени към обекта: a.txt. Текстът с
   "$(text <<<"$out" | paste -sd'|')"
 
 out=$(z save_file '{"what":"ksa","format":"xlsx","path":"Оферти/КСС"}')
-check "save not yet" "Този запис още не е наличен в програмата. true" "$(text <<<"$out") $(field error <<<"$out")"
+check "save without analyses" "Още няма анализи. true" "$(text <<<"$out") $(field error <<<"$out")"
 check "save wrong format" "„ksa“ се записва като xlsx или zm7 — дай format." \
   "$(z save_file '{"what":"ksa","path":"Оферти/КСС"}' | text)"
 

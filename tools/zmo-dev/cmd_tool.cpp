@@ -209,4 +209,4 @@ int toolCommand(DevContext &ctx)
 
 } // namespace
 
-ZMO_DEV_COMMAND("tool", "tool NAME JSON [--order ID] [--chat ID] [--answer TEXT]", toolCommand)
+ZMO_DEV_GUI_COMMAND("tool", "tool NAME JSON [--order ID] [--chat ID] [--answer TEXT]", toolCommand)
