@@ -232,6 +232,7 @@ ToolResult ReadDocumentTool::run(const QJsonObject &input, const ToolContext &co
                                          .arg(title, section, contents));
         QString normalised = text;
         normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         const QStringList lines = normalised.split(QLatin1Char('\n'));
         const qsizetype first = qMax(1, s->line);
         const qsizetype last = qMin<qsizetype>(s->endLine, lines.size());

@@ -178,6 +178,19 @@ private Q_SLOTS:
         QCOMPARE(r.text, QStringLiteral("В „Глава 03“ няма раздел 3.4. Разделите са:\n") + contents);
     }
 
+    // Old Mac line breaks (a lone CR) count as line breaks when a section
+    // is cut out, as they do for the outline.
+    void sectionOfTextWithLoneCarriageReturns()
+    {
+        OrderToolsFixture f;
+        QVERIFY(f.write(QStringLiteral("tp/glava-03"),
+                        QStringLiteral("# Организация\r## Екип\rиме\r## Техника\rкран")));
+        const ToolResult r = f.run(QStringLiteral("read_document"),
+                                   jsonObject(R"({"document":"tp/glava-03","section":"3.2"})"));
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QVERIFY2(r.text.endsWith(QStringLiteral("(редове 4–5):\n\n## Техника\nкран")), qPrintable(r.text));
+    }
+
     void chapterWithoutHeadings()
     {
         OrderToolsFixture f;
