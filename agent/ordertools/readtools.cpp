@@ -230,10 +230,7 @@ ToolResult ReadDocumentTool::run(const QJsonObject &input, const ToolContext &co
         if (!s || s->blockIndex < 0)
             return ToolResult::error(QStringLiteral("В „%1“ няма раздел %2. Разделите са:\n%3")
                                          .arg(title, section, contents));
-        QString normalised = text;
-        normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        const QStringList lines = normalised.split(QLatin1Char('\n'));
+        const QStringList lines = tp::textLines(text);
         const qsizetype first = qMax(1, s->line);
         const qsizetype last = qMin<qsizetype>(s->endLine, lines.size());
         const QString body =

@@ -697,10 +697,7 @@ bool readListItem(const QString &raw, ListItem &item, int &indent)
 Chapter parseChapter(const QString &text, int chapterNumber)
 {
     Chapter ch;
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = normalised.split(QLatin1Char('\n'));
+    const QStringList lines = textLines(text);
     chapterPrePass(lines, ch.issues);
     ChapterReader(ch, lines, chapterNumber).readAll();
     checkChapterBlocks(ch);

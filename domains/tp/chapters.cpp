@@ -160,6 +160,14 @@ bool isSafeRelativePath(const QString &path)
     return !parts.contains(QStringLiteral(".."));
 }
 
+QStringList textLines(const QString &text)
+{
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return normalised.split(QLatin1Char('\n'));
+}
+
 QString errorSummary(const QList<Issue> &issues, int max)
 {
     QStringList parts;

@@ -129,6 +129,10 @@ struct Chapter
 // markup's rules is reported in `issues`.
 Chapter parseChapter(const QString &text, int chapterNumber);
 
+// The lines of a text as the readers number them: CR LF and a lone CR
+// both end a line.
+QStringList textLines(const QString &text);
+
 // The lexical rule for the paths of includes and pictures: relative, no "..",
 // no drive or scheme. Only a first filter: whoever resolves such a path
 // still canonicalises it and keeps it inside its root.

@@ -338,9 +338,7 @@ bool parseMapSource(const QString &text, MapSource *source, QString *error)
 Map parseMap(const QString &text)
 {
     Map map;
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QStringList lines = normalised.split(QLatin1Char('\n'));
+    const QStringList lines = textLines(text);
     MapReader reader(map);
     for (int i = 0; i < lines.size(); ++i)
         reader.readLine(lines.at(i), i + 1);

@@ -239,9 +239,7 @@ bool isScoringText(const QString &text)
 Requirements parseRequirements(const QString &text)
 {
     Requirements r;
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QStringList lines = normalised.split(QLatin1Char('\n'));
+    const QStringList lines = textLines(text);
     RequirementsReader reader(r);
     for (int i = 0; i < lines.size(); ++i)
         reader.readLine(lines.at(i), i + 1);
