@@ -26,16 +26,13 @@ LlmProvider::~LlmProvider()
 namespace {
 
 // Request bodies are built on a pool of their own, so that long background
-// work on the global pool never holds a request back.
-QThreadPool *buildPool()
+// work on the global pool never holds a request back. At exit the pool
+// waits for a build still running.
+struct BuildPool : QThreadPool
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(2);
-        return p;
-    }();
-    return pool;
-}
+    BuildPool() { setMaxThreadCount(2); }
+};
+Q_GLOBAL_STATIC(BuildPool, buildPool)
 
 } // namespace
 
@@ -54,7 +51,7 @@ void LlmProvider::buildThenSend(std::function<BuiltTurn()> build,
         m_body = built.body;
         send(built.call);
     });
-    watcher->setFuture(QtConcurrent::run(buildPool(), std::move(build)));
+    watcher->setFuture(QtConcurrent::run(static_cast<QThreadPool *>(buildPool()), std::move(build)));
 }
 
 void LlmProvider::dropBuild()

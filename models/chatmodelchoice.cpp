@@ -84,8 +84,8 @@ QVariantMap ChatEngine::modelMenu(const QString &chatId, int revision) const
             items.prepend(QVariantMap{{QStringLiteral("id"), model},
                                       {QStringLiteral("name"), view.value(QStringLiteral("modelName"))},
                                       {QStringLiteral("current"), true}});
-            const QJsonObject stored = bound ? m_sessions.value(chatId).binding.value(QStringLiteral("info")).toObject()
-                                             : QJsonObject();
+            const QJsonObject stored =
+                bound ? bindingOf(chatId).value(QStringLiteral("info")).toObject() : QJsonObject();
             efforts = p->effortOptionsFor(stored.isEmpty() ? p->findModel(model) : llm::ModelInfo::fromJson(stored));
         }
         groups << QVariantMap{{QStringLiteral("id"), id},
@@ -164,10 +164,11 @@ QString ChatEngine::rebind(const QString &chatId, const QJsonObject &binding, co
         it->agent = nullptr;
     }
     it->binding = binding;
+    // A paused chat, or one awaiting an answer, gets its new loop at once.
+    const bool needsLoop = !it->status.isEmpty() && it->status != QLatin1String("idle");
     if (!note.isEmpty())
         appendUi(chatId, {QVariantMap{{QStringLiteral("k"), QStringLiteral("note")}, {QStringLiteral("text"), note}}});
-    const QString status = m_sessions.value(chatId).status;
-    if (!status.isEmpty() && status != QLatin1String("idle"))
+    if (needsLoop)
         ensureAgent(chatId);
     raiseRevision();
     markDirty(chatId);

@@ -1,8 +1,9 @@
 #include "models/exporters.h"
 
 #include "domains/an/export.h"
-#include "models/ordersmodel.h"
 #include "orders/orderstore.h"
+
+#include <QFileInfo>
 
 namespace {
 QVariantMap errorMap(const QString &message)
@@ -21,6 +22,21 @@ ResultExporters::~ResultExporters() = default;
 QVariantMap ResultExporters::notAvailable()
 {
     return errorMap(QStringLiteral("Този запис още не е наличен в програмата."));
+}
+
+QString ResultExporters::savePath(const QUrl &url, const QString &extension, QString *error)
+{
+    // Only a file chosen on the disk is written: any other address would
+    // otherwise become a path taken from the working folder.
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute()) {
+        if (error)
+            *error = QStringLiteral("„%1“ не е файл на диска.").arg(url.toDisplayString());
+        return {};
+    }
+    if (!path.endsWith(extension, Qt::CaseInsensitive))
+        return path + extension;
+    return path;
 }
 
 QVariantMap ResultExporters::forOrder(const QString &orderId) const
@@ -54,7 +70,7 @@ QVariantMap ResultExporters::saveAnalyses(const QString &orderId, const QUrl &ur
         return forOrder(orderId);
     const QString extension = format == QLatin1String("zm7") ? QStringLiteral(".zm7") : QStringLiteral(".xlsx");
     QString error;
-    const QString path = OrdersModel::savePath(url, extension, &error);
+    const QString path = savePath(url, extension, &error);
     if (path.isEmpty())
         return errorMap(error);
     const an::SaveResult saved = an::saveAnalyses(*m_store, orderId, path, format);

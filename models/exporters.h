@@ -21,6 +21,10 @@ public:
 
     // The answer of an exporter whose writer is not built yet.
     static QVariantMap notAvailable();
+    // The path a save writes to: the local file of a file URL, with the
+    // extension (".docx", ".xlsx" …) appended when it does not end in it.
+    // Empty, with the Bulgarian reason in *error, for any other URL.
+    static QString savePath(const QUrl &url, const QString &extension, QString *error);
 
     virtual QVariantMap saveDocx(const QString &orderId, const QUrl &url, bool force);
     virtual QVariantMap saveTpAnalysis(const QString &orderId, const QUrl &url);

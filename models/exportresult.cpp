@@ -117,10 +117,3 @@ QVariantMap exportResult(ResultExporters &exporters, const QString &orderId,
         QStringLiteral("Няма такъв резултат за запис: „%1“ — виж списъка в описанието на save_file.")
             .arg(resultId));
 }
-
-ExportHook exportHook(ResultExporters *exporters)
-{
-    return [exporters](const QString &o, const QString &r, const QString &f, const QString &p) {
-        return exportResult(*exporters, o, r, f, p);
-    };
-}

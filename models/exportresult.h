@@ -2,8 +2,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
-
 class ResultExporters;
 
 // Saves a result of an order for the agent's save_file tool: maps the result
@@ -14,9 +12,3 @@ class ResultExporters;
 // with its confirmation flag off.
 QVariantMap exportResult(ResultExporters &exporters, const QString &orderId,
                          const QString &resultId, const QString &format, const QString &path);
-
-// The result export hook handed to save_file: (order id, result id, format,
-// path) → answer.
-using ExportHook = std::function<QVariantMap(const QString &orderId, const QString &resultId,
-                                             const QString &format, const QString &path)>;
-ExportHook exportHook(ResultExporters *exporters);

@@ -83,11 +83,6 @@ public:
     Q_INVOKABLE QVariantMap saveDocx(const QString &orderId, const QUrl &url, bool force);
     Q_INVOKABLE QString exportCheck(const QString &orderId, const QUrl &url);
 
-    // The path a save writes to: the local file of a file URL, with the
-    // extension (".docx", ".xlsx" …) appended when it does not end in it.
-    // Empty, with the Bulgarian reason in *error, for any other URL.
-    static QString savePath(const QUrl &url, const QString &extension, QString *error);
-
 public Q_SLOTS:
     // A background search found pictures that a chapter control shows.
     void cardImagesReady();

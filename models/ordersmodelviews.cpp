@@ -40,21 +40,6 @@ QStringList OrdersModel::imageRootsIn(const QString &base)
     return roots;
 }
 
-QString OrdersModel::savePath(const QUrl &url, const QString &extension, QString *error)
-{
-    // Only a file chosen on the disk is written: any other address would
-    // otherwise become a path taken from the working folder.
-    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-    if (path.isEmpty() || !QFileInfo(path).isAbsolute()) {
-        if (error)
-            *error = QStringLiteral("„%1“ не е файл на диска.").arg(url.toDisplayString());
-        return {};
-    }
-    if (!path.endsWith(extension, Qt::CaseInsensitive))
-        return path + extension;
-    return path;
-}
-
 QVariantMap OrdersModel::drawings(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);
@@ -118,7 +103,7 @@ QVariantMap OrdersModel::saveDocx(const QString &orderId, const QUrl &url, bool 
     if (!m_store.hasOrder(orderId))
         return saveRefusal(NoOrder);
     QString error;
-    if (savePath(url, QStringLiteral(".docx"), &error).isEmpty())
+    if (ResultExporters::savePath(url, QStringLiteral(".docx"), &error).isEmpty())
         return saveRefusal(error);
     return ResultExporters::notAvailable();
 }

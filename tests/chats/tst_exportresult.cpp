@@ -153,13 +153,6 @@ private Q_SLOTS:
         QCOMPARE(r.value("path").toString(), QStringLiteral("/tmp/x/file"));
     }
 
-    void hookPassesTheAnswerOn()
-    {
-        RecordingExporters x;
-        const ExportHook hook = exportHook(&x);
-        QCOMPARE(hook("o", "ksa", "zm7", "/tmp/f").value("call").toString(), QStringLiteral("saveAnalyses(o,zm7)"));
-    }
-
     void entryPoints_data()
     {
         QTest::addColumn<QString>("order"); // "known" or another id

@@ -1,6 +1,7 @@
 // The user's actions on an order: attaching, parameters, undo, approval,
 // document names and texts, the attachment filters and the save targets.
 #include "fixture.h"
+#include "models/exporters.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -194,7 +195,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, error);
         QString got;
-        QCOMPARE(OrdersModel::savePath(url, QStringLiteral(".docx"), &got), path);
+        QCOMPARE(ResultExporters::savePath(url, QStringLiteral(".docx"), &got), path);
         QCOMPARE(got, error);
     }
 
