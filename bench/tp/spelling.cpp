@@ -1,8 +1,9 @@
 // Benchmark of the spelling corpus: 2 000 generated Markdown files of about
 // 25 kB each (50 MB) are counted into the corpus, and a 50 kB chapter is
-// searched for suspicious words (without a limit, so every word is tried). The baseline reads the same files plainly
-// (read and decode, no counting). Prints one line per figure:
-// name value unit baseline ratio; memory is the peak resident size.
+// searched for suspicious words without a limit, so that every word is
+// tried. The baseline reads the same files plainly (read and decode, no
+// counting). Prints one line per figure: name value unit baseline ratio;
+// memory is the peak resident size.
 #include "bench/benchstats.h"
 #include "domains/tp/pravopis.h"
 
