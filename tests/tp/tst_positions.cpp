@@ -154,6 +154,25 @@ private Q_SLOTS:
         QCOMPARE(tp::kssIdsInText(text), QSet<QString>(ids.cbegin(), ids.cend()));
     }
 
+    void idFromBasis_data()
+    {
+        QTest::addColumn<QString>("basis");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("поз.") << QStringLiteral("поз. 1.2") << QStringLiteral("1.2");
+        QTest::newRow("Позиция") << QStringLiteral("Позиция 3") << QStringLiteral("3");
+        QTest::newRow("по КСС №") << QStringLiteral("по КСС № 4.1") << QStringLiteral("4.1");
+        QTest::newRow("КСС, поз.") << QStringLiteral("КСС, поз. 5") << QStringLiteral("5");
+        QTest::newRow("dotted with a point") << QStringLiteral("2.3.1.") << QStringLiteral("2.3.1");
+        QTest::newRow("whole number alone") << QStringLiteral("7") << QString();
+        QTest::newRow("позиции") << QStringLiteral("позиции 3") << QString();
+    }
+    void idFromBasis()
+    {
+        QFETCH(QString, basis);
+        QFETCH(QString, id);
+        QCOMPARE(tp::kssIdFromBasis(basis), id);
+    }
+
     void shorten_data()
     {
         QTest::addColumn<QString>("text");
