@@ -16,6 +16,7 @@
 #include "domains/tp/katalog.h"
 #include "domains/tp/orderhooks.h"
 #include "domains/tp/tpkinds.h"
+#include "domains/tp/tools.h"
 #include "folders/foldertools.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
@@ -85,6 +86,7 @@ ToolTable toolTable()
     an::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
+    tp::addToolRows(table);
     return table;
 }
 

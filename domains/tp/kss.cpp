@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -293,4 +294,103 @@ QString kssIdFromBasis(const QString &basis)
     return d.hasMatch() ? d.captured(1) : QString();
 }
 
+namespace {
+
+// A whole number of the selection text; 0 when it does not fit an int.
+int kssSelectNumber(const QString &digits)
+{
+    bool ok = false;
+    const int n = digits.toInt(&ok, 10);
+    return ok ? n : 0;
+}
+
+// The last position whose id is `id`, -1 when none.
+int kssSelectLastId(const QList<KssPosition> &positions, const QString &id)
+{
+    for (int i = int(positions.size()) - 1; i >= 0; --i) {
+        if (positions.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+template<typename Pred>
+QList<int> kssSelectWhere(const QList<KssPosition> &positions, Pred pred)
+{
+    QList<int> out;
+    for (int i = 0; i < positions.size(); ++i) {
+        if (pred(positions.at(i)))
+            out << i;
+    }
+    return out;
+}
+
+// A dotted range ("1.2–1.5", either order) or the positions under a dotted
+// number ("1.2"); false when the text is neither.
+bool kssSelectDotted(const QList<KssPosition> &positions, const QString &t, QList<int> *out)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d+(?:\\.\\d+)+)(?:\\s*[-–—]\\s*(\\d+(?:\\.\\d+)+))?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch())
+        return false;
+    if (m.capturedLength(2) == 0) {
+        const QString prefix = m.captured(1) + QLatin1Char('.');
+        *out = kssSelectWhere(positions, [&](const KssPosition &p) { return p.id.startsWith(prefix); });
+        return true;
+    }
+    const int a = kssSelectLastId(positions, m.captured(1));
+    const int b = kssSelectLastId(positions, m.captured(2));
+    out->clear();
+    if (a >= 0 && b >= 0) {
+        for (int i = qMin(a, b); i <= qMax(a, b); ++i)
+            *out << i;
+    }
+    return true;
+}
+
+// A range of numbers ("3-7", either order) or a list ("2, 5,9"); false when
+// the text is neither.
+bool kssSelectNumbers(const QList<KssPosition> &positions, const QString &t, QList<int> *out)
+{
+    static const QRegularExpression range(QStringLiteral("^(\\d+)\\s*[-–—]\\s*(\\d+)$"));
+    static const QRegularExpression list(QStringLiteral("^\\d+(\\s*,\\s*\\d+)*$"));
+    const QRegularExpressionMatch m = range.match(t);
+    if (m.hasMatch()) {
+        const int a = kssSelectNumber(m.captured(1));
+        const int b = kssSelectNumber(m.captured(2));
+        const int lo = qMin(a, b), hi = qMax(a, b);
+        *out = kssSelectWhere(positions, [&](const KssPosition &p) { return p.n >= lo && p.n <= hi; });
+        return true;
+    }
+    if (!list.match(t).hasMatch())
+        return false;
+    QSet<int> numbers;
+    for (const QString &part : t.split(QLatin1Char(',')))
+        numbers.insert(kssSelectNumber(part.trimmed()));
+    *out = kssSelectWhere(positions, [&](const KssPosition &p) { return numbers.contains(p.n); });
+    return true;
+}
+
+} // namespace
+
+QList<int> Kss::select(const QString &spec) const
+{
+    const QString t = spec.trimmed().toLower();
+    if (t.isEmpty() || t == QStringLiteral("всички") || t == QLatin1String("all"))
+        return kssSelectWhere(positions, [](const KssPosition &) { return true; });
+    for (int i = 0; i < positions.size(); ++i) {
+        if (positions.at(i).id == t)
+            return {i};
+    }
+    QList<int> out;
+    if (kssSelectDotted(positions, t, &out) || kssSelectNumbers(positions, t, &out))
+        return out;
+    return kssSelectWhere(positions, [&](const KssPosition &p) {
+        const QString g = p.group.toLower();
+        return !g.isEmpty() && (g.contains(t) || t.contains(g));
+    });
+}
+
 } // namespace tp
+

@@ -2,6 +2,7 @@
 
 #include "core/safepath.h"
 #include "domains/tp/log.h"
+#include "domains/tp/scheduleload.h"
 #include "formats/docreader.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
@@ -81,6 +82,11 @@ Kss loadKss(const OrderStore *store, const QString &orderId, bool withAnalyses)
             if (!chosen.positions.isEmpty())
                 return chosen;
         }
+
+        // A spreadsheet that reads as a schedule is not the bill, unless the
+        // agent has mapped its columns as one.
+        if (mappings.isEmpty() && !readScheduleFile(path).tasks.isEmpty())
+            continue;
 
         const bool billName = kssLoadBillName().match(name).hasMatch();
         const int minPositions = billName || !mappings.isEmpty() ? 1 : 3;

@@ -342,9 +342,13 @@ void kssAssignIds(Kss &kss, bool numbersUnique)
             if (someHaveIds || noNumbers) {
                 p.n = k + 1;
             } else if (p.n > 0 && p.id.isEmpty()) {
+                // 5, 5а … 5и, 5к, then 5к2, 5к3 …: every repeat keeps an id of its own.
                 const int seen = ++occurrences[p.n];
-                p.id = seen == 1 ? QString::number(p.n)
-                                 : QString::number(p.n) + suffixes.at(qMin(seen - 2, 9));
+                p.id = QString::number(p.n);
+                if (seen >= 2 && seen <= 11)
+                    p.id += suffixes.at(seen - 2);
+                else if (seen > 11)
+                    p.id += suffixes.back() + QString::number(seen - 10);
             }
         }
         for (int k = 0; k < kss.positions.size(); ++k) {

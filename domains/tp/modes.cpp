@@ -71,4 +71,29 @@ bool nameriStil(const QString &value, bool *unified)
     return true;
 }
 
+QString vidParametar()
+{
+    return QStringLiteral("Вид на ТП");
+}
+
+QString odobreniaParametar()
+{
+    return QStringLiteral("Одобрения на ТП");
+}
+
+QString stilParametar()
+{
+    return QStringLiteral("Стил на ТП");
+}
+
+QString minStraniciParametar()
+{
+    return QStringLiteral("Минимум страници на ТП");
+}
+
+QString variantIme(bool variantB)
+{
+    return variantB ? QStringLiteral("вариант Б") : QStringLiteral("вариант А");
+}
+
 } // namespace tp

@@ -13,4 +13,13 @@ bool nameriOdobrenia(const QString &value, bool *withoutStopping = nullptr);
 // Style; flag true for the unified style, false for the style of the source.
 bool nameriStil(const QString &value, bool *unified = nullptr);
 
+// The labels of the proposal's parameters in the order parameters document.
+QString vidParametar();          // "Вид на ТП"
+QString odobreniaParametar();    // "Одобрения на ТП"
+QString stilParametar();         // "Стил на ТП"
+QString minStraniciParametar();  // "Минимум страници на ТП"
+
+// The canonical value of a variant: "вариант Б" for B, "вариант А" for A.
+QString variantIme(bool variantB);
+
 } // namespace tp
