@@ -1,4 +1,5 @@
 #include "app/platform.h"
+#include "app/probe.h"
 #include "app/shot.h"
 #include "app/startup.h"
 #include "app/wiring.h"
@@ -11,11 +12,37 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
+
+namespace {
+
+// The probes reach the program's one order store and chat engine.
+probe::Deps probeDeps(QQuickWindow *window)
+{
+    OrderStore *store = wiring::ordersModel()->store();
+    ChatEngine *chats = wiring::chatEngine(*store);
+    probe::Deps deps;
+    deps.store = store;
+    deps.chats.send = [chats](const QString &id, const QString &text, bool autonomous) {
+        return chats->send(id, text, autonomous);
+    };
+    deps.chats.status = [chats](const QString &id) { return chats->status(id); };
+    deps.chats.resume = [chats](const QString &id) { chats->resume(id); };
+    deps.chats.stop = [chats](const QString &id) { chats->stop(id); };
+    QPointer<QQuickWindow> guard(window);
+    deps.selectChat = [guard](const QString &id) {
+        if (QObject *state = shot::appState(guard))
+            QMetaObject::invokeMethod(state, "selectSession", Q_ARG(QVariant, id));
+    };
+    return deps;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -56,8 +83,10 @@ int main(int argc, char *argv[])
             QUrl(QStringLiteral("qrc:/qt/qml/ZMOffice/Main.qml")), hiddenShot, 350,
             [](int code) { QCoreApplication::exit(code); } });
     if (shot || qEnvironmentVariableIsSet("ZMO_NO_SPLASH")) {
-        if (QQuickWindow *window = launcher.startAtOnce())
+        if (QQuickWindow *window = launcher.startAtOnce()) {
             shot::schedule(window);
+            probe::schedule(window, probeDeps(window));
+        }
     } else {
         launcher.startWithSplash();
     }

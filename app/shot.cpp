@@ -1,14 +1,262 @@
 #include "app/shot.h"
 
+#include "app/fitting.h"
 #include "app/log.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QJSValue>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <functional>
+
 namespace shot {
+
+namespace {
+
+bool isSet(const char *name) { return qEnvironmentVariableIsSet(name); }
+QByteArray env(const char *name) { return qgetenv(name); }
+QString text(const char *name) { return QString::fromLocal8Bit(qgetenv(name)); }
+
+// A var property of QML arrives as a QJSValue; plain variants otherwise.
+QVariant plain(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<QJSValue>())
+        return v.value<QJSValue>().toVariant();
+    return v;
+}
+
+QVariant call(QObject *target, const char *method, const QVariant &arg = QVariant())
+{
+    QVariant result;
+    if (!target)
+        return result;
+    if (arg.isValid())
+        QMetaObject::invokeMethod(target, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, arg));
+    else
+        QMetaObject::invokeMethod(target, method);
+    return result;
+}
+
+void set(QObject *target, const char *property, const QVariant &value)
+{
+    if (target)
+        target->setProperty(property, value);
+}
+
+QObject *findIn(QQuickItem *item, const QString &name)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QObject *found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Runs fn ms from now while the window lives.
+void at(QQuickWindow *window, int ms, std::function<void(QQuickWindow *)> fn)
+{
+    QTimer::singleShot(ms, window, [window, fn = std::move(fn)] { fn(window); });
+}
+
+void sendMouse(QQuickWindow *window, QEvent::Type type, QPointF p, Qt::MouseButton button,
+    Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, p, window->mapToGlobal(p), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+void click(QQuickWindow *window, QPointF p)
+{
+    QObject *state = appState(window);
+    if (!state || state->property("hubTab").toString() != QLatin1String("obekt")
+        || !state->property("openDoc").toString().isEmpty()) {
+        qCInfo(lcApp, "ZMO_SHOT_CLICK: пропуснато — разделът не е „Обект“");
+        return;
+    }
+    sendMouse(window, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
+
+// The view mode and tab of the opened document, and the item to open in it.
+void applyMode(QQuickWindow *window)
+{
+    const QString mode = text("ZMO_SHOT_MODE");
+    set(findObject(window, QStringLiteral("kolView")), "dataMode", mode);
+    const struct { const char *name; const char *open; } views[] = {
+        { "fakView", "openId" }, { "razView", "openKey" }, { "kscView", "sel" } };
+    for (const auto &view : views) {
+        QObject *target = findObject(window, QString::fromLatin1(view.name));
+        if (!target)
+            continue;
+        target->setProperty("tab", mode);
+        if (isSet("ZMO_SHOT_OPEN"))
+            target->setProperty(view.open, text("ZMO_SHOT_OPEN"));
+    }
+}
+
+void previewSkill(QQuickWindow *window)
+{
+    QObject *menu = findObject(window, QStringLiteral("skillsMenu"));
+    if (!menu)
+        return;
+    const QVariant shown = menu->property("shown");
+    const QString id = text("ZMO_SHOT_SKILL");
+    if (shown.metaType() == QMetaType::fromType<QJSValue>()) {
+        const QJSValue list = shown.value<QJSValue>();
+        const int n = list.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < n; ++i)
+            if (list.property(i).property(QStringLiteral("id")).toString() == id)
+                menu->setProperty("previewSkill", QVariant::fromValue(list.property(i)));
+        return;
+    }
+    for (const QVariant &record : shown.toList())
+        if (record.toMap().value(QStringLiteral("id")).toString() == id)
+            menu->setProperty("previewSkill", record);
+}
+
+void branchToggle(QQuickWindow *window)
+{
+    const int px = readInt(env("ZMO_SHOT_TOGGLE"));
+    for (const char *name : { "kscView", "analysesView" }) {
+        QObject *view = findObject(window, QString::fromLatin1(name));
+        if (!view)
+            continue;
+        const QString answer = plain(call(view, "shotToggle", px)).toString();
+        qCInfo(lcApp, "ZMO_SHOT_TOGGLE %s: %s", name, qUtf8Printable(answer));
+    }
+}
+
+void chartPicture(QQuickWindow *window)
+{
+    auto *chart = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("skillFlowChart")));
+    if (!chart)
+        return;
+    const QSharedPointer<QQuickItemGrabResult> grab = chart->grabToImage();
+    if (!grab)
+        return;
+    const QString path = text("ZMO_SHOT_CHART");
+    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, grab.data(), [grab, path] {
+        const bool saved = grab->saveToFile(path);
+        qCInfo(lcApp, "ZMO_SHOT_CHART: %s", saved ? "записана" : "НЕ е записана");
+    });
+}
+
+// The steps that act on the application state and the views it opens.
+void scheduleStateSteps(QQuickWindow *window)
+{
+    if (readInt(env("ZMO_SHOT_CHAT")) >= 1)
+        at(window, 800, [](QQuickWindow *w) {
+            if (QObject *state = appState(w))
+                selectChat(state, readInt(env("ZMO_SHOT_CHAT")));
+        });
+    if (isSet("ZMO_SHOT_USAGE"))
+        at(window, 1200, [](QQuickWindow *w) {
+            if (QObject *state = appState(w))
+                state->setProperty("usageOpen", true);
+            set(findObject(w, QStringLiteral("usageView")), "period", text("ZMO_SHOT_USAGE"));
+        });
+    if (isSet("ZMO_SHOT_TAB"))
+        at(window, 1300, [](QQuickWindow *w) { call(appState(w), "setHubTab", text("ZMO_SHOT_TAB")); });
+    if (isSet("ZMO_SHOT_SKILLS")) {
+        at(window, 1500, [](QQuickWindow *w) { set(appState(w), "skillsOpen", true); });
+        if (isSet("ZMO_SHOT_SKILL"))
+            at(window, 2000, previewSkill);
+    }
+    if (isSet("ZMO_SHOT_DOC"))
+        at(window, 1600, [](QQuickWindow *w) {
+            call(appState(w), "openOrderDoc", text("ZMO_SHOT_DOC"));
+            if (isSet("ZMO_SHOT_FULL"))
+                call(appState(w), "toggleFull");
+            if (isSet("ZMO_SHOT_MODE"))
+                at(w, 600, applyMode);
+        });
+    if (isSet("ZMO_SHOT_PREVIEW"))
+        at(window, 1700, [](QQuickWindow *w) { call(appState(w), "openPreview", text("ZMO_SHOT_PREVIEW")); });
+    if (isSet("ZMO_SHOT_BACK"))
+        at(window, 2100, [](QQuickWindow *w) { call(appState(w), "closeDoc"); });
+    if (isSet("ZMO_SHOT_NEW"))
+        at(window, 2200, [](QQuickWindow *w) { call(appState(w), "newSession"); });
+    if (isSet("ZMO_SHOT_FOLD") || isSet("ZMO_SHOT_ORDER_Y"))
+        at(window, 2000, [](QQuickWindow *w) {
+            if (isSet("ZMO_SHOT_FOLD"))
+                call(appState(w), "toggleFold", text("ZMO_SHOT_FOLD"));
+            at(w, 300, [](QQuickWindow *w2) {
+                set(findObject(w2, QStringLiteral("orderFlick")), "contentY",
+                    readInt(env("ZMO_SHOT_ORDER_Y")));
+            });
+        });
+}
+
+// The skill-flow view, with its chart picture.
+void scheduleFlowSteps(QQuickWindow *window)
+{
+    if (!isSet("ZMO_SHOT_FLOW"))
+        return;
+    at(window, 1200, [](QQuickWindow *w) {
+        if (QObject *state = appState(w)) {
+            state->setProperty("flowSkill", text("ZMO_SHOT_FLOW"));
+            state->setProperty("flowsOpen", true);
+        }
+    });
+    at(window, 2200, [](QQuickWindow *w) {
+        if (QObject *view = findObject(w, QStringLiteral("skillFlowView"))) {
+            view->setProperty("hover", false);
+            if (isSet("ZMO_SHOT_ZOOM"))
+                view->setProperty("zoom", readReal(env("ZMO_SHOT_ZOOM")));
+        }
+        if (isSet("ZMO_SHOT_Y"))
+            set(findObject(w, QStringLiteral("skillFlowFlick")), "contentY", readInt(env("ZMO_SHOT_Y")));
+    });
+    if (isSet("ZMO_SHOT_CHART"))
+        at(window, 2600, chartPicture);
+}
+
+// The menus, document views and the pointer.
+void scheduleViewSteps(QQuickWindow *window, int shotMs)
+{
+    if (isSet("ZMO_SHOT_SHEET") || isSet("ZMO_SHOT_CELL"))
+        at(window, 2600, [](QQuickWindow *w) {
+            QObject *view = findObject(w, QStringLiteral("tablicaView"));
+            if (isSet("ZMO_SHOT_SHEET"))
+                set(view, "sheet", readInt(env("ZMO_SHOT_SHEET")));
+            if (isSet("ZMO_SHOT_CELL"))
+                set(view, "sel", text("ZMO_SHOT_CELL"));
+        });
+    if (isSet("ZMO_SHOT_TOGGLE"))
+        at(window, 2800, branchToggle);
+    if (isSet("ZMO_SHOT_MODEL_MENU"))
+        at(window, 2600, [](QQuickWindow *w) {
+            QObject *menu = findObject(w, QStringLiteral("modelMenu"));
+            call(menu, "open");
+            if (isSet("ZMO_SHOT_MODEL_GROUP"))
+                call(menu, "toggleGroup", text("ZMO_SHOT_MODEL_GROUP"));
+        });
+    if (isSet("ZMO_SHOT_ADD_MENU"))
+        at(window, 2000, [](QQuickWindow *w) { call(findObject(w, QStringLiteral("addMenu")), "open"); });
+    if (isSet("ZMO_SHOT_FOLDER_MENU"))
+        at(window, 2000, [](QQuickWindow *w) { call(findObject(w, QStringLiteral("folderMenu")), "open"); });
+    if (isSet("ZMO_SHOT_NOTES"))
+        at(window, 2300, [](QQuickWindow *w) { set(findObject(w, QStringLiteral("previewBar")), "notesOpen", true); });
+    if (const auto p = parsePoint(env("ZMO_SHOT_CLICK")))
+        at(window, 2200, [p = *p](QQuickWindow *w) { click(w, p); });
+    if (const auto p = parsePoint(env("ZMO_SHOT_HOVER")))
+        at(window, hoverDelay(shotMs), [p = *p](QQuickWindow *w) {
+            sendMouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        });
+    if (isSet("ZMO_SHOT_TOP"))
+        at(window, topDelay(shotMs), [](QQuickWindow *w) { set(findObject(w, QStringLiteral("chatFlick")), "contentY", 0); });
+}
+
+} // namespace
 
 bool takesPicture(const QByteArray &shotPath, bool probeSend)
 {
@@ -17,9 +265,44 @@ bool takesPicture(const QByteArray &shotPath, bool probeSend)
 
 int pictureDelay(const QByteArray &shotMs)
 {
+    const int ms = readInt(shotMs);
+    return ms > 0 ? ms : 3000;
+}
+
+int hoverDelay(int shotMs)
+{
+    if (shotMs <= 0)
+        return 2500;
+    return shotMs <= 2000 ? 1500 : shotMs - 500;
+}
+
+int topDelay(int shotMs)
+{
+    if (shotMs <= 0)
+        return 1500;
+    return shotMs <= 3000 ? 1500 : shotMs - 1500;
+}
+
+int readInt(const QByteArray &value)
+{
     bool ok = false;
-    const int ms = shotMs.toInt(&ok);
-    return ok && ms > 0 ? ms : 3000;
+    const int n = value.toInt(&ok);
+    return ok ? n : 0;
+}
+
+double readReal(const QByteArray &value)
+{
+    bool ok = false;
+    const double x = value.toDouble(&ok);
+    return ok ? x : 0;
+}
+
+std::optional<QPointF> parsePoint(const QByteArray &value)
+{
+    const QList<QByteArray> parts = value.split(',');
+    if (parts.size() != 2)
+        return std::nullopt;
+    return QPointF(readReal(parts.at(0)), readReal(parts.at(1)));
 }
 
 bool savePicture(QQuickWindow *window, const QString &path)
@@ -30,17 +313,65 @@ bool savePicture(QQuickWindow *window, const QString &path)
     return saved;
 }
 
+// Qt 6.4 does not give a singleton of a QML file by its type id here; the
+// main window names it, and the type id remains the fallback.
+QObject *appState(QQuickWindow *window)
+{
+    if (!window)
+        return nullptr;
+    if (auto *state = window->property("appState").value<QObject *>())
+        return state;
+    QQmlEngine *engine = qmlEngine(window);
+    const int id = qmlTypeId("ZMOffice", 1, 0, "AppState");
+    return engine && id >= 0 ? engine->singletonInstance<QObject *>(id) : nullptr;
+}
+
+QObject *findObject(QQuickWindow *window, const QString &name)
+{
+    if (!window)
+        return nullptr;
+    if (auto *found = window->findChild<QObject *>(name))
+        return found;
+    return findIn(window->contentItem(), name);
+}
+
+int selectChat(QObject *state, int n)
+{
+    const QVariantList rows = plain(state->property("sessions")).toList();
+    int count = 0;
+    for (const QVariant &row : rows) {
+        const QVariantMap map = row.toMap();
+        const QString id = map.value(QStringLiteral("id")).toString();
+        if (map.value(QStringLiteral("header")).toBool() || !id.startsWith(QLatin1Char('n'))
+            || id == QLatin1String("new"))
+            continue;
+        if (++count == n) {
+            call(state, "selectSession", id);
+            break;
+        }
+    }
+    qCInfo(lcApp, "ZMO_SHOT_CHAT: %d от %d чата", n, count);
+    return count;
+}
+
 void schedule(QQuickWindow *window)
 {
-    const QByteArray path = qgetenv("ZMO_SHOT");
-    if (!takesPicture(path, qEnvironmentVariableIsSet("ZMO_PROBE_SEND")))
+    if (!window)
         return;
-    QTimer::singleShot(pictureDelay(qgetenv("ZMO_SHOT_MS")), window,
-        [window = QPointer<QQuickWindow>(window), path] {
-            if (window)
-                (void)savePicture(window, QString::fromLocal8Bit(path));
-            QCoreApplication::quit();
-        });
+    if (const auto size = fitting::parseSize(env("ZMO_SHOT_SIZE")))
+        window->resize(*size);
+    const int shotMs = readInt(env("ZMO_SHOT_MS"));
+    scheduleStateSteps(window);
+    scheduleFlowSteps(window);
+    scheduleViewSteps(window, shotMs);
+
+    const QByteArray path = env("ZMO_SHOT");
+    if (!takesPicture(path, isSet("ZMO_PROBE_SEND")))
+        return;
+    at(window, pictureDelay(env("ZMO_SHOT_MS")), [path](QQuickWindow *w) {
+        (void)savePicture(w, QString::fromLocal8Bit(path));
+        QCoreApplication::quit();
+    });
 }
 
 } // namespace shot

@@ -1,9 +1,17 @@
 import QtQuick
-import ZMOffice
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
 import QtQuick.Window
+import Qt.labs.settings 1.0 as QC
+import ZMOffice
 
-// The main window. Start-up creates it hidden, fits it to the screen and
-// shows it; fitScale is the fitted width over the design width.
+// The main window: a frameless, transparent window that draws its rounded
+// shape itself. Title bar, body row (sessions list, centre pane, splitter,
+// right pane) and status bar; the skill-flow and usage views over the body;
+// then the shortcuts, dialogs and the edge strips that resize the window.
+// Start-up creates it hidden, fits it to the screen and sets fitScale, the
+// fitted width over the design width, which scales the two stored widths.
 Window {
     id: win
     width: 1517
@@ -12,6 +20,7 @@ Window {
     minimumHeight: 640
     visible: false
     title: "ZM Office"
+    flags: Qt.Window | Qt.FramelessWindowHint
 
     property real fitScale: 1
     // Set by start-up where no compositor draws translucent windows (bare
@@ -20,31 +29,340 @@ Window {
     readonly property bool maximized: visibility === Window.Maximized
                                       || visibility === Window.FullScreen
     readonly property real cornerRadius: squareCorners || maximized ? 0 : 12
+    // The updater singleton whose updateAvailable() offers an update; none
+    // until the update service exists.
+    property QtObject updater: null
+    // The application state as the automation reaches it from native code.
+    readonly property QtObject appState: AppState
 
     color: squareCorners ? Theme.appBg : "transparent"
+
+    function toggleMax() {
+        if (maximized)
+            showNormal()
+        else
+            showMaximized()
+    }
+
+    function clampRound(v, lo, hi) { return Math.round(Math.min(hi, Math.max(lo, v))) }
+
+    // Shows the stored design-pixel widths scaled to this window.
+    function applyPanels() {
+        AppState.sessW = clampRound(layout.sessW * fitScale, 180, 420)
+        AppState.rW = clampRound(layout.rightW * fitScale, 420, 820)
+    }
+
+    function updateNarrow() { AppState.narrow = Math.floor(width) < 1180 }
+
+    // An update closes the settings first; the data package is offered once
+    // a run and never over the update dialog.
+    function offerUpdate() {
+        settingsDialog.close()
+        updateDialog.open()
+    }
+
+    function offerData() {
+        if (dataDialog.offered || updateDialog.opened)
+            return
+        dataDialog.offered = true
+        dataDialog.open()
+    }
+
+    onWidthChanged: updateNarrow()
+    onFitScaleChanged: applyPanels()
+    Component.onCompleted: {
+        updateNarrow()
+        applyPanels()
+    }
+
+    QC.Settings {
+        id: layout
+        objectName: "layout"
+        category: "layout"
+        property real sessW: 296
+        property real rightW: 530
+    }
 
     Rectangle {
         anchors.fill: parent
         radius: win.cornerRadius
         color: Theme.appBg
+    }
 
-        Column {
-            anchors.centerIn: parent
-            spacing: 10
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
 
-            Icon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "construction"
-                size: 40
-                color: Theme.brand
+        TitleBar {
+            Layout.fillWidth: true
+            window: win
+            cornerRadius: win.cornerRadius
+        }
+
+        RowLayout {
+            id: body
+            objectName: "body"
+            // Laid out again once the window shows: what changed while it
+            // was hidden (fitting, the narrow threshold) is not applied.
+            visible: win.visible
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            SessionsSidebar {
+                id: sessions
+                visible: AppState.sessionsShown
+                Layout.fillHeight: true
+                Layout.preferredWidth: AppState.sessW
+                Layout.minimumWidth: 180
+
+                MouseArea {
+                    id: sessSplit
+                    objectName: "sessSplit"
+                    property real x0: 0
+                    property real w0: 0
+                    anchors.right: parent.right
+                    width: 6
+                    height: parent.height
+                    z: 20
+                    hoverEnabled: true
+                    cursorShape: Qt.SplitHCursor
+
+                    function winX(mx) { return mapToItem(win.contentItem, mx, 0).x }
+
+                    onPressed: mouse => {
+                        x0 = winX(mouse.x)
+                        w0 = AppState.sessW
+                    }
+                    onPositionChanged: mouse => {
+                        if (pressed)
+                            AppState.sessW = win.clampRound(w0 + winX(mouse.x) - x0, 180, 420)
+                    }
+                    onReleased: layout.sessW = Math.round(AppState.sessW / win.fitScale)
+                    onDoubleClicked: {
+                        layout.sessW = 296
+                        win.applyPanels()
+                    }
+
+                    Rectangle {
+                        anchors.right: parent.right
+                        width: 2
+                        height: parent.height
+                        color: Theme.brand
+                        opacity: sessSplit.containsMouse || sessSplit.pressed ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 100 } }
+                    }
+                }
             }
-            PText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "ZM Office"
-                size: 28
-                weight: 600
-                color: Theme.brandDark
+
+            CenterPane {
+                visible: !AppState.full
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumWidth: 340
+            }
+
+            Rectangle {
+                id: splitter
+                objectName: "splitter"
+                visible: AppState.rightOpen && !AppState.full
+                Layout.fillHeight: true
+                Layout.preferredWidth: 6
+                color: splitMa.containsMouse || splitMa.pressed ? Theme.brand : AppState.pc.bg
+                Behavior on color { ColorAnimation { duration: 80 } }
+
+                Rectangle {
+                    anchors.right: parent.right
+                    width: 1
+                    height: parent.height
+                    color: Theme.line
+                }
+
+                MouseArea {
+                    id: splitMa
+                    objectName: "splitMa"
+                    property real x0: 0
+                    property real w0: 0
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.SplitHCursor
+
+                    function winX(mx) { return mapToItem(win.contentItem, mx, 0).x }
+
+                    onPressed: mouse => {
+                        x0 = winX(mouse.x)
+                        w0 = AppState.rW
+                    }
+                    onPositionChanged: mouse => {
+                        if (pressed)
+                            AppState.rW = Math.min(820, Math.max(420, w0 - (winX(mouse.x) - x0)))
+                    }
+                    onReleased: layout.rightW = Math.round(AppState.rW / win.fitScale)
+                }
+            }
+
+            RightPane {
+                visible: AppState.rightOpen
+                Layout.fillHeight: true
+                Layout.fillWidth: AppState.full
+                Layout.minimumWidth: 500
+                Layout.preferredWidth: AppState.full ? -1 : AppState.rW
+                Layout.maximumWidth: AppState.full ? Number.POSITIVE_INFINITY
+                                                   : Math.max(win.width * 0.48, 500)
             }
         }
+
+        StatusBar {
+            Layout.fillWidth: true
+            cornerRadius: win.cornerRadius
+        }
     }
+
+    SkillFlowView {
+        x: 0
+        y: body.y
+        width: win.width
+        height: win.height - body.y
+        cornerRadius: win.cornerRadius
+    }
+
+    UsageView {
+        x: 0
+        y: body.y
+        width: win.width
+        height: win.height - body.y
+        cornerRadius: win.cornerRadius
+    }
+
+    Shortcut {
+        objectName: "usageEsc"
+        sequence: "Esc"
+        enabled: AppState.usageOpen
+        onActivated: AppState.usageOpen = false
+    }
+
+    Shortcut {
+        objectName: "flowsKey"
+        sequence: "F1"
+        onActivated: AppState.flowsOpen = !AppState.flowsOpen
+    }
+
+    Shortcut {
+        objectName: "flowsEsc"
+        sequence: "Esc"
+        enabled: AppState.flowsOpen
+        onActivated: AppState.flowsOpen = false
+    }
+
+    FileDialog {
+        id: attachDialog
+        objectName: "attachDialog"
+        title: "Прикачване на документи"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: Orders.fileFilters()
+        onAccepted: AppState.attachUrls(selectedFiles)
+    }
+
+    FolderDialog {
+        id: attachFolderDialog
+        objectName: "attachFolderDialog"
+        title: "Закачане на папка"
+        onAccepted: AppState.attachFolder(selectedFolder)
+    }
+
+    Connections {
+        target: AppState
+        function onAttachRequested() { attachDialog.open() }
+        function onFolderRequested() { attachFolderDialog.open() }
+        function onSettingsOpenChanged() {
+            if (AppState.settingsOpen)
+                settingsDialog.open()
+            else
+                settingsDialog.close()
+        }
+    }
+
+    SettingsDialog {
+        id: settingsDialog
+        parent: Overlay.overlay
+    }
+
+    UpdateDialog {
+        id: updateDialog
+        parent: Overlay.overlay
+    }
+
+    DataDialog {
+        id: dataDialog
+        property bool offered: false
+        parent: Overlay.overlay
+    }
+
+    Connections {
+        target: win.updater
+        ignoreUnknownSignals: true
+        function onUpdateAvailable() { win.offerUpdate() }
+    }
+
+    Connections {
+        target: Settings
+        function onDataNeeded() { win.offerData() }
+    }
+
+    Shortcut {
+        objectName: "settingsKey"
+        sequences: [StandardKey.Preferences, "Ctrl+,"]
+        onActivated: AppState.settingsOpen = true
+    }
+
+    Shortcut {
+        objectName: "fullEsc"
+        sequence: "Esc"
+        enabled: AppState.full && !AppState.flowsOpen && !AppState.usageOpen
+        onActivated: {
+            if (AppState.cur !== null && AppState.openDoc !== "")
+                AppState.closeDoc()
+            else
+                AppState.toggleFull()
+        }
+    }
+
+    SaveDocx {}
+    SaveAnalyses {}
+    SaveSchedule {}
+    SavePrices {}
+    SaveQuantities {}
+    SaveActs {}
+    SaveTpAnalysis {}
+    SaveDrawing {}
+    SaveWorkbook {}
+    SaveMontage {}
+    SaveScanPdf {}
+    SaveInquiry {}
+
+    // The frameless window's edges: a press hands the resize to the window
+    // system. Disabled while maximised, so presses reach what lies beneath.
+    component Edge: MouseArea {
+        property int edges: 0
+        hoverEnabled: true
+        enabled: !win.maximized
+        onPressed: win.startSystemResize(edges)
+    }
+
+    Edge { edges: Qt.LeftEdge; cursorShape: Qt.SizeHorCursor
+           x: 0; y: 6; width: 4; height: win.height - 12 }
+    Edge { edges: Qt.RightEdge; cursorShape: Qt.SizeHorCursor
+           x: win.width - 4; y: 6; width: 4; height: win.height - 12 }
+    Edge { edges: Qt.TopEdge; cursorShape: Qt.SizeVerCursor
+           x: 6; y: 0; width: win.width - 12; height: 4 }
+    Edge { edges: Qt.BottomEdge; cursorShape: Qt.SizeVerCursor
+           x: 6; y: win.height - 4; width: win.width - 12; height: 4 }
+    Edge { edges: Qt.LeftEdge | Qt.TopEdge; cursorShape: Qt.SizeFDiagCursor
+           x: 0; y: 0; width: 6; height: 6 }
+    Edge { edges: Qt.RightEdge | Qt.BottomEdge; cursorShape: Qt.SizeFDiagCursor
+           x: win.width - 6; y: win.height - 6; width: 6; height: 6 }
+    Edge { edges: Qt.RightEdge | Qt.TopEdge; cursorShape: Qt.SizeBDiagCursor
+           x: win.width - 6; y: 0; width: 6; height: 6 }
+    Edge { edges: Qt.LeftEdge | Qt.BottomEdge; cursorShape: Qt.SizeBDiagCursor
+           x: 0; y: win.height - 6; width: 6; height: 6 }
 }

@@ -26,6 +26,7 @@ QtObject {
         lastError = createFails ? createError : ""
         return createFails ? "" : nextOrder
     }
+    function fileFilters() { return ["Документи (*.pdf *.docx)", "Всички файлове (*)"] }
     function documentTitle(docId) { return docId === "lkg" ? "Линеен график" : docId }
     function attach(orderId, urls) { log(["attach", orderId].concat(urls)); return attachResults }
     function drawings(orderId, rev) { return { drawings: drawingList } }

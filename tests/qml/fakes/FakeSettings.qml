@@ -4,4 +4,6 @@ import QtQuick
 // persisted QML settings must not be confused with.
 QtObject {
     property string fake: "Settings"
+
+    signal dataNeeded()
 }

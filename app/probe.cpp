@@ -1,0 +1,201 @@
+#include "app/probe.h"
+
+#include "app/log.h"
+#include "app/shot.h"
+#include "orders/orderstore.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QQuickWindow>
+
+namespace probe {
+
+namespace {
+
+// Waits in a nested loop until the window has shown its next frame, or
+// until the time-out.
+void waitForFrame(QQuickWindow *window, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QMetaObject::Connection swapped;
+    if (window) {
+        swapped = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit,
+            Qt::QueuedConnection);
+        window->update();
+    }
+    limit.start(timeoutMs);
+    loop.exec();
+    QObject::disconnect(swapped);
+}
+
+bool pngPath(const QByteArray &path) { return path.toLower().endsWith(".png"); }
+
+void startWrites(QQuickWindow *window, OrderStore *store)
+{
+    const WriteSpec spec = parseWrites(qgetenv("ZMO_PERF_WRITES"));
+    QPointer<QQuickWindow> guard(window);
+    QTimer::singleShot(writesDelay(shot::readInt(qgetenv("ZMO_SHOT_MS"))), window,
+        [guard, store, spec] { runWrites(*store, guard, spec); });
+}
+
+void startSend(QQuickWindow *window, const Deps &deps)
+{
+    QTimer::singleShot(2500, window, [window, deps] {
+        const SendSpec spec = parseSend(qgetenv("ZMO_PROBE_SEND"));
+        if (deps.selectChat)
+            deps.selectChat(spec.chatId);
+        auto *send = new SendProbe(deps.chats, sendLimitMs(qgetenv("ZMO_PROBE_MIN")), qApp);
+        QObject::connect(send, &SendProbe::finished, window, [window] {
+            QTimer::singleShot(2500, window, [window] {
+                const QByteArray path = qgetenv("ZMO_SHOT");
+                if (pngPath(path)) {
+                    const QImage image = window->grabWindow();
+                    (void)image.save(QString::fromLocal8Bit(path));
+                }
+                QCoreApplication::exit(0);
+            });
+        });
+        send->start(spec.chatId, readTask(spec.path));
+    });
+}
+
+} // namespace
+
+WriteSpec parseWrites(const QByteArray &value)
+{
+    const QStringList parts = QString::fromLocal8Bit(value).split(QLatin1Char(':'));
+    WriteSpec spec;
+    spec.orderId = parts.value(0);
+    spec.docId = parts.value(1);
+    bool ok = false;
+    const int count = parts.value(2).toInt(&ok);
+    spec.count = ok && count > 1 ? count : 1;
+    return spec;
+}
+
+int writesDelay(int shotMs)
+{
+    if (shotMs <= 0)
+        return 2000;
+    return shotMs <= 2500 ? 1500 : shotMs - 1000;
+}
+
+QString nextText(const QString &text)
+{
+    if (text.endsWith(QLatin1String("\n\n")))
+        return text.left(text.size() - 1);
+    return text + QLatin1Char('\n');
+}
+
+void runWrites(OrderStore &store, QQuickWindow *window, const WriteSpec &spec, int frameTimeoutMs)
+{
+    qint64 writeSum = 0;
+    qint64 frameSum = 0;
+    for (int i = 1; i <= spec.count; ++i) {
+        int version = 0;
+        const QString text = store.document(spec.orderId, spec.docId, &version);
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        const bool ok = store.write(spec.orderId, spec.docId, nextText(text),
+            QStringLiteral("проба"), QStringLiteral("проба на скоростта"), version, &error);
+        const qint64 writeMs = clock.elapsed();
+        waitForFrame(window, frameTimeoutMs);
+        const qint64 frameMs = clock.elapsed() - writeMs;
+        writeSum += writeMs;
+        frameSum += frameMs;
+        const QString failure = ok ? QString() : QStringLiteral(" — ГРЕШКА: ") + error;
+        qCInfo(lcApp, "ZMO_PERF_WRITES %d: запис %lld ms, до следващия кадър %lld ms%s", i,
+            static_cast<long long>(writeMs), static_cast<long long>(frameMs), qUtf8Printable(failure));
+    }
+    const qsizetype length = store.document(spec.orderId, spec.docId).size();
+    qCInfo(lcApp, "ZMO_PERF_WRITES средно: запис %lld ms, до следващия кадър %lld ms (документ %lld знака)",
+        static_cast<long long>(writeSum / spec.count), static_cast<long long>(frameSum / spec.count),
+        static_cast<long long>(length));
+}
+
+SendSpec parseSend(const QByteArray &value)
+{
+    const QString text = QString::fromLocal8Bit(value);
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return { text, QString() };
+    return { text.left(bar), text.mid(bar + 1) };
+}
+
+QString readTask(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+qint64 sendLimitMs(const QByteArray &minutes)
+{
+    const int n = shot::readInt(minutes);
+    return qint64(n < 1 ? 30 : n) * 60000;
+}
+
+SendProbe::SendProbe(ChatCalls calls, qint64 limitMs, QObject *parent)
+    : QObject(parent), m_calls(std::move(calls)), m_limitMs(limitMs)
+{
+    // Precise: a coarse timer may tick up to 5 % early, before 2 s are up.
+    m_poll.setInterval(2000);
+    m_poll.setTimerType(Qt::PreciseTimer);
+    connect(&m_poll, &QTimer::timeout, this, &SendProbe::tick);
+    m_elapsed = [this] { return m_clock.elapsed(); };
+}
+
+void SendProbe::start(const QString &chatId, const QString &task)
+{
+    m_chatId = chatId;
+    const QString result = task.isEmpty() ? QStringLiteral("няма задача")
+                                          : m_calls.send(chatId, task, true);
+    const QString line = result.isEmpty() ? QStringLiteral("изпратено")
+                                          : QStringLiteral("НЕ е изпратено — ") + result;
+    qCInfo(lcApp, "ZMO_PROBE_SEND: %s", qUtf8Printable(line));
+    m_clock.start();
+    m_resumes = 0;
+    m_poll.start();
+}
+
+void SendProbe::tick()
+{
+    const QString status = m_calls.status(m_chatId);
+    const qint64 elapsed = m_elapsed();
+    const bool timedOut = elapsed > m_limitMs;
+    if (status == QLatin1String("running") && !timedOut)
+        return;
+    if (status == QLatin1String("paused") && !timedOut && m_resumes <= 2) {
+        ++m_resumes;
+        qCInfo(lcApp, "ZMO_PROBE_SEND: пауза — продължавам (%d от 3)", m_resumes);
+        m_calls.resume(m_chatId);
+        return;
+    }
+    m_poll.stop();
+    if (status == QLatin1String("running"))
+        m_calls.stop(m_chatId);
+    qCInfo(lcApp, "ZMO_PROBE_SEND: край — %s след %lld s%s", qUtf8Printable(status),
+        static_cast<long long>(elapsed / 1000), timedOut ? " (времето изтече)" : "");
+    emit finished();
+}
+
+void schedule(QQuickWindow *window, const Deps &deps)
+{
+    if (!window || !qEnvironmentVariableIsSet("ZMO_SHOT_DATA"))
+        return;
+    if (qEnvironmentVariableIsSet("ZMO_PERF_WRITES") && deps.store)
+        startWrites(window, deps.store);
+    if (qEnvironmentVariableIsSet("ZMO_PROBE_SEND"))
+        startSend(window, deps);
+}
+
+} // namespace probe

@@ -1,0 +1,6 @@
+import QtQuick
+
+// Stands for the save dialog that answers its save requests.
+Item {
+    objectName: "saveWorkbook"
+}
