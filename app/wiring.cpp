@@ -10,7 +10,9 @@
 #include "domains/base/tools.h"
 #include "domains/kol/documents.h"
 #include "domains/kol/toolfamily.h"
+#include "domains/ing/plan.h"
 #include "domains/lkg/document.h"
+#include "domains/lkg/tools.h"
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/biblioteka.h"
 #include "domains/tp/katalog.h"
@@ -47,6 +49,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
     kol::addDocumentKinds, // kol, kola, kold, kolm
+    ing::addDocumentTypes, // ing
 };
 
 // save_file's exporter: the orders model's exporters over the chat's store.
@@ -85,6 +88,7 @@ ToolTable toolTable()
     an::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
+    lkg::addToolRows(table);
     return table;
 }
 
