@@ -49,7 +49,7 @@ check "edit summary" "1" "$(z doc history "$O" lkg | grep -c 'Променя 1 �
 check "unchanged" "Записано. Версия 2." "$(t lkg_edit '{"base_version":2}' | text | head -1)"
 t lkg_edit '{"base_version":2,"insert":[{"after":5,"level":2,"kind":"task","name":"A"},{"after":5,"level":2,"kind":"task","name":"B"}]}' > /dev/null
 check "inserted" "B
-A" "$(z doc read "$O" lkg | grep -E '^\| (6|7) \|' | cut -d'|' -f7 | sed 's/^ *//; s/ *$//')"
+A" "$(z doc read "$O" lkg 2>/dev/null | grep -E '^\| (6|7) \|' | cut -d'|' -f7 | sed 's/^ *//; s/ *$//')"
 
 # A second order: the analysis of position 3 and an engineering estimate
 # whose term names the design days.
@@ -63,7 +63,7 @@ out=$(t lkg_build '{"base_version":0,"srok":60}' | text)
 check "from analyses" "Сглобен от КСС.csv (3 позиции), Нвр, специалисти, механизация и материали — от анализите (2 позиции без анализ)." \
   "$(echo "$out" | head -1)"
 check "design days" "1" "$(echo "$out" | grep -c 'дни 1–45 (срокът за проектиране е от инженеринговата сметка)')"
-row=$(z doc read "$O" lkg | grep '| КСС поз. 3 |')
+row=$(z doc read "$O" lkg 2>/dev/null | grep '| КСС поз. 3 |')
 check "analysed row" "анализ|Мазач|0,2627|7123 0001" \
   "$(echo "$row" | awk -F'|' '{gsub(/^ +| +$/,"",$4); gsub(/^ +| +$/,"",$6); gsub(/^ +| +$/,"",$16); gsub(/^ +| +$/,"",$17); print $4 "|" $6 "|" $16 "|" $17}')"
 finish
