@@ -10,7 +10,9 @@
 #include "domains/base/tools.h"
 #include "domains/kol/documents.h"
 #include "domains/kol/toolfamily.h"
+#include "domains/ing/plan.h"
 #include "domains/lkg/document.h"
+#include "domains/lkg/tools.h"
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/biblioteka.h"
 #include "domains/tp/katalog.h"
@@ -48,6 +50,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
     kol::addDocumentKinds, // kol, kola, kold, kolm
+    ing::addDocumentTypes, // ing
 };
 
 // save_file's exporter: the orders model's exporters over the chat's store.
@@ -87,6 +90,7 @@ ToolTable toolTable()
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
     tp::addToolRows(table);
+    lkg::addToolRows(table);
     return table;
 }
 
