@@ -8,6 +8,8 @@
 #include "domains/an/tools.h"
 #include "domains/base/scope.h"
 #include "domains/base/tools.h"
+#include "domains/kc/document.h"
+#include "domains/kc/tools.h"
 #include "domains/kol/documents.h"
 #include "domains/kol/toolfamily.h"
 #include "domains/lkg/document.h"
@@ -46,6 +48,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     tp::addDocumentKinds,  // tp/iziskvania, tp/karta, tp/grafik, tp/glava-NN, tp/osnova-NN
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
+    kc::addDocumentKinds,  // ksc
     kol::addDocumentKinds, // kol, kola, kold, kolm
 };
 
@@ -83,6 +86,7 @@ ToolTable toolTable()
     ordertools::addRows(table);
     folders::addToolRows(table, &saveFileExport);
     an::addToolRows(table);
+    kc::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
     return table;
