@@ -207,7 +207,9 @@ int main(int argc, char **argv)
     const QString order = prepare(root, csvPath);
     if (order.isEmpty())
         return 1;
-    const QString kscPath = OrderStore(root).docPath(order, QStringLiteral("ksc"));
+    OrderStore wired(root);
+    wiring::wireOrderStore(wired);
+    const QString kscPath = wired.docPath(order, QStringLiteral("ksc"));
 
     const auto readCells = [&](OrderStore &, QElapsedTimer &t) {
         t.start();

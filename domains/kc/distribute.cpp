@@ -2,6 +2,7 @@
 #include "domains/kc/bill.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The distribution of a final total: positions priced from an estimate or
 // the price library are scaled by one factor, analysis and manual prices
@@ -50,9 +51,20 @@ Split splitPositions(const Priced &bill)
     return split;
 }
 
-double cents(int c)
+// A price in whole cents moved by c cents: what an::round2(price + c / 100)
+// gives for such a price, without its decimal conversion (it runs for every
+// candidate of every position).
+double movedPrice(double price, int c)
 {
-    return c / 100.0;
+    return double(std::llround(price * 100) + c) / 100.0;
+}
+
+// Whether quantity × price, rounded to cents, can be the target at all: the
+// two roundings move it by at most a cent, so a price farther off is passed
+// over before the exact (and far slower) test.
+bool nearValue(double quantity, double price, double target)
+{
+    return std::abs(quantity * price - target) <= 0.011;
 }
 
 // The first price near the start at which the position's value changes by
@@ -61,13 +73,13 @@ bool placeSingle(Priced &bill, int index, double remainder, QStringList *message
 {
     Position &p = bill.positions[index];
     const double oldValue = an::round2(p.quantity * p.unitPrice);
-    const double start = p.unitPrice + an::round2(remainder / p.quantity);
+    const double start = an::round2(p.unitPrice + an::round2(remainder / p.quantity));
     auto fits = [&](double candidate) {
-        return candidate > 0
+        return candidate > 0 && nearValue(p.quantity, candidate, oldValue + remainder)
                && an::round2(an::round2(p.quantity * candidate) - oldValue - remainder) == 0;
     };
     for (int c = 0; c <= kSingleSteps; ++c) {
-        for (const double candidate : {an::round2(start + cents(c)), an::round2(start - cents(c))}) {
+        for (const double candidate : {movedPrice(start, c), movedPrice(start, -c)}) {
             if (!fits(candidate))
                 continue;
             if (messages)
@@ -86,8 +98,9 @@ bool fitSecond(Position &b, double take)
 {
     const double oldValue = an::round2(b.quantity * b.unitPrice);
     for (int e = -kPairSteps; e <= kPairSteps; ++e) {
-        const double price = an::round2(b.unitPrice + cents(e));
-        if (price > 0 && an::round2(an::round2(b.quantity * price) - oldValue - take) == 0) {
+        const double price = movedPrice(b.unitPrice, e);
+        if (price > 0 && nearValue(b.quantity, price, oldValue + take)
+            && an::round2(an::round2(b.quantity * price) - oldValue - take) == 0) {
             b.unitPrice = price;
             return true;
         }
@@ -102,7 +115,7 @@ bool placePair(Priced &bill, int ia, int ib, double remainder, QStringList *mess
     Position &b = bill.positions[ib];
     const double oldA = an::round2(a.quantity * a.unitPrice);
     for (int d = -kPairSteps; d <= kPairSteps; ++d) {
-        const double priceA = an::round2(a.unitPrice + cents(d));
+        const double priceA = movedPrice(a.unitPrice, d);
         if (d == 0 || priceA <= 0)
             continue;
         const double take = an::round2(remainder + oldA - an::round2(a.quantity * priceA));

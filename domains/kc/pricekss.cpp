@@ -261,14 +261,15 @@ QString rebuild(PricingRun &run)
 {
     const OrderStore *store = run.context.store;
     const QString &order = run.context.orderId;
-    if (kc::loadPriced(store, order).engineering)
+    // The current bill, read once: the engineering check and the prices kept.
+    const kc::Priced previous = kc::loadPriced(store, order);
+    if (previous.engineering)
         return QStringLiteral("Сметката по тази поръчка е инженерингова — позициите и цените ѝ се "
                               "записват с set_engineering_items.");
     run.kss = tp::loadKss(store, order, true);
     if (run.kss.positions.isEmpty())
         return QStringLiteral("Няма прикачена КСС (таблица с наименование, мярка и количество) — "
                               "помолете потребителя да я прикачи.");
-    const kc::Priced previous = kc::loadPriced(store, order);
     run.analyses = an::loadOrderAnalyses(store, order);
     run.bill = kc::fromKss(run.kss, run.book(), previous);
     return QString();
