@@ -8,6 +8,8 @@
 #include "domains/an/tools.h"
 #include "domains/base/scope.h"
 #include "domains/base/tools.h"
+#include "domains/kc/document.h"
+#include "domains/kc/tools.h"
 #include "domains/kol/documents.h"
 #include "domains/kol/toolfamily.h"
 #include "domains/ing/plan.h"
@@ -49,6 +51,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     tp::addDocumentKinds,  // tp/iziskvania, tp/karta, tp/grafik, tp/glava-NN, tp/osnova-NN
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
+    kc::addDocumentKinds,  // ksc
     kol::addDocumentKinds, // kol, kola, kold, kolm
     ing::addDocumentTypes, // ing
 };
@@ -87,6 +90,7 @@ ToolTable toolTable()
     ordertools::addRows(table);
     folders::addToolRows(table, &saveFileExport);
     an::addToolRows(table);
+    kc::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
     tp::addToolRows(table);

@@ -30,18 +30,18 @@ const QRegularExpression &kssLoadNewer()
     return re;
 }
 
-// The analyses book as the bill, through the document kind registered for
-// "ksa"; nothing when the order has no such document.
-Kss kssFromAnalyses(const OrderStore &store, const QString &orderId)
+// An order document as the bill (the engineering estimate "ksc", the
+// analyses book "ksa"), through the document kind registered for it;
+// nothing when the order has no such document.
+Kss kssFromDocument(const OrderStore &store, const QString &orderId, const QString &docId)
 {
-    const QString docId = QStringLiteral("ksa");
     const auto *source = dynamic_cast<const KssDocumentSource *>(store.type(docId));
     if (source)
         return source->kssFromDocument(store, orderId);
     if (store.version(orderId, docId) >= 1) {
-        // A stored book that no registered kind can read: a wiring fault.
-        qCWarning(lcTp) << "no document kind reads the analyses book as a bill of quantities";
-        Q_ASSERT_X(false, "tp::loadKss", "the \"ksa\" document kind is not registered");
+        // A stored document that no registered kind can read: a wiring fault.
+        qCWarning(lcTp) << "no document kind reads" << docId << "as a bill of quantities";
+        Q_ASSERT_X(false, "tp::loadKss", "a bill document kind is not registered");
     }
     return Kss();
 }
@@ -103,9 +103,14 @@ Kss loadKss(const OrderStore *store, const QString &orderId, bool withAnalyses)
             best = candidate;
         }
     }
-    if (best.positions.isEmpty() && withAnalyses)
-        return kssFromAnalyses(*store, orderId);
-    return best;
+    if (!best.positions.isEmpty())
+        return best;
+    // An engineering estimate is its own bill; the analyses book comes last.
+    Kss engineering = kssFromDocument(*store, orderId, QStringLiteral("ksc"));
+    if (!engineering.positions.isEmpty() || !withAnalyses)
+        return engineering;
+    Kss analyses = kssFromDocument(*store, orderId, QStringLiteral("ksa"));
+    return analyses.positions.isEmpty() ? engineering : analyses;
 }
 
 QString kssChoiceHint()

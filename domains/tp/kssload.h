@@ -5,10 +5,11 @@ class OrderStore;
 
 namespace tp {
 
-// An order document that can stand in for the bill of quantities (the
-// analyses book). The library that owns such a document kind implements this
-// on the kind it registers with the order store, so loadKss reaches it
-// through the store and needs no link to that library.
+// An order document that can stand in for the bill of quantities (an
+// engineering estimate, the analyses book). The library that owns such a
+// document kind implements this on the kind it registers with the order
+// store, so loadKss reaches it through the store and needs no link to that
+// library.
 class KssDocumentSource
 {
 public:
@@ -20,9 +21,10 @@ public:
 };
 
 // The order's bill of quantities: the file and sheets named by the order
-// parameter "КСС", else the best-looking spreadsheet among the inputs, and,
-// with withAnalyses, last the analyses book ("ksa"). A result without
-// positions means the order has none.
+// parameter "КСС", else the best-looking spreadsheet among the inputs, else
+// the priced bill ("ksc") when it is an engineering estimate, and, with
+// withAnalyses, last the analyses book ("ksa"). A result without positions
+// means the order has none.
 Kss loadKss(const OrderStore *store, const QString &orderId, bool withAnalyses);
 
 // One paragraph on where the bill was read from (file, sheets used and left

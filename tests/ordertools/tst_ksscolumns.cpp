@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(r.text.contains(QStringLiteral("  колоните (определени от теб)")));
 
         // With the priced bill in the order the answer points at price_kss.
-        QVERIFY(f.write(QStringLiteral("ksc"), QStringLiteral("КСС")));
+        QVERIFY(f.write(QStringLiteral("ksc"), QStringLiteral("# Остойностена КСС\n")));
         r = f.run(QStringLiteral("kss_columns"),
                   jsonObject(R"({"file":"оферта.csv","sheets":[{"sheet":"оферта","header_row":1,"name":"B","qty":"D"}]})"));
         QVERIFY(r.text.contains(QStringLiteral("\nВече има остойностена КСС — опресни количествата ѝ с "

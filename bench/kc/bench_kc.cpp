@@ -1,0 +1,275 @@
+// Time, positions per second and peak memory of the priced bill on a
+// generated order: a bill of quantities of 5 000 positions (CSV) and an
+// analyses book of 5 000 analyses of 3 to 8 lines. Measured: kc::loadPriced,
+// kc::check, kc::distribute and price_kss with a total (alone, and with
+// adjust_analyses, which reconciles and writes every analysis). Each figure
+// is the median of three runs, each run in a child process of its own that
+// opens the store, so that its peak memory is its own; the baselines, run
+// the same way, are the simplest honest forms of the same work: reading the
+// document and splitting it into cells, one pass adding the values, one
+// pass scaling the prices, and writing the rendered document with QSaveFile.
+// Every line: "name value unit baseline ratio".
+#include "app/wiring.h"
+#include "domains/an/book.h"
+#include "domains/an/document.h"
+#include "domains/an/loader.h"
+#include "domains/kc/bill.h"
+#include "domains/kc/document.h"
+#include "domains/kc/tools.h"
+#include "orders/orderstore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kPositions = 5000;
+
+QByteArray generatedCsv()
+{
+    QByteArray csv("№;Наименование;Мярка;Количество;Ед. цена\n");
+    for (int i = 1; i <= kPositions; ++i)
+        csv += QStringLiteral("%1;Позиция %1 от сметката;м2;%2;\n").arg(i).arg(5 + i % 400).toUtf8();
+    return csv;
+}
+
+an::Book generatedBook()
+{
+    an::Book book;
+    book.params.hourlyRate = 15;
+    for (int i = 0; i < 40; ++i) {
+        book.resources.append({an::Kind::Labour, {}, QStringLiteral("Работник %1").arg(i), QStringLiteral("ч.ч."), 0});
+        book.resources.append({an::Kind::Materials, {}, QStringLiteral("Материал %1").arg(i), QStringLiteral("кг"),
+                               0.5 + i});
+        book.resources.append({an::Kind::Machinery, {}, QStringLiteral("Машина %1").arg(i), QStringLiteral("мсм"),
+                               40.0 + i});
+    }
+    an::assignCodes(book);
+    for (int i = 0; i < kPositions; ++i) {
+        an::Analysis a;
+        a.code = QString::number(i + 1);
+        a.name = QStringLiteral("Позиция %1 от сметката").arg(i + 1);
+        a.unit = QStringLiteral("м2");
+        const int lines = 3 + i % 6;
+        for (int l = 0; l < lines; ++l) {
+            const an::Kind kind = l == 0 ? an::Kind::Labour : (l % 3 == 2 ? an::Kind::Machinery : an::Kind::Materials);
+            const QString name = kind == an::Kind::Labour      ? QStringLiteral("Работник %1").arg(i % 40)
+                                 : kind == an::Kind::Materials ? QStringLiteral("Материал %1").arg((i + l) % 40)
+                                                               : QStringLiteral("Машина %1").arg((i + l) % 40);
+            a.lines.append({kind, name, kind == an::Kind::Machinery ? 0.015 : 0.5 + l * 0.1, 1, false});
+        }
+        book.analyses.append(a);
+    }
+    return book;
+}
+
+// The order: the bill attached, the book written, the bill priced once.
+QString prepare(const QString &root, const QString &csvPath)
+{
+    OrderStore store(root);
+    wiring::wireOrderStore(store);
+    const QString order = store.create(QStringLiteral("Бенчмарк"));
+    const QString input = store.addInput(order, csvPath);
+    QString status = QStringLiteral("extracting");
+    for (int i = 0; i < 600 && status == QLatin1String("extracting"); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+        store.inputText(order, input, &status);
+    }
+    QString error;
+    if (!store.write(order, QStringLiteral("ksa"), an::render(generatedBook()), QStringLiteral("бенчмарк"),
+                     QStringLiteral("анализи"), 0, &error)) {
+        std::fprintf(stderr, "ksa: %s\n", qPrintable(error));
+        return QString();
+    }
+    ToolContext context;
+    context.orderId = order;
+    context.store = &store;
+    context.by = QStringLiteral("бенчмарк");
+    const ToolResult r = PriceKssTool().run(QJsonObject{{QStringLiteral("base_version"), 0}}, context);
+    if (r.isError) {
+        std::fprintf(stderr, "price_kss: %s\n", qPrintable(r.text));
+        return QString();
+    }
+    return order;
+}
+
+struct Run
+{
+    double seconds = 0;
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+// Runs the work in a child over a store of its own; its time comes back
+// through a pipe, its peak memory from wait4.
+Run measured(const QString &root, const std::function<bool(OrderStore &, QElapsedTimer &)> &work)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        OrderStore store(root);
+        wiring::wireOrderStore(store);
+        QElapsedTimer t;
+        const bool ok = work(store, t);
+        const double seconds = t.isValid() ? t.nsecsElapsed() / 1e9 : 0;
+        (void)!write(fds[1], &seconds, sizeof seconds);
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    Run run;
+    if (read(fds[0], &run.seconds, sizeof run.seconds) != sizeof run.seconds)
+        run.seconds = 0;
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.peakMiB = usage.ru_maxrss / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+Run median(const QString &root, const std::function<bool(OrderStore &, QElapsedTimer &)> &work)
+{
+    std::vector<Run> runs;
+    for (int i = 0; i < 3; ++i)
+        runs.push_back(measured(root, work));
+    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
+}
+
+void print(const char *name, const Run &ours, const Run &base)
+{
+    if (!ours.ok || !base.ok) {
+        std::printf("%s failed\n", name);
+        return;
+    }
+    std::printf("kc-%s-time %.4f s %.4f %.2f\n", name, ours.seconds, base.seconds,
+                base.seconds > 0 ? ours.seconds / base.seconds : 0);
+    std::printf("kc-%s-rate %.0f positions/s - -\n", name, ours.seconds > 0 ? kPositions / ours.seconds : 0);
+    std::printf("kc-%s-peak %.1f MiB %.1f %.2f\n", name, ours.peakMiB, base.peakMiB,
+                base.peakMiB > 0 ? ours.peakMiB / base.peakMiB : 0);
+}
+
+// Every position of the bill priced from an estimate, for the distribution.
+kc::Priced estimatedBill(const OrderStore &store, const QString &order)
+{
+    kc::Priced bill = kc::loadPriced(&store, order);
+    for (kc::Position &p : bill.positions) {
+        p.estimate = p.unitPrice;
+        p.hasEstimate = p.hasUnitPrice;
+        p.source = kc::Source::Estimate;
+    }
+    return bill;
+}
+
+ToolResult priceWithTotal(OrderStore &store, const QString &order, double total, bool adjust)
+{
+    ToolContext context;
+    context.orderId = order;
+    context.store = &store;
+    context.by = QStringLiteral("бенчмарк");
+    QJsonObject input{{QStringLiteral("base_version"), store.version(order, QStringLiteral("ksc"))},
+                      {QStringLiteral("total"), total}};
+    if (adjust)
+        input.insert(QStringLiteral("adjust_analyses"), true);
+    return PriceKssTool().run(input, context);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("orders"));
+    const QString csvPath = dir.filePath(QStringLiteral("КСС.csv"));
+    QFile csv(csvPath);
+    if (!csv.open(QIODevice::WriteOnly) || csv.write(generatedCsv()) < 0)
+        return 1;
+    csv.close();
+    const QString order = prepare(root, csvPath);
+    if (order.isEmpty())
+        return 1;
+    OrderStore wired(root);
+    wiring::wireOrderStore(wired);
+    const QString kscPath = wired.docPath(order, QStringLiteral("ksc"));
+
+    const auto readCells = [&](OrderStore &, QElapsedTimer &t) {
+        t.start();
+        QFile f(kscPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        qsizetype cells = 0;
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+            cells += line.split(QLatin1Char('|')).size();
+        return cells > kPositions;
+    };
+    print("loadPriced", median(root, [&](OrderStore &s, QElapsedTimer &t) {
+              t.start();
+              return kc::loadPriced(&s, order).positions.size() == kPositions;
+          }),
+          median(root, readCells));
+
+    const auto onePass = [&](OrderStore &s, QElapsedTimer &t) {
+        const kc::Priced bill = kc::loadPriced(&s, order);
+        t.start();
+        return bill.sum() > 0;
+    };
+    print("check", median(root, [&](OrderStore &s, QElapsedTimer &t) {
+              const kc::Priced bill = kc::loadPriced(&s, order);
+              const an::Sourced analyses = an::loadOrderAnalyses(&s, order);
+              t.start();
+              return kc::check(bill, &analyses.book).errors.isEmpty();
+          }),
+          median(root, onePass));
+
+    print("distribute", median(root, [&](OrderStore &s, QElapsedTimer &t) {
+              kc::Priced bill = estimatedBill(s, order);
+              const double total = an::round2(bill.sum() * 1.1) + 0.37;
+              t.start();
+              kc::distribute(bill, total, nullptr);
+              return true;
+          }),
+          median(root, [&](OrderStore &s, QElapsedTimer &t) {
+              kc::Priced bill = estimatedBill(s, order);
+              t.start();
+              for (kc::Position &p : bill.positions)
+                  p.unitPrice = an::round2(p.estimate * 1.1);
+              return bill.sum() > 0;
+          }));
+
+    const auto saveText = [&](OrderStore &s, QElapsedTimer &t) {
+        const QString text = kc::render(kc::loadPriced(&s, order));
+        t.start();
+        QSaveFile f(dir.filePath(QStringLiteral("plain.md")));
+        return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) > 0 && f.commit();
+    };
+    const Run plainSave = median(root, saveText);
+    for (const bool adjust : {false, true}) {
+        print(adjust ? "price_kss-total-adjust" : "price_kss-total",
+              median(root, [&](OrderStore &s, QElapsedTimer &t) {
+                  const double total = an::round2(kc::loadPriced(&s, order).sum() * 1.1) + 0.37;
+                  t.start();
+                  return !priceWithTotal(s, order, total, adjust).isError;
+              }),
+              plainSave);
+    }
+    return 0;
+}

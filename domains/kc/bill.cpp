@@ -1,0 +1,213 @@
+#include "domains/kc/bill.h"
+
+#include "domains/an/book.h"
+#include "domains/an/pricing.h"
+#include "domains/tp/kss.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+namespace kc {
+
+namespace {
+
+// The book's look-up by code (the first analysis of a code wins), built once
+// so that a large bill is priced in one pass.
+class AnalysisIndex
+{
+public:
+    explicit AnalysisIndex(const an::Book &book)
+    {
+        for (int i = int(book.analyses.size()) - 1; i >= 0; --i)
+            m_index.insert(book.analyses.at(i).code, i);
+    }
+    // Like an::Book::analysisIndex: the number is trimmed.
+    [[nodiscard]] int find(const QString &number) const { return m_index.value(number.trimmed(), -1); }
+
+private:
+    QHash<QString, int> m_index;
+};
+
+void takeIndicators(Priced &bill, const an::Params &params)
+{
+    if (params.hourlyRate <= 0)
+        return;
+    bill.hasIndicators = true;
+    bill.hourlyRate = params.hourlyRate;
+    bill.labourPercent = params.labourPercent;
+    bill.materialsPercent = params.materialsPercent;
+    bill.machineryPercent = params.machineryPercent;
+    bill.profitPercent = params.profitPercent;
+}
+
+void copyPrice(Position &to, const Position &from)
+{
+    to.estimate = from.estimate;
+    to.hasEstimate = from.hasEstimate;
+    to.unitPrice = from.unitPrice;
+    to.hasUnitPrice = from.hasUnitPrice;
+    to.source = from.source;
+    to.basis = from.basis;
+}
+
+// Units compared as written by people: "М2." and "м2" are one unit.
+QString unitKey(const QString &unit)
+{
+    QString key = unit.trimmed().toLower();
+    key.remove(QLatin1Char('.'));
+    return key;
+}
+
+QString unitWarning(const Position &p, const an::Analysis &a)
+{
+    const QString ours = unitKey(p.unit);
+    const QString theirs = unitKey(a.unit);
+    if (ours.isEmpty() || theirs.isEmpty() || ours == theirs)
+        return QString();
+    return QStringLiteral("[%1] мярката на анализа „%2“ ≠ мярката в КСС „%3“ — сверете преди "
+                          "остойностяването.")
+        .arg(p.number, a.unit, p.unit);
+}
+
+QString distributedWarning(const Position &p)
+{
+    if (p.source != Source::Distributed || !(p.estimate > 0))
+        return QString();
+    const double ratio = p.unitPrice / p.estimate;
+    if (ratio <= 1.5 && ratio >= 0.6)
+        return QString();
+    return QStringLiteral("[%1] разпределената цена %2 е %3 пъти пазарната оценка %4 — проверете "
+                          "крайната сума.")
+        .arg(p.number, an::num(p.unitPrice, 2), an::num(an::round2(ratio), -1),
+             an::num(p.estimate, 2));
+}
+
+// The checks of one position; returns false when it has no price.
+bool checkPosition(const Position &p, const an::Book *book, const AnalysisIndex *index,
+                   QStringList &warnings)
+{
+    if (!p.hasQuantity || p.quantity <= 0)
+        warnings << QStringLiteral("[%1] без количество — стойността е 0 (сверете с КСС).").arg(p.number);
+    if (p.source == Source::Estimate && p.basis.trimmed().isEmpty())
+        warnings << QStringLiteral("[%1] пазарна оценка без основание.").arg(p.number);
+    const int a = index ? index->find(p.number) : -1;
+    if (a >= 0) {
+        const QString w = unitWarning(p, book->analyses.at(a));
+        if (!w.isEmpty())
+            warnings << w;
+    }
+    const QString far = distributedWarning(p);
+    if (!far.isEmpty())
+        warnings << far;
+    return p.hasUnitPrice;
+}
+
+} // namespace
+
+void refreshAnalyses(Priced &bill, const an::Book *book)
+{
+    const std::optional<AnalysisIndex> index =
+        book ? std::optional<AnalysisIndex>(*book) : std::nullopt;
+    for (Position &p : bill.positions) {
+        if (p.isGroup || p.source == Source::Event)
+            continue;
+        const int a = index ? index->find(p.number) : -1;
+        if (a >= 0) {
+            p.unitPrice = an::compute(*book, book->analyses.at(a)).unitPrice;
+            p.hasUnitPrice = true;
+            p.source = Source::Analysis;
+        } else if (p.source == Source::Analysis) {
+            p.dropManual();
+        }
+    }
+    if (book)
+        takeIndicators(bill, book->params);
+}
+
+Priced fromKss(const tp::Kss &kss, const an::Book *book, const Priced &previous)
+{
+    Priced bill;
+    bill.targetTotal = previous.targetTotal;
+    bill.vatPercent = previous.vatPercent;
+    bill.hourlyRate = previous.hourlyRate;
+    bill.labourPercent = previous.labourPercent;
+    bill.materialsPercent = previous.materialsPercent;
+    bill.machineryPercent = previous.machineryPercent;
+    bill.profitPercent = previous.profitPercent;
+    bill.hasIndicators = previous.hasIndicators;
+    bill.engineering = previous.engineering;
+    bill.kssFile = kss.file;
+    bill.kssSheets = kss.sheets;
+
+    QHash<QString, int> known; // number → its first priced position
+    for (int i = int(previous.positions.size()) - 1; i >= 0; --i) {
+        if (!previous.positions.at(i).isGroup)
+            known.insert(previous.positions.at(i).number, i);
+    }
+    std::optional<QString> lastGroup; // matches nothing before the first position
+    for (const tp::KssPosition &k : kss.positions) {
+        if (lastGroup != k.group) {
+            lastGroup = k.group;
+            if (!k.group.isEmpty()) {
+                Position g;
+                g.isGroup = true;
+                g.name = k.group;
+                bill.positions << g;
+            }
+        }
+        Position p;
+        p.number = k.number;
+        p.name = k.name;
+        p.unit = k.unit;
+        p.quantity = k.qty;
+        p.hasQuantity = k.hasQty;
+        p.group = k.group;
+        const auto it = known.constFind(k.number);
+        if (it != known.cend())
+            copyPrice(p, previous.positions.at(it.value()));
+        bill.positions << p;
+    }
+    refreshAnalyses(bill, book);
+    return bill;
+}
+
+Issues check(const Priced &bill, const an::Book *book)
+{
+    constexpr int kListed = 30;
+    Issues issues;
+    issues.errors = bill.errors;
+    const std::optional<AnalysisIndex> index =
+        book ? std::optional<AnalysisIndex>(*book) : std::nullopt;
+    QSet<QString> seen;
+    QStringList unpriced;
+    int unpricedCount = 0;
+    for (const Position &p : bill.positions) {
+        if (p.isGroup)
+            continue;
+        if (seen.contains(p.number))
+            issues.errors << QStringLiteral("Позиция № %1 е два пъти.").arg(p.number);
+        seen.insert(p.number);
+        if (p.source == Source::Event)
+            continue;
+        if (!checkPosition(p, book, index ? &*index : nullptr, issues.warnings)) {
+            ++unpricedCount;
+            if (unpriced.size() < kListed)
+                unpriced << p.number;
+        }
+    }
+    if (unpricedCount > 0) {
+        issues.errors << QStringLiteral("%1 позиции без цена: %2%3")
+                             .arg(QString::number(unpricedCount), unpriced.join(QStringLiteral(", ")),
+                                  unpricedCount > kListed ? QStringLiteral("…") : QString());
+    } else if (bill.targetTotal > 0) {
+        const double diff = an::round2(bill.sum() - bill.targetTotal);
+        if (diff != 0)
+            issues.warnings << QStringLiteral("Общото %1 € ≠ крайната сума %2 € (разлика %3 €).")
+                                   .arg(money(bill.sum()), money(bill.targetTotal), money(diff));
+    }
+    return issues;
+}
+
+} // namespace kc
