@@ -5,6 +5,7 @@
 #include "kol/drawingfixture.h"
 #include "kol/takeofffixture.h"
 #include "ordertools/fixture.h"
+#include "pdf/pdffixtures.h"
 #include "support/testmain.h"
 
 #include <QtTest>
@@ -152,6 +153,27 @@ private Q_SLOTS:
         attachTakeoffPlan(f);
         const ToolResult r = f.run("drawing_text", jsonObject(R"({"file":"plan.pdf","query":"ПК3"})"));
         QCOMPARE(bodyLines(r), QStringList({"„ПК3“ x 250 y 332,4 (14,4 × 9,4)"}));
+    }
+
+    // Turned words carry their angle in whole degrees; 0.4° is written as 0°.
+    void textAngles_data()
+    {
+        QTest::addColumn<QByteArray>("matrix");
+        QTest::addColumn<QString>("angle");
+        QTest::newRow("vertical") << QByteArray("0 1 -1 0 100 100") << " ∠90°";
+        QTest::newRow("slightly turned") << QByteArray("0.99997563 0.00698126 -0.00698126 0.99997563 100 100")
+                                         << " ∠0°";
+        QTest::newRow("horizontal") << QByteArray("1 0 0 1 100 100") << "";
+    }
+    void textAngles()
+    {
+        QFETCH(QByteArray, matrix);
+        QFETCH(QString, angle);
+        OrderToolsFixture f;
+        f.attach("kota.pdf", pdffix::textPage(matrix, "600", 0));
+        const ToolResult r = f.run("drawing_text", jsonObject(R"({"file":"kota.pdf"})"));
+        QCOMPARE(bodyLines(r).size(), 1);
+        QVERIFY2(bodyLines(r).at(0).endsWith(")" + angle), qPrintable(bodyLines(r).at(0)));
     }
 
     void textErrorsLimitsAndScans()
