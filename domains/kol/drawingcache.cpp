@@ -111,6 +111,7 @@ QList<Word> DrawingCache::words(const QString &path, int page)
             return it.value();
     }
     const std::shared_ptr<PdfDocument> doc = open(path, nullptr);
+    countRead();
     const QList<Word> list = doc ? doc->words(page - 1) : QList<Word>();
     QMutexLocker lock(&m_mutex);
     if (m_docs.contains(path))
@@ -127,6 +128,7 @@ QList<Segment> DrawingCache::segments(const QString &path, int page)
             return it.value();
     }
     const std::shared_ptr<PdfDocument> doc = open(path, nullptr);
+    countRead();
     const QList<Segment> list = doc ? doc->segments(page - 1, MinSegmentLength) : QList<Segment>();
     QMutexLocker lock(&m_mutex);
     if (m_docs.contains(path))
@@ -156,6 +158,18 @@ qint64 DrawingCache::pageBytes() const
 {
     QMutexLocker lock(&m_mutex);
     return m_bytes;
+}
+
+void DrawingCache::countRead()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_reads;
+}
+
+qint64 DrawingCache::pageReads() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_reads;
 }
 
 std::shared_ptr<PdfDocument> openCachedPdf(const QString &path, QString *error)

@@ -38,9 +38,12 @@ public:
     bool holdsWords(const QString &path, int page) const;
     bool holdsSegments(const QString &path, int page) const;
     qint64 pageBytes() const;
+    // How many page lists were read through the engine (cache misses).
+    qint64 pageReads() const;
 
 private:
     static QString pageKey(const QString &path, int page);
+    void countRead();
     void evictLocked(QString path);   // a copy: callers pass entries of m_recent
     void trimToBudgetLocked(const QString &keep);
     template<typename T>
@@ -55,6 +58,7 @@ private:
     QHash<QString, QList<Segment>> m_segments;
     QHash<QString, qint64> m_keyBytes;   // page key → bytes of its lists
     qint64 m_bytes = 0;
+    qint64 m_reads = 0;
 };
 
 // The process cache's services under their callers' names.

@@ -1,6 +1,6 @@
 #pragma once
-// The first drawing-reading tools: the list of the order's drawings and the
-// picture of a page or region.
+// The drawing-reading tools: the list of the order's drawings, the picture
+// of a page or region, its words and lines, measuring and sheet calibration.
 #include "domains/kol/toolfamily.h"
 
 // list_drawings: the order's PDFs with their pages, scales and largest
@@ -24,6 +24,57 @@ public:
     QString name() const override;
     QString description() const override;
     QJsonObject schema() const override;
+    QString icon() const override;
+    QString title(const QJsonObject &input) const override;
+    ToolResult run(const QJsonObject &input, const ToolContext &context) override;
+};
+
+// drawing_text: the words of a page or region with their boxes, filtered by
+// a substring or a regular expression.
+class DrawingTextTool : public DrawingReadTool
+{
+public:
+    QString name() const override;
+    QString description() const override;
+    QJsonObject schema() const override;
+    QString icon() const override;
+    QString title(const QJsonObject &input) const override;
+    ToolResult run(const QJsonObject &input, const ToolContext &context) override;
+};
+
+// drawing_lines: the vector lines of a region, longest first.
+class DrawingLinesTool : public DrawingReadTool
+{
+public:
+    QString name() const override;
+    QString description() const override;
+    QJsonObject schema() const override;
+    QString icon() const override;
+    QString title(const QJsonObject &input) const override;
+    ToolResult run(const QJsonObject &input, const ToolContext &context) override;
+};
+
+// measure_drawing: lengths, total and area of a polyline, writing nothing.
+class MeasureDrawingTool : public KolSharedTool
+{
+public:
+    QString name() const override;
+    QString description() const override;
+    QJsonObject schema() const override;
+    QString icon() const override;
+    QString title(const QJsonObject &input) const override;
+    ToolResult run(const QJsonObject &input, const ToolContext &context) override;
+};
+
+// calibrate_sheet: makes a page a calibrated sheet of a quantity book, or
+// calibrates its sheet again.
+class CalibrateSheetTool : public KolSharedTool
+{
+public:
+    QString name() const override;
+    QString description() const override;
+    QJsonObject schema() const override;
+    QString writesDocument(const QJsonObject &input, const ToolContext &context) const override;
     QString icon() const override;
     QString title(const QJsonObject &input) const override;
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;

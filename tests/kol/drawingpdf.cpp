@@ -1,5 +1,6 @@
-// Writes a generated drawing: drawingpdf plan|set OUT.pdf.
+// Writes a generated drawing: drawingpdf plan|set|takeoff|scan OUT.pdf.
 #include "kol/drawingfixture.h"
+#include "kol/takeofffixture.h"
 
 #include <QFile>
 
@@ -10,6 +11,8 @@ int main(int argc, char **argv)
     const QByteArray kind(argv[1]);
     const QByteArray bytes = kind == "plan" ? kolfix::planDrawing()
         : kind == "set"                     ? kolfix::drawingSet(75)
+        : kind == "takeoff"                 ? kolfix::takeoffPlan()
+        : kind == "scan"                    ? kolfix::scanSheet()
                                             : QByteArray();
     QFile out(QString::fromLocal8Bit(argv[2]));
     return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()

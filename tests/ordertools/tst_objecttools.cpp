@@ -30,14 +30,15 @@ private Q_SLOTS:
         QCOMPARE(names.mid(0, 9),
                  QStringList({"update_plan", "ask_user", "calculate", "get_order", "set_object_name",
                               "read_input", "read_document", "update_order_params", "kss_columns"}));
-        // Only the parameters, analyses, schedule and pricing tools write a document, each locking its own.
+        // Only these tools write a document, each locking its own.
         ToolContext c;
         c.orderId = f.order;
         const QHash<QString, QString> writes{{"update_order_params", f.order + "/params"},
                                              {"write_analyses", f.order + "/ksa"},
                                              {"lkg_build", f.order + "/lkg"},
                                              {"lkg_edit", f.order + "/lkg"},
-                                             {"price_kss", f.order + "/ksc"}};
+                                             {"price_kss", f.order + "/ksc"},
+                                             {"calibrate_sheet", f.order + "/kol"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
     }

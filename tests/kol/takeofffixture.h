@@ -1,0 +1,22 @@
+#pragma once
+// Generated drawings for the take-off tools: a plan with Cyrillic marks and
+// lines of several kinds, a scanned sheet without text, and a page of many
+// words.
+#include <QByteArray>
+
+namespace kolfix {
+
+// "plan.pdf": A4 landscape (842 × 595 pt) with
+// - a room of 0.7 pt walls from (100, 200) to (383.46, 412.6), drawn from
+//   its top left corner to the right (500 × 375 cm at 1:50);
+// - a dashed axis of 0.25 pt, x 241.73, y 180…430;
+// - a wall stub of 0.5 pt, x 300, y 200…260;
+// - five hatching strokes of 0.35 pt above the top wall, y 190…198;
+// - the words План, К1, к12, ПК3 and 1:50.
+QByteArray takeoffPlan();
+// "scan.pdf": one A4 landscape page covered by an image, no text.
+QByteArray scanSheet();
+// One A4 landscape page of `count` words "w1", "w2" … in rows.
+QByteArray wordGrid(int count);
+
+} // namespace kolfix
