@@ -1,5 +1,6 @@
 // Page pictures for the model: PDF pages and halves, pictures, captions, PNG.
 #include "formats/pageview.h"
+#include "formats/pdfium.h"
 #include "pdf/pdffixtures.h"
 #include "support/testmain.h"
 
@@ -93,7 +94,8 @@ private slots:
         QTest::addColumn<QString>("half");
         QTest::addColumn<QString>("expected"); // detail, or the error
         const QByteArray small = pdffix::onePage("0 0 0 RG 1 1 m 9 9 l S", {}, {}, "[0 0 100 50]");
-        const QByteArray a4 = pdffix::onePage("0 0 0 RG 1 1 m 9 9 l S");
+        const QByteArray a4 =
+            pdffix::onePage("0 0 0 RG 1 1 m 9 9 l S", {}, {}, "[0 0 595.28 841.89]");
         QTest::newRow("small page capped at 6 px/pt")
             << small << 1 << "all" << "стр. 1 от 1 · 600 × 300 px";
         QTest::newRow("page 0 shows page 1") << small << 0 << "all" << "стр. 1 от 1 · 600 × 300 px";
@@ -102,7 +104,8 @@ private slots:
         QTest::newRow("A4 bottom") << a4 << 1 << "bottom" << "стр. 1 от 1 · 1568 × 1220 px";
         QTest::newRow("TOP is the whole page") << a4 << 1 << "TOP" << "стр. 1 от 1 · 1109 × 1568 px";
         QTest::newRow("beyond the last page") << threePages() << 4 << "all" << "„three.pdf“ има 3 стр.";
-        QTest::newRow("third page") << threePages() << 3 << "all" << "стр. 3 от 3 · 1109 × 1568 px";
+        // QPdfWriter rounds A4 to 595 × 842 points.
+        QTest::newRow("third page") << threePages() << 3 << "all" << "стр. 3 от 3 · 1108 × 1568 px";
         QTest::newRow("not a PDF") << QByteArray("hello") << 1 << "all"
                                    << "„three.pdf“ не се отваря: PDF файлът не може да бъде "
                                       "прочетен — файлът не е PDF или е повреден.";
@@ -173,13 +176,13 @@ private slots:
         QTest::addColumn<QString>("text");
         const QRectF page(0, 0, 595, 842);
         QTest::newRow("centres 1.5 pt apart share a line")
-            << QList<kol::Word>{word("b", 50, 101.5, 10, 3), word("a", 10, 100, 10, 3)} << page
+            << QList<kol::Word>{word("b", 22, 101.5, 10, 3), word("a", 10, 100, 10, 3)} << page
             << "a b";
         QTest::newRow("centres 2.5 pt apart do not")
-            << QList<kol::Word>{word("b", 50, 102.5, 10, 3), word("a", 10, 100, 10, 3)} << page
+            << QList<kol::Word>{word("b", 22, 102.5, 10, 3), word("a", 10, 100, 10, 3)} << page
             << "a\nb";
         QTest::newRow("tall words use half the smaller height")
-            << QList<kol::Word>{word("a", 10, 100, 10, 20), word("b", 50, 104, 10, 20),
+            << QList<kol::Word>{word("a", 10, 100, 10, 20), word("b", 22, 104, 10, 20),
                                 word("c", 10, 111, 10, 20)}
             << page << "a b\nc";
         QTest::newRow("gap above the next height: three spaces")

@@ -2,6 +2,7 @@
 # zmo-dev page: the picture of a PDF page for the model, its caption and detail.
 source "$(dirname "$0")/../support/cli.sh" "$1"
 z() { "$Z" --data "$D/data-root" "$@"; }
+export QT_LOGGING_RULES="zmo.formats.info=false"
 
 z pdf sample text "$D/t.pdf" >/dev/null || { echo "FAIL: sample"; exit 1; }
 expected=$(printf '%s\n' \
