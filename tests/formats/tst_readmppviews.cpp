@@ -244,8 +244,14 @@ private slots:
 
     void noColumnsInFile()
     {
-        const ToolResult r = mpp::taskView(flat(3), kName, object(R"({"columns":["x","z"]})"), 1, false);
-        QCOMPARE(r.text, QStringLiteral("Във файла няма колона x, z. Колоните с данни: няма."));
+        mpp::Project p = flat(3);
+        const QJsonObject input = object(R"({"columns":["x","z"]})");
+        QCOMPARE(mpp::taskView(p, kName, input, 1, false).text,
+                 QStringLiteral("Във файла няма колона x, z. Колоните с данни: няма."));
+        p.tasks[1].textFields.insert(QStringLiteral("Text1"), QStringLiteral("C25/30"));
+        p.fieldAliases.insert(QStringLiteral("Text1"), QStringLiteral("Бетон"));
+        QCOMPARE(mpp::taskView(p, kName, object(R"({"columns":["x"]})"), 1, false).text,
+                 QStringLiteral("Във файла няма колона x. Колоните с данни: Бетон."));
     }
 
     void columns_data()
