@@ -24,6 +24,7 @@
 #include "folders/foldertools.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
+#include "formats/readmpp/readmpptool.h"
 #include "models/appsettings.h"
 #include "models/basemodel.h"
 #include "models/chatengine.h"
@@ -95,6 +96,7 @@ ToolTable toolTable()
     kol::addToolRows(table);
     tp::addToolRows(table);
     lkg::addToolRows(table);
+    mpp::addToolRows(table);
     return table;
 }
 
