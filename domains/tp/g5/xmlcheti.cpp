@@ -355,14 +355,9 @@ Grafik greshka(const QString &text)
 
 // The element tree of the file; a refusal or an error before the document
 // element fails, an error inside it keeps what was read before it.
-std::optional<XmlTree> stablo(const QString &path, QString *problem)
+std::optional<XmlTree> stablo(const QByteArray &bytes, const QString &path, QString *problem)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *problem = QStringLiteral("Файлът „%1“ не съществува.").arg(path);
-        return std::nullopt;
-    }
-    XmlTreeReader reader(f.read(kMaxXmlBajta + 1), kMaxXmlBajta);
+    XmlTreeReader reader(bytes, kMaxXmlBajta);
     reader.setSkipped({QStringLiteral("TimephasedData"), QStringLiteral("Baseline")});
     const bool found = reader.findRoot();
     if (found && reader.rootName() != u"Project") {
@@ -380,9 +375,18 @@ std::optional<XmlTree> stablo(const QString &path, QString *problem)
 
 Grafik chetiXml(const QString &path)
 {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return mspdi::greshka(QStringLiteral("Файлът „%1“ не съществува.").arg(path));
+    // One byte over the cap is enough for the reader to refuse the file.
+    return chetiXmlBajtove(f.read(kMaxXmlBajta + 1), path);
+}
+
+Grafik chetiXmlBajtove(const QByteArray &bytes, const QString &path)
+{
     using namespace mspdi;
     QString problem;
-    const std::optional<XmlTree> tree = stablo(path, &problem);
+    const std::optional<XmlTree> tree = stablo(bytes, path, &problem);
     if (!tree)
         return greshka(problem);
     Chetene c(*tree);

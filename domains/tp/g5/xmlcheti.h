@@ -21,6 +21,10 @@ inline constexpr qsizetype kMaxXmlBajta = qsizetype(64) * 1024 * 1024;
 // the reason when it cannot be read.
 [[nodiscard]] Grafik chetiXml(const QString &path);
 
+// The same for the file's bytes; `path` names the file in messages and in
+// the header.
+[[nodiscard]] Grafik chetiXmlBajtove(const QByteArray &bytes, const QString &path);
+
 // An MSPDI date-time: the first 19 characters as yyyy-MM-ddTHH:mm:ss; an
 // empty or unreadable text gives an invalid date-time.
 [[nodiscard]] QDateTime xmlData(const QString &text);
