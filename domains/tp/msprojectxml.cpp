@@ -6,6 +6,7 @@
 #include "domains/tp/xmltree.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -53,6 +54,7 @@ struct Reading
     QHash<QString, QString> aliases; // FieldID → alias, lower case
     QHash<int, Resource> resources;
     QHash<int, QList<Assignment>> assignments;
+    QHash<int, ScheduleTask> assigned; // task uid → the fields its assignments give
     QList<TaskDates> dates;
     int inactive = 0;
 };
@@ -272,27 +274,58 @@ void applyAttributes(ScheduleTask &task, TaskDates &dates, const QHash<QString, 
     }
 }
 
-void addAssignment(const Resource &res, double units, ScheduleTask &task)
+// Where the assignments of one task go; the indexes keep many assignments
+// linear.
+struct Assigned
+{
+    QSet<QString> materials;
+    QHash<QString, qsizetype> machines; // name → index in resources
+};
+
+void addAssignment(const Resource &res, double units, ScheduleTask &task, Assigned &seen)
 {
     if (res.type == 2)
         return;
     if (res.type == 0) {
-        if (!task.materials.contains(res.name))
+        if (!seen.materials.contains(res.name)) {
+            seen.materials.insert(res.name);
             task.materials.append(res.name);
+        }
     } else if (g5::eRabotnikResurs(res.name)) {
         task.workers += units;
         task.workersFromResources = true;
     } else if (g5::eTehPersonal(res.name, true)) {
         task.experts += (task.experts.isEmpty() ? QString() : QStringLiteral("; ")) + res.name;
+    } else if (const auto at = seen.machines.constFind(res.name); at != seen.machines.constEnd()) {
+        task.resources[*at].count += units;
     } else {
-        for (TaskResource &r : task.resources) {
-            if (r.name == res.name) {
-                r.count += units;
-                return;
-            }
-        }
+        seen.machines.insert(res.name, task.resources.size());
         task.resources.append({res.name, units});
     }
+}
+
+// The assigned resources of the task, worked out once per task uid: many
+// tasks sharing a uid must not walk a long assignment list each.
+void applyAssignments(Reading &r, ScheduleTask &task)
+{
+    const auto cached = r.assigned.constFind(task.uid);
+    ScheduleTask from;
+    if (cached != r.assigned.constEnd()) {
+        from = *cached;
+    } else {
+        Assigned seen;
+        for (const Assignment &a : r.assignments.value(task.uid)) {
+            const auto res = r.resources.constFind(a.resource);
+            if (res != r.resources.constEnd())
+                addAssignment(*res, a.units, from, seen);
+        }
+        r.assigned.insert(task.uid, from);
+    }
+    task.workers = from.workers;
+    task.workersFromResources = from.workersFromResources;
+    task.materials = from.materials;
+    task.experts = from.experts;
+    task.resources = from.resources;
 }
 
 // "Багер — 2 бр.", "Кран [1]" or a bare name with one unit.
@@ -353,11 +386,7 @@ void readTask(Reading &r, int e)
     TaskDates dates{isoDateTime(t.childText(e, u"Start")), isoDateTime(t.childText(e, u"Finish")), 0, 0};
     const QHash<QString, QString> attributes = taskAttributes(r, e);
     applyAttributes(task, dates, attributes);
-    for (const Assignment &a : r.assignments.value(task.uid)) {
-        const auto res = r.resources.constFind(a.resource);
-        if (res != r.resources.constEnd())
-            addAssignment(*res, a.units, task);
-    }
+    applyAssignments(r, task);
     applyFallbacks(task, attributes);
     r.s.tasks.append(task);
     r.dates.append(dates);

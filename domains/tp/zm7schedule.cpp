@@ -4,6 +4,7 @@
 #include "domains/tp/xmltree.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -186,10 +187,12 @@ void readLinks(const XmlTree &t, int a, Pending &p)
         p.links.append(link);
         p.predecessors.append(textOf(t, l, u"PredecessorGuid"));
     }
+    QSet<QString> seen(p.predecessors.cbegin(), p.predecessors.cend());
     for (int e : listOf(t, a, u"Predecessors")) {
         const QString guid = t.nodes[size_t(e)].nil ? QString() : t.nodes[size_t(e)].text.trimmed();
-        if (p.predecessors.contains(guid))
+        if (seen.contains(guid))
             continue;
+        seen.insert(guid);
         p.links.append(ScheduleLink{});
         p.predecessors.append(guid);
     }

@@ -44,6 +44,8 @@ struct XmlRed
     QHash<QString, QString> poleta;
     QList<XmlVrazka> vrazki;
     QList<Resurs> resursi;
+    double rabotnici = 0;  // units of the assigned workers
+    QString mehanizacia;   // the assigned resources as a machinery text
 };
 
 struct Chetene
@@ -58,6 +60,7 @@ struct Chetene
     QHash<QString, QString> poleta;        // FieldID → field key
     QHash<QString, QString> resursi;       // resource UID → name
     QHash<QString, QList<Resurs>> zadachi; // task UID → assigned resources
+    QHash<QString, std::pair<double, QString>> naznacheni; // task UID → workers, machinery text
     QList<XmlRed> redove;
     QStringList preduprezhdeniya;
 };
@@ -193,12 +196,16 @@ XmlRed red(const Chetene &c, int e)
     return r;
 }
 
+void naznacheni(Chetene &c, const QString &uid, XmlRed &r);
+
 void chetiZadachi(Chetene &c)
 {
     for (int e : spisak(c, u"Tasks", QStringLiteral("Task"))) {
         if (c.t.childText(e, u"IsNull") == u"1" || c.t.child(e, u"ID") < 0)
             continue;
-        c.redove.append(red(c, e));
+        XmlRed r = red(c, e);
+        naznacheni(c, c.t.childText(e, u"UID"), r);
+        c.redove.append(r);
     }
 }
 
@@ -275,11 +282,7 @@ void horaNaRed(const XmlRed &r, SurovRed &s)
         const double whole = std::round(*x);
         s.hora = std::fabs(*x - whole) < 1e-9 ? whole : std::round(*x * 1000) / 1000;
     }
-    double sum = 0;
-    for (const Resurs &res : r.resursi) {
-        if (eRabotnikResurs(res.ime))
-            sum += res.broi.value_or(1);
-    }
+    const double sum = r.rabotnici;
     if (sum > 0) {
         s.hora = sum;
         s.hora_fiksirani = true;
@@ -291,6 +294,25 @@ void mehanizaciaNaRed(const XmlRed &r, SurovRed &s)
     s.mehanizacia_text = r.poleta.value(QStringLiteral("mehanizacia_text"));
     if (!s.mehanizacia_text.isEmpty() || r.resursi.isEmpty())
         return;
+    s.mehanizacia_text = r.mehanizacia;
+    s.mehanizacia_resursi = true;
+}
+
+// The workers and the machinery text of an assignment list, worked out once
+// per task UID: many tasks sharing a UID must not walk a long list each.
+void naznacheni(Chetene &c, const QString &uid, XmlRed &r)
+{
+    const auto cached = c.naznacheni.constFind(uid);
+    if (cached != c.naznacheni.constEnd()) {
+        r.rabotnici = cached->first;
+        r.mehanizacia = cached->second;
+        return;
+    }
+    r.rabotnici = 0;
+    for (const Resurs &res : r.resursi) {
+        if (eRabotnikResurs(res.ime))
+            r.rabotnici += res.broi.value_or(1);
+    }
     QStringList parts;
     for (const Resurs &res : r.resursi) {
         if (normT(res.ime) == u"работна ръка")
@@ -301,8 +323,8 @@ void mehanizaciaNaRed(const XmlRed &r, SurovRed &s)
             parts.append(QStringLiteral("%1[%2]").arg(res.ime, fmtChislo(*res.broi, 2).replace(QLatin1Char(','),
                                                                                              QLatin1Char('.'))));
     }
-    s.mehanizacia_text = parts.join(QLatin1Char(';'));
-    s.mehanizacia_resursi = true;
+    r.mehanizacia = parts.join(QLatin1Char(';'));
+    c.naznacheni.insert(uid, {r.rabotnici, r.mehanizacia});
 }
 
 void vrazkiNaRed(Chetene &c, const QHash<qint64, int> &ids, const XmlRed &r, SurovRed &s)
