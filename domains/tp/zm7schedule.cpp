@@ -18,6 +18,13 @@ namespace zm7sched {
 // Durations, pauses and day numbers beyond this are cut to it.
 constexpr double kMaxDays = 1e9;
 
+// A count of days held to 0..kMaxDays (to ±kMaxDays with `signedDays`);
+// NaN from overflowing products gives 0.
+double heldDays(double x, bool signedDays = false)
+{
+    return std::isnan(x) ? 0.0 : std::clamp(x, signedDays ? -kMaxDays : 0.0, kMaxDays);
+}
+
 // An activity's identity and its links' predecessors while the document is read.
 struct Pending
 {
@@ -49,7 +56,7 @@ bool numberIf(const QString &text, double *out)
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return false;
-    *out = std::clamp(v, -kMaxDays, kMaxDays);
+    *out = v;
     return true;
 }
 
@@ -116,7 +123,7 @@ double labourDays(double q, double workers, double normHours)
     if (normHours <= 0)
         return 0;
     const double w = std::max(1.0, std::trunc(workers));
-    return std::min(detail::ceilDay(q * normHours / (w * 8)), kMaxDays);
+    return heldDays(detail::ceilDay(q * normHours / (w * 8)));
 }
 
 double machineDays(const XmlTree &t, int a, double q)
@@ -137,14 +144,14 @@ double durationOf(const XmlTree &t, int a, const ScheduleTask &task, bool *miles
 {
     const QString source = textOf(t, a, u"DurationSource");
     const double labour = labourDays(task.quantity, task.workers, numberOf(t, a, u"LaborNormHours"));
-    const double machines = std::clamp(detail::ceilDay(machineDays(t, a, task.quantity)), 0.0, kMaxDays);
+    const double machines = heldDays(detail::ceilDay(machineDays(t, a, task.quantity)));
     *milestone = false;
     if (source == u"Manual") {
         double d = 1;
         if (!numberIf(textOf(t, a, u"ManualDurationDays"), &d) || d < 0)
             d = 1;
         *milestone = d == 0;
-        return d;
+        return heldDays(d);
     }
     if (source == u"Labor")
         return std::max(labour, 1.0);
@@ -168,7 +175,7 @@ void readWork(const XmlTree &t, int a, ScheduleTask &task, Pending &p)
             pauses += numberOf(t, split, u"Gap");
     }
     p.duration = duration;
-    p.span = std::clamp(duration + pauses, -kMaxDays, kMaxDays);
+    p.span = heldDays(duration + pauses, true);
     task.manHours = numberOf(t, a, u"LaborNormHours") * task.quantity;
     task.manDays = task.manHours / 8;
     for (int m : listOf(t, a, u"MachineAllocations"))
