@@ -1,0 +1,25 @@
+#pragma once
+#include "domains/tp/schedule.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reading a schedule saved as MS Project XML (MSPDI), as MS Project writes it
+// and as this program exports it: the proposal's own task fields travel in
+// extended attributes named by Bulgarian aliases ("м-ка", "к-во", "д.н." …).
+namespace tp {
+
+// Files above this size are refused unread.
+inline constexpr qsizetype kMaxMsProjectXmlBytes = qsizetype(64) * 1024 * 1024;
+
+// The schedule of the document; on failure a default schedule without tasks
+// and, when `error` is given, the Bulgarian reason in it.
+[[nodiscard]] Schedule parseMsProjectXml(const QByteArray &xml, QString *error);
+
+namespace mspx {
+// Whether an MSPDI duration or lag format code is an elapsed one (calendar
+// time rather than working time).
+[[nodiscard]] bool isElapsedFormat(int code);
+} // namespace mspx
+
+} // namespace tp

@@ -1,0 +1,20 @@
+#pragma once
+#include "domains/tp/schedule.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reading the schedule of a Zamrik schedule document (".zmgantt", root
+// "ScheduleDocument") or estimate (".zm7", ".zm7autosave", root
+// "EstimatingModel"): activities with their outline, durations from norms,
+// machines, materials, splits and links; day ranges from the links.
+namespace tp {
+
+// Files above this size are refused unread.
+inline constexpr qsizetype kMaxZm7Bytes = qsizetype(256) * 1024 * 1024;
+
+// The schedule of the document; a default schedule without tasks and, when
+// `error` is given, the Bulgarian reason in it when the document is refused.
+[[nodiscard]] Schedule parseZm7Schedule(const QByteArray &xml, QString *error);
+
+} // namespace tp

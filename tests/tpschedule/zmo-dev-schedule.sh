@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# zmo-dev schedule read: the schedule JSON and its notes, or the error.
+source "$(dirname "$0")/../support/cli.sh" "$1"
+z() { "$Z" --data "$D/data-root" "$@"; }
+F="$(dirname "$0")/fixtures"
+
+out=$(z schedule read "$F/estimate.zm7" 2>&1)
+check "exit ok" "0" "$?"
+check "title" '"zaglavie": "Детска градина"' "$(echo "$out" | grep -o '"zaglavie": "[^"]*"')"
+check "note" "предупреждение [grafik-working-days] №0: Графикът е в работни дни (без събота и неделя) — дните са превърнати в календарни." "$(echo "$out" | tail -1)"
+check "ms project" '"zaglavie": "Ремонт на училище"' "$(z schedule read "$F/calendar.xml" 2>/dev/null | grep -o '"zaglavie": "[^"]*"')"
+
+printf '<html/>' > "$D/x.xml"
+check "error" "Това не е график на MS Project (XML) — коренът е „html“, а не „Project“." "$(z schedule read "$D/x.xml" 2>&1)"
+z schedule read "$D/x.xml" > /dev/null 2>&1
+check "error exit" "1" "$?"
+check "estimate without schedule" "Сметката няма график. Отворете я в ZM7, направете графика (раздел „График“) и я запишете като .zm7 — или прикачете графика като .zmgantt." "$(z schedule read "$F/estimate-noschedule.zm7" 2>&1)"
+check "usage" "schedule read FILE" "$(z schedule 2>&1)"
+finish
