@@ -1,0 +1,38 @@
+#pragma once
+// Pictures for the model: one page of a PDF (or its upper or lower part) or a
+// picture file, at most 1568 pixels on the longer side, with a caption and,
+// for a PDF, the page's own text.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+struct PageView
+{
+    bool ok = false;
+    bool unsupported = false; // neither a PDF nor a picture by its suffix
+    QString error;
+    QImage image;
+    QString text; // text layer of the shown PDF region
+    bool pdf = false;
+    int page = 1;
+    int pages = 1;
+};
+
+namespace pageview {
+
+// True when the suffix (without the dot, any case) names a picture.
+bool isImage(const QString &suffix);
+// Page `page` (from 1; below 1 means 1) of `path`; `half` is "top", "bottom"
+// or anything else for the whole page. `name` is the file name in messages.
+[[nodiscard]] PageView view(const QString &path, const QString &name, const QString &suffix,
+                            int page, const QString &half);
+// The picture with its colour space dropped (pixels unchanged).
+QImage plain(QImage image);
+// PNG bytes: 8-bit greyscale, no colour profile; empty for a null picture.
+QByteArray png(const QImage &image);
+// The text that goes to the model with the picture.
+QString caption(const PageView &view, const QString &name, const QString &half);
+// "стр. P от N · W × H px".
+QString detail(const PageView &view);
+
+} // namespace pageview
