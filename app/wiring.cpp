@@ -19,6 +19,7 @@
 #include "folders/foldertools.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
+#include "formats/readmpp/readmpptool.h"
 #include "models/appsettings.h"
 #include "models/basemodel.h"
 #include "models/chatengine.h"
@@ -85,6 +86,7 @@ ToolTable toolTable()
     an::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
+    mpp::addToolRows(table);
     return table;
 }
 

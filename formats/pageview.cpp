@@ -1,6 +1,5 @@
 #include "formats/pageview.h"
 
-#include "formats/pdfdocument.h"
 #include "formats/pdfium.h"
 
 #include <QBuffer>
@@ -12,12 +11,14 @@
 #include <cmath>
 
 namespace pageview {
-
 namespace {
 
 constexpr int kMaxSide = 1568;
-constexpr double kMaxPixelsPerPoint = 6;
-constexpr qsizetype kCaptionTextChars = 8000;
+constexpr double kMaxScale = 6.0;     // pixels per point on very small pages
+constexpr int kMaxCaptionText = 8000;
+// Qt refuses pictures over 128 MB by default, which a 48-megapixel photo
+// exceeds; this is the bound against picture bombs.
+constexpr int kImageAllocationMb = 512;
 
 PageView failed(const QString &error)
 {
@@ -26,12 +27,9 @@ PageView failed(const QString &error)
     return v;
 }
 
-// The shown part of a page of the given size: the whole, or the upper or
-// lower 55 %, which overlap by a tenth of the height.
-QRectF regionOf(const QSizeF &size, const QString &half)
+// The shown part of a W × H page in points, origin top-left, y downwards.
+QRectF pageRegion(double w, double h, const QString &half)
 {
-    const double w = size.width();
-    const double h = size.height();
     if (half == QLatin1String("top"))
         return QRectF(0, 0, w, h * 0.55);
     if (half == QLatin1String("bottom"))
@@ -44,41 +42,21 @@ double centreY(const kol::Word &w)
     return w.box.top() + w.box.height() / 2;
 }
 
-// The words inside the region as lines, top to bottom, left to right; a
-// wide gap between two words becomes three spaces.
-QString textLayer(QList<kol::Word> words, const QRectF &region)
+QString lineText(QList<kol::Word> line)
 {
-    words.removeIf([&region](const kol::Word &w) { return !w.box.intersects(region); });
-    std::stable_sort(words.begin(), words.end(),
-                     [](const kol::Word &a, const kol::Word &b) { return centreY(a) < centreY(b); });
-    QList<QList<kol::Word>> lines;
-    for (const kol::Word &w : std::as_const(words)) {
-        if (!lines.isEmpty()) {
-            const kol::Word &first = lines.last().first();
-            const double tolerance =
-                std::max(std::min(first.box.height(), w.box.height()) / 2, 2.0);
-            if (std::abs(centreY(w) - centreY(first)) <= tolerance) {
-                lines.last().append(w);
-                continue;
-            }
+    std::stable_sort(line.begin(), line.end(), [](const kol::Word &a, const kol::Word &b) {
+        return a.box.left() < b.box.left();
+    });
+    QString out;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (i > 0) {
+            const double gap = line[i].box.left() - line[i - 1].box.right();
+            out += gap > std::max(line[i].box.height(), 6.0) ? QStringLiteral("   ")
+                                                             : QStringLiteral(" ");
         }
-        lines.append({w});
+        out += line[i].text;
     }
-    QStringList out;
-    for (QList<kol::Word> &line : lines) {
-        std::stable_sort(line.begin(), line.end(), [](const kol::Word &a, const kol::Word &b) {
-            return a.box.left() < b.box.left();
-        });
-        QString text = line.first().text;
-        for (qsizetype i = 1; i < line.size(); ++i) {
-            const double gap = line.at(i).box.left() - line.at(i - 1).box.right();
-            text += gap > std::max(line.at(i).box.height(), 6.0) ? QStringLiteral("   ")
-                                                                 : QStringLiteral(" ");
-            text += line.at(i).text;
-        }
-        out.append(text);
-    }
-    return out.join(QLatin1Char('\n'));
+    return out;
 }
 
 PageView viewPdf(const QString &path, const QString &name, int page, const QString &half)
@@ -91,18 +69,20 @@ PageView viewPdf(const QString &path, const QString &name, int page, const QStri
         return failed(QStringLiteral("„%1“ не се отваря: %2").arg(name, error));
     const int pages = doc.pageCount();
     if (pages < page)
-        return failed(QStringLiteral("„%1“ има %2 стр.").arg(name).arg(pages));
-    const kol::PageInfo info = doc.pageInfo(page - 1);
-    const QRectF region = regionOf(info.size, half);
-    const double longer = std::max(region.width(), region.height());
-    const double scale = longer > 0 ? std::min(kMaxSide / longer, kMaxPixelsPerPoint) : 0;
-    PageView v;
-    v.image = doc.render(page - 1, region, scale, kMaxSide);
-    if (v.image.isNull())
+        return failed(QStringLiteral("„%1“ има %2 стр.").arg(name, QString::number(pages)));
+    const QSizeF size = doc.pageInfo(page - 1).size;
+    const QRectF region = pageRegion(size.width(), size.height(), half);
+    const double scale =
+        std::min(kMaxSide / std::max(region.width(), region.height()), kMaxScale);
+    QImage image = doc.render(page - 1, region, scale, kMaxSide);
+    const QString text = textLayer(doc.words(page - 1), region);
+    if (image.isNull())
         return failed(QStringLiteral("Страницата не може да се изобрази."));
-    v.text = textLayer(doc.words(page - 1), region);
+    PageView v;
     v.ok = true;
     v.pdf = true;
+    v.image = std::move(image);
+    v.text = text;
     v.page = page;
     v.pages = pages;
     return v;
@@ -110,12 +90,13 @@ PageView viewPdf(const QString &path, const QString &name, int page, const QStri
 
 PageView viewPicture(const QString &path, const QString &name, int page, const QString &half)
 {
+    QImageReader::setAllocationLimit(kImageAllocationMb);
     QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     QImage image = plain(reader.read());
     if (image.isNull())
-        return failed(QStringLiteral("„%1“ не се чете като картина: %2").arg(name, reader.errorString()));
+        return failed(QStringLiteral("„%1“ не се чете като картина: %2")
+                          .arg(name, reader.errorString()));
     if (page >= 2)
         return failed(QStringLiteral("„%1“ е снимка — една страница.").arg(name));
     const int h = image.height();
@@ -129,7 +110,7 @@ PageView viewPicture(const QString &path, const QString &name, int page, const Q
         return failed(QStringLiteral("Страницата не може да се изобрази."));
     PageView v;
     v.ok = true;
-    v.image = image;
+    v.image = std::move(image);
     return v;
 }
 
@@ -137,8 +118,12 @@ PageView viewPicture(const QString &path, const QString &name, int page, const Q
 
 bool isImage(const QString &suffix)
 {
-    static const QStringList pictures{"png", "jpg", "jpeg", "gif", "bmp", "webp", "tif", "tiff", "heic"};
-    return pictures.contains(suffix.toLower());
+    static const QStringList kSuffixes = {
+        QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("webp"),
+        QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("heic"),
+    };
+    return kSuffixes.contains(suffix.toLower());
 }
 
 PageView view(const QString &path, const QString &name, const QString &suffix, int page,
@@ -166,28 +151,33 @@ QImage plain(QImage image)
 QByteArray png(const QImage &image)
 {
     if (image.isNull())
-        return QByteArray();
-    const QImage grey = plain(image).convertToFormat(QImage::Format_Grayscale8);
+        return {};
+    QImage grey = plain(image);
+    grey.convertTo(QImage::Format_Grayscale8);
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (buffer.open(QIODevice::WriteOnly))
-        (void)grey.save(&buffer, "PNG");
+    buffer.open(QIODevice::WriteOnly);
+    grey.save(&buffer, "PNG");
     return bytes;
 }
 
 QString caption(const PageView &view, const QString &name, const QString &half)
 {
-    const QString halfLabel = half == QLatin1String("top")      ? QStringLiteral(" (горната половина)")
-                              : half == QLatin1String("bottom") ? QStringLiteral(" (долната половина)")
-                                                                : QString();
+    QString label;
+    if (half == QLatin1String("top"))
+        label = QStringLiteral(" (горната половина)");
+    else if (half == QLatin1String("bottom"))
+        label = QStringLiteral(" (долната половина)");
+    // One multi-argument pass: a name holding "%2" stays as it is.
     QString out = QStringLiteral("„%1“ — стр. %2 от %3%4 · %5 × %6 px")
-                      .arg(name, QString::number(view.page), QString::number(view.pages), halfLabel,
-                           QString::number(view.image.width()), QString::number(view.image.height()));
+                      .arg(name, QString::number(view.page), QString::number(view.pages), label,
+                           QString::number(view.image.width()),
+                           QString::number(view.image.height()));
     if (!view.pdf)
         return out;
     if (view.text.trimmed().isEmpty())
         return out + QStringLiteral("\nТекстов слой: няма (сканирана) — четете от картината.");
-    return out + QStringLiteral("\nТекстът на страницата:\n") + view.text.left(kCaptionTextChars);
+    return out + QStringLiteral("\nТекстът на страницата:\n") + view.text.left(kMaxCaptionText);
 }
 
 QString detail(const PageView &view)
@@ -197,6 +187,35 @@ QString detail(const PageView &view)
         .arg(view.pages)
         .arg(view.image.width())
         .arg(view.image.height());
+}
+
+QString textLayer(const QList<kol::Word> &words, const QRectF &region)
+{
+    QList<kol::Word> kept;
+    for (const kol::Word &w : words) {
+        if (w.box.intersects(region))
+            kept.append(w);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const kol::Word &a, const kol::Word &b) {
+        return centreY(a) < centreY(b);
+    });
+    QList<QList<kol::Word>> lines;
+    for (const kol::Word &w : kept) {
+        if (!lines.isEmpty()) {
+            const kol::Word &first = lines.last().first();
+            const double tolerance =
+                std::max(std::min(first.box.height(), w.box.height()) / 2, 2.0);
+            if (std::abs(centreY(w) - centreY(first)) <= tolerance) {
+                lines.last().append(w);
+                continue;
+            }
+        }
+        lines.append({w});
+    }
+    QStringList out;
+    for (const QList<kol::Word> &line : lines)
+        out.append(lineText(line));
+    return out.join(QLatin1Char('\n'));
 }
 
 } // namespace pageview

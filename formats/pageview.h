@@ -1,9 +1,13 @@
 #pragma once
 // Pictures for the model: one page of a PDF (or its upper or lower part) or a
 // picture file, at most 1568 pixels on the longer side, with a caption and,
-// for a PDF, the page's own text.
+// for a PDF, the page's own text in reading order.
+#include "formats/pdfdocument.h"
+
 #include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QRectF>
 #include <QString>
 
 struct PageView
@@ -12,7 +16,7 @@ struct PageView
     bool unsupported = false; // neither a PDF nor a picture by its suffix
     QString error;
     QImage image;
-    QString text; // text layer of the shown PDF region
+    QString text;             // text layer of the shown PDF region
     bool pdf = false;
     int page = 1;
     int pages = 1;
@@ -30,9 +34,9 @@ bool isImage(const QString &suffix);
 QImage plain(QImage image);
 // PNG bytes: 8-bit greyscale, no colour profile; empty for a null picture.
 QByteArray png(const QImage &image);
-// The text that goes to the model with the picture.
 QString caption(const PageView &view, const QString &name, const QString &half);
-// "стр. P от N · W × H px".
 QString detail(const PageView &view);
+// The text of the words inside `region`, grouped into lines top to bottom.
+QString textLayer(const QList<kol::Word> &words, const QRectF &region);
 
 } // namespace pageview
