@@ -9,6 +9,7 @@
 #include "folders/textcache.h"
 #include "foldertoolbed.h"
 
+#include <QDeadlineTimer>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QSemaphore>
@@ -107,6 +108,21 @@ struct DeloToolBed : FolderToolBed
     {
         reader.open();
         QThreadPool::globalInstance()->waitForDone();
+    }
+
+    // Runs the event loop until the condition holds. Between rounds it waits
+    // for the pool's work rather than counting rounds, so that a slow machine
+    // gives the jobs the time they need; the guard only stops a hang.
+    static bool settle(const std::function<bool()> &cond)
+    {
+        const QDeadlineTimer guard(120000);
+        while (!guard.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (cond())
+                return true;
+            QThreadPool::globalInstance()->waitForDone(10);
+        }
+        return cond();
     }
 
     // The live texts the loop showed, in order.

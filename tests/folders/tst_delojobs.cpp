@@ -52,7 +52,7 @@ private Q_SLOTS:
                          [&cards](const QString &, const QVariantMap &ch) { cards << ch; });
         bed.startJobs(l);
         l->send(QStringLiteral("търси"));
-        QVERIFY(bed.spin([&] { return bed.reader.arrived(); }));
+        QVERIFY(bed.settle([&] { return bed.reader.arrived(); }));
         QCOMPARE(l->liveTool(), QStringLiteral("Чете документите…"));
         bed.ticks.tick();
         QCOMPARE(l->liveTool(), QStringLiteral("Чете документите… 3 от 40 файла"));
@@ -69,7 +69,7 @@ private Q_SLOTS:
         const QString reply = FolderToolBed::replyTo(*l, QStringLiteral("toolu_1"));
         QVERIFY2(reply.startsWith(QStringLiteral("Спряно от потребителя — четенето е прекъснато")),
                  qPrintable(reply));
-        QVERIFY(bed.spin([&] { return l->status() == AgentLoop::Idle; }));
+        QVERIFY(bed.settle([&] { return l->status() == AgentLoop::Idle; }));
     }
 
     // The last tick before each job's outcome: a job that reported fewer
@@ -103,7 +103,7 @@ private Q_SLOTS:
         const auto live = DeloToolBed::liveTexts(loop.get());
         bed.startJobs(loop.get());
         loop->send(QStringLiteral("работи"));
-        QVERIFY(bed.spin([&] { return loop->status() == AgentLoop::Idle && script.steps.isEmpty(); }));
+        QVERIFY(bed.settle([&] { return loop->status() == AgentLoop::Idle && script.steps.isEmpty(); }));
         QVERIFY(!bed.ticks.ticks.isEmpty());
         const QStringList counts =
             live->filter(QRegularExpression(QStringLiteral("… \\d+ от \\d+ файла$")));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         auto loop = bed.loop(script);
         bed.startJobs(loop.get());
         loop->send(QStringLiteral("търси"));
-        QVERIFY(bed.spin([&] { return bed.reader.arrived(); }));
+        QVERIFY(bed.settle([&] { return bed.reader.arrived(); }));
         loop.reset();
         bed.reader.open();
         QThreadPool::globalInstance()->waitForDone();
@@ -149,7 +149,7 @@ private Q_SLOTS:
                 old2 = cacheFile(bed, QStringLiteral("3.z"), 100);
         });
         l1->send(QStringLiteral("1"));
-        QVERIFY(bed.spin([&] { return l1->status() == AgentLoop::Idle && s1.steps.isEmpty(); }));
+        QVERIFY(bed.settle([&] { return l1->status() == AgentLoop::Idle && s1.steps.isEmpty(); }));
         QVERIFY(!QFileInfo::exists(old1));
         QVERIFY(QFileInfo::exists(fresh));
         QVERIFY(QFileInfo::exists(old2));
@@ -160,7 +160,7 @@ private Q_SLOTS:
         auto l2 = bed.loop(s2);
         bed.startJobs(l2.get());
         l2->send(QStringLiteral("2"));
-        QVERIFY(bed.spin([&] { return l2->status() == AgentLoop::Idle && s2.steps.isEmpty(); }));
+        QVERIFY(bed.settle([&] { return l2->status() == AgentLoop::Idle && s2.steps.isEmpty(); }));
         QVERIFY(QFileInfo::exists(old2));
     }
 

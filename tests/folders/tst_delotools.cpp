@@ -30,7 +30,7 @@ Played play(DeloToolBed &bed, const QString &tool, const QJsonObject &input)
                      [&p](const QString &, const QVariantMap &ch) { p.card = ch; });
     bed.startJobs(loop.get());
     loop->send(QStringLiteral("работи"));
-    if (!bed.spin([&] { return loop->status() == AgentLoop::Idle && script.steps.isEmpty(); }))
+    if (!bed.settle([&] { return loop->status() == AgentLoop::Idle && script.steps.isEmpty(); }))
         return p;
     p.reply = FolderToolBed::replyTo(*loop, QStringLiteral("toolu_1"), &p.isError);
     return p;
