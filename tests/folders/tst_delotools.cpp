@@ -203,15 +203,16 @@ private Q_SLOTS:
     void withoutFolders()
     {
         DeloToolBed bed;
-        const auto *read = static_cast<folders::ReadFolderFilesTool *>(bed.tools.find("read_folder_files"));
-        QString error;
-        QCOMPARE(read->work(obj({{"paths", QJsonArray{"Оферти/a.txt"}}}), {}, &error, {}, nullptr), QString());
-        QCOMPARE(error, QStringLiteral("Няма закачени папки. Потребителят ги закача от „+“ → „Папка“ в "
-                                       "полето за задача."));
-        const auto *search = static_cast<folders::SearchFolderTextTool *>(bed.tools.find("search_folder_text"));
-        error.clear();
-        QCOMPARE(search->work(obj({{"query", "бетон"}}), {}, &error, {}, nullptr, -1), QString());
-        QVERIFY(!error.isEmpty());
+        for (const folders::Folder &f : bed.registry.forOrder(bed.order))
+            bed.registry.remove(f.id);
+        const QString none =
+            QStringLiteral("Няма закачени папки. Потребителят ги закача от „+“ → „Папка“ в полето за задача.");
+        Played p = play(bed, QStringLiteral("read_folder_files"), obj({{"paths", QJsonArray{"Оферти/a.txt"}}}));
+        QVERIFY(p.isError);
+        QCOMPARE(p.reply, none);
+        p = play(bed, QStringLiteral("search_folder_text"), obj({{"query", "бетон"}}));
+        QVERIFY(p.isError);
+        QCOMPARE(p.reply, none);
         QCOMPARE(bed.reader.calls(), 0);
     }
 
