@@ -2,7 +2,9 @@
 
 #include "agent/loop/agentloop.h"
 #include "agent/tools/tooltable.h"
+#include "folders/delotools.h"
 #include "folders/listing.h"
+#include "folders/textcache.h"
 
 #include <QFutureWatcher>
 #include <QJsonArray>
@@ -13,19 +15,6 @@
 namespace folders {
 
 namespace {
-
-QJsonObject stringProperty(const QString &description)
-{
-    return {{QStringLiteral("type"), QStringLiteral("string")},
-            {QStringLiteral("description"), description}};
-}
-
-QJsonObject integerProperty(const QString &description)
-{
-    return {{QStringLiteral("type"), QStringLiteral("integer")},
-            {QStringLiteral("minimum"), 1},
-            {QStringLiteral("description"), description}};
-}
 
 // The part of a folder path after its last "/".
 QString lastPiece(const QString &path)
@@ -95,7 +84,7 @@ QJsonObject ListFolderTool::schema() const
                   stringProperty(
                       QStringLiteral("Пътят, както е в списъка; започва с името на закачената папка"))},
                  {QStringLiteral("search"), stringProperty(QStringLiteral("Думи от името"))},
-                 {QStringLiteral("page"), integerProperty(QStringLiteral("Страница"))},
+                 {QStringLiteral("page"), pageProperty(QStringLiteral("Страница"))},
              }},
             {QStringLiteral("additionalProperties"), false}};
 }
@@ -134,7 +123,7 @@ QJsonObject ReadFolderFileTool::schema() const
             {QStringLiteral("properties"),
              QJsonObject{
                  {QStringLiteral("path"), stringProperty(QStringLiteral("„Име на папката/…/файл“"))},
-                 {QStringLiteral("part"), integerProperty(QStringLiteral("Част"))},
+                 {QStringLiteral("part"), pageProperty(QStringLiteral("Част"))},
              }},
             {QStringLiteral("required"), QJsonArray{QStringLiteral("path")}},
             {QStringLiteral("additionalProperties"), false}};
@@ -169,6 +158,10 @@ void addToolRows(ToolTable &table, SaveFileTool::Exporter exporter)
         {11, [] { return new ReadFolderFileTool(Registry::instance()); }},
         {12, [] { return new AttachFromFolderTool(Registry::instance()); }},
         {13, [exporter] { return new SaveFileTool(Registry::instance(), exporter); }},
+        {157, [] { return new FolderInventoryTool(Registry::instance(), delo::TextCache::instance()); }},
+        {158, [] { return new SearchFolderTextTool(Registry::instance(), delo::TextCache::instance()); }},
+        {159, [] { return new ReadFolderFilesTool(Registry::instance(), delo::TextCache::instance()); }},
+        {160, [] { return new ViewFolderFileTool(Registry::instance(), delo::TextCache::instance()); }},
     });
 }
 

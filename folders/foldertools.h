@@ -124,8 +124,9 @@ private:
     Exporter m_exporter;
 };
 
-// Adds the four tools at their places of the program's tool table, over the
-// process-wide folder registry; save_file exports through the exporter.
+// Adds the folder tools at their places of the program's tool table, over the
+// process-wide folder registry (and text cache); save_file exports through
+// the exporter.
 void addToolRows(ToolTable &table, SaveFileTool::Exporter exporter);
 
 } // namespace folders

@@ -24,7 +24,10 @@ llm::ContentBlock stateBlockFromJson(const QJsonValue &v)
 bool AgentLoop::isReadingJob(const QString &toolName)
 {
     return toolName == QLatin1String("price_library") || toolName == QLatin1String("list_folder")
-           || toolName == QLatin1String("read_folder_file");
+           || toolName == QLatin1String("read_folder_file")
+           || toolName == QLatin1String("folder_inventory")
+           || toolName == QLatin1String("search_folder_text")
+           || toolName == QLatin1String("read_folder_files");
 }
 
 QJsonObject AgentLoop::pendingState() const
