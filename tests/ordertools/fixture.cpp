@@ -14,7 +14,6 @@ OrderToolsFixture::OrderToolsFixture()
     store = std::make_unique<OrderStore>(root.ordersDir());
     wiring::wireOrderStore(*store);
     store->addType(new TestChapterKind);
-    store->addType(new TestPlainKind(QStringLiteral("ksc"), QStringLiteral("Остойностена КСС")));
     wiring::toolTable().registerAll(registry);
     executor = std::make_unique<ToolExecutor>(&registry, &locks);
     order = store->create(QStringLiteral("Тест"));

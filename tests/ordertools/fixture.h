@@ -35,28 +35,8 @@ public:
     bool validate(const QString &, QStringList *) const override { return true; }
 };
 
-// A plain kind: "ksc" (the priced bill).
-class TestPlainKind : public DocumentType
-{
-public:
-    TestPlainKind(QString id, QString title, QStringList deps = {})
-        : m_id(std::move(id)), m_title(std::move(title)), m_deps(std::move(deps))
-    {
-    }
-    QString id() const override { return m_id; }
-    QString title() const override { return m_title; }
-    QString icon() const override { return QStringLiteral("article"); }
-    QString viewer() const override { return m_id; }
-    QStringList dependsOn() const override { return m_deps; }
-    bool validate(const QString &, QStringList *) const override { return true; }
-
-private:
-    QString m_id, m_title;
-    QStringList m_deps;
-};
-
-// A data folder with a real order store (parameters, chapters, "ksc" and
-// the wired kinds), every program tool in a registry and the executor over it, and one
+// A data folder with a real order store (the wired kinds and test
+// chapters), every program tool in a registry and the executor over it, and one
 // new order "Тест". The folders registry reads the data folder's
 // folders.json.
 class OrderToolsFixture
