@@ -157,7 +157,15 @@ Rectangle {
             objectName: "centerContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: pane.welcome ? welcomePage : transcript
+        }
+        // Applied once the current event is handled: leaving the picker
+        // changes picker and cur one after the other, and the page must not
+        // flip to the transcript and back in between.
+        Binding {
+            target: content
+            property: "sourceComponent"
+            value: pane.welcome ? welcomePage : transcript
+            delayed: true
         }
 
         Composer {

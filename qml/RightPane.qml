@@ -38,17 +38,20 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        // The hub's header row. The chat's elements are anchored rather than
+        // laid out: they change visibility with the current chat, and a row
+        // layout changed while the window is hidden keeps stale positions.
+        Item {
             objectName: "paneHeader"
             visible: pane.demo || AppState.openDoc === ""
             Layout.fillWidth: true
             Layout.preferredHeight: 52
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            spacing: 10
 
             Icon {
+                id: orderIcon
                 visible: !pane.demo
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
                 name: "folder_open"
                 size: 20
                 color: Theme.brand
@@ -57,7 +60,11 @@ Rectangle {
                 id: orderTitle
                 objectName: "orderTitle"
                 visible: !pane.demo
-                Layout.fillWidth: true
+                anchors.left: orderIcon.right
+                anchors.leftMargin: 10
+                anchors.right: hideButton.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
                 text: pane.orderTitle(pane.cur)
                 size: 14
                 weight: 600
@@ -72,138 +79,154 @@ Rectangle {
                 ToolTip.delay: 600
             }
 
-            Row {
-                visible: pane.demo && AppState.full
-                spacing: 8
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: AppState.fullIcon
-                    size: 19
-                    color: Theme.brand
-                }
-                PText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: AppState.fullName
-                    size: 14
-                    weight: 600
-                }
-            }
-            SegmentedTabs {
-                visible: pane.demo && !AppState.full
-                model: AppState.tabs
-                current: AppState.rv
-                onSelected: id => AppState.setRv(id)
-            }
-            Item {
+            // The demonstration sessions' elements.
+            RowLayout {
                 visible: pane.demo
-                Layout.fillWidth: true
-            }
-            Row {
-                objectName: "saveButtons"
-                visible: pane.demo
-                spacing: 6
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.right: hideButton.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
 
-                HoverButton {
-                    objectName: "excelButton"
-                    visible: pane.xlsZmOn
-                    implicitHeight: 30
-                    implicitWidth: excelRow.implicitWidth + 20
-                    radius: 7
-                    pressScale: 0.96
-                    baseColor: "#FFFFFF"
-                    hoverColor: "#EAF0F8"
-                    border.width: 1
-                    border.color: Theme.line
-                    tip: "Запази в Excel"
-                    onClicked: AppState.saveXls()
-                    Row {
-                        id: excelRow
-                        anchors.centerIn: parent
-                        spacing: 6
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "download"
-                            size: 17
-                            color: Theme.brand
-                        }
-                        PText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "Excel"
-                            size: 12
-                            weight: 600
-                        }
+                Row {
+                    visible: pane.demo && AppState.full
+                    spacing: 8
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: AppState.fullIcon
+                        size: 19
+                        color: Theme.brand
+                    }
+                    PText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: AppState.fullName
+                        size: 14
+                        weight: 600
                     }
                 }
-                SaveButton {
-                    objectName: "zamrikButton"
-                    visible: pane.xlsZmOn && AppState.mode !== "b5"
-                    implicitWidth: zmRow.implicitWidth + 16
-                    tip: "Запази в Zamrik"
-                    onClicked: AppState.saveZm()
-                    Row {
-                        id: zmRow
-                        x: 6
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 7
-                        Rectangle {
-                            width: 20
-                            height: 20
-                            radius: 5
-                            color: "#FFFFFF"
-                            PText {
-                                anchors.centerIn: parent
-                                text: "ZM"
-                                size: 9.5
-                                weight: 700
+                SegmentedTabs {
+                    visible: pane.demo && !AppState.full
+                    model: AppState.tabs
+                    current: AppState.rv
+                    onSelected: id => AppState.setRv(id)
+                }
+                Item {
+                    visible: pane.demo
+                    Layout.fillWidth: true
+                }
+                Row {
+                    objectName: "saveButtons"
+                    visible: pane.demo
+                    spacing: 6
+
+                    HoverButton {
+                        objectName: "excelButton"
+                        visible: pane.xlsZmOn
+                        implicitHeight: 30
+                        implicitWidth: excelRow.implicitWidth + 20
+                        radius: 7
+                        pressScale: 0.96
+                        baseColor: "#FFFFFF"
+                        hoverColor: "#EAF0F8"
+                        border.width: 1
+                        border.color: Theme.line
+                        tip: "Запази в Excel"
+                        onClicked: AppState.saveXls()
+                        Row {
+                            id: excelRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "download"
+                                size: 17
                                 color: Theme.brand
                             }
+                            PText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Excel"
+                                size: 12
+                                weight: 600
+                            }
                         }
-                        PText {
+                    }
+                    SaveButton {
+                        objectName: "zamrikButton"
+                        visible: pane.xlsZmOn && AppState.mode !== "b5"
+                        implicitWidth: zmRow.implicitWidth + 16
+                        tip: "Запази в Zamrik"
+                        onClicked: AppState.saveZm()
+                        Row {
+                            id: zmRow
+                            x: 6
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "Запази"
-                            size: 12
-                            weight: 600
-                            color: "#FFFFFF"
+                            spacing: 7
+                            Rectangle {
+                                width: 20
+                                height: 20
+                                radius: 5
+                                color: "#FFFFFF"
+                                PText {
+                                    anchors.centerIn: parent
+                                    text: "ZM"
+                                    size: 9.5
+                                    weight: 700
+                                    color: Theme.brand
+                                }
+                            }
+                            PText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Запази"
+                                size: 12
+                                weight: 600
+                                color: "#FFFFFF"
+                            }
+                        }
+                    }
+                    SaveButton {
+                        objectName: "wordButton"
+                        visible: pane.wordOn
+                        implicitWidth: wordRow.implicitWidth + 20
+                        tip: "Запази в Word"
+                        onClicked: AppState.saveWord()
+                        Row {
+                            id: wordRow
+                            x: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 7
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "description"
+                                size: 18
+                                color: "#FFFFFF"
+                            }
+                            PText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Запази в Word"
+                                size: 12
+                                weight: 600
+                                color: "#FFFFFF"
+                            }
                         }
                     }
                 }
-                SaveButton {
-                    objectName: "wordButton"
-                    visible: pane.wordOn
-                    implicitWidth: wordRow.implicitWidth + 20
-                    tip: "Запази в Word"
-                    onClicked: AppState.saveWord()
-                    Row {
-                        id: wordRow
-                        x: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 7
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "description"
-                            size: 18
-                            color: "#FFFFFF"
-                        }
-                        PText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "Запази в Word"
-                            size: 12
-                            weight: 600
-                            color: "#FFFFFF"
-                        }
-                    }
+                IconButton {
+                    objectName: "fullToggle"
+                    visible: pane.demo && AppState.rv !== "plan"
+                    icon: AppState.full ? "close_fullscreen" : "open_in_full"
+                    tip: AppState.full ? "Нормален изглед" : "Цял екран"
+                    hoverColor: Theme.tabsBg
+                    onClicked: AppState.toggleFull()
                 }
             }
+
             IconButton {
-                objectName: "fullToggle"
-                visible: pane.demo && AppState.rv !== "plan"
-                icon: AppState.full ? "close_fullscreen" : "open_in_full"
-                tip: AppState.full ? "Нормален изглед" : "Цял екран"
-                hoverColor: Theme.tabsBg
-                onClicked: AppState.toggleFull()
-            }
-            IconButton {
+                id: hideButton
                 objectName: "hideButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
                 icon: "close"
                 iconSize: 19
                 tip: "Скрий"

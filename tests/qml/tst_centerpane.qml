@@ -51,7 +51,7 @@ Item {
             compare(item("chipText").text, "Готов")
             verify(Qt.colorEqual(item("stateDot").color, Theme.ok))
             compare(item("orderName").visible, false)
-            compare(item("centerContent").item.objectName, "welcomeView")
+            shows("welcomeView")
             verify(item("centerDrop").enabled)
         }
 
@@ -120,13 +120,24 @@ Item {
             verify(!title.truncated)
         }
 
+        function shows(name) {
+            const loader = item("centerContent")
+            tryVerify(() => loader.item !== null && loader.item.objectName === name)
+        }
+
+        // Leaving the picker for a chat without items keeps one welcome page.
         function test_contentSwitch() {
-            compare(item("centerContent").item.objectName, "welcomeView")
+            AppState.newSession()
+            shows("welcomeView")
+            const page = item("centerContent").item
+            AppState.selectSession("n1")
+            wait(0)
+            verify(item("centerContent").item === page)
             Chats.transcripts = { "n1": [{ k: "user", text: "Здравей", time: "10:00", files: [] }] }
             Chats.messagesRevision += 1
-            compare(item("centerContent").item.objectName, "chatView")
+            shows("chatView")
             AppState.newSession()
-            compare(item("centerContent").item.objectName, "welcomeView")
+            shows("welcomeView")
         }
 
         function test_dragWithoutUrls() {
