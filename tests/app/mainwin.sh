@@ -72,6 +72,12 @@ expect_pixel design "$work/m.png" 1000 786 "#D6DDE8"
 expect_pixel design "$work/m.png" 100 400 "#F2F7FA"
 expect_pixel design "$work/m.png" 295 400 "#D6DDE8"
 expect_pixel design "$work/m.png" 296 400 "#FFFFFF"
+# The picker's frame: the white logo on the title bar, the centre header's
+# bottom line and its state chip at the right, and no right pane.
+expect_pixel design "$work/m.png" 16 22 "#FFFFFF"
+expect_pixel design "$work/m.png" 1000 95 "#E4E9F0"
+expect_pixel design "$work/m.png" 1496 70 "#ECF2F7"
+expect_pixel design "$work/m.png" 1400 400 "#FFFFFF"
 
 shoot screen-1280 "$work/s.png" ZMO_SHOT_SCREEN=1280x800 ZMO_SHOT_MS=200
 expect_pixel screen-1280 "$work/s.png" 243 400 "#D6DDE8"
@@ -118,6 +124,11 @@ order=$(zmo order create "Училище")
 for _ in 1 2 3; do zmo chat create --order "$order" > /dev/null; done
 shoot chat "$work/c.png" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=5 ZMO_SHOT_MS=1000
 grep -q "ZMO_SHOT_CHAT: 5 от 3 чата" "$work/chat.log" || fail "chat: no line for 5 of 3"
+
+# A current chat opens the right pane on its order hub, right of the splitter.
+shoot chat-1 "$work/c1.png" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT_MS=1000
+expect_pixel chat-1 "$work/c1.png" 1500 400 "#F2F7FA"
+expect_pixel chat-1 "$work/c1.png" 900 200 "#FFFFFF"
 
 # The write-speed probe over a document of the order, then the send probe
 # without a task ends the run.

@@ -27,6 +27,11 @@ nativeqml::Factory fake(const QString &path)
 
 void registerAll(const QString &fakesDir)
 {
+    // Once a process: test classes that share an executable each ask.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     nativeqml::registerSingletons({ fake(fakesDir + QStringLiteral("/FakeChats.qml")),
         fake(fakesDir + QStringLiteral("/FakeOrders.qml")),
         fake(fakesDir + QStringLiteral("/FakeFolders.qml")),

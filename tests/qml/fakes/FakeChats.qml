@@ -9,6 +9,7 @@ QtObject {
     property string currentChat: ""
     property string currentStatus: "idle"
     property bool busy: false
+    property bool pauseRequested: false
     property var busyIds: []
     property string sendAnswer: ""
     property string fixAnswer: ""
@@ -20,7 +21,7 @@ QtObject {
 
     function log(call) { calls = calls.concat([call]) }
     function reset() {
-        sessions = []; transcripts = {}; currentStatus = "idle"; busy = false; busyIds = []
+        sessions = []; transcripts = {}; currentStatus = "idle"; busy = false; pauseRequested = false; busyIds = []
         sendAnswer = ""; fixAnswer = ""; calls = []
     }
     function chat(id) { return sessions.find(c => c.id === id) }

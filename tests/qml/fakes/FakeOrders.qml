@@ -13,12 +13,14 @@ QtObject {
     property var montageList: []
     property var scanList: []
     property var inquiryList: []
+    // Order id → the map info() answers.
+    property var infos: ({})
     property var calls: []
 
     function log(call) { calls = calls.concat([call]) }
     function reset() {
         nextOrder = "o1"; lastError = ""; createFails = false; createError = ""; attachResults = []
-        drawingList = []; bookList = []; montageList = []; scanList = []; inquiryList = []
+        drawingList = []; bookList = []; montageList = []; scanList = []; inquiryList = []; infos = {}
         calls = []
     }
     function createOrder(name) {
@@ -34,4 +36,5 @@ QtObject {
     function montages(orderId, rev) { return { list: montageList } }
     function scanPdfs(orderId, rev) { return { list: scanList } }
     function inquiries(orderId, rev) { return inquiryList }
+    function info(orderId, rev) { return infos[orderId] || {} }
 }

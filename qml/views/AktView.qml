@@ -1,0 +1,8 @@
+import QtQuick
+
+// Stands for the acts and the site data until that view is built. The
+// document view switch creates it; tests and the screenshot run find it by
+// its name.
+Item {
+    objectName: "aktView"
+}

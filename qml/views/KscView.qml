@@ -1,0 +1,8 @@
+import QtQuick
+
+// Stands for the priced bill and the engineering estimate until that view is
+// built. The document view switch creates it; tests and the screenshot run
+// find it by its name.
+Item {
+    objectName: "kscView"
+}

@@ -1,0 +1,8 @@
+import QtQuick
+
+// Stands for the demonstration bill of quantities until that view is built.
+// The document view switch creates it; tests and the screenshot run find it
+// by its name.
+Item {
+    objectName: "kssView"
+}

@@ -1,0 +1,7 @@
+import QtQuick
+
+// Stands for the linear schedule until that view is built. The document view
+// switch creates it; tests and the screenshot run find it by its name.
+Item {
+    objectName: "scheduleView"
+}
