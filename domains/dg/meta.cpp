@@ -69,7 +69,7 @@ void parseParameter(const QString &line, Meta &meta)
         return;
     const QString key = nameKey(line.left(colon));
     const QString value = line.mid(colon + 1).trimmed();
-    if (key == QLatin1String("плащания")) {
+    if (key == QStringLiteral("плащания")) {
         meta.payments = paymentsFromText(value);
     } else if (key.startsWith(QStringLiteral("месец"))) {
         bool ok = false;
@@ -83,7 +83,7 @@ void parseParameter(const QString &line, Meta &meta)
 
 void parseGroupRow(const QStringList &c, Meta &meta)
 {
-    if (c.size() < 2 || nameKey(c.at(0)) == QLatin1String("група"))
+    if (c.size() < 2 || nameKey(c.at(0)) == QStringLiteral("група"))
         return;
     Group g;
     g.name = c.at(0).trimmed();
@@ -96,7 +96,7 @@ void parseGroupRow(const QStringList &c, Meta &meta)
 
 void parseMaterialRow(const QStringList &c, Meta &meta)
 {
-    if (nameKey(c.at(0)) == QLatin1String("материал"))
+    if (nameKey(c.at(0)) == QStringLiteral("материал"))
         return;
     Material m;
     m.name = c.at(0);
@@ -133,7 +133,7 @@ bool deliveryFromName(const QString &text, Delivery *out)
 {
     const QString t = nameKey(text);
     Delivery d;
-    if (t.isEmpty() || t == QLatin1String("авто") || t == QLatin1String("auto"))
+    if (t.isEmpty() || t == QStringLiteral("авто") || t == QLatin1String("auto"))
         d = Delivery::Auto;
     else if (t.contains(QStringLiteral("в деня")) || t.contains(QStringLiteral("ежедневно")) || t == QLatin1String("daily"))
         d = Delivery::Daily;

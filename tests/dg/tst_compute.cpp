@@ -313,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(d.notes.mid(0, 1), note.isEmpty() ? QStringList() : QStringList{note});
         const double fromAnalysis = an::round2(an::compute(book, book.analyses.first()).unitPrice * 4);
         QVERIFY(fromAnalysis > 0);
-        if (basis == QLatin1String("остойностената КСС и анализите"))
+        if (basis == QStringLiteral("остойностената КСС и анализите"))
             QCOMPARE(d.total, an::round2(30 + fromAnalysis));
         if (basis.isEmpty())
             QCOMPARE(d.monthly, QList<double>{0});

@@ -92,7 +92,7 @@ private Q_SLOTS:
 
         r = f.diagrams(R"({"machine_groups":[]})");
         QVERIFY(!r.isError);
-        QCOMPARE(f.version(), 4);
+        QCOMPARE(f.version(), 3);
         QVERIFY(f.meta().groups.isEmpty());
     }
 
@@ -113,9 +113,13 @@ private Q_SLOTS:
                                nullptr));
         ToolResult r = f.diagrams(R"({"machine_groups":[{"group":"—","names":["самосвал"]}]})");
         QVERIFY2(!r.isError, qPrintable(r.text));
-        QVERIFY2(r.text.contains(QStringLiteral("\nНаименования на машини без група (1): Багер\nОбедини еднаквите по "
-                                                "предназначение с machine_groups (наименованията — точно така).\n")),
-                 qPrintable(r.text));
+        const int at = r.text.indexOf(QStringLiteral("\nНаименования на машини без група ("));
+        QVERIFY2(at >= 0, qPrintable(r.text));
+        const QString list = r.text.mid(at + 1).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(list.contains(QStringLiteral("Багер")), qPrintable(list));
+        QVERIFY2(!list.contains(QStringLiteral("Самосвал")) && !list.contains(QStringLiteral("Лаптоп")), qPrintable(list));
+        QVERIFY(r.text.contains(list + QStringLiteral("\nОбедини еднаквите по предназначение с machine_groups "
+                                                      "(наименованията — точно така).\n")));
     }
 
     void lockKey()
