@@ -8,6 +8,8 @@
 #include "domains/an/tools.h"
 #include "domains/base/scope.h"
 #include "domains/base/tools.h"
+#include "domains/dg/document.h"
+#include "domains/dg/tool.h"
 #include "domains/kc/document.h"
 #include "domains/kc/tools.h"
 #include "domains/kol/documents.h"
@@ -53,6 +55,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
     kc::addDocumentKinds,  // ksc
+    dg::addDocumentKinds,  // lkd
     kol::addDocumentKinds, // kol, kola, kold, kolm
     ing::addDocumentTypes, // ing
 };
@@ -96,6 +99,7 @@ ToolTable toolTable()
     kol::addToolRows(table);
     tp::addToolRows(table);
     lkg::addToolRows(table);
+    dg::addToolRows(table);
     mpp::addToolRows(table);
     return table;
 }
