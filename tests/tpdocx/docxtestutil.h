@@ -69,17 +69,17 @@ inline QString canonicalXml(const QString &xml)
         if (r.isStartElement()) {
             QStringList attrs;
             for (const QXmlStreamNamespaceDeclaration &ns : r.namespaceDeclarations())
-                attrs.append(QStringLiteral("xmlns:%1=\"%2\"").arg(ns.prefix(), ns.namespaceUri()));
+                attrs.append(QStringLiteral("xmlns:%1=\"%2\"").arg(ns.prefix().toString(), ns.namespaceUri().toString()));
             for (const QXmlStreamAttribute &a : r.attributes())
-                attrs.append(QStringLiteral("%1=\"%2\"").arg(a.qualifiedName(), a.value()));
+                attrs.append(QStringLiteral("%1=\"%2\"").arg(a.qualifiedName().toString(), a.value().toString()));
             attrs.sort();
-            lines.append(indent + QLatin1Char('<') + r.qualifiedName()
+            lines.append(indent + QLatin1Char('<') + r.qualifiedName().toString()
                          + (attrs.isEmpty() ? QString() : QLatin1Char(' ') + attrs.join(QLatin1Char(' ')))
                          + QLatin1Char('>'));
             ++depth;
         } else if (r.isEndElement()) {
             --depth;
-            lines.append(QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("</") + r.qualifiedName()
+            lines.append(QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("</") + r.qualifiedName().toString()
                          + QLatin1Char('>'));
         } else if (r.isCharacters() && !r.isWhitespace()) {
             lines.append(indent + r.text().toString());

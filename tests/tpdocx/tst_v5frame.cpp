@@ -44,7 +44,7 @@ QStringList bodyElements(const QString &documentXml)
 {
     static const QRegularExpression re(QStringLiteral("<w:tbl>.*?</w:tbl>|<w:p>.*?</w:p>|<w:sectPr\\b.*?</w:sectPr>"));
     QStringList out;
-    auto it = re.globalMatch(documentXml.mid(documentXml.indexOf(QLatin1String("<w:body>"))));
+    auto it = re.globalMatch(documentXml.mid(documentXml.indexOf(QStringLiteral("<w:body>"))));
     while (it.hasNext())
         out.append(it.next().captured(0));
     return out;
@@ -79,7 +79,7 @@ private Q_SLOTS:
         const QStringList body = bodyElements(docxtest::part(r.docx, QStringLiteral("word/document.xml")));
         const qsizetype table = indexContaining(body, QStringLiteral("<w:tbl>"));
         QCOMPARE(table, 3);
-        QVERIFY(body.at(table).contains(QLatin1String(R"(<w:tcW w:w="9355" w:type="dxa"/><w:shd w:val="clear" w:color="auto" w:fill="1F3864"/>)")));
+        QVERIFY(body.at(table).contains(QStringLiteral(R"(<w:tcW w:w="9355" w:type="dxa"/><w:shd w:val="clear" w:color="auto" w:fill="1F3864"/>)")));
         QVERIFY(indexContaining(body, QStringLiteral("ВЪЗЛОЖИТЕЛ:")) < 0);
         QVERIFY(indexContaining(body, QStringLiteral("УЧАСТНИК:")) > table);
         QVERIFY(indexContaining(body, QStringLiteral("Строй &amp; Ко ЕООД")) > 0);
@@ -90,12 +90,12 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QVERIFY2(body.at(toc + 1 + i).contains(QStringLiteral(R"(<w:pStyle w:val="%1"/>)").arg(styles.at(i))),
                      qPrintable(body.at(toc + 1 + i)));
-        QVERIFY(body.at(toc + 1).contains(QLatin1String(R"(w:fldCharType="begin")")));
-        QVERIFY(body.at(toc + 1).contains(QLatin1String(R"( TOC \o &quot;1-3&quot; \h \z \u )")));
-        QVERIFY(!body.at(toc + 2).contains(QLatin1String("fldChar")));
-        QVERIFY(body.at(toc + 3).contains(QLatin1String(R"(w:fldCharType="end")")));
-        QVERIFY(body.at(toc + 3).contains(QLatin1String("Срокове")));
-        QVERIFY(body.at(toc + 4).contains(QLatin1String(R"(<w:br w:type="page"/>)")));
+        QVERIFY(body.at(toc + 1).contains(QStringLiteral(R"(w:fldCharType="begin")")));
+        QVERIFY(body.at(toc + 1).contains(QStringLiteral(R"( TOC \o &quot;1-3&quot; \h \z \u )")));
+        QVERIFY(!body.at(toc + 2).contains(QStringLiteral("fldChar")));
+        QVERIFY(body.at(toc + 3).contains(QStringLiteral(R"(w:fldCharType="end")")));
+        QVERIFY(body.at(toc + 3).contains(QStringLiteral("Срокове")));
+        QVERIFY(body.at(toc + 4).contains(QStringLiteral(R"(<w:br w:type="page"/>)")));
     }
 
     void introduction()
@@ -108,21 +108,21 @@ private Q_SLOTS:
         QCOMPARE(body.at(intro),
                  QStringLiteral(R"(<w:p><w:pPr><w:jc w:val="center"/><w:ind w:firstLine="0"/></w:pPr>)"
                                 R"(<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">ВЪВЕДЕНИЕ</w:t></w:r></w:p>)"));
-        QVERIFY(body.at(intro + 1).contains(QLatin1String("<w:b/></w:rPr><w:t xml:space=\"preserve\">подхода")));
-        QVERIFY(body.at(intro + 2).contains(QLatin1String(R"(<w:br w:type="page"/>)")));
+        QVERIFY(body.at(intro + 1).contains(QStringLiteral("<w:b/></w:rPr><w:t xml:space=\"preserve\">подхода")));
+        QVERIFY(body.at(intro + 2).contains(QStringLiteral(R"(<w:br w:type="page"/>)")));
         const qsizetype toc = indexContaining(body, QStringLiteral("СЪДЪРЖАНИЕ"));
         QVERIFY(body.at(toc + 1).contains(QStringLiteral("[Съдържанието се обновява: десен бутон → Update Field / F9]")));
-        QVERIFY(body.at(toc + 1).contains(QLatin1String(R"(<w:pStyle w:val="TOC1"/>)")));
+        QVERIFY(body.at(toc + 1).contains(QStringLiteral(R"(<w:pStyle w:val="TOC1"/>)")));
         QVERIFY(indexContaining(body, QStringLiteral("Заключителен текст.")) > toc);
-        QVERIFY(body.last().startsWith(QLatin1String("<w:sectPr")));
+        QVERIFY(body.last().startsWith(QStringLiteral("<w:sectPr")));
 
         tp::Cover noIntro = fullCover();
         noIntro.uvod = QStringLiteral(" \n ");
         const QStringList plain = bodyElements(docxtest::part(
             tp::assembleDocxV5(input({QString()}, noIntro)).docx, QStringLiteral("word/document.xml")));
         const qsizetype heading = indexContaining(plain, QStringLiteral("СЪДЪРЖАНИЕ"));
-        QVERIFY(plain.at(heading - 1).contains(QLatin1String(R"(<w:br w:type="page"/>)")));
-        QVERIFY(plain.at(heading - 2).contains(QLatin1String("март 2025")));
+        QVERIFY(plain.at(heading - 1).contains(QStringLiteral(R"(<w:br w:type="page"/>)")));
+        QVERIFY(plain.at(heading - 2).contains(QStringLiteral("март 2025")));
     }
 
     void packageParts()
@@ -132,14 +132,14 @@ private Q_SLOTS:
         const tp::AssembleResult r = tp::assembleDocxV5(input({QStringLiteral("# Глава")}, fullCover()));
         QVERIFY2(r.ok, qPrintable(r.error));
         const QString core = docxtest::part(r.docx, QStringLiteral("docProps/core.xml"));
-        QVERIFY(core.contains(QLatin1String("<dc:title>ДГ Слънце</dc:title>")));
-        QVERIFY(core.contains(QLatin1String("<dc:subject>ТЕХНИЧЕСКО ПРЕДЛОЖЕНИЕ</dc:subject>")));
-        QVERIFY(core.contains(QLatin1String(R"(<dcterms:created xsi:type="dcterms:W3CDTF">2025-03-14T09:30:00Z</dcterms:created>)")));
-        QVERIFY(core.contains(QLatin1String("<cp:lastModifiedBy>Строй &amp; Ко ЕООД</cp:lastModifiedBy>")));
+        QVERIFY(core.contains(QStringLiteral("<dc:title>ДГ Слънце</dc:title>")));
+        QVERIFY(core.contains(QStringLiteral("<dc:subject>ТЕХНИЧЕСКО ПРЕДЛОЖЕНИЕ</dc:subject>")));
+        QVERIFY(core.contains(QStringLiteral(R"(<dcterms:created xsi:type="dcterms:W3CDTF">2025-03-14T09:30:00Z</dcterms:created>)")));
+        QVERIFY(core.contains(QStringLiteral("<cp:lastModifiedBy>Строй &amp; Ко ЕООД</cp:lastModifiedBy>")));
 
         const QString before = docxtest::part(tpl, QStringLiteral("word/settings.xml"));
         const QString after = docxtest::part(r.docx, QStringLiteral("word/settings.xml"));
-        QVERIFY(before.contains(QLatin1String(R"(<w:updateFields w:val="true"/>)")));
+        QVERIFY(before.contains(QStringLiteral(R"(<w:updateFields w:val="true"/>)")));
         QCOMPARE(after, QString(before).remove(QStringLiteral(R"(<w:updateFields w:val="true"/>)")));
 
         const ZipReader out(r.docx);
@@ -147,7 +147,7 @@ private Q_SLOTS:
         const ZipReader in(tpl);
         QCOMPARE(out.entries().size(), in.entries().size());
         QCOMPARE(out.read(QStringLiteral("word/styles.xml")).data, in.read(QStringLiteral("word/styles.xml")).data);
-        QVERIFY(docxtest::part(r.docx, QStringLiteral("docProps/app.xml")).contains(QLatin1String("<AppVersion>16.0000</AppVersion>")));
+        QVERIFY(docxtest::part(r.docx, QStringLiteral("docProps/app.xml")).contains(QStringLiteral("<AppVersion>16.0000</AppVersion>")));
     }
 
     void titles_data()
@@ -165,7 +165,7 @@ private Q_SLOTS:
         tp::Cover c;
         c.obekt = obekt;
         QVERIFY(tp::v5::coreXml(c).contains(QStringLiteral("<dc:title>%1</dc:title>").arg(title)));
-        QVERIFY(tp::v5::coreXml(c).contains(QLatin1String("<dc:subject>Техническо предложение</dc:subject>")));
+        QVERIFY(tp::v5::coreXml(c).contains(QStringLiteral("<dc:subject>Техническо предложение</dc:subject>")));
     }
 
     void mediaTypes()

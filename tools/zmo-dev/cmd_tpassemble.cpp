@@ -11,12 +11,12 @@
 
 namespace {
 
-const char kUsage[] = "tp assemble ORDER OUT [--template F]";
+const char kTpUsage[] = "tp assemble ORDER OUT [--template F]";
 
 int devTp(DevContext &ctx)
 {
     if (ctx.args.size() != 3 || ctx.args.at(0) != u"assemble")
-        return devcmd::fail(QString::fromUtf8(kUsage));
+        return devcmd::fail(QString::fromUtf8(kTpUsage));
     const QString templatePath =
         ctx.hasOption(QStringLiteral("template")) ? ctx.option(QStringLiteral("template")) : shabloni::builtinTemplatePath();
     QFile file(templatePath);
