@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QList>
 #include <QPair>
-#include <QXmlStreamReader>
 
 namespace docxtest {
 
@@ -54,40 +53,6 @@ inline QByteArray changedTemplate(const QList<QPair<QString, QByteArray>> &repla
             parts.append(r);
     }
     return package(parts);
-}
-
-// One element, attribute list or text a line, attributes sorted by name, so
-// that two parts compare by content and not by layout.
-inline QString canonicalXml(const QString &xml)
-{
-    QXmlStreamReader r(xml);
-    QStringList lines;
-    int depth = 0;
-    while (!r.atEnd()) {
-        r.readNext();
-        const QString indent(depth * 2, QLatin1Char(' '));
-        if (r.isStartElement()) {
-            QStringList attrs;
-            for (const QXmlStreamNamespaceDeclaration &ns : r.namespaceDeclarations())
-                attrs.append(QStringLiteral("xmlns:%1=\"%2\"").arg(ns.prefix().toString(), ns.namespaceUri().toString()));
-            for (const QXmlStreamAttribute &a : r.attributes())
-                attrs.append(QStringLiteral("%1=\"%2\"").arg(a.qualifiedName().toString(), a.value().toString()));
-            attrs.sort();
-            lines.append(indent + QLatin1Char('<') + r.qualifiedName().toString()
-                         + (attrs.isEmpty() ? QString() : QLatin1Char(' ') + attrs.join(QLatin1Char(' ')))
-                         + QLatin1Char('>'));
-            ++depth;
-        } else if (r.isEndElement()) {
-            --depth;
-            lines.append(QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("</") + r.qualifiedName().toString()
-                         + QLatin1Char('>'));
-        } else if (r.isCharacters() && !r.isWhitespace()) {
-            lines.append(indent + r.text().toString());
-        }
-    }
-    if (r.hasError())
-        lines.append(QStringLiteral("!! %1").arg(r.errorString()));
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 } // namespace docxtest

@@ -1,7 +1,9 @@
 #include "core/clock.h"
 #include "docxtestutil.h"
 #include "domains/tp/docx/assembly.h"
+#include "domains/tp/docx/v5convert.h"
 #include "domains/tp/docx/v5frame.h"
+#include "support/golden.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -220,6 +222,27 @@ private Q_SLOTS:
         QCOMPARE(body.mid(at, body.size() - base.size()), paragraphs);
     }
 
+    // An included text converts up to the seventh nesting level; the eighth
+    // is refused with the nesting error and leaves no trace.
+    void nestingLimit()
+    {
+        tp::AssembleInput in;
+        tp::AssembleResult res;
+        tp::V5State state(in, res);
+        state.includeDepth = 8;
+        tp::convertChapter(state, QStringLiteral("текст"), QStringLiteral("vkl.md"));
+        QCOMPARE(res.errors, QStringList {QStringLiteral("„vkl.md“: вмъкването е твърде дълбоко (кръг?).")});
+        QCOMPARE(state.includeDepth, 8);
+        QVERIFY(state.body.isEmpty());
+
+        state.includeDepth = 7;
+        state.wantLandscape = true;
+        tp::convertChapter(state, QStringLiteral("текст"), QStringLiteral("vkl.md"));
+        QCOMPARE(state.body.size(), 1);
+        QCOMPARE(state.includeDepth, 7);
+        QVERIFY(!state.wantLandscape);
+    }
+
     void notDocx_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -241,7 +264,7 @@ private Q_SLOTS:
     }
 
     // The parts of a fixed order, compared with the files kept beside this
-    // test (ZMO_UPDATE_GOLDEN=1 rewrites them).
+    // test in their canonical form (ZMO_UPDATE_GOLDEN=1 rewrites them).
     void golden_data()
     {
         QTest::addColumn<QString>("part");
@@ -263,16 +286,9 @@ private Q_SLOTS:
              QStringLiteral("# Организация\n\nЕкип от [петима](https://x.bg) души.")},
             fullCover()));
         QVERIFY2(r.ok, qPrintable(r.error));
-        const QString actual = docxtest::canonicalXml(docxtest::part(r.docx, part));
-        const QString path = QStringLiteral(ZMO_TPDOCX_GOLDEN) + QLatin1Char('/') + file;
-        if (qEnvironmentVariableIsSet("ZMO_UPDATE_GOLDEN")) {
-            QFile out(path);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(actual.toUtf8());
-        }
-        QFile f(path);
-        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-        QCOMPARE(actual, QString::fromUtf8(f.readAll()));
+        const QString diff = golden::compare(QStringLiteral(ZMO_TPDOCX_GOLDEN), file,
+                                             golden::canonicalXml(docxtest::part(r.docx, part).toUtf8()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 };
 
