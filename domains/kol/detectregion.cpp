@@ -161,11 +161,15 @@ ToolResult detectRegionOnPage(const QJsonObject &input, const ToolContext &conte
     const QString id = RegionStore::instance().add(
         StoredRegion{context.orderId, page.name, page.page, found.polygon});
     const QString size = regionSizeText(found.polygon, {}, page.mpp);
-    const QString points = QString::number(found.polygon.size());
+    const qsizetype sides = found.polygon.size();
+    const QString points = QString::number(sides);
+    // The snapped sides are counted before spikes (such as the two sides of
+    // a wall stub) leave the contour: never more than the sides it keeps.
+    const QString snapped = QString::number(std::min<qsizetype>(found.snappedSides, sides));
     ToolResult r;
     r.text = QStringLiteral("region_id %1 · %2 · %3 точки, залепени страни %4 от %5 · %6\nТочки: %7")
-                 .arg(id, drawingPageLabel(page), points, QString::number(found.snappedSides),
-                      points, size, formatPolygon(found.polygon));
+                 .arg(id, drawingPageLabel(page), points, snapped, points, size,
+                      formatPolygon(found.polygon));
     if (page.mpp > 0)
         r.text += areaLabelLines(page, found.polygon);
     if (input.value(QStringLiteral("show")).toBool(false)) {

@@ -206,12 +206,20 @@ private Q_SLOTS:
                               "[[351.02,376.77],[300,376.77]] · axis [[351.02,369.69],[300,369.69]]"}));
         QCOMPARE(r.detail, QString("1 отвора"));
 
-        r = rtRun(f, "find_openings", R"({"file":"door.pdf","x":100,"y":100,"width":500,"height":400})");
-        QVERIFY(r.text.startsWith("„door.pdf“, стр. 1: 1 отвора в стените (листът не е калибриран — "
-                                  "размерите в pt)\nо1 при 325,5 369,7: ширина 51 pt, стена 14,2 pt · "));
         // The region must hold the opening's centre.
         r = rtRun(f, "find_openings", R"({"sheet":"Л2","x":0,"y":0,"width":320,"height":595})");
         QCOMPARE(r.detail, QString("0 отвора"));
+    }
+
+    void uncalibratedOpenings()
+    {
+        OrderToolsFixture f;
+        f.attach("door.pdf", kolfix::doorPlan());
+        const ToolResult r =
+            rtRun(f, "find_openings", R"({"file":"door.pdf","x":100,"y":100,"width":500,"height":400})");
+        QVERIFY2(r.text.startsWith("„door.pdf“, стр. 1: 1 отвора в стените (листът не е калибриран — "
+                                   "размерите в pt)\nо1 при 325,5 369,7: ширина 51 pt, стена 14,2 pt · "),
+                 qPrintable(r.text));
     }
 
     void noOpenings()

@@ -12,6 +12,10 @@ O=$(z order create "Сграда")
 "$2" door "$D/door.pdf"
 z input attach "$O" "$D/plan.pdf" > /dev/null
 z input attach "$O" "$D/door.pdf" > /dev/null
+out=$(t find_openings '{"file":"door.pdf","x":100,"y":100,"width":500,"height":400}')
+check "uncalibrated" "„door.pdf“, стр. 1: 1 отвора в стените (листът не е калибриран — размерите в pt)" \
+  "$(text <<<"$out" | sed -n 1p)"
+check "sizes in pt" "1" "$(text <<<"$out" | sed -n 2p | grep -c ': ширина 51 pt, стена 14,2 pt · ')"
 t calibrate_sheet '{"file":"plan.pdf","drawing":"План","scale":"1:50"}' > /dev/null
 t calibrate_sheet '{"file":"door.pdf","drawing":"Врата","scale":"1:50"}' > /dev/null
 
@@ -45,10 +49,6 @@ labels=$(text <<<"$out" | sed -n 2p | sed 's/.*надписи наблизо: //
 check "labels" "„220“ „260/150“ „80“" "$labels"
 check "lines" "1" "$(text <<<"$out" | sed -n 3p | grep -c '^   face_a \[\[[0-9.]*,[0-9.]*\],\[[0-9.]*,[0-9.]*\]\] · face_b \[\[.*\]\] · axis \[\[.*\]\]$')"
 check "openings detail" "1 отвора" "$(field detail <<<"$out")"
-out=$(t find_openings '{"file":"door.pdf","x":100,"y":100,"width":500,"height":400}')
-check "uncalibrated" "„door.pdf“, стр. 1: 1 отвора в стените (листът не е калибриран — размерите в pt)" \
-  "$(text <<<"$out" | sed -n 1p)"
-check "sizes in pt" "1" "$(text <<<"$out" | sed -n 2p | grep -c ': ширина 51 pt, стена 14,2 pt · ')"
 out=$(t find_openings '{"sheet":"Л1"}')
 check "no walls" "$(printf 'Л1 · „plan.pdf“, стр. 1: 0 отвора в стените\nНяма намерени — стените може да са тънки линии (опитай min_width 0) или участъкът да е малък.')" \
   "$(text <<<"$out")"
