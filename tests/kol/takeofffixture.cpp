@@ -127,10 +127,10 @@ QByteArray takeoffPlan()
     return onePageWithFont(takeoffContent());
 }
 
-QByteArray takeoffPlanWithArea()
+QByteArray takeoffPlanWithArea(const QString &unit)
 {
     return onePageWithFont(takeoffContent() + textAt(150, 380, 8, QStringLiteral("18,50"))
-                           + textAt(177, 380, 8, QStringLiteral("m²")));
+                           + textAt(177, 380, 8, unit));
 }
 
 QByteArray doorPlan()
@@ -153,6 +153,16 @@ QByteArray doorPlan()
     content += textAt(d0 + 45, labels, 6, QStringLiteral("260/150"));
     content += textAt(d0 + 5, labels + 10, 6, QStringLiteral("2200"));
     content += textAt(d0 + 35, labels + 10, 6, QStringLiteral("8"));
+    return onePageWithFont(content);
+}
+
+QByteArray doorRows(int count)
+{
+    QByteArray content;
+    for (int k = 0; k < count; ++k) {
+        const double x = 40 + (k % 10) * 80, y = 40 + (k / 10) * 40;
+        content += strokeLine(x, y, x, y + 10, 0.5) + strokeLine(x + 30, y, x + 30, y + 10, 0.5);
+    }
     return onePageWithFont(content);
 }
 

@@ -120,6 +120,29 @@ private Q_SLOTS:
         QCOMPARE(picture.width(), 900 + 2 * 44);
     }
 
+    // The unit stands as a word of its own starting with a lower-case m,
+    // Latin or Cyrillic.
+    void areaLabelUnits_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("compared");
+        QTest::newRow("m2") << "m2" << true;
+        QTest::newRow("Cyrillic м²") << "м²" << true;
+        QTest::newRow("upper-case M²") << "M²" << false;
+        QTest::newRow("Cyrillic upper-case М²") << "М²" << false;
+    }
+    void areaLabelUnits()
+    {
+        QFETCH(QString, unit);
+        QFETCH(bool, compared);
+        OrderToolsFixture f;
+        f.attach("plan.pdf", kolfix::takeoffPlanWithArea(unit));
+        QVERIFY(!rtRun(f, "calibrate_sheet", R"({"file":"plan.pdf","drawing":"План","scale":"1:50"})").isError);
+        const ToolResult r = rtRun(f, "detect_region", R"({"sheet":"Л1","x":240,"y":300})");
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QCOMPARE(r.text.endsWith("\nНадпис вътре: 18,50 m² — контурът 18,75 m² (+1,4 %)"), compared);
+    }
+
     // Uncalibrated: sizes in pt and no label comparison.
     void uncalibrated()
     {
@@ -220,6 +243,21 @@ private Q_SLOTS:
         QVERIFY2(r.text.startsWith("„door.pdf“, стр. 1: 1 отвора в стените (листът не е калибриран — "
                                    "размерите в pt)\nо1 при 325,5 369,7: ширина 51 pt, стена 14,2 pt · "),
                  qPrintable(r.text));
+    }
+
+    // At most 120 entries are written; the first line counts them all.
+    void manyOpenings()
+    {
+        OrderToolsFixture f;
+        f.attach("rows.pdf", kolfix::doorRows(130));
+        const ToolResult r = rtRun(f, "find_openings", R"({"file":"rows.pdf"})");
+        const QStringList lines = r.text.split('\n');
+        QCOMPARE(lines.first(), QString("„rows.pdf“, стр. 1: 130 отвора в стените (листът не е "
+                                        "калибриран — размерите в pt)"));
+        QCOMPARE(lines.size(), 1 + 2 * 120);
+        QVERIFY2(lines.at(1).startsWith("о1 при 55 45: ширина 30 pt, стена 10 pt"), qPrintable(lines.at(1)));
+        QVERIFY(lines.at(lines.size() - 2).startsWith("о120 при 775 485: "));
+        QCOMPARE(r.detail, QString("130 отвора"));
     }
 
     void noOpenings()

@@ -19,7 +19,7 @@ check "sizes in pt" "1" "$(text <<<"$out" | sed -n 2p | grep -c ': ширина 
 t calibrate_sheet '{"file":"plan.pdf","drawing":"План","scale":"1:50"}' > /dev/null
 t calibrate_sheet '{"file":"door.pdf","drawing":"Врата","scale":"1:50"}' > /dev/null
 
-# A failed run first: it takes no id.
+# Every zmo-dev call is a process of its own, so each success is r1 there.
 out=$(t detect_region '{"sheet":"Л2","x":340,"y":250}')
 check "door leaks" "true" "$(field error <<<"$out")"
 check "leak hint" "1" \
@@ -37,10 +37,10 @@ check "room detail" "r1 · 500 × 375 cm" "$(field detail <<<"$out")"
 check "no picture" "" "$(grep '^images: ' <<<"$out")"
 out=$(t detect_region '{"sheet":"Л1","x":240,"y":300,"show":true}')
 check "picture" "images: 1" "$(grep '^images: ' <<<"$out")"
-check "next id" "r2 · 500 × 375 cm" "$(field detail <<<"$out")"
+check "picture detail" "r1 · 500 × 375 cm" "$(field detail <<<"$out")"
 
 out=$(t detect_region '{"sheet":"Л2","x":340,"y":250,"close_openings":true}')
-check "door closed" "r3 · 500 × 375 cm" "$(field detail <<<"$out")"
+check "door closed" "r1 · 500 × 375 cm" "$(field detail <<<"$out")"
 
 out=$(t find_openings '{"sheet":"Л2"}')
 check "openings" "Л2 · „door.pdf“, стр. 1: 1 отвора в стените" "$(text <<<"$out" | sed -n 1p)"
