@@ -1,6 +1,7 @@
 #pragma once
 // The drawing-reading tools: the list of the order's drawings, the picture
-// of a page or region, its words and lines, measuring and sheet calibration.
+// of a page or region, its words and lines, the contour around a point, the
+// openings in walls, measuring and sheet calibration.
 #include "domains/kol/toolfamily.h"
 
 // list_drawings: the order's PDFs with their pages, scales and largest
@@ -44,6 +45,32 @@ public:
 
 // drawing_lines: the vector lines of a region, longest first.
 class DrawingLinesTool : public DrawingReadTool
+{
+public:
+    QString name() const override;
+    QString description() const override;
+    QJsonObject schema() const override;
+    QString icon() const override;
+    QString title(const QJsonObject &input) const override;
+    ToolResult run(const QJsonObject &input, const ToolContext &context) override;
+};
+
+// detect_region: the closed contour around a point, kept in the region store
+// under a new id.
+class DetectRegionTool : public KolSharedTool
+{
+public:
+    QString name() const override;
+    QString description() const override;
+    QJsonObject schema() const override;
+    QString icon() const override;
+    QString title(const QJsonObject &input) const override;
+    ToolResult run(const QJsonObject &input, const ToolContext &context) override;
+};
+
+// find_openings: the doors and windows in the walls of a region with their
+// sizes and the size labels written beside them.
+class FindOpeningsTool : public KolTool
 {
 public:
     QString name() const override;

@@ -76,12 +76,13 @@ QString familyTitle(const QString &name)
 
 void addToolRows(ToolTable &table)
 {
-    // Places 75 and 76 are filled as those tools are built.
     table.add({
         {71, [] { return new ListDrawingsTool; }},
         {72, [] { return new ViewDrawingTool; }},
         {73, [] { return new DrawingTextTool; }},
         {74, [] { return new DrawingLinesTool; }},
+        {75, [] { return new DetectRegionTool; }},
+        {76, [] { return new FindOpeningsTool; }},
         {77, [] { return new MeasureDrawingTool; }},
         {78, [] { return new CalibrateSheetTool; }},
     });

@@ -1,4 +1,4 @@
-// Writes a generated drawing: drawingpdf plan|set|takeoff|scan OUT.pdf.
+// Writes a generated drawing: drawingpdf plan|set|takeoff|scan|takeoff-area|door OUT.pdf.
 #include "kol/drawingfixture.h"
 #include "kol/takeofffixture.h"
 
@@ -13,6 +13,8 @@ int main(int argc, char **argv)
         : kind == "set"                     ? kolfix::drawingSet(75)
         : kind == "takeoff"                 ? kolfix::takeoffPlan()
         : kind == "scan"                    ? kolfix::scanSheet()
+        : kind == "takeoff-area"            ? kolfix::takeoffPlanWithArea()
+        : kind == "door"                    ? kolfix::doorPlan()
                                             : QByteArray();
     QFile out(QString::fromLocal8Bit(argv[2]));
     return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()

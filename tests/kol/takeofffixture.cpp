@@ -2,7 +2,11 @@
 
 #include "pdf/pdffixtures.h"
 
+#include <QList>
+#include <QPointF>
 #include <QString>
+
+#include <cmath>
 
 namespace kolfix {
 
@@ -26,6 +30,7 @@ int cyrillicFont(pdffix::RawPdf &pdf)
         "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
         "1 begincodespacerange <00> <FF> endcodespacerange\n"
         "2 beginbfrange <20> <7E> <0020> <C0> <FF> <0410> endbfrange\n"
+        "1 beginbfchar <B2> <00B2> endbfchar\n"
         "endcmap CMapName currentdict /CMap defineresource pop end end";
     const int toUnicode = pdf.addStream({}, cmap);
     QByteArray widths;
@@ -35,7 +40,7 @@ int cyrillicFont(pdffix::RawPdf &pdf)
                    "/LastChar 255 /Widths [" + widths + "] /ToUnicode " + objRef(toUnicode) + " >>");
 }
 
-// The text as a hex string in the font's codes.
+// The text as a hex string in the font's codes ("²" is B2).
 QByteArray encoded(const QString &text)
 {
     QByteArray bytes;
@@ -74,9 +79,8 @@ QByteArray onePageWithFont(const QByteArray &content)
     return pdf.finish(pdf.add("<< /Type /Catalog /Pages " + objRef(tree) + " >>"));
 }
 
-} // namespace
-
-QByteArray takeoffPlan()
+// The take-off plan's drawing and words.
+QByteArray takeoffContent()
 {
     // The room, one closed path from its top left corner, clockwise on the page.
     QByteArray content = "0.7 w 100 395 m 383.46 395 l 383.46 182.4 l 100 182.4 l h S\n";
@@ -89,6 +93,76 @@ QByteArray takeoffPlan()
     content += textAt(200, 300, 8, QStringLiteral("к12"));
     content += textAt(250, 340, 8, QStringLiteral("ПК3"));
     content += textAt(100, 500, 10, QStringLiteral("1:50"));
+    return content;
+}
+
+// A quarter arc of radius r about c from angle a0 to a0 + 90° (degrees,
+// y downward), as one Bézier curve.
+QByteArray quarterArc(QPointF c, double r, double a0, double width)
+{
+    constexpr double k = 0.5522847498;
+    const double t = a0 * 3.14159265358979323846 / 180;
+    const QPointF u(std::cos(t), std::sin(t)), v(-std::sin(t), std::cos(t));
+    const QPointF p0 = c + r * u, p1 = c + r * (u + k * v), p2 = c + r * (v + k * u), p3 = c + r * v;
+    const auto xy = [](const QPointF &p) {
+        return QByteArray::number(p.x(), 'f', 4) + ' ' + QByteArray::number(kPageHeight - p.y(), 'f', 4);
+    };
+    return QByteArray::number(width) + " w " + xy(p0) + " m " + xy(p1) + ' ' + xy(p2) + ' ' + xy(p3)
+        + " c S\n";
+}
+
+QByteArray polyline(const QList<QPointF> &points, double width, bool close)
+{
+    QByteArray out = QByteArray::number(width) + " w ";
+    for (qsizetype i = 0; i < points.size(); ++i)
+        out += QByteArray::number(points[i].x(), 'f', 4) + ' '
+            + QByteArray::number(kPageHeight - points[i].y(), 'f', 4) + (i == 0 ? " m " : " l ");
+    return out + (close ? "h S\n" : "S\n");
+}
+
+} // namespace
+
+QByteArray takeoffPlan()
+{
+    return onePageWithFont(takeoffContent());
+}
+
+QByteArray takeoffPlanWithArea(const QString &unit)
+{
+    return onePageWithFont(takeoffContent() + textAt(150, 380, 8, QStringLiteral("18,50"))
+                           + textAt(177, 380, 8, unit));
+}
+
+QByteArray doorPlan()
+{
+    const DoorRoom r;
+    const double x0 = r.left, y0 = r.top, x1 = r.left + r.width, y1 = r.top + r.depth;
+    const double t = r.wall, d0 = r.doorLeft, d1 = r.doorLeft + r.door;
+    // Inner and outer faces in one path, leaving the door gap, closed across
+    // the left jamb; the right jamb joins them on the way.
+    QByteArray content = polyline({{d0, y1}, {x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}, {d1, y1},
+                                   {d1, y1 + t}, {x1 + t, y1 + t}, {x1 + t, y0 - t},
+                                   {x0 - t, y0 - t}, {x0 - t, y1 + t}, {d0, y1 + t}},
+                                  0.5, true);
+    // The leaf, open into the room, and its swing.
+    content += polyline({{d0, y1}, {d0, y1 - r.door}}, 0.25, false);
+    content += quarterArc(QPointF(d0, y1), r.door, -90, 0.25);
+    const double labels = y1 + t + 16;
+    content += textAt(d0 + 5, labels, 6, QStringLiteral("80"));
+    content += textAt(d0 + 25, labels, 6, QStringLiteral("220"));
+    content += textAt(d0 + 45, labels, 6, QStringLiteral("260/150"));
+    content += textAt(d0 + 5, labels + 10, 6, QStringLiteral("2200"));
+    content += textAt(d0 + 35, labels + 10, 6, QStringLiteral("8"));
+    return onePageWithFont(content);
+}
+
+QByteArray doorRows(int count)
+{
+    QByteArray content;
+    for (int k = 0; k < count; ++k) {
+        const double x = 40 + (k % 10) * 80, y = 40 + (k / 10) * 40;
+        content += strokeLine(x, y, x, y + 10, 0.5) + strokeLine(x + 30, y, x + 30, y + 10, 0.5);
+    }
     return onePageWithFont(content);
 }
 
