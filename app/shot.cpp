@@ -179,6 +179,14 @@ void scheduleStateSteps(QQuickWindow *window)
             if (isSet("ZMO_SHOT_MODE"))
                 at(w, 600, applyMode);
         });
+    if (isSet("ZMO_SHOT_SETTINGS"))
+        at(window, 1000, [](QQuickWindow *w) {
+            set(appState(w), "settingsOpen", true);
+            at(w, 400, [](QQuickWindow *w2) {
+                set(findObject(w2, QStringLiteral("settingsFlick")), "contentY",
+                    readInt(env("ZMO_SHOT_SETTINGS")));
+            });
+        });
     if (isSet("ZMO_SHOT_PREVIEW"))
         at(window, 1700, [](QQuickWindow *w) { call(appState(w), "openPreview", text("ZMO_SHOT_PREVIEW")); });
     if (isSet("ZMO_SHOT_BACK"))
