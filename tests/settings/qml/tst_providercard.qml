@@ -19,8 +19,10 @@ Item {
         readonly property string goodKey: "sk-ant-api03-abcdefghijklmnop"
         readonly property string wrongKey: "sk-ant-wrong-key-000000"
         property var card: null
+        property int start: 0
 
         function initTestCase() {
+            start = Bed.requestCount()
             dlg.open()
             tryCompare(dlg, "opened", true)
             card = findChild(dlg.contentItem, "anthropicCard")
@@ -60,7 +62,7 @@ Item {
             compare(Settings.anthropic.effectiveEffort, "high")
             // The DeepSeek card offers "Без" first with its built-in list.
             compare(Settings.deepseek.effortOptions.map(o => o.label), ["Без", "Ниско", "Високо", "Макс"])
-            compare(Bed.requestCount(), 0)
+            compare(Bed.requestCount(), start)
         }
 
         function test_b_blankKey_data() {
@@ -78,7 +80,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(status(), "Въведете ключ.")
             compare(pill(), "Грешка")
-            compare(Bed.requestCount(), 0)
+            compare(Bed.requestCount(), start)
             verify(!Settings.anthropic.hasKey)
         }
 
@@ -93,6 +95,17 @@ Item {
             compare(field().echoMode, TextInput.Password)
         }
 
+        // With the built-in list: a click writes the level, which shows as chosen.
+        function test_c_effortPick() {
+            const tabs = child("effortTabs")
+            compare(tabs.current, "high")
+            tabs.selected("low")
+            compare(Settings.anthropic.effort, "low")
+            compare(tabs.current, "low")
+            compare(Bed.setting("anthropic/effort"), "low")
+            compare(child("effortNote").text.indexOf("Нивото определя"), 0)
+        }
+
         // A good key: checking, then saved, the list taken over, the field
         // closed and emptied; the card shows only the hint.
         function test_d_goodKey() {
@@ -105,8 +118,8 @@ Item {
             tryCompare(Settings.anthropic, "keyStatus", "ok")
             compare(pill(), "Свързан")
             compare(status(), "Ключът е валиден · 9 модела")
-            compare(Bed.header(0, "x-api-key"), goodKey)
-            compare(Bed.path(0), "/v1/models")
+            compare(Bed.header(start, "x-api-key"), goodKey)
+            compare(Bed.path(start), "/v1/models")
             compare(card.editing, false)
             verify(child("savedKeyRow").visible)
             compare(field().text, "")
@@ -169,14 +182,9 @@ Item {
             compare(Settings.anthropic.model, box.currentValue)
             verify(!missing.visible)
             compare(Bed.setting("anthropic/model"), box.currentValue)
-        }
-
-        function test_h_effortPick() {
-            const tabs = child("effortTabs")
-            tabs.selected("low")
-            compare(Settings.anthropic.effort, "low")
-            compare(tabs.current, "low")
-            compare(Bed.setting("anthropic/effort"), "low")
+            // The listed model reports no levels.
+            verify(!child("effortTabs").visible)
+            compare(child("effortNote").text, "Моделът няма настройка за натоварването.")
         }
 
         // "Премахни" forgets the key and keeps list, model and effort.

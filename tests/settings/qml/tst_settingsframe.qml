@@ -126,8 +126,9 @@ Item {
 
         // Without keys, opening asks the services nothing.
         function test_openingWithoutKeysAsksNothing() {
+            const before = Bed.requestCount()
             openDialog()
-            compare(Bed.requestCount(), 0)
+            compare(Bed.requestCount(), before)
             compare(findChild(findChild(dlg.contentItem, "deepseekCard"), "pillText").text, "Без ключ")
         }
     }
