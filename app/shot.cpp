@@ -182,9 +182,15 @@ void scheduleStateSteps(QQuickWindow *window)
     if (isSet("ZMO_SHOT_SETTINGS"))
         at(window, 1000, [](QQuickWindow *w) {
             set(appState(w), "settingsOpen", true);
+            // The scroll position, at most the body's end.
             at(w, 400, [](QQuickWindow *w2) {
-                set(findObject(w2, QStringLiteral("settingsFlick")), "contentY",
-                    readInt(env("ZMO_SHOT_SETTINGS")));
+                QObject *flick = findObject(w2, QStringLiteral("settingsFlick"));
+                if (!flick)
+                    return;
+                const double end = flick->property("contentHeight").toDouble()
+                    - flick->property("height").toDouble();
+                flick->setProperty("contentY",
+                    qBound(0.0, double(readInt(env("ZMO_SHOT_SETTINGS"))), qMax(0.0, end)));
             });
         });
     if (isSet("ZMO_SHOT_PREVIEW"))

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The settings dialog in the built program on a virtual 1600x900 screen: the
-# screenshot run opens it (and scrolls its body to the DeepSeek card); the
+# screenshot run opens it (and scrolls its body to its end); the
 # pictures stay in the output folder. Checks the dialog's white header and
 # the dimmed window around it by their pixels.
 # Usage: settingsshot.sh PROGRAM OUTPUT_DIR
@@ -56,11 +56,13 @@ if any(abs(g - e) > 3 for g, e in zip(got, exp)):
 PY
 }
 
-# shoot NAME SCROLL: a screenshot run with the settings open.
+# shoot NAME SCROLL: a screenshot run with the settings open (at 1 s) and
+# scrolled; the picture late, so that a slow software renderer has finished
+# the dialog's fade-in.
 shoot() {
   local name=$1 picture="$out/settings-$1.png" status=0
   rm -f "$picture"
-  env ZMO_SHOT="$picture" ZMO_SHOT_SETTINGS="$2" timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
+  env ZMO_SHOT="$picture" ZMO_SHOT_SETTINGS="$2" ZMO_SHOT_MS=6000 timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit status $status"; cat "$work/$name.log"; }
   [ -f "$picture" ] || fail "$name: no picture"
   if grep -q "Font not loaded:" "$work/$name.log"; then fail "$name: a font did not load"; fi
@@ -74,7 +76,7 @@ if [ -f "$out/settings-providers.png" ]; then
   near "$out/settings-providers.png" 1000 60 "#FFFFFF" || fail "providers: header is not white"
   near "$out/settings-providers.png" 100 400 "#A3ACB9" || fail "providers: the window is not dimmed"
 fi
-shoot deepseek 420
+shoot deepseek 2000
 
 echo "$failures failures"
 [ "$failures" -eq 0 ]
