@@ -181,6 +181,10 @@ void scheduleStateSteps(QQuickWindow *window)
         });
     if (isSet("ZMO_SHOT_SETTINGS"))
         at(window, 1000, [](QQuickWindow *w) {
+            // Opens at once: a fade-in runs frame by frame and may not have
+            // ended by the picture on a slow software renderer.
+            if (QObject *dialog = findObject(w, QStringLiteral("settingsDialog")))
+                dialog->setProperty("enter", QVariant::fromValue<QObject *>(nullptr));
             set(appState(w), "settingsOpen", true);
             // The scroll position, at most the body's end.
             at(w, 400, [](QQuickWindow *w2) {

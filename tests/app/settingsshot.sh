@@ -59,9 +59,9 @@ if any(abs(g - e) > 3 for g, e in zip(got, exp)):
 PY
 }
 
-# shoot NAME SCROLL: a screenshot run with the settings open (at 1 s) and
-# scrolled; the picture late, so that a slow software renderer has finished
-# the dialog's fade-in.
+# shoot NAME SCROLL: a screenshot run with the settings open (at 1 s, without
+# the fade-in) and scrolled; the picture late, so that a loaded machine has
+# drawn it.
 shoot() {
   local name=$1 picture="$out/settings-$1.png" status=0
   rm -f "$picture"
