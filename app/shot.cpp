@@ -179,6 +179,24 @@ void scheduleStateSteps(QQuickWindow *window)
             if (isSet("ZMO_SHOT_MODE"))
                 at(w, 600, applyMode);
         });
+    if (isSet("ZMO_SHOT_SETTINGS"))
+        at(window, 1000, [](QQuickWindow *w) {
+            // Opens at once: a fade-in runs frame by frame and may not have
+            // ended by the picture on a slow software renderer.
+            if (QObject *dialog = findObject(w, QStringLiteral("settingsDialog")))
+                dialog->setProperty("enter", QVariant::fromValue<QObject *>(nullptr));
+            set(appState(w), "settingsOpen", true);
+            // The scroll position, at most the body's end.
+            at(w, 400, [](QQuickWindow *w2) {
+                QObject *flick = findObject(w2, QStringLiteral("settingsFlick"));
+                if (!flick)
+                    return;
+                const double end = flick->property("contentHeight").toDouble()
+                    - flick->property("height").toDouble();
+                flick->setProperty("contentY",
+                    qBound(0.0, double(readInt(env("ZMO_SHOT_SETTINGS"))), qMax(0.0, end)));
+            });
+        });
     if (isSet("ZMO_SHOT_PREVIEW"))
         at(window, 1700, [](QQuickWindow *w) { call(appState(w), "openPreview", text("ZMO_SHOT_PREVIEW")); });
     if (isSet("ZMO_SHOT_BACK"))

@@ -142,7 +142,10 @@ void ProviderSettings::onCheckListed(const QList<llm::ModelInfo> &list)
     if (!m_store.save(secretName(m_id), key.toUtf8(), &error)) {
         // A key the store cannot keep is not used, nor is its listing.
         emit modelsChanged();
-        setStatus(QStringLiteral("error"), error);
+        setStatus(QStringLiteral("error"),
+                  QStringLiteral("Ключът е валиден, но не може да се запише в защитеното "
+                                 "хранилище: %1")
+                      .arg(error));
         return;
     }
     m_key = key;

@@ -176,7 +176,9 @@ private Q_SLOTS:
         emit checker()->modelsListed(psListing(5, 5));
         QVERIFY(QDir(path).removeRecursively());
         QCOMPARE(s.keyStatus(), QStringLiteral("error"));
-        QCOMPARE(s.keyStatusText(), QStringLiteral("Настройките на програмата не могат да се запишат."));
+        QCOMPARE(s.keyStatusText(),
+                 QStringLiteral("Ключът е валиден, но не може да се запише в защитеното хранилище: "
+                                "Настройките на програмата не могат да се запишат."));
         QVERIFY(!s.hasKey());
         QVERIFY(!s.modelsLoading());
         QCOMPARE(s.allModels().size(), 1); // the listing is not applied

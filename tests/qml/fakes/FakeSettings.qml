@@ -4,6 +4,10 @@ import QtQuick
 // persisted QML settings must not be confused with.
 QtObject {
     property string fake: "Settings"
+    property string defaultProvider: "anthropic"
+    property int subagents: 6
+    readonly property QtObject anthropic: FakeProvider {}
+    readonly property QtObject deepseek: FakeProvider { name: "DeepSeek" }
 
     signal dataNeeded()
 }
