@@ -245,6 +245,27 @@ private Q_SLOTS:
         QVERIFY2(t.note.endsWith(added), qPrintable(t.note));
     }
 
+    // Two sheets of one bill: one running numbering, notes per sheet.
+    void twoSheets()
+    {
+        const auto sheet = [](const char *name, int first) {
+            TemplateSheet s{QString::fromUtf8(name), {{"№", "Наименование", "Мярка", "Количество"}}};
+            for (int n = first; n < first + 3; ++n)
+                s.rows << QStringList{QString::number(n), QStringLiteral("Позиция %1").arg(n), "м2", "10"};
+            return s;
+        };
+        TemplateOrder t({sheet("Сграда А", 1), sheet("Сграда Б", 4)}, {{"1", 1}, {"2", 2}, {"3", 3}, {"5", 5}, {"6", 6}});
+        QCOMPARE(t.bill.kssSheets, QStringList({"Сграда А", "Сграда Б"}));
+        QVERIFY2(t.fill(), qPrintable(t.error));
+        QCOMPARE(t.cells({"E4", "F4"}, 1), QStringLiteral("E4=3 F4=ROUND(D4*E4,2)=30"));
+        QCOMPARE(t.cells({"E2", "F2", "E3", "F3", "F4"}, 2),
+                 QStringLiteral("E2=— F2=— E3=5 F3=ROUND(D3*E3,2)=50 F4=ROUND(D4*E4,2)=60"));
+        QCOMPARE(t.note, QStringLiteral("попълнен образецът „obrazec.xlsx“, листове „Сграда А“, „Сграда Б“: "
+                                        "5 позиции с цена (1 без цена — празни), 0 реда със суми; добавена "
+                                        "колона „Ед. цена“ (E, лист „Сграда А“) и колона „Стойност“ (F, лист „Сграда А“) и "
+                                        "колона „Ед. цена“ (E, лист „Сграда Б“) и колона „Стойност“ (F, лист „Сграда Б“)"));
+    }
+
     // Without a usable template a new workbook is written; a template
     // without positions writes nothing.
     void fallbacks()
