@@ -1,6 +1,7 @@
 #include "models/exporters.h"
 
 #include "domains/an/export.h"
+#include "domains/kc/export.h"
 #include "orders/orderstore.h"
 
 #include <QFileInfo>
@@ -84,9 +85,20 @@ QVariantMap ResultExporters::saveSchedule(const QString &orderId, const QUrl &, 
     return forOrder(orderId);
 }
 
-QVariantMap ResultExporters::saveKsc(const QString &orderId, const QUrl &, const QString &)
+QVariantMap ResultExporters::saveKsc(const QString &orderId, const QUrl &url, const QString &format)
 {
-    return forOrder(orderId);
+    if (!m_store || !m_store->hasOrder(orderId))
+        return forOrder(orderId);
+    // The extension depends on the bill (".xlsm" for a macro template):
+    // kc::savePriced sets it.
+    QString error;
+    const QString path = savePath(url, QString(), &error);
+    if (path.isEmpty())
+        return errorMap(error);
+    const an::SaveResult saved = kc::savePriced(*m_store, orderId, path, format);
+    if (!saved.ok)
+        return errorMap(saved.error);
+    return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), saved.path}, {QStringLiteral("note"), saved.note}};
 }
 
 QVariantMap ResultExporters::saveComparison(const QString &orderId, const QUrl &)

@@ -70,10 +70,10 @@ using Zm7Extra = std::function<void(QXmlStreamWriter &)>;
 [[nodiscard]] QByteArray zm7Xml(const Book &book, const ExportInfo &info, const Zm7Guids &guids,
                                 const Zm7Extra &extra = {});
 // The whole UTF-8 document; `extra`, when set, writes inside the root after
-// "AddOns".
+// "AddOns"; the VAT add-on carries `vatPercent`.
 [[nodiscard]] QByteArray zm7XmlPositions(const Book &book, const QList<Zm7Position> &positions,
                                          const ExportInfo &info, const Zm7Guids &guids,
-                                         const Zm7Extra &extra = {});
+                                         const Zm7Extra &extra = {}, double vatPercent = 20);
 // Writes zm7Xml with fresh GUIDs; the old file stays whole on failure.
 [[nodiscard]] bool writeZm7(const Book &book, const ExportInfo &info, const QString &path,
                             QString *error);

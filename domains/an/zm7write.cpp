@@ -4,11 +4,13 @@
 #include "domains/an/export.h"
 
 #include "core/fileio.h"
+#include "domains/an/money.h"
 #include "domains/an/pricing.h"
 
 #include <QUuid>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <vector>
 
 namespace an {
@@ -336,18 +338,21 @@ void numeration(Out &o)
     o.end();
 }
 
-void addOns(Out &o)
+// The VAT add-on; its bounds widen to hold a rate outside 10–30 %.
+void addOns(Out &o, double vatPercent)
 {
+    const double rate = vatPercent / 100;
     o.start(QStringLiteral("AddOns"));
     o.start(QStringLiteral("AddonModel"));
     o.text(QStringLiteral("Code"), QStringLiteral("ДДС"));
     o.text(QStringLiteral("Name"), QStringLiteral("Данък добавена стойност"));
     o.text(QStringLiteral("Description"),
-           QStringLiteral("Данък добавена стойност, който е 20% върху крайната цена с печалба."));
+           QStringLiteral("Данък добавена стойност, който е %1% върху крайната цена с печалба.")
+               .arg(num(vatPercent, -1)));
     o.text(QStringLiteral("AddonLavel"), QStringLiteral("N2"));
-    o.text(QStringLiteral("Percentege"), QStringLiteral("0.2"));
-    o.text(QStringLiteral("PercentegeMinimum"), QStringLiteral("0.1"));
-    o.text(QStringLiteral("PercentegeMaximum"), QStringLiteral("0.3"));
+    o.text(QStringLiteral("Percentege"), xmlNumber(rate));
+    o.text(QStringLiteral("PercentegeMinimum"), xmlNumber(std::min(0.1, rate)));
+    o.text(QStringLiteral("PercentegeMaximum"), xmlNumber(std::max(0.3, rate)));
     for (const char *name : {"FlatAmount", "FlatAmountMinimum", "FlatAmountMaximum"})
         o.text(QLatin1String(name), QStringLiteral("0"));
     o.end();
@@ -387,7 +392,7 @@ QByteArray zm7Xml(const Book &book, const ExportInfo &info, const Zm7Guids &guid
 }
 
 QByteArray zm7XmlPositions(const Book &book, const QList<Zm7Position> &positions, const ExportInfo &info,
-                           const Zm7Guids &guids, const Zm7Extra &extra)
+                           const Zm7Guids &guids, const Zm7Extra &extra, double vatPercent)
 {
     const QString rootName = info.object.isEmpty() ? QStringLiteral("КСС с анализи") : info.object;
     const Tree tree = buildTree(book, positions, rootName);
@@ -408,7 +413,7 @@ QByteArray zm7XmlPositions(const Book &book, const QList<Zm7Position> &positions
     o.text(QStringLiteral("RecommendedHourPrice"), xmlNumber(book.params.hourlyRate));
     numeration(o);
     o.empty(QStringLiteral("Formulas"));
-    addOns(o);
+    addOns(o, vatPercent);
     if (extra)
         extra(w);
     o.empty(QStringLiteral("CustomResourcesModel"));
