@@ -3,6 +3,8 @@
 source "$(dirname "$0")/../support/cli.sh" "$1"
 z() { "$Z" --data "$D/data-root" "$@"; }
 F="$(dirname "$0")/fixtures"
+# The schedule command runs as a GUI application; its runtime folder stays here.
+mkdir -m 700 -p "$D/runtime" && export XDG_RUNTIME_DIR="$D/runtime"
 
 out=$(z schedule read "$F/estimate.zm7" 2>&1)
 check "exit ok" "0" "$?"
@@ -15,5 +17,9 @@ check "error" "Това не е график на MS Project (XML) — коре�
 z schedule read "$D/x.xml" > /dev/null 2>&1
 check "error exit" "1" "$?"
 check "estimate without schedule" "Сметката няма график. Отворете я в ZM7, направете графика (раздел „График“) и я запишете като .zm7 — или прикачете графика като .zmgantt." "$(z schedule read "$F/estimate-noschedule.zm7" 2>&1)"
-check "usage" "schedule read FILE" "$(z schedule 2>&1)"
+check "usage" "schedule read FILE | schedule pictures SCHEDULE.json DIR" "$(z schedule 2>&1)"
+z schedule read "$F/estimate.zm7" 2>/dev/null | sed '/^предупреждение/d' > "$D/schedule.json"
+z schedule pictures "$D/schedule.json" "$D/pictures" > /dev/null 2>&1
+check "pictures exit" "0" "$?"
+check "link pictures" "5" "$(ls "$D/pictures"/vrazka_*.png | wc -l)"
 finish

@@ -1,12 +1,19 @@
 // zmo-dev schedule read FILE: reads an MS Project XML file or a Zamrik
 // schedule (.zmgantt) or estimate (.zm7, .zm7autosave) and prints the
 // schedule JSON and its notes, or the error.
+// zmo-dev schedule pictures SCHEDULE.json DIR: draws the schedule's diagrams
+// and the five link-type pictures into DIR as PNG files. It runs as a GUI
+// command, since the pictures need the fonts of a GUI application.
 #include "devcommand.h"
 
+#include "core/fileio.h"
+#include "domains/tp/g5/shemi.h"
 #include "domains/tp/msprojectxml.h"
+#include "domains/tp/schedulediagrams.h"
 #include "domains/tp/schedulejson.h"
 #include "domains/tp/zm7schedule.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -36,13 +43,51 @@ int devScheduleRead(const QString &path)
     return 0;
 }
 
+bool writePicture(const QDir &dir, const QString &name, const QByteArray &png)
+{
+    QString error;
+    if (!writeFileViaTemp(dir.filePath(name), png, &error)) {
+        devcmd::err(error + QLatin1Char('\n'));
+        return false;
+    }
+    devcmd::out(dir.filePath(name) + QLatin1Char('\n'));
+    return true;
+}
+
+int devSchedulePictures(const QString &schedulePath, const QString &dirPath)
+{
+    bool ok = false;
+    const QString text = readTextFile(schedulePath, &ok);
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    if (!ok || !doc.isObject())
+        return devcmd::fail(QStringLiteral("Файлът „%1“ не е JSON на график.").arg(schedulePath));
+    const tp::Schedule schedule = tp::scheduleFromJson(doc.object());
+    if (!QDir().mkpath(dirPath))
+        return devcmd::fail(QStringLiteral("Папката „%1“ не може да се създаде.").arg(dirPath));
+    const QDir dir(dirPath);
+    bool all = true;
+    for (const QString &kind : tp::scheduleDiagramKinds()) {
+        const QByteArray png = tp::scheduleDiagramPng(schedule, kind);
+        if (png.isEmpty())
+            devcmd::out(QStringLiteral("%1: няма какво да се начертае\n").arg(kind));
+        else
+            all = writePicture(dir, kind + QStringLiteral(".png"), png) && all;
+    }
+    for (const tp::g5::Shema &s : tp::g5::shemi())
+        all = writePicture(dir, s.fail, tp::pngBytes(tp::g5::nachertiVrazka(s.id))) && all;
+    return all ? 0 : 1;
+}
+
 int devSchedule(DevContext &ctx)
 {
-    if (ctx.args.size() != 2 || ctx.args.at(0) != u"read")
-        return devcmd::fail(QStringLiteral("schedule read FILE"));
-    return devScheduleRead(ctx.args.at(1));
+    if (ctx.args.size() == 2 && ctx.args.at(0) == u"read")
+        return devScheduleRead(ctx.args.at(1));
+    if (ctx.args.size() == 3 && ctx.args.at(0) == u"pictures")
+        return devSchedulePictures(ctx.args.at(1), ctx.args.at(2));
+    return devcmd::fail(QStringLiteral("schedule read FILE | schedule pictures SCHEDULE.json DIR"));
 }
 
 } // namespace
 
-ZMO_DEV_COMMAND("schedule", "schedule read FILE", devSchedule)
+ZMO_DEV_GUI_COMMAND("schedule", "schedule read FILE | schedule pictures SCHEDULE.json DIR", devSchedule)
