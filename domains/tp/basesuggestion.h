@@ -8,7 +8,7 @@ namespace tp {
 // One variant the base suggests for a topic; suggestions come best first.
 struct BaseSuggestion
 {
-    qint64 variant = 0;
+    qint64 id = 0;      // variant id
     int chars = 0;  // length of its text in characters
     QString title;
     QString note;   // the kinds of object it suits; may be empty

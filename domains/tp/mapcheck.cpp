@@ -327,11 +327,11 @@ QStringList fullerExamples(const MapTopic &topic, const VariantFamily &family, i
 {
     QStringList examples;
     for (const BaseSuggestion &s : context.suggestions(topic.text, family.file)) {
-        if (10LL * s.chars < 8LL * median || family.variants.contains(s.variant) || s.rank < 100)
+        if (10LL * s.chars < 8LL * median || family.variants.contains(s.id) || s.rank < 100)
             continue;
         const QString note = s.note.isEmpty() ? QString() : QStringLiteral(", ") + s.note;
         examples << QStringLiteral("база: %1 „%2“ (%3 знака%4)")
-                        .arg(QString::number(s.variant), leftChars(s.title, 60),
+                        .arg(QString::number(s.id), leftChars(s.title, 60),
                              QString::number(s.chars), note);
         if (examples.size() == 3)
             break;
