@@ -55,10 +55,12 @@ expect_pixel() { # NAME PICTURE X Y COLOUR
 }
 
 # shoot NAME PICTURE [VAR=VALUE...]: a screenshot run that must end with 0.
+# The picture is taken late unless the caller sets ZMO_SHOT_MS, so that a
+# loaded machine has drawn the window by then.
 shoot() {
   local name=$1 picture=$2; shift 2
   local status=0
-  env "$@" ZMO_SHOT="$picture" timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
+  env ZMO_SHOT_MS=6000 "$@" ZMO_SHOT="$picture" timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit status $status"; cat "$work/$name.log"; }
   [ -f "$picture" ] || fail "$name: no picture"
 }
