@@ -204,9 +204,9 @@ private Q_SLOTS:
                              "</Description>"));
     }
 
-    // Without analyses every position is a flat row and the bill's
-    // indicators are the rates; group rows, events and analysis positions
-    // without an analysis as the Part says.
+    // Without analyses every position is a flat row (an analysis position
+    // without its analysis too; the event row gives none) and the bill's
+    // indicators are the rates.
     void zm7WithoutAnalyses()
     {
         OrderToolsFixture f;
