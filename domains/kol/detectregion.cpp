@@ -245,12 +245,10 @@ QString DetectRegionTool::title(const QJsonObject &) const
 
 ToolResult DetectRegionTool::run(const QJsonObject &input, const ToolContext &context)
 {
-    if (!kol::hasOrder(context))
-        return ToolResult::error(kol::noOrderMessage());
-    const kol::OrderBooks books = kol::loadOrderBooks(context);
+    kol::OrderBooks books;
     kol::DrawingPage page;
     QString error;
-    if (!kol::resolveDrawingPage(input, context, books.sheets, &page, &error))
+    if (!kol::openDrawingPage(input, context, &books, &page, &error))
         return ToolResult::error(error);
     return kol::detectRegionOnPage(input, context, books, page);
 }

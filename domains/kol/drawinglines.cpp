@@ -107,12 +107,10 @@ QString DrawingLinesTool::title(const QJsonObject &) const
 
 ToolResult DrawingLinesTool::run(const QJsonObject &input, const ToolContext &context)
 {
-    if (!kol::hasOrder(context))
-        return ToolResult::error(kol::noOrderMessage());
-    const kol::OrderBooks books = kol::loadOrderBooks(context);
+    kol::OrderBooks books;
     kol::DrawingPage page;
     QString error;
-    if (!kol::resolveDrawingPage(input, context, books.sheets, &page, &error))
+    if (!kol::openDrawingPage(input, context, &books, &page, &error))
         return ToolResult::error(error);
     const QRectF region = kol::readRegion(input, page, true, &error);
     if (!error.isEmpty())

@@ -110,6 +110,17 @@ bool resolveDrawingPage(const QJsonObject &input, const ToolContext &context,
     return true;
 }
 
+bool openDrawingPage(const QJsonObject &input, const ToolContext &context, OrderBooks *books,
+                     DrawingPage *page, QString *error)
+{
+    if (!hasOrder(context)) {
+        *error = noOrderMessage();
+        return false;
+    }
+    *books = loadOrderBooks(context);
+    return resolveDrawingPage(input, context, books->sheets, page, error);
+}
+
 QRectF readRegion(const QJsonObject &input, const DrawingPage &page, bool required,
                   QString *error)
 {

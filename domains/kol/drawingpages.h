@@ -47,6 +47,10 @@ OrderBooks loadOrderBooks(const ToolContext &context);
 [[nodiscard]] bool resolveDrawingPage(const QJsonObject &input, const ToolContext &context,
                                       const QList<Sheet> &sheets, DrawingPage *page,
                                       QString *error);
+// The order's books and the page the input names, as the tools that read a
+// drawing page begin; false with the error (no order, no such sheet or page).
+[[nodiscard]] bool openDrawingPage(const QJsonObject &input, const ToolContext &context,
+                                   OrderBooks *books, DrawingPage *page, QString *error);
 // The region named by x, y, width, height, clipped to the page; the whole
 // page when none is named and it is not required. An error text on failure.
 QRectF readRegion(const QJsonObject &input, const DrawingPage &page, bool required,

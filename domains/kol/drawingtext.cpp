@@ -111,12 +111,10 @@ QString DrawingTextTool::title(const QJsonObject &input) const
 
 ToolResult DrawingTextTool::run(const QJsonObject &input, const ToolContext &context)
 {
-    if (!kol::hasOrder(context))
-        return ToolResult::error(kol::noOrderMessage());
-    const kol::OrderBooks books = kol::loadOrderBooks(context);
+    kol::OrderBooks books;
     kol::DrawingPage page;
     QString error;
-    if (!kol::resolveDrawingPage(input, context, books.sheets, &page, &error))
+    if (!kol::openDrawingPage(input, context, &books, &page, &error))
         return ToolResult::error(error);
     const QRectF region = kol::readRegion(input, page, false, &error);
     if (!error.isEmpty())

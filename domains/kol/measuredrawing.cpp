@@ -111,12 +111,10 @@ QString MeasureDrawingTool::title(const QJsonObject &) const
 
 ToolResult MeasureDrawingTool::run(const QJsonObject &input, const ToolContext &context)
 {
-    if (!kol::hasOrder(context))
-        return ToolResult::error(kol::noOrderMessage());
-    const kol::OrderBooks books = kol::loadOrderBooks(context);
+    kol::OrderBooks books;
     kol::DrawingPage page;
     QString error;
-    if (!kol::resolveDrawingPage(input, context, books.sheets, &page, &error))
+    if (!kol::openDrawingPage(input, context, &books, &page, &error))
         return ToolResult::error(error);
     QPolygonF points;
     if (!kol::parsePolygonPoints(input.value(QStringLiteral("points")), &points) || points.size() < 2)

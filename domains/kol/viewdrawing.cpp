@@ -131,12 +131,10 @@ QString ViewDrawingTool::title(const QJsonObject &input) const
 
 ToolResult ViewDrawingTool::run(const QJsonObject &input, const ToolContext &context)
 {
-    if (!kol::hasOrder(context))
-        return ToolResult::error(kol::noOrderMessage());
-    const kol::OrderBooks books = kol::loadOrderBooks(context);
+    kol::OrderBooks books;
     kol::DrawingPage page;
     QString error;
-    if (!kol::resolveDrawingPage(input, context, books.sheets, &page, &error))
+    if (!kol::openDrawingPage(input, context, &books, &page, &error))
         return ToolResult::error(error);
     View v;
     v.region = kol::readRegion(input, page, false, &error);
