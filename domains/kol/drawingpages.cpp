@@ -1,5 +1,7 @@
 #include "domains/kol/drawingpages.h"
 
+#include "core/safepath.h"
+
 #include "domains/kol/documents.h"
 #include "domains/kol/drawingcache.h"
 #include "domains/kol/num.h"
@@ -94,8 +96,12 @@ bool resolveDrawingPage(const QJsonObject &input, const ToolContext &context,
         *error = QStringLiteral("„%1“ не е PDF — чертежите трябва да са PDF.").arg(page->name);
         return false;
     }
-    page->path = context.store->orderDir(context.orderId) + QLatin1Char('/')
-        + in.value(QStringLiteral("file")).toString();
+    // The stored copy's path comes from the order record: it must stay inside
+    // the order's folder.
+    page->path = safepath::join(context.store->orderDir(context.orderId),
+                                in.value(QStringLiteral("file")).toString(), error);
+    if (page->path.isEmpty())
+        return false;
     if (page->sheet.isEmpty())
         matchCalibratedSheet(sheets, page);
     page->doc = openCachedPdf(page->path, error);

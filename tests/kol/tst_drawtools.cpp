@@ -106,6 +106,31 @@ private Q_SLOTS:
         }
     }
 
+    // A stored copy's path in the order record that climbs out of the
+    // order's folder is refused, not opened.
+    void recordPathStaysInTheOrder()
+    {
+        OrderToolsFixture f;
+        attachTakeoffPlan(f);
+        const QString path = f.store->orderDir(f.order) + QLatin1Char('/') + OrderStore::RecordFile;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonArray inputs = record.value("inputs").toArray();
+        QJsonObject in = inputs.at(0).toObject();
+        in.insert("file", "../../src/plan.pdf"); // the source file the fixture attached
+        inputs[0] = in;
+        record.insert("inputs", inputs);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(record).toJson());
+        file.close();
+        f.store->reload();
+        const ToolResult r = f.run("drawing_text", jsonObject(R"({"file":"plan.pdf"})"));
+        QVERIFY(r.isError);
+        QVERIFY2(!r.text.contains(QStringLiteral("думи")), qPrintable(r.text));
+    }
+
     void textQueries_data()
     {
         QTest::addColumn<QByteArray>("input");
