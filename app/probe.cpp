@@ -37,18 +37,18 @@ bool pngPath(const QByteArray &path) { return path.toLower().endsWith(".png"); }
 
 void startWrites(QQuickWindow *window, OrderStore *store)
 {
-    const WriteSpec spec = parseWrites(qgetenv("ZMO_PERF_WRITES"));
+    const WritePlan plan = parseWrites(qgetenv("ZMO_PERF_WRITES"));
     QPointer<QQuickWindow> guard(window);
     QTimer::singleShot(writesDelay(shot::readInt(qgetenv("ZMO_SHOT_MS"))), window,
-        [guard, store, spec] { runWrites(*store, guard, spec); });
+        [guard, store, plan] { runWrites(*store, guard, plan); });
 }
 
 void startSend(QQuickWindow *window, const Deps &deps)
 {
     QTimer::singleShot(2500, window, [window, deps] {
-        const SendSpec spec = parseSend(qgetenv("ZMO_PROBE_SEND"));
+        const SendPlan plan = parseSend(qgetenv("ZMO_PROBE_SEND"));
         if (deps.selectChat)
-            deps.selectChat(spec.chatId);
+            deps.selectChat(plan.chatId);
         auto *send = new SendProbe(deps.chats, sendLimitMs(qgetenv("ZMO_PROBE_MIN")), qApp);
         QObject::connect(send, &SendProbe::finished, window, [window] {
             QTimer::singleShot(2500, window, [window] {
@@ -60,22 +60,22 @@ void startSend(QQuickWindow *window, const Deps &deps)
                 QCoreApplication::exit(0);
             });
         });
-        send->start(spec.chatId, readTask(spec.path));
+        send->start(plan.chatId, readTask(plan.path));
     });
 }
 
 } // namespace
 
-WriteSpec parseWrites(const QByteArray &value)
+WritePlan parseWrites(const QByteArray &value)
 {
     const QStringList parts = QString::fromLocal8Bit(value).split(QLatin1Char(':'));
-    WriteSpec spec;
-    spec.orderId = parts.value(0);
-    spec.docId = parts.value(1);
+    WritePlan plan;
+    plan.orderId = parts.value(0);
+    plan.docId = parts.value(1);
     bool ok = false;
     const int count = parts.value(2).toInt(&ok);
-    spec.count = ok && count > 1 ? count : 1;
-    return spec;
+    plan.count = ok && count > 1 ? count : 1;
+    return plan;
 }
 
 int writesDelay(int shotMs)
@@ -92,17 +92,17 @@ QString nextText(const QString &text)
     return text + QLatin1Char('\n');
 }
 
-void runWrites(OrderStore &store, QQuickWindow *window, const WriteSpec &spec, int frameTimeoutMs)
+void runWrites(OrderStore &store, QQuickWindow *window, const WritePlan &plan, int frameTimeoutMs)
 {
     qint64 writeSum = 0;
     qint64 frameSum = 0;
-    for (int i = 1; i <= spec.count; ++i) {
+    for (int i = 1; i <= plan.count; ++i) {
         int version = 0;
-        const QString text = store.document(spec.orderId, spec.docId, &version);
+        const QString text = store.document(plan.orderId, plan.docId, &version);
         QElapsedTimer clock;
         clock.start();
         QString error;
-        const bool ok = store.write(spec.orderId, spec.docId, nextText(text),
+        const bool ok = store.write(plan.orderId, plan.docId, nextText(text),
             QStringLiteral("проба"), QStringLiteral("проба на скоростта"), version, &error);
         const qint64 writeMs = clock.elapsed();
         waitForFrame(window, frameTimeoutMs);
@@ -113,13 +113,13 @@ void runWrites(OrderStore &store, QQuickWindow *window, const WriteSpec &spec, i
         qCInfo(lcApp, "ZMO_PERF_WRITES %d: запис %lld ms, до следващия кадър %lld ms%s", i,
             static_cast<long long>(writeMs), static_cast<long long>(frameMs), qUtf8Printable(failure));
     }
-    const qsizetype length = store.document(spec.orderId, spec.docId).size();
+    const qsizetype length = store.document(plan.orderId, plan.docId).size();
     qCInfo(lcApp, "ZMO_PERF_WRITES средно: запис %lld ms, до следващия кадър %lld ms (документ %lld знака)",
-        static_cast<long long>(writeSum / spec.count), static_cast<long long>(frameSum / spec.count),
+        static_cast<long long>(writeSum / plan.count), static_cast<long long>(frameSum / plan.count),
         static_cast<long long>(length));
 }
 
-SendSpec parseSend(const QByteArray &value)
+SendPlan parseSend(const QByteArray &value)
 {
     const QString text = QString::fromLocal8Bit(value);
     const qsizetype bar = text.indexOf(QLatin1Char('|'));

@@ -18,13 +18,13 @@ class QQuickWindow;
 namespace probe {
 
 // "orderId:docId:count"; the count is 1 unless it is an integer above 1.
-struct WriteSpec
+struct WritePlan
 {
     QString orderId;
     QString docId;
     int count = 1;
 };
-WriteSpec parseWrites(const QByteArray &value);
+WritePlan parseWrites(const QByteArray &value);
 
 // When the write-speed probe starts, from ZMO_SHOT_MS (0 when unset).
 int writesDelay(int shotMs);
@@ -33,10 +33,10 @@ int writesDelay(int shotMs);
 // when the text ends with two.
 QString nextText(const QString &text);
 
-// Writes the document spec.count times through the store and logs, per
+// Writes the document plan.count times through the store and logs, per
 // write, its time and the time until the window showed its next frame, then
 // the averages. A frame that does not come ends its wait after frameTimeoutMs.
-void runWrites(OrderStore &store, QQuickWindow *window, const WriteSpec &spec,
+void runWrites(OrderStore &store, QQuickWindow *window, const WritePlan &plan,
     int frameTimeoutMs = 15000);
 
 // What the send probe asks of the chat engine.
@@ -49,12 +49,12 @@ struct ChatCalls
 };
 
 // "chatId|path": the path is everything after the first "|".
-struct SendSpec
+struct SendPlan
 {
     QString chatId;
     QString path;
 };
-SendSpec parseSend(const QByteArray &value);
+SendPlan parseSend(const QByteArray &value);
 
 // The trimmed UTF-8 text of the file; empty when it cannot be read.
 QString readTask(const QString &path);

@@ -374,9 +374,9 @@ bool kssSelectNumbers(const QList<KssPosition> &positions, const QString &t, QLi
 
 } // namespace
 
-QList<int> Kss::select(const QString &spec) const
+QList<int> Kss::select(const QString &selection) const
 {
-    const QString t = spec.trimmed().toLower();
+    const QString t = selection.trimmed().toLower();
     if (t.isEmpty() || t == QStringLiteral("всички") || t == QLatin1String("all"))
         return kssSelectWhere(positions, [](const KssPosition &) { return true; });
     for (int i = 0; i < positions.size(); ++i) {

@@ -98,7 +98,7 @@ struct Kss
     // "всички", an id, a dotted range ("1.2–1.5") or the positions under a
     // dotted number ("1.2"), a range of numbers ("3-7"), a list of numbers
     // ("2, 5, 9"), or else a part of a group's title ("земни").
-    [[nodiscard]] QList<int> select(const QString &spec) const;
+    [[nodiscard]] QList<int> select(const QString &selection) const;
 };
 
 // The stored choice of the bill: its input file and sheets ("КСС" parameter).

@@ -128,18 +128,18 @@ private slots:
         QFETCH(QString, order);
         QFETCH(QString, doc);
         QFETCH(int, count);
-        const probe::WriteSpec spec = probe::parseWrites(value);
-        QCOMPARE(spec.orderId, order);
-        QCOMPARE(spec.docId, doc);
-        QCOMPARE(spec.count, count);
+        const probe::WritePlan plan = probe::parseWrites(value);
+        QCOMPARE(plan.orderId, order);
+        QCOMPARE(plan.docId, doc);
+        QCOMPARE(plan.count, count);
     }
 
     void parseSendAndLimit()
     {
-        const probe::SendSpec both = probe::parseSend("n1|/tmp/a|b.txt");
+        const probe::SendPlan both = probe::parseSend("n1|/tmp/a|b.txt");
         QCOMPARE(both.chatId, QStringLiteral("n1"));
         QCOMPARE(both.path, QStringLiteral("/tmp/a|b.txt"));
-        const probe::SendSpec bare = probe::parseSend("n1");
+        const probe::SendPlan bare = probe::parseSend("n1");
         QCOMPARE(bare.chatId, QStringLiteral("n1"));
         QVERIFY(bare.path.isEmpty());
         QCOMPARE(probe::sendLimitMs(QByteArray()), 30 * 60000);

@@ -42,7 +42,7 @@ class TestKssPositions : public QObject
 private Q_SLOTS:
     void select_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("selection");
         QTest::addColumn<QList<int>>("indexes");
         QTest::newRow("all") << QStringLiteral(" Всички ") << QList<int>{0, 1, 2, 3, 4};
         QTest::newRow("empty") << QString() << QList<int>{0, 1, 2, 3, 4};
@@ -61,9 +61,9 @@ private Q_SLOTS:
     }
     void select()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, selection);
         QFETCH(QList<int>, indexes);
-        QCOMPARE(selBill().select(spec), indexes);
+        QCOMPARE(selBill().select(selection), indexes);
     }
 
     void selectIdBeforeNumbers()
