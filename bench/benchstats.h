@@ -1,6 +1,9 @@
 #pragma once
-// Medians of repeated measurements, shared by the benchmark programs.
+// Medians of repeated measurements and the process's memory, shared by the
+// benchmark programs.
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 
 #include <algorithm>
@@ -25,6 +28,34 @@ double medianMs(int reps, F &&work)
         times.append(double(timer.nsecsElapsed()) / 1e6);
     }
     return median(times);
+}
+
+// A field of /proc/self/status in MB ("VmHWM:" the peak, "VmRSS:" now).
+inline double statusMb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Peak resident size of this process in MB since start or the last reset.
+inline double peakMb()
+{
+    return statusMb("VmHWM:");
+}
+
+// Resets the peak to the present size and returns that size.
+inline double resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+    return statusMb("VmRSS:");
 }
 
 } // namespace bench

@@ -4,6 +4,7 @@
 // of 10 number cells. Each run forks a child of its own, so that its peak
 // memory is its own; the median of three runs is printed as
 // "name value unit baseline ratio".
+#include "bench/childrun.h"
 #include "domains/an/export.h"
 #include "formats/xlsxbook.h"
 #include "formats/zipreader.h"
@@ -12,9 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,47 +76,6 @@ bool plainBook(const QString &path, int rows)
     return book.save(path);
 }
 
-struct Run
-{
-    double seconds = 0;
-    double peakMiB = 0;
-    bool ok = false;
-};
-
-// Runs the work in a child; its time comes back through a pipe.
-Run measured(const std::function<bool(QElapsedTimer &)> &work)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        QElapsedTimer t;
-        const bool ok = work(t);
-        const double seconds = t.isValid() ? t.nsecsElapsed() / 1e9 : 0;
-        (void)!write(fds[1], &seconds, sizeof seconds);
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    Run run;
-    if (read(fds[0], &run.seconds, sizeof run.seconds) != sizeof run.seconds)
-        run.seconds = 0;
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.peakMiB = usage.ru_maxrss / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-Run median(std::vector<Run> runs)
-{
-    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
-    return runs[runs.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -126,9 +83,9 @@ int main()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ksa.xlsx"));
     const QString plain = dir.filePath(QStringLiteral("plain.xlsx"));
-    std::vector<Run> ours, base;
+    std::vector<bench::Run> ours, base;
     for (int i = 0; i < 3; ++i) {
-        ours.push_back(measured([&](QElapsedTimer &t) {
+        ours.push_back(bench::runInChild([&](QElapsedTimer &t) {
             const an::Book book = generatedBook(5000);
             t.start();
             QString error;
@@ -137,12 +94,12 @@ int main()
     }
     const int rows = rowsOf(path);
     for (int i = 0; i < 3; ++i)
-        base.push_back(measured([&](QElapsedTimer &t) {
+        base.push_back(bench::runInChild([&](QElapsedTimer &t) {
             t.start();
             return plainBook(plain, rows);
         }));
-    const Run a = median(ours);
-    const Run b = median(base);
+    const bench::Run a = bench::medianRun(ours);
+    const bench::Run b = bench::medianRun(base);
     const double rate = a.seconds > 0 ? rows / a.seconds : 0;
     const double baseRate = b.seconds > 0 ? rows / b.seconds : 0;
     std::printf("an-writeXlsx-5000-time %.2f s %.2f %.2f\n", a.seconds, b.seconds,

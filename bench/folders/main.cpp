@@ -41,26 +41,6 @@ bool makeTree(const QString &root)
     return true;
 }
 
-// Peak resident size of this process in MB since the last reset.
-double peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 struct Bare
 {
     QString path;
@@ -126,14 +106,14 @@ int main(int argc, char **argv)
     QList<double> walkMs, inventoryMs, find, bareMs, tallyMs;
     double walkPeak = 0, barePeak = 0;
     for (int r = 0; r < reps; ++r) {
-        resetPeak();
+        bench::resetPeak();
         QElapsedTimer t;
         t.start();
         const qsizetype bare = bareWalk(root).size();
         bareMs << t.nsecsElapsed() / 1e6;
-        barePeak = std::max(barePeak, peakMb());
+        barePeak = std::max(barePeak, bench::peakMb());
 
-        resetPeak();
+        bench::resetPeak();
         t.restart();
         QString error;
         const delo::Walk w = delo::walk(list, delo::Filter(), &error);
@@ -141,7 +121,7 @@ int main(int argc, char **argv)
         t.restart();
         const QString text = delo::inventoryText(w, delo::Filter(), 1, false, QDate::currentDate());
         inventoryMs << t.nsecsElapsed() / 1e6;
-        walkPeak = std::max(walkPeak, peakMb());
+        walkPeak = std::max(walkPeak, bench::peakMb());
         t.restart();
         const int suffixes = bareTally(w);
         tallyMs << t.nsecsElapsed() / 1e6;

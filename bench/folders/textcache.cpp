@@ -54,33 +54,6 @@ QByteArray makeDocument(QRandomGenerator &rng)
     return out;
 }
 
-// A field of /proc/self/status in MB ("VmHWM:" the peak, "VmRSS:" now).
-double statusMb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Resets the peak to the present size and returns that size.
-double resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-    return statusMb("VmRSS:");
-}
-
-double peakMb()
-{
-    return statusMb("VmHWM:");
-}
-
 void line(const char *name, double value, const char *unit, double baseline)
 {
     std::printf("%s %.3f %s %.3f %.2f\n", name, value, unit, baseline,
@@ -170,7 +143,7 @@ int main(int argc, char **argv)
     if (!error.isEmpty() || walk.entries.size() != kDocuments)
         return 1;
 
-    const double startPeak = peakMb();
+    const double startPeak = bench::peakMb();
     QList<double> cold, warm, bare;
     qint64 cacheBytes = 0;
     const QString cacheDir = tmp.path() + QStringLiteral("/papki-tekst");
@@ -209,15 +182,15 @@ int main(int argc, char **argv)
         QList<double> ms, baseMs;
         double peak = 0, basePeak = 0;
         for (int r = 0; r < reps; ++r) {
-            double before = resetPeak();
+            double before = bench::resetPeak();
             QElapsedTimer t;
             t.start();
             const QString report = delo::searchText(walk, &cache, delo::SearchOptions{q}, &error);
             ms << msSince(t);
-            peak = std::max(peak, peakMb() - before);
-            before = resetPeak();
+            peak = std::max(peak, bench::peakMb() - before);
+            before = bench::resetPeak();
             baseMs << bareSearchMs(walk, terms);
-            basePeak = std::max(basePeak, peakMb() - before);
+            basePeak = std::max(basePeak, bench::peakMb() - before);
             if (report.isEmpty())
                 return 1;
         }
@@ -232,6 +205,6 @@ int main(int argc, char **argv)
     for (int r = 0; r < reps; ++r)
         folds << foldMs(walk, &cache);
     line("fold_share_of_1_term_search", bench::median(folds), "ms", searchOneMs);
-    line("peak_memory_process_vs_after_generating", peakMb(), "MB", startPeak);
+    line("peak_memory_process_vs_after_generating", bench::peakMb(), "MB", startPeak);
     return 0;
 }

@@ -10,6 +10,7 @@
 // pass scaling the prices, and writing the rendered document with QSaveFile.
 // Every line: "name value unit baseline ratio".
 #include "app/wiring.h"
+#include "bench/childrun.h"
 #include "domains/an/book.h"
 #include "domains/an/document.h"
 #include "domains/an/loader.h"
@@ -25,9 +26,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,42 +105,16 @@ QString prepare(const QString &root, const QString &csvPath)
     return order;
 }
 
-struct Run
-{
-    double seconds = 0;
-    double peakMiB = 0;
-    bool ok = false;
-};
+using bench::Run;
 
-// Runs the work in a child over a store of its own; its time comes back
-// through a pipe, its peak memory from wait4.
+// Runs the work in a child over a store of its own.
 Run measured(const QString &root, const std::function<bool(OrderStore &, QElapsedTimer &)> &work)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
+    return bench::runInChild([&](QElapsedTimer &t) {
         OrderStore store(root);
         wiring::wireOrderStore(store);
-        QElapsedTimer t;
-        const bool ok = work(store, t);
-        const double seconds = t.isValid() ? t.nsecsElapsed() / 1e9 : 0;
-        (void)!write(fds[1], &seconds, sizeof seconds);
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    Run run;
-    if (read(fds[0], &run.seconds, sizeof run.seconds) != sizeof run.seconds)
-        run.seconds = 0;
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.peakMiB = usage.ru_maxrss / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
+        return work(store, t);
+    });
 }
 
 Run median(const QString &root, const std::function<bool(OrderStore &, QElapsedTimer &)> &work)
@@ -150,8 +122,7 @@ Run median(const QString &root, const std::function<bool(OrderStore &, QElapsedT
     std::vector<Run> runs;
     for (int i = 0; i < 3; ++i)
         runs.push_back(measured(root, work));
-    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
-    return runs[runs.size() / 2];
+    return bench::medianRun(runs);
 }
 
 void print(const char *name, const Run &ours, const Run &base)

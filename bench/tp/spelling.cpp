@@ -42,18 +42,6 @@ QString prose(QRandomGenerator &random, int bytes)
     return text;
 }
 
-double peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 void print(const char *name, double value, const char *unit, double baseline)
 {
     std::printf("%s %.1f %s %.1f %.2f\n", name, value, unit, baseline,
@@ -82,9 +70,9 @@ int main()
         }
         std::printf("# plain read: %lld characters\n", static_cast<long long>(total));
     });
-    const double plainPeak = peakMb();
+    const double plainPeak = bench::peakMb();
     const double buildMs = bench::medianMs(1, [&] { tp::setPravopisKorpus({dir.path()}); });
-    const double buildPeak = peakMb();
+    const double buildPeak = bench::peakMb();
     // One word in five gets a wrong letter, so the search meets many rare words.
     QStringList words = prose(random, 50'000).split(QLatin1Char(' '));
     const QString letters = QStringLiteral("абвгдежзийклмнопрстуфхцчшщъьюя");
