@@ -227,4 +227,24 @@ bool validate(const QJsonObject &schema, const QJsonValue &value, QString *error
     return schemaCheck(schema, value, QString(), error);
 }
 
+QJsonObject typed(const char *type)
+{
+    return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}};
+}
+
+QJsonObject arrayOf(const QJsonObject &items)
+{
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("array")}, {QStringLiteral("items"), items}};
+}
+
+QJsonObject objectSchema(const QJsonObject &properties, const QStringList &required)
+{
+    QJsonObject o{{QStringLiteral("type"), QStringLiteral("object")},
+                  {QStringLiteral("properties"), properties},
+                  {QStringLiteral("additionalProperties"), false}};
+    if (!required.isEmpty())
+        o.insert(QStringLiteral("required"), QJsonArray::fromStringList(required));
+    return o;
+}
+
 } // namespace JsonSchema

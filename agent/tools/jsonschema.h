@@ -2,6 +2,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 // The small subset of JSON Schema that the tools' input schemas rely on:
 // "type", "enum", "minLength", "minimum", "maximum", "properties",
@@ -14,5 +15,13 @@ namespace JsonSchema {
 // Bulgarian phrase (the phrase alone for the top-level value). A successful
 // check leaves error untouched.
 bool validate(const QJsonObject &schema, const QJsonValue &value, QString *error);
+
+// Builders of the tools' input schemas.
+// {"type": type}
+QJsonObject typed(const char *type);
+// An array of items.
+QJsonObject arrayOf(const QJsonObject &items);
+// An object of these properties and no others.
+QJsonObject objectSchema(const QJsonObject &properties, const QStringList &required = {});
 
 } // namespace JsonSchema

@@ -1,4 +1,5 @@
 #include "agent/ordertools/ordertools.h"
+#include "agent/tools/jsonschema.h"
 #include "domains/an/coverage.h"
 #include "domains/an/document.h"
 #include "domains/an/money.h"
@@ -353,15 +354,8 @@ ToolResult WriteAnalysesTool::run(const QJsonObject &input, const ToolContext &c
 
 namespace {
 
-QJsonObject objectSchema(const QJsonObject &properties, const QStringList &required = {})
-{
-    QJsonObject o{{QStringLiteral("type"), QStringLiteral("object")},
-                  {QStringLiteral("properties"), properties},
-                  {QStringLiteral("additionalProperties"), false}};
-    if (!required.isEmpty())
-        o.insert(QStringLiteral("required"), QJsonArray::fromStringList(required));
-    return o;
-}
+using JsonSchema::arrayOf;
+using JsonSchema::objectSchema;
 
 QJsonObject typed(const char *type, const QString &description = QString(), double minimum = -1)
 {
@@ -371,11 +365,6 @@ QJsonObject typed(const char *type, const QString &description = QString(), doub
     if (!description.isEmpty())
         o.insert(QStringLiteral("description"), description);
     return o;
-}
-
-QJsonObject arrayOf(const QJsonObject &items)
-{
-    return QJsonObject{{QStringLiteral("type"), QStringLiteral("array")}, {QStringLiteral("items"), items}};
 }
 
 QJsonObject paramsSchema()

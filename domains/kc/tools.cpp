@@ -1,6 +1,7 @@
 #include "domains/kc/tools.h"
 
 #include "agent/ordertools/ordertools.h"
+#include "agent/tools/jsonschema.h"
 #include "agent/tools/tooltable.h"
 #include "domains/an/loader.h"
 #include "domains/kc/document.h"
@@ -95,15 +96,9 @@ ToolResult CheckPricesTool::run(const QJsonObject &input, const ToolContext &con
 
 namespace {
 
-QJsonObject objectSchema(const QJsonObject &properties, const QStringList &required = {})
-{
-    QJsonObject o{{QStringLiteral("type"), QStringLiteral("object")},
-                  {QStringLiteral("properties"), properties},
-                  {QStringLiteral("additionalProperties"), false}};
-    if (!required.isEmpty())
-        o.insert(QStringLiteral("required"), QJsonArray::fromStringList(required));
-    return o;
-}
+using JsonSchema::arrayOf;
+using JsonSchema::objectSchema;
+using JsonSchema::typed;
 
 QJsonObject number(const QString &description = QString())
 {
@@ -111,16 +106,6 @@ QJsonObject number(const QString &description = QString())
     if (!description.isEmpty())
         o.insert(QStringLiteral("description"), description);
     return o;
-}
-
-QJsonObject typed(const char *type)
-{
-    return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}};
-}
-
-QJsonObject arrayOf(const QJsonObject &items)
-{
-    return QJsonObject{{QStringLiteral("type"), QStringLiteral("array")}, {QStringLiteral("items"), items}};
 }
 
 QJsonObject estimateSchema()

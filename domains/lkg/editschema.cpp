@@ -1,4 +1,5 @@
 // The input schema of lkg_edit.
+#include "agent/tools/jsonschema.h"
 #include "domains/lkg/toolshared.h"
 #include "domains/lkg/tools.h"
 
@@ -6,10 +7,9 @@
 
 namespace {
 
-QJsonObject typed(const char *type)
-{
-    return {{QStringLiteral("type"), QLatin1String(type)}};
-}
+using JsonSchema::arrayOf;
+using JsonSchema::objectSchema;
+using JsonSchema::typed;
 
 QJsonObject numberProp(int minimum)
 {
@@ -19,21 +19,6 @@ QJsonObject numberProp(int minimum)
 QJsonObject enumProp(const char *type, const QJsonArray &values)
 {
     return {{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("enum"), values}};
-}
-
-QJsonObject objectSchema(const QJsonObject &properties, const QStringList &required)
-{
-    QJsonObject o{{QStringLiteral("type"), QStringLiteral("object")},
-                  {QStringLiteral("properties"), properties},
-                  {QStringLiteral("additionalProperties"), false}};
-    if (!required.isEmpty())
-        o.insert(QStringLiteral("required"), QJsonArray::fromStringList(required));
-    return o;
-}
-
-QJsonObject arrayOf(const QJsonObject &items)
-{
-    return {{QStringLiteral("type"), QStringLiteral("array")}, {QStringLiteral("items"), items}};
 }
 
 // The fields a change and an insert share.
