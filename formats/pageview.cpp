@@ -90,7 +90,13 @@ PageView viewPdf(const QString &path, const QString &name, int page, const QStri
 
 PageView viewPicture(const QString &path, const QString &name, int page, const QString &half)
 {
-    QImageReader::setAllocationLimit(kImageAllocationMb);
+    // The limit is process-wide: set once, before the first picture, so that
+    // readers on other threads never see it change under them.
+    static const bool limitSet = [] {
+        QImageReader::setAllocationLimit(kImageAllocationMb);
+        return true;
+    }();
+    Q_UNUSED(limitSet);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage image = plain(reader.read());
