@@ -144,6 +144,10 @@ void chartPicture(QQuickWindow *window)
     if (!grab)
         return;
     const QString path = text("ZMO_SHOT_CHART");
+    // The picture is the chart's natural size times the pixel ratio.
+    qCInfo(lcApp, "ZMO_SHOT_CHART: схема %g × %g, мащаб на пикселите %g",
+        chart->property("chartW").toDouble(), chart->property("chartH").toDouble(),
+        window->effectiveDevicePixelRatio());
     QObject::connect(grab.data(), &QQuickItemGrabResult::ready, grab.data(), [grab, path] {
         const bool saved = grab->saveToFile(path);
         qCInfo(lcApp, "ZMO_SHOT_CHART: %s", saved ? "записана" : "НЕ е записана");

@@ -14,6 +14,8 @@ QtObject {
     property string sendAnswer: ""
     property string fixAnswer: ""
     property var skills: []
+    // Flow maps by skill id; a skill without one answers an empty flow.
+    property var flows: ({})
     property var calls: []
     property int made: 0
 
@@ -52,4 +54,7 @@ QtObject {
         return c && c.orderId ? c.orderId : ""
     }
     function noteFiles(chatId, names) { log(["noteFiles", chatId].concat(names)) }
+    function skillFlow(id) {
+        return flows[id] || { id: id, title: "", lead: "", nodes: [], edges: [], counts: {}, ok: false }
+    }
 }
