@@ -11,15 +11,14 @@
 #include <QQmlEngine>
 #include <QSet>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
+// The module's plugin is imported once for this executable, by tst_appstatesettings.cpp.
 
 namespace {
 
-QVariant plain(const QVariant &v)
+QVariant plainValue(const QVariant &v)
 {
     return v.metaType() == QMetaType::fromType<QJSValue>() ? v.value<QJSValue>().toVariant() : v;
 }
@@ -55,7 +54,7 @@ private slots:
         chart->setProperty("flow", skills::flowToVariant(id, flow));
         QTRY_VERIFY(chart->property("ready").toBool());
 
-        const QVariantMap geo = plain(chart->property("geo")).toMap();
+        const QVariantMap geo = plainValue(chart->property("geo")).toMap();
         const double w = chart->property("chartW").toDouble();
         const double h = chart->property("chartH").toDouble();
         QSet<QString> ids;
@@ -70,7 +69,7 @@ private slots:
         int routable = 0;
         for (const skills::FlowEdge &e : flow.edges)
             routable += ids.contains(e.from) && ids.contains(e.to);
-        QCOMPARE(plain(chart->property("routes")).toList().size(), routable);
+        QCOMPARE(plainValue(chart->property("routes")).toList().size(), routable);
     }
 };
 
