@@ -6,10 +6,11 @@ set -euo pipefail
 app=$1
 . "$(dirname "$0")/../support/xvfb.sh"
 start_xvfb 1600x900x24
-unset ZMO_SHOT_SCREEN ZMO_SHOT_MS ZMO_SHOT_VISIBLE ZMO_NO_SPLASH ZMO_PROBE_SEND ZMO_SHOT_ZOOM ZMO_SHOT_Y
+unset ZMO_SHOT_SCREEN ZMO_SHOT_VISIBLE ZMO_NO_SPLASH ZMO_PROBE_SEND ZMO_SHOT_ZOOM ZMO_SHOT_Y
 
-log="$work/flow.log" chart="$work/chart.png" status=0
-ZMO_SHOT_FLOW=lkg ZMO_SHOT_CHART="$chart" ZMO_SHOT="$work/window.png" timeout 90 "$app" > "$log" 2>&1 \
+log="$work/flow.log" chart="${ZMO_FLOW_KEEP:-$work}/chart.png" status=0
+# The chart is grabbed at 2600 ms; the window picture waits for it.
+ZMO_SHOT_MS=8000 ZMO_SHOT_FLOW=lkg ZMO_SHOT_CHART="$chart" ZMO_SHOT="$work/window.png" timeout 90 "$app" > "$log" 2>&1 \
   || status=$?
 fail() { echo "FAIL: $*"; cat "$log"; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status"
