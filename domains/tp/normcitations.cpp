@@ -1,6 +1,7 @@
 #include "domains/tp/normcitations.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -61,6 +62,66 @@ QString citationKey(Form form, const QRegularExpressionMatch &m)
     return (directive ? QStringLiteral("dir:") : QStringLiteral("reg:")) + m.captured(2);
 }
 
+const QRegularExpression &durationPattern()
+{
+    static const QRegularExpression p = citationPattern(
+        "(\\d+)\\s*(?:\\([^)]{1,30}\\)\\s*)?(работни|календарни)?\\s*(дни|дена|ден|часа|час)\\b");
+    return p;
+}
+
+const QRegularExpression &sentenceBreak()
+{
+    static const QRegularExpression p(
+        QStringLiteral("(?<=[.;])\\s+(?=[\\p{Lu}„\"])|\n"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return p;
+}
+
+const QRegularExpression &defectWords()
+{
+    static const QRegularExpression p = citationPattern("дефект|недостат|рекламац");
+    return p;
+}
+
+const QRegularExpression &stemWord()
+{
+    static const QRegularExpression p(
+        QStringLiteral("[\\p{L}]{4,}"), QRegularExpression::UseUnicodePropertiesOption);
+    return p;
+}
+
+// Words of four or more letters, each cut to its first six letters.
+QSet<QString> stemsOf(const QString &text)
+{
+    QSet<QString> stems;
+    auto it = stemWord().globalMatch(text.toLower());
+    while (it.hasNext())
+        stems.insert(it.next().captured(0).left(6));
+    return stems;
+}
+
+struct TopicScore
+{
+    double ratio = 0;
+    qsizetype common = 0;
+};
+
+// The score of one heading against the topic's stems; none when the heading
+// does not qualify.
+std::optional<TopicScore> scoreHeading(const QSet<QString> &topic, const QSet<QString> &title)
+{
+    if (title.isEmpty())
+        return std::nullopt;
+    qsizetype common = 0;
+    for (const QString &stem : topic)
+        common += title.contains(stem) ? 1 : 0;
+    const qsizetype smaller = std::min(topic.size(), title.size());
+    const double ratio = double(common) / double(smaller);
+    if (common < std::min<qsizetype>(smaller, 2) || ratio < 0.6)
+        return std::nullopt;
+    return TopicScore { ratio, common };
+}
+
 } // namespace normcitationsimpl
 
 QList<NormCitation> normCitations(const QString &text)
@@ -78,6 +139,66 @@ QList<NormCitation> normCitations(const QString &text)
     std::stable_sort(out.begin(), out.end(),
         [](const NormCitation &a, const NormCitation &b) { return a.pos < b.pos; });
     return out;
+}
+
+QStringList durationKeys(const QString &text)
+{
+    QStringList keys;
+    auto it = normcitationsimpl::durationPattern().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString unit = m.captured(3).toLower().startsWith(QString::fromUtf8("ч"))
+            ? QStringLiteral("часа")
+            : QStringLiteral("дни");
+        const QString key = m.captured(1) + QLatin1Char('|') + m.captured(2).toLower()
+            + QLatin1Char('|') + unit;
+        if (!keys.contains(key))
+            keys << key;
+    }
+    return keys;
+}
+
+QList<DefectDeadline> contractDefectDeadlines(const QString &contractText)
+{
+    using namespace normcitationsimpl;
+    QList<DefectDeadline> out;
+    QSet<QString> seen;
+    const QStringList sentences = contractText.split(sentenceBreak(), Qt::SkipEmptyParts);
+    for (const QString &sentence : sentences) {
+        if (!defectWords().match(sentence).hasMatch()
+            || !sentence.contains(QString::fromUtf8("изпълнител"), Qt::CaseInsensitive))
+            continue;
+        for (const QString &key : durationKeys(sentence)) {
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            out.append({ key, sentence.simplified() });
+        }
+    }
+    return out;
+}
+
+std::optional<OutlineEntry> matchTopicSection(const Chapter &chapter, const QString &topic)
+{
+    using namespace normcitationsimpl;
+    const QSet<QString> topicStems = stemsOf(topic);
+    if (topicStems.isEmpty())
+        return std::nullopt;
+    std::optional<OutlineEntry> best;
+    TopicScore bestScore;
+    for (const OutlineEntry &heading : chapter.outline) {
+        if (heading.level == 1)
+            continue;
+        const std::optional<TopicScore> score = scoreHeading(topicStems, stemsOf(heading.title));
+        if (!score)
+            continue;
+        if (!best || score->ratio > bestScore.ratio
+            || (score->ratio == bestScore.ratio && score->common > bestScore.common)) {
+            best = heading;
+            bestScore = *score;
+        }
+    }
+    return best;
 }
 
 } // namespace tp
