@@ -171,7 +171,7 @@ QString chistiKopiran(const QString &tekst, int *broi)
 
 bool samoGlavni(const QString &tekst)
 {
-    const QRegularExpression marker(QStringLiteral("⟦[^⟧]*⟧"));
+    static const QRegularExpression marker(QStringLiteral("⟦[^⟧]*⟧"));
     const QString copy = QString(tekst).remove(marker);
     qsizetype letters = 0;
     qsizetype upper = 0;
