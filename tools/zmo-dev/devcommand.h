@@ -22,6 +22,9 @@ namespace devcmd {
 bool registerCommand(const char *name, const char *usage, DevCommandFn fn);
 // A command that draws text into pictures: it runs in a GUI application.
 bool registerGuiCommand(const char *name, const char *usage, DevCommandFn fn);
+// A subcommand "NAME SUB …": it runs in place of the command NAME when the
+// first argument after NAME is SUB, and receives the arguments after SUB.
+bool registerSubcommand(const char *name, const char *sub, const char *usage, DevCommandFn fn);
 // Output helpers: UTF-8 to stdout / stderr.
 void out(const QString &text);
 void err(const QString &text);
@@ -37,3 +40,6 @@ void wireBase(const DevContext &ctx);
 
 #define ZMO_DEV_GUI_COMMAND(name, usage, fn)                                                   \
     static const bool zmoDevCommand_##fn = devcmd::registerGuiCommand(name, usage, fn);
+
+#define ZMO_DEV_SUBCOMMAND(name, sub, usage, fn)                                               \
+    static const bool zmoDevCommand_##fn = devcmd::registerSubcommand(name, sub, usage, fn);

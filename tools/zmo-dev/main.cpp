@@ -30,7 +30,20 @@ QMap<QString, Command> &commands()
     static QMap<QString, Command> c;
     return c;
 }
+// Subcommands by "NAME SUB".
+QMap<QString, Command> &subcommands()
+{
+    static QMap<QString, Command> c;
+    return c;
+}
 } // namespace
+
+bool registerSubcommand(const char *name, const char *sub, const char *usage, DevCommandFn fn)
+{
+    subcommands().insert(QString::fromUtf8(name) + QLatin1Char(' ') + QString::fromUtf8(sub),
+                         {QString::fromUtf8(usage), std::move(fn), false});
+    return true;
+}
 
 bool registerCommand(const char *name, const char *usage, DevCommandFn fn)
 {
@@ -86,6 +99,8 @@ static void usage()
 {
     QString text = QStringLiteral("zmo-dev --data DIR COMMAND …\n");
     for (auto it = devcmd::commands().cbegin(); it != devcmd::commands().cend(); ++it)
+        text += QStringLiteral("  ") + it.value().usage + QLatin1Char('\n');
+    for (auto it = devcmd::subcommands().cbegin(); it != devcmd::subcommands().cend(); ++it)
         text += QStringLiteral("  ") + it.value().usage + QLatin1Char('\n');
     devcmd::err(text);
 }
@@ -158,7 +173,13 @@ int main(int argc, char **argv)
     wiring::wireOrderStore(store);
     ctx.store = &store;
     devcmd::wireBase(ctx);
-    const int rc = it.value().fn(ctx);
+    DevCommandFn fn = it.value().fn;
+    const auto sub = devcmd::subcommands().constFind(name + QLatin1Char(' ') + ctx.args.value(0));
+    if (sub != devcmd::subcommands().cend()) {
+        fn = sub.value().fn;
+        ctx.rawArgs.removeOne(ctx.args.takeFirst());
+    }
+    const int rc = fn(ctx);
     // An extraction resumed at loading is finished before the command ends,
     // so that the command leaves none half done.
     store.waitForExtractions();
