@@ -238,7 +238,7 @@ private Q_SLOTS:
         state.includeDepth = 7;
         state.wantLandscape = true;
         tp::convertChapter(state, QStringLiteral("текст"), QStringLiteral("vkl.md"));
-        QCOMPARE(state.body.size(), 1);
+        QCOMPARE(state.body.size(), 2); // the section break and the paragraph
         QCOMPARE(state.includeDepth, 7);
         QVERIFY(!state.wantLandscape);
     }

@@ -31,5 +31,39 @@ h1 = [p.text for p in d.paragraphs if p.style is not None and p.style.name == "H
 print(("СЪДЪРЖАНИЕ " if toc else "") + "Heading 1: " + ", ".join(h1))
 PY
 )"
+# A second chapter with every construct: pictures, tables, boxes, includes
+# and a landscape section, with its files in the proposal folder.
+T="$D/data/orders/$O/документи/тп"
+mkdir -p "$T/snimki" "$T/grafik" "$T/glavi"
+/usr/bin/python3 - "$T/snimki/a.png" <<'PY'
+import struct, sys, zlib
+w, h = 120, 80
+raw = b"".join(b"\x00" + b"\x80\x40\x20" * w for _ in range(h))
+def chunk(t, d):
+    return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+ihdr = struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+PY
+printf '{"koloni":["№","Дейност"],"shirini":[1,3],"redove":[["1","Изкоп"],{"kletki":["","Общо"],"grupa":true}]}' > "$T/grafik/etap-1.json"
+printf '### Допълнение\nВмъкнат текст.\n' > "$T/glavi/dop.md"
+printf '# Организация\n\n- точка\n  продължение\nа) първо\n> бележка\n\n## Етапи\n<!-- landscape -->\nТаблица 1. Етапи\n| Етап | Описание |\n|---|---|\n| 1 | Подготовка |\n\n{{tablica: grafik/etap-1.json}}\n<!-- portrait -->\nФигура 1: Площадка\n![](snimki/a.png)\n\n::: мярка МЯРКА 1: Контрол\n**Срок:** 10 дни\n:::\n::: каре Специфика\nТекст.\n:::\n{{vkluchi: glavi/dop.md}}\n' > ch2.md
+check "chapter 2" "версия 1" "$(z doc write "$O" tp/glava-02 ch2.md --expect 0)"
+out="$(z tp assemble "$O" full.docx)"
+check "full images" "1" "$(echo "$out" | field images)"
+check "full tables" "4" "$(echo "$out" | field tables)"
+check "full zip" "0" "$(unzip -tq full.docx > /dev/null; echo $?)"
+mkdir full && (cd full && unzip -q ../full.docx)
+bad=0
+while IFS= read -r -d '' f; do
+  xmllint --noout "$f" || bad=$((bad+1))
+done < <(find full -type f \( -name '*.xml' -o -name '*.rels' \) -print0)
+check "full xml parts well formed" "0" "$bad"
+check "full media" "full/word/media/zmo001.png" "$(ls full/word/media/*)"
+check "full python-docx" "pictures 1 tables 5 sections 3" "$(/usr/bin/python3 - full.docx <<'PY'
+import sys, docx
+d = docx.Document(sys.argv[1])
+print("pictures %d tables %d sections %d" % (len(d.inline_shapes), len(d.tables), len(d.sections)))
+PY
+)"
 check "other template" "Шаблонът не е .docx." "$(z tp assemble "$O" out2.docx --template map.md)"
 finish

@@ -79,6 +79,8 @@ struct V5State
     QStringList relationships;
     QSet<QString> mediaExtensions;
     int includeDepth = 0;
+    // Canonical paths of the included files being converted, outermost first.
+    QStringList openIncludes;
     QList<TocEntry> tocEntries;
     int tocIndex = -1;
 };
