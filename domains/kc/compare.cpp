@@ -112,8 +112,8 @@ Table build(const QList<Source> &sources, double threshold, double prognozna)
             const QString key = itemKey(item, byNumber);
             auto it = rowOfKey.constFind(key);
             if (it == rowOfKey.cend()) {
-                Row row{item.number, item.name, item.unit, item.quantity, item.hasQuantity,
-                        QList<int>(sources.size(), -1)};
+                Row row { item.number, item.name, item.unit, item.quantity, item.hasQuantity,
+                    QList<int>(sources.size(), -1) };
                 t.rows << row;
                 it = rowOfKey.insert(key, int(t.rows.size()) - 1);
             }
@@ -141,7 +141,8 @@ bool Table::diff(int row, int source, double *money, double *percent) const
     if (money)
         *money = an::round2(item.value() - base.value());
     if (percent)
-        *percent = base.unitPrice == 0 ? 0.0 : (item.unitPrice - base.unitPrice) / base.unitPrice * 100;
+        *percent
+            = base.unitPrice == 0 ? 0.0 : (item.unitPrice - base.unitPrice) / base.unitPrice * 100;
     return true;
 }
 

@@ -34,7 +34,7 @@ struct Item
 
 struct Source
 {
-    QString id;    // "doc:ksc", "doc:ksa" or "input:" and an input's name
+    QString id; // "doc:ksc", "doc:ksa" or "input:" and an input's name
     QString label; // the name the source is shown under
     QList<Item> items;
 
@@ -55,10 +55,10 @@ struct Row
 struct Table
 {
     QList<Source> sources; // the first one is the base
-    QList<Row> rows;       // in order of first appearance
+    QList<Row> rows; // in order of first appearance
     double threshold = 15; // deviation threshold, percent
-    double prognozna = 0;  // the order's forecast value, euro without VAT; 0 is none
-    QString matchedBy;     // "номер" or "наименование и мярка"; empty without sources
+    double prognozna = 0; // the order's forecast value, euro without VAT; 0 is none
+    QString matchedBy; // "номер" or "наименование и мярка"; empty without sources
 
     // The difference of one later source against the base in one row: the
     // values in euro (round2) and the unit prices in percent (unrounded; 0
@@ -118,14 +118,14 @@ void addDocumentKinds(OrderStore &store);
 // *error ("Няма входящ документ „%1“.", "Непознат източник „%1“.",
 // "„%1“: няма позиции с цени.").
 [[nodiscard]] Source readSource(const OrderStore &store, const QString &orderId, const QString &id,
-                                const QString &label, QString *error = nullptr);
+    const QString &label, QString *error = nullptr);
 
 // The order's comparison rebuilt from its stored text with every source
 // read again; the default table when there is none. Never fails: a source
 // that cannot be read takes part without items and its reason goes to
 // *warnings.
-[[nodiscard]] Table loadTable(const OrderStore &store, const QString &orderId, int *version = nullptr,
-                              QStringList *warnings = nullptr);
+[[nodiscard]] Table loadTable(const OrderStore &store, const QString &orderId,
+    int *version = nullptr, QStringList *warnings = nullptr);
 
 // The flat priced rows of a Zamrik estimate, in document order; what was
 // read before a fault of the XML is kept. Safe to call from several threads.
@@ -137,7 +137,7 @@ void addDocumentKinds(OrderStore &store);
 
 // Saves the order's comparison as a workbook (".xlsx" appended when the
 // path lacks it); refuses an unknown order and an order without one.
-[[nodiscard]] an::SaveResult saveComparison(const OrderStore &store, const QString &orderId,
-                                            const QString &path);
+[[nodiscard]] an::SaveResult saveComparison(
+    const OrderStore &store, const QString &orderId, const QString &path);
 
 } // namespace cmp

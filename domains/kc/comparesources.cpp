@@ -32,7 +32,8 @@ QList<Item> pricedItems(const OrderStore &store, const QString &orderId)
     for (const kc::Position &p : kc::loadPriced(&store, orderId).positions) {
         if (p.isGroup || p.source == kc::Source::Event)
             continue;
-        items << Item{p.number, p.name, p.unit, p.quantity, p.hasQuantity, p.unitPrice, p.hasUnitPrice};
+        items << Item { p.number, p.name, p.unit, p.quantity, p.hasQuantity, p.unitPrice,
+            p.hasUnitPrice };
     }
     return items;
 }
@@ -45,8 +46,8 @@ QList<Item> analysisItems(const an::Book &book, bool dropTildeCodes)
     QList<Item> items;
     for (const an::Analysis &a : book.analyses) {
         const bool tilde = dropTildeCodes && a.code.startsWith(QLatin1Char('~'));
-        items << Item{tilde ? QString() : a.code, a.name, a.unit, a.quantity, a.hasQuantity,
-                      an::compute(book, a).unitPrice, true};
+        items << Item { tilde ? QString() : a.code, a.name, a.unit, a.quantity, a.hasQuantity,
+            an::compute(book, a).unitPrice, true };
     }
     return items;
 }
@@ -81,24 +82,25 @@ QList<Item> tableItems(const QString &path, const QJsonObject &record)
     if (!QFileInfo(path).isFile())
         return {};
     const DocContent content = DocReader::read(path);
-    const QHash<QString, tp::KssColumns> mappings =
-        tp::columnsFromJson(record.value(QStringLiteral("columns")).toObject());
+    const QHash<QString, tp::KssColumns> mappings
+        = tp::columnsFromJson(record.value(QStringLiteral("columns")).toObject());
     tp::Kss best;
     qsizetype bestPriced = -1;
     for (const DocSheet &sheet : content.sheets) {
         const auto mapping = mappings.constFind(sheet.name);
-        tp::Kss kss = tp::parseKssTable(sheet.rows, mapping == mappings.cend() ? nullptr : &mapping.value(),
-                                        sheet.rowOffset);
+        tp::Kss kss = tp::parseKssTable(
+            sheet.rows, mapping == mappings.cend() ? nullptr : &mapping.value(), sheet.rowOffset);
         const qsizetype priced = std::count_if(kss.positions.cbegin(), kss.positions.cend(),
-                                               [](const tp::KssPosition &p) { return p.hasPrice; });
-        if (priced > bestPriced || (priced == bestPriced && kss.positions.size() > best.positions.size())) {
+            [](const tp::KssPosition &p) { return p.hasPrice; });
+        if (priced > bestPriced
+            || (priced == bestPriced && kss.positions.size() > best.positions.size())) {
             bestPriced = priced;
             best = std::move(kss);
         }
     }
     QList<Item> items;
     for (const tp::KssPosition &p : best.positions)
-        items << Item{p.number, p.name, p.unit, p.qty, p.hasQty, p.price, p.hasPrice};
+        items << Item { p.number, p.name, p.unit, p.qty, p.hasQty, p.price, p.hasPrice };
     return items;
 }
 
@@ -132,10 +134,10 @@ bool readInput(const OrderStore &store, const QString &orderId, Source &source, 
 
 } // namespace
 
-Source readSource(const OrderStore &store, const QString &orderId, const QString &id, const QString &label,
-                  QString *error)
+Source readSource(const OrderStore &store, const QString &orderId, const QString &id,
+    const QString &label, QString *error)
 {
-    Source source{id, label, {}};
+    Source source { id, label, {} };
     if (id == u"doc:ksc") {
         source.items = pricedItems(store, orderId);
         if (source.label.isEmpty())
@@ -158,7 +160,8 @@ Source readSource(const OrderStore &store, const QString &orderId, const QString
     return source;
 }
 
-Table loadTable(const OrderStore &store, const QString &orderId, int *version, QStringList *warnings)
+Table loadTable(
+    const OrderStore &store, const QString &orderId, int *version, QStringList *warnings)
 {
     int current = 0;
     const QString text = store.document(orderId, QStringLiteral("srv"), &current);

@@ -34,7 +34,8 @@ QString lineId(const QString &id)
 {
     QString s = id;
     for (QChar &c : s) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
     }
     return s;
@@ -47,11 +48,12 @@ void renderSources(const Table &t, QString &out)
         const Source &src = t.sources.at(s);
         out += QStringLiteral("%1. %2 [%3] — %4 позиции, %5 €%6\n")
                    .arg(QString::number(s + 1), lineLabel(src.label), lineId(src.id),
-                        QString::number(src.items.size()), kc::money(src.total()),
-                        s == 0 ? QStringLiteral(" (база)") : QString());
+                       QString::number(src.items.size()), kc::money(src.total()),
+                       s == 0 ? QStringLiteral(" (база)") : QString());
     }
     out += QStringLiteral("Праг за отклонение, %: %1\n").arg(shortest(t.threshold));
-    out += QStringLiteral("Прогнозна стойност, €: %1\n").arg(t.prognozna > 0 ? an::num(t.prognozna, 2) : QString());
+    out += QStringLiteral("Прогнозна стойност, €: %1\n")
+               .arg(t.prognozna > 0 ? an::num(t.prognozna, 2) : QString());
     out += QStringLiteral("Съпоставка по: %1\n").arg(t.matchedBy);
 }
 
@@ -76,7 +78,8 @@ void renderRow(const Table &t, int r, QString &out)
     QString name = row.name;
     name.replace(QLatin1Char('|'), QStringLiteral("\\|"));
     out += QStringLiteral("| %1 | %2 | %3 | %4")
-               .arg(row.number, name, row.unit, row.hasQuantity ? shortest(row.quantity) : QString());
+               .arg(row.number, name, row.unit,
+                   row.hasQuantity ? shortest(row.quantity) : QString());
     for (int s = 0; s < t.sources.size(); ++s) {
         const int i = row.itemIndex.at(s);
         if (i < 0) {
@@ -84,14 +87,16 @@ void renderRow(const Table &t, int r, QString &out)
             continue;
         }
         const Item &item = t.sources.at(s).items.at(i);
-        out += item.hasUnitPrice ? QStringLiteral(" | %1 | %2").arg(an::num(item.unitPrice, 2), an::num(item.value(), 2))
-                                 : QStringLiteral(" | — | —");
+        out += item.hasUnitPrice
+            ? QStringLiteral(" | %1 | %2").arg(an::num(item.unitPrice, 2), an::num(item.value(), 2))
+            : QStringLiteral(" | — | —");
     }
     for (int s = 1; s < t.sources.size(); ++s) {
         double money = 0;
         double pct = 0;
-        out += t.diff(r, s, &money, &pct) ? QStringLiteral(" | %1 | %2").arg(an::num(money, 2), shortest(round1(pct)))
-                                          : QStringLiteral(" |  | ");
+        out += t.diff(r, s, &money, &pct)
+            ? QStringLiteral(" | %1 | %2").arg(an::num(money, 2), shortest(round1(pct)))
+            : QStringLiteral(" |  | ");
     }
     QString mark;
     if (t.isMissing(r))
@@ -119,7 +124,7 @@ bool sourceLine(const QString &line, QPair<QString, QString> *source)
         m = bare.match(line);
     if (!m.hasMatch())
         return false;
-    *source = {m.captured(2), m.captured(1)};
+    *source = { m.captured(2), m.captured(1) };
     return true;
 }
 

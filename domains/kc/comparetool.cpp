@@ -18,7 +18,7 @@ namespace cmp {
 void addToolRows(ToolTable &table)
 {
     table.add({
-        {57, [] { return new CompareTablesTool; }},
+        { 57, [] { return new CompareTablesTool; } },
     });
 }
 
@@ -40,7 +40,8 @@ QString numText(double x)
 
 QJsonObject minimumZero(const char *type, const QString &description = QString())
 {
-    QJsonObject o{{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("minimum"), 0}};
+    QJsonObject o { { QStringLiteral("type"), QLatin1String(type) },
+        { QStringLiteral("minimum"), 0 } };
     if (!description.isEmpty())
         o.insert(QStringLiteral("description"), description);
     return o;
@@ -49,23 +50,25 @@ QJsonObject minimumZero(const char *type, const QString &description = QString()
 QJsonObject sourceSchema()
 {
     return objectSchema({
-        {QStringLiteral("input"), typed("string")},
-        {QStringLiteral("document"),
-         QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
-                     {QStringLiteral("enum"), QJsonArray{QStringLiteral("ksc"), QStringLiteral("ksa")}}}},
-        {QStringLiteral("label"), typed("string")},
+        { QStringLiteral("input"), typed("string") },
+        { QStringLiteral("document"),
+            QJsonObject { { QStringLiteral("type"), QStringLiteral("string") },
+                { QStringLiteral("enum"),
+                    QJsonArray { QStringLiteral("ksc"), QStringLiteral("ksa") } } } },
+        { QStringLiteral("label"), typed("string") },
     });
 }
 
 // The sources the model named, read in order; their reading errors in *errors.
-QList<cmp::Source> readSources(const QJsonArray &given, const ToolContext &context, QStringList *errors)
+QList<cmp::Source> readSources(
+    const QJsonArray &given, const ToolContext &context, QStringList *errors)
 {
     QList<cmp::Source> sources;
     for (const QJsonValue &v : given) {
         const QJsonObject o = v.toObject();
         const QString id = o.contains(QStringLiteral("document"))
-                               ? QStringLiteral("doc:") + o.value(QStringLiteral("document")).toString()
-                               : QStringLiteral("input:") + o.value(QStringLiteral("input")).toString();
+            ? QStringLiteral("doc:") + o.value(QStringLiteral("document")).toString()
+            : QStringLiteral("input:") + o.value(QStringLiteral("input")).toString();
         const QString label = o.value(QStringLiteral("label")).toString().simplified();
         QString error;
         cmp::Source source = cmp::readSource(*context.store, context.orderId, id, label, &error);
@@ -76,7 +79,8 @@ QList<cmp::Source> readSources(const QJsonArray &given, const ToolContext &conte
         if (id.startsWith(QLatin1String("input:"))) {
             const QJsonObject record = context.store->findInput(context.orderId, id.mid(6));
             if (!record.isEmpty())
-                source.id = QStringLiteral("input:") + record.value(QStringLiteral("name")).toString();
+                source.id
+                    = QStringLiteral("input:") + record.value(QStringLiteral("name")).toString();
         }
         sources << source;
     }
@@ -87,12 +91,13 @@ QString totalLine(const cmp::Table &t, int s)
 {
     const cmp::Source &src = t.sources.at(s);
     const double total = src.total();
-    QString line = QStringLiteral("%1. %2 — %3 €").arg(QString::number(s + 1), src.label, kc::money(total));
+    QString line
+        = QStringLiteral("%1. %2 — %3 €").arg(QString::number(s + 1), src.label, kc::money(total));
     const double base = t.sources.at(0).total();
     if (s > 0 && base != 0) {
         line += QStringLiteral(" (%1 %2 % спрямо базата)")
                     .arg(total >= base ? QStringLiteral("+") : QString(),
-                         numText(cmp::round1((total - base) / base * 100)));
+                        numText(cmp::round1((total - base) / base * 100)));
     }
     if (t.prognozna > 0) {
         line += QStringLiteral(" · спрямо прогнозната: %1 %")
@@ -120,7 +125,8 @@ QString deviationText(const cmp::Table &t, const QList<int> &deviating)
     for (qsizetype i = 0; i < std::min<qsizetype>(deviating.size(), kListedDeviations); ++i) {
         const cmp::Row &row = t.rows.at(deviating.at(i));
         text += QStringLiteral("- [%1] %2: %3 %\n")
-                    .arg(row.number, cutName(row.name), numText(cmp::round1(t.maxPct(deviating.at(i)))));
+                    .arg(row.number, cutName(row.name),
+                        numText(cmp::round1(t.maxPct(deviating.at(i)))));
     }
     return text;
 }
@@ -134,14 +140,15 @@ QList<int> deviatingRows(const cmp::Table &t)
             rows << r;
     }
     std::stable_sort(rows.begin(), rows.end(),
-                     [&t](int a, int b) { return std::abs(t.maxPct(a)) > std::abs(t.maxPct(b)); });
+        [&t](int a, int b) { return std::abs(t.maxPct(a)) > std::abs(t.maxPct(b)); });
     return rows;
 }
 
 QString answerText(const cmp::Table &t, int version, const QList<int> &deviating)
 {
-    QString text = QStringLiteral("Сравнителна таблица (версия %1), съпоставка по %2, %3 позиции.\n")
-                       .arg(QString::number(version), t.matchedBy, QString::number(t.rows.size()));
+    QString text
+        = QStringLiteral("Сравнителна таблица (версия %1), съпоставка по %2, %3 позиции.\n")
+              .arg(QString::number(version), t.matchedBy, QString::number(t.rows.size()));
     for (int s = 0; s < t.sources.size(); ++s)
         text += totalLine(t, s);
     text += deviationText(t, deviating);
@@ -149,9 +156,12 @@ QString answerText(const cmp::Table &t, int version, const QList<int> &deviating
     for (int r = 0; r < t.rows.size(); ++r)
         missing += t.isMissing(r) ? 1 : 0;
     if (missing > 0)
-        text += QStringLiteral("\n%1 позиции липсват в поне един източник (вижте колоната „Отклонение“).\n").arg(missing);
-    text += QStringLiteral("\nКажи на потребителя, че може да изтегли таблицата в Excel с бутона под този инструмент "
-                           "(разликите са с формули, отклоненията — оцветени).");
+        text += QStringLiteral(
+            "\n%1 позиции липсват в поне един източник (вижте колоната „Отклонение“).\n")
+                    .arg(missing);
+    text += QStringLiteral(
+        "\nКажи на потребителя, че може да изтегли таблицата в Excel с бутона под този инструмент "
+        "(разликите са с формули, отклоненията — оцветени).");
     return text;
 }
 
@@ -169,15 +179,21 @@ QString CompareTablesTool::sections() const
 
 QString CompareTablesTool::description() const
 {
-    return QStringLiteral(
-        "Сравнителна таблица (документът srv): няколко оферти, варианти или сметки една до друга по еднакви "
-        "позиции и мерни единици — единична цена и стойност по източник, разликата спрямо базата (първия "
-        "източник) в € и %, позициите с отклонение над прага и липсващите позиции. Източник: input — прикачен "
-        "файл (КСС/оферта в Excel или CSV, сметка .zm7) или document — ksc (остойностената КСС на програмата), "
-        "ksa (анализите). Съпоставката е по номер, а ако номерата не съвпадат — по наименование и мярка. "
-        "prognozna — прогнозната стойност на поръчката (отклонението на всеки източник спрямо нея). Ползва се при "
-        "избор на подизпълнител и доставчик, при съпоставка с прогнозната стойност и при разбор на минали "
-        "процедури.");
+    return QStringLiteral("Сравнителна таблица (документът srv): няколко оферти, варианти или "
+                          "сметки една до друга по еднакви "
+                          "позиции и мерни единици — единична цена и стойност по източник, "
+                          "разликата спрямо базата (първия "
+                          "източник) в € и %, позициите с отклонение над прага и липсващите "
+                          "позиции. Източник: input — прикачен "
+                          "файл (КСС/оферта в Excel или CSV, сметка .zm7) или document — ksc "
+                          "(остойностената КСС на програмата), "
+                          "ksa (анализите). Съпоставката е по номер, а ако номерата не съвпадат — "
+                          "по наименование и мярка. "
+                          "prognozna — прогнозната стойност на поръчката (отклонението на всеки "
+                          "източник спрямо нея). Ползва се при "
+                          "избор на подизпълнител и доставчик, при съпоставка с прогнозната "
+                          "стойност и при разбор на минали "
+                          "процедури.");
 }
 
 QJsonObject CompareTablesTool::schema() const
@@ -186,15 +202,18 @@ QJsonObject CompareTablesTool::schema() const
     sources.insert(QStringLiteral("minItems"), 2);
     return objectSchema(
         {
-            {QStringLiteral("sources"), sources},
-            {QStringLiteral("threshold"), minimumZero("number", QStringLiteral("Праг за отклонение, % (15)"))},
-            {QStringLiteral("prognozna"), minimumZero("number", QStringLiteral("Прогнозна стойност без ДДС, €"))},
-            {QStringLiteral("base_version"), minimumZero("integer")},
+            { QStringLiteral("sources"), sources },
+            { QStringLiteral("threshold"),
+                minimumZero("number", QStringLiteral("Праг за отклонение, % (15)")) },
+            { QStringLiteral("prognozna"),
+                minimumZero("number", QStringLiteral("Прогнозна стойност без ДДС, €")) },
+            { QStringLiteral("base_version"), minimumZero("integer") },
         },
-        {QStringLiteral("sources"), QStringLiteral("base_version")});
+        { QStringLiteral("sources"), QStringLiteral("base_version") });
 }
 
-QString CompareTablesTool::writesDocument(const QJsonObject &input, const ToolContext &context) const
+QString CompareTablesTool::writesDocument(
+    const QJsonObject &input, const ToolContext &context) const
 {
     Q_UNUSED(input);
     return context.orderId + QStringLiteral("/srv");
@@ -216,25 +235,29 @@ ToolResult CompareTablesTool::run(const QJsonObject &input, const ToolContext &c
     if (!ordertools::hasOrder(context))
         return ordertools::noOrder();
     QStringList errors;
-    const QList<cmp::Source> sources = readSources(input.value(QStringLiteral("sources")).toArray(), context, &errors);
+    const QList<cmp::Source> sources
+        = readSources(input.value(QStringLiteral("sources")).toArray(), context, &errors);
     if (!errors.isEmpty())
-        return ToolResult::error(QStringLiteral("Нищо не е записано:\n- ") + errors.join(QStringLiteral("\n- ")));
+        return ToolResult::error(
+            QStringLiteral("Нищо не е записано:\n- ") + errors.join(QStringLiteral("\n- ")));
 
     const QJsonValue threshold = input.value(QStringLiteral("threshold"));
     const cmp::Table table = cmp::build(sources, threshold.isDouble() ? threshold.toDouble() : 15,
-                                        input.value(QStringLiteral("prognozna")).toDouble(0));
+        input.value(QStringLiteral("prognozna")).toDouble(0));
     QString error;
-    if (!context.store->write(context.orderId, QStringLiteral("srv"), cmp::render(table), context.by,
-                              QStringLiteral("%1 източника").arg(sources.size()),
-                              input.value(QStringLiteral("base_version")).toInt(0), &error))
+    if (!context.store->write(context.orderId, QStringLiteral("srv"), cmp::render(table),
+            context.by, QStringLiteral("%1 източника").arg(sources.size()),
+            input.value(QStringLiteral("base_version")).toInt(0), &error))
         return ToolResult::error(error);
 
     const QList<int> deviating = deviatingRows(table);
     ToolResult r;
-    r.text = answerText(table, context.store->version(context.orderId, QStringLiteral("srv")), deviating);
+    r.text = answerText(
+        table, context.store->version(context.orderId, QStringLiteral("srv")), deviating);
     r.detail = QStringLiteral("%1 източника · %2 позиции · %3 с отклонение")
                    .arg(QString::number(sources.size()), QString::number(table.rows.size()),
-                        QString::number(deviating.size()));
-    r.ui.insert(QStringLiteral("actions"), QVariantList{QStringLiteral("open-srv"), QStringLiteral("save-srv-xlsx")});
+                       QString::number(deviating.size()));
+    r.ui.insert(QStringLiteral("actions"),
+        QVariantList { QStringLiteral("open-srv"), QStringLiteral("save-srv-xlsx") });
     return r;
 }

@@ -37,11 +37,23 @@ constexpr int kSheet = 0;
 constexpr int kFirstRow = 5;
 
 namespace st {
-const XlsxStyle title = [] { XlsxStyle s = style(true, "", 0, false); s.size = 14; return s; }();
+const XlsxStyle title = [] {
+    XlsxStyle s = style(true, "", 0, false);
+    s.size = 14;
+    return s;
+}();
 const XlsxStyle plain = XlsxStyle();
-const XlsxStyle header = [] { XlsxStyle s = filled(style(true, "", kCentre, true), "D9D9D9"); s.wrap = true; return s; }();
+const XlsxStyle header = [] {
+    XlsxStyle s = filled(style(true, "", kCentre, true), "D9D9D9");
+    s.wrap = true;
+    return s;
+}();
 const XlsxStyle left = style(false, "", kLeft, true);
-const XlsxStyle wrapped = [] { XlsxStyle s = style(false, "", kLeft, true); s.wrap = true; return s; }();
+const XlsxStyle wrapped = [] {
+    XlsxStyle s = style(false, "", kLeft, true);
+    s.wrap = true;
+    return s;
+}();
 const XlsxStyle centred = style(false, "", kCentre, true);
 const XlsxStyle quantity = style(false, "0.00##", kRight, true);
 const XlsxStyle number = style(false, "", kRight, true);
@@ -53,10 +65,22 @@ const XlsxStyle label = style(true, "", kRight, false);
 
 // Columns of source k (0-based here): price, value; of a later source its
 // money and percent differences.
-int priceCol(int k) { return 2 * k + 5; }
-int valueCol(int k) { return 2 * k + 6; }
-int moneyCol(int n, int k) { return 2 * n + 2 * k + 3; }
-int percentCol(int n, int k) { return 2 * n + 2 * k + 4; }
+int priceCol(int k)
+{
+    return 2 * k + 5;
+}
+int valueCol(int k)
+{
+    return 2 * k + 6;
+}
+int moneyCol(int n, int k)
+{
+    return 2 * n + 2 * k + 3;
+}
+int percentCol(int n, int k)
+{
+    return 2 * n + 2 * k + 4;
+}
 
 QString ref(int col, int row)
 {
@@ -74,10 +98,12 @@ void writeHead(XlsxBook &book, const Table &t)
     book.setString(kSheet, 1, 1, QStringLiteral("СРАВНИТЕЛНА ТАБЛИЦА"), st::title);
     QStringList names;
     for (int k = 0; k < n; ++k)
-        names << QStringLiteral("%1. %2%3").arg(QString::number(k + 1), t.sources.at(k).label,
-                                                k == 0 ? QStringLiteral(" (база)") : QString());
+        names << QStringLiteral("%1. %2%3")
+                     .arg(QString::number(k + 1), t.sources.at(k).label,
+                         k == 0 ? QStringLiteral(" (база)") : QString());
     book.setString(kSheet, 2, 1, names.join(QStringLiteral("   ")), st::plain);
-    QStringList heads{QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("м-ка"), QStringLiteral("к-во")};
+    QStringList heads { QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("м-ка"),
+        QStringLiteral("к-во") };
     for (int k = 1; k <= n; ++k)
         heads << QStringLiteral("%1: ед. цена").arg(k) << QStringLiteral("%1: стойност").arg(k);
     for (int k = 2; k <= n; ++k)
@@ -109,10 +135,12 @@ void writeDiffs(XlsxBook &book, const Table &t, int r, int row)
             continue;
         }
         const char *fill = pct >= t.threshold ? "F8CBAD" : pct <= -t.threshold ? "C6EFCE" : "";
-        book.setFormula(kSheet, row, moneyCol(n, k), ref(valueCol(k), row) + QLatin1Char('-') + ref(valueCol(0), row),
-                        money, filled(st::money, fill));
-        book.setFormula(kSheet, row, percentCol(n, k), percentFormula(ref(priceCol(0), row), ref(priceCol(k), row)),
-                        round1(pct), filled(st::percentBold, fill));
+        book.setFormula(kSheet, row, moneyCol(n, k),
+            ref(valueCol(k), row) + QLatin1Char('-') + ref(valueCol(0), row), money,
+            filled(st::money, fill));
+        book.setFormula(kSheet, row, percentCol(n, k),
+            percentFormula(ref(priceCol(0), row), ref(priceCol(k), row)), round1(pct),
+            filled(st::percentBold, fill));
     }
 }
 
@@ -157,25 +185,30 @@ void writeTotals(XlsxBook &book, const Table &t)
     const double base = n > 0 ? t.sources.at(0).total() : 0.0;
     for (int k = 0; k < n; ++k) {
         const QString col = XlsxBook::colName(valueCol(k));
-        book.setFormula(kSheet, total, valueCol(k), QStringLiteral("SUM(%1%2:%1%3)").arg(col).arg(kFirstRow).arg(last),
-                        t.sources.at(k).total(), st::moneyBold);
+        book.setFormula(kSheet, total, valueCol(k),
+            QStringLiteral("SUM(%1%2:%1%3)").arg(col).arg(kFirstRow).arg(last),
+            t.sources.at(k).total(), st::moneyBold);
         if (k == 0)
             continue;
         const double sum = t.sources.at(k).total();
-        book.setFormula(kSheet, total, moneyCol(n, k), ref(valueCol(k), total) + QLatin1Char('-') + ref(valueCol(0), total),
-                        an::round2(sum - base), st::moneyBold);
-        book.setFormula(kSheet, total, percentCol(n, k), percentFormula(ref(valueCol(0), total), ref(valueCol(k), total)),
-                        percentOf(sum, base), st::percentBold);
+        book.setFormula(kSheet, total, moneyCol(n, k),
+            ref(valueCol(k), total) + QLatin1Char('-') + ref(valueCol(0), total),
+            an::round2(sum - base), st::moneyBold);
+        book.setFormula(kSheet, total, percentCol(n, k),
+            percentFormula(ref(valueCol(0), total), ref(valueCol(k), total)), percentOf(sum, base),
+            st::percentBold);
     }
     if (t.prognozna <= 0)
         return;
     const int p = total + 1;
-    book.setString(kSheet, p, 2, QStringLiteral("Прогнозна стойност (отклонение спрямо нея, %)"), st::label);
+    book.setString(
+        kSheet, p, 2, QStringLiteral("Прогнозна стойност (отклонение спрямо нея, %)"), st::label);
     book.setNumber(kSheet, p, 4, t.prognozna, st::moneyBold);
     for (int k = 0; k < n; ++k) {
         const QString col = XlsxBook::colName(valueCol(k));
-        book.setFormula(kSheet, p, valueCol(k), QStringLiteral("ROUND((%1%2-D%3)/D%3*100,1)").arg(col).arg(total).arg(p),
-                        percentOf(t.sources.at(k).total(), t.prognozna), st::percentBold);
+        book.setFormula(kSheet, p, valueCol(k),
+            QStringLiteral("ROUND((%1%2-D%3)/D%3*100,1)").arg(col).arg(total).arg(p),
+            percentOf(t.sources.at(k).total(), t.prognozna), st::percentBold);
     }
 }
 
@@ -205,7 +238,9 @@ an::SaveResult saveComparison(const OrderStore &store, const QString &orderId, c
         result.error = QStringLiteral("Още няма сравнителна таблица.");
         return result;
     }
-    result.path = path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".xlsx");
+    result.path = path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
+        ? path
+        : path + QStringLiteral(".xlsx");
     result.ok = writeXlsx(table, result.path, &result.error);
     if (!result.ok)
         qCWarning(lcKc) << "comparison not saved:" << result.error;

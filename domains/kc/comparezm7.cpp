@@ -18,7 +18,8 @@ bool isFlatRow(const QXmlStreamReader &r)
 {
     if (r.name() == u"FlatRowModel")
         return true;
-    return r.name() == u"RowBase" && r.attributes().value(kXsi, QStringLiteral("type")) == u"FlatRowModel";
+    return r.name() == u"RowBase"
+        && r.attributes().value(kXsi, QStringLiteral("type")) == u"FlatRowModel";
 }
 
 void readNumber(QXmlStreamReader &r, double *value, bool *has)

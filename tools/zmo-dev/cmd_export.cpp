@@ -19,12 +19,14 @@ int devExport(DevContext &ctx)
     const QString &format = ctx.args.at(2);
     const QString &path = ctx.args.at(3);
     if (doc != u"ksa" && doc != u"ksc" && doc != u"srv")
-        return devcmd::fail(QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv.").arg(doc));
+        return devcmd::fail(
+            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv.")
+                .arg(doc));
     if (format != u"xlsx" && (format != u"zm7" || doc == u"srv"))
         return devcmd::fail(usage);
-    const an::SaveResult r = doc == u"srv"   ? cmp::saveComparison(*ctx.store, order, path)
-                             : doc == u"ksc" ? kc::savePriced(*ctx.store, order, path, format)
-                                             : an::saveAnalyses(*ctx.store, order, path, format);
+    const an::SaveResult r = doc == u"srv" ? cmp::saveComparison(*ctx.store, order, path)
+        : doc == u"ksc"                    ? kc::savePriced(*ctx.store, order, path, format)
+                                           : an::saveAnalyses(*ctx.store, order, path, format);
     if (!r.ok)
         return devcmd::fail(r.error);
     devcmd::out(QStringLiteral("path: %1\nnote: %2\n").arg(r.path, r.note));
