@@ -10,6 +10,8 @@
 #include "domains/base/tools.h"
 #include "domains/dg/document.h"
 #include "domains/dg/tool.h"
+#include "domains/kc/compare.h"
+#include "domains/kc/comparetool.h"
 #include "domains/kc/document.h"
 #include "domains/kc/tools.h"
 #include "domains/kol/documents.h"
@@ -55,6 +57,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
     kc::addDocumentKinds,  // ksc
+    cmp::addDocumentKinds, // srv
     dg::addDocumentKinds,  // lkd
     kol::addDocumentKinds, // kol, kola, kold, kolm
     ing::addDocumentTypes, // ing
@@ -95,6 +98,7 @@ ToolTable toolTable()
     folders::addToolRows(table, &saveFileExport);
     an::addToolRows(table);
     kc::addToolRows(table);
+    cmp::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
     tp::addToolRows(table);

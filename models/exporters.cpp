@@ -1,6 +1,7 @@
 #include "models/exporters.h"
 
 #include "domains/an/export.h"
+#include "domains/kc/compare.h"
 #include "domains/kc/export.h"
 #include "orders/orderstore.h"
 
@@ -101,9 +102,18 @@ QVariantMap ResultExporters::saveKsc(const QString &orderId, const QUrl &url, co
     return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), saved.path}, {QStringLiteral("note"), saved.note}};
 }
 
-QVariantMap ResultExporters::saveComparison(const QString &orderId, const QUrl &)
+QVariantMap ResultExporters::saveComparison(const QString &orderId, const QUrl &url)
 {
-    return forOrder(orderId);
+    if (!m_store || !m_store->hasOrder(orderId))
+        return forOrder(orderId);
+    QString error;
+    const QString path = savePath(url, QStringLiteral(".xlsx"), &error);
+    if (path.isEmpty())
+        return errorMap(error);
+    const an::SaveResult saved = cmp::saveComparison(*m_store, orderId, path);
+    if (!saved.ok)
+        return errorMap(saved.error);
+    return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), saved.path}};
 }
 
 QVariantMap ResultExporters::saveSequenceCheck(const QString &orderId, const QUrl &)
