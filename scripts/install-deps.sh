@@ -25,6 +25,7 @@ PKGS=(
   libqt6sql6-sqlite
   libxml2-utils
   unzip
+  qt6-translations-l10n
 )
 
 missing=()
