@@ -1,6 +1,9 @@
 // The file names that the orders model offers to the save dialogs, and the
 // saves reaching their exporters.
+#include "analyses/anexportfixture.h"
+#include "domains/an/book.h"
 #include "domains/kc/priced.h"
+#include "domains/lkg/plan.h"
 #include "fixture.h"
 #include "support/testmain.h"
 
@@ -173,6 +176,57 @@ private Q_SLOTS:
                                  &error),
                  qPrintable(error));
         QCOMPARE(f.model->suggestedKscName(id, format), name);
+    }
+
+    // The Zamrik file of a schedule is the estimate with it only when the
+    // schedule takes its norms from the analyses and the book has some.
+    void scheduleZamrik_data()
+    {
+        QTest::addColumn<bool>("schedule");
+        QTest::addColumn<bool>("fromAnalyses");
+        QTest::addColumn<bool>("analyses");
+        QTest::addColumn<QString>("zmExt");
+        QTest::newRow("no schedule") << false << true << true << "";
+        QTest::newRow("standalone") << true << false << true << "zmgantt";
+        QTest::newRow("on analyses without a book") << true << true << false << "zmgantt";
+        QTest::newRow("on analyses") << true << true << true << "zm7";
+    }
+
+    void scheduleZamrik()
+    {
+        QFETCH(bool, schedule);
+        QFETCH(bool, fromAnalyses);
+        QFETCH(bool, analyses);
+        QFETCH(QString, zmExt);
+        ModelFixture f;
+        const QString id = f.newOrder(QStringLiteral("Склад"));
+        QString error;
+        if (analyses)
+            QVERIFY2(f.store().write(id, QStringLiteral("ksa"), an::render(bookOf(wallBookText())), "тест", "анализи",
+                                     0, &error),
+                     qPrintable(error));
+        if (schedule) {
+            lkg::Plan plan;
+            plan.normsFromAnalyses = fromAnalyses;
+            plan.term = 30;
+            plan.startDate = QDate(2025, 3, 3);
+            // One staff activity over the whole term: a clean schedule.
+            lkg::Row row;
+            row.number = 1;
+            row.description = QStringLiteral("Изкоп");
+            row.start = 1;
+            row.days = 30;
+            row.end = 30;
+            row.itr = true;
+            plan.rows << row;
+            QVERIFY2(f.store().write(id, QStringLiteral("lkg"), lkg::render(plan), "тест", "график", 0, &error),
+                     qPrintable(error));
+        }
+        const QVariantMap view = f.model->schedule(id);
+        QCOMPARE(view.contains("zmExt"), !zmExt.isEmpty());
+        QCOMPARE(view.value("zmExt").toString(), zmExt);
+        QCOMPARE(f.model->suggestedScheduleName(id, "zm"),
+                 QStringLiteral("Линеен график – Склад.") + (zmExt.isEmpty() ? QStringLiteral("zmgantt") : zmExt));
     }
 
     // Every save reaches an exporter: an unknown order is refused by all of
