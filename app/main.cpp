@@ -1,3 +1,4 @@
+#include "app/log.h"
 #include "app/platform.h"
 #include "app/probe.h"
 #include "app/shot.h"
@@ -7,14 +8,17 @@
 #include "models/appsettings.h"
 #include "models/ordersmodel.h"
 #include "models/basemodel.h"
+#include "models/usagestats.h"
 #include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
@@ -42,6 +46,17 @@ probe::Deps probeDeps(QQuickWindow *window)
     return deps;
 }
 
+// Qt's own texts (the standard buttons of dialogs) in Bulgarian, from Qt's
+// translations (qt6-translations-l10n).
+void loadQtTranslation(QGuiApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_bg"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QGuiApplication::installTranslator(translator);
+    else
+        qCWarning(lcApp, "Qt's Bulgarian translation (qtbase_bg) is not installed");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -55,6 +70,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.1.0.19"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    loadQtTranslation(app);
     startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
     QFont font(QStringLiteral("Onest"));
     font.setPixelSize(13);
@@ -72,6 +88,9 @@ int main(int argc, char *argv[])
         ChatEngine *chats = wiring::chatEngine(*wiring::ordersModel()->store());
         QJSEngine::setObjectOwnership(chats, QJSEngine::CppOwnership);
         return chats;
+    };
+    singletons.usage = [](QQmlEngine *) -> QObject * {
+        return wiring::usageStats(wiring::chatEngine(*wiring::ordersModel()->store()));
     };
     nativeqml::registerSingletons(singletons);
     qmlRegisterSingletonType<BaseModel>("ZMOffice", 1, 0, "Base", &BaseModel::create);

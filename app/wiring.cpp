@@ -29,6 +29,7 @@
 #include "folders/registry.h"
 #include "formats/orderreader.h"
 #include "formats/readmpp/readmpptool.h"
+#include "llm/usagelog.h"
 #include "models/appsettings.h"
 #include "models/basemodel.h"
 #include "models/chatengine.h"
@@ -36,6 +37,8 @@
 #include "models/exporters.h"
 #include "models/exportresult.h"
 #include "models/ordersmodel.h"
+#include "models/providersettings.h"
+#include "models/usagestats.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
 
@@ -141,6 +144,26 @@ ChatEngine *chatEngine(OrderStore &store)
     };
     static Engine engine(store);
     return engine.engine;
+}
+
+UsageStats *usageStats(ChatEngine *chats)
+{
+    static UsageStats *stats = [chats] {
+        UsageStats::Names names;
+        names.chatTitle = [chats](const QString &chat) { return chats ? chats->titleOf(chat) : QString(); };
+        names.providerName = [](const QString &provider) {
+            const ProviderSettings *p = AppSettings::instance()->provider(provider);
+            return p ? p->name() : QString();
+        };
+        names.modelName = [](const QString &provider, const QString &model) {
+            const ProviderSettings *p = AppSettings::instance()->provider(provider);
+            return p ? p->findModel(model).name : QString();
+        };
+        auto *made = new UsageStats(UsageLog::instance(), names);
+        QJSEngine::setObjectOwnership(made, QJSEngine::CppOwnership);
+        return made;
+    }();
+    return stats;
 }
 
 } // namespace wiring

@@ -8,6 +8,7 @@
 class ChatEngine;
 class OrderStore;
 class OrdersModel;
+class UsageStats;
 
 namespace wiring {
 
@@ -31,5 +32,10 @@ LlmProvider::Factory providerFactory();
 // (the same store at every call): the tool table, the provider factory and
 // the application settings with their keys. Lives for the whole process.
 ChatEngine *chatEngine(OrderStore &store);
+
+// The program's one token-usage summary (the QML singleton Usage), made on
+// first call over the process's usage log: chats named by the given chat
+// engine, providers and models by the application settings.
+UsageStats *usageStats(ChatEngine *chats);
 
 } // namespace wiring

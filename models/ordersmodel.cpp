@@ -1,5 +1,6 @@
 #include "models/ordersmodel.h"
 
+#include "models/exporters.h"
 #include "models/log.h"
 
 #include <QJsonArray>
@@ -11,6 +12,7 @@ OrdersModel::OrdersModel(OrdersModelDeps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
     , m_store(m_deps.root)
+    , m_exporters(std::make_unique<ResultExporters>(&m_store))
 {
     // The kinds are registered before the signals are connected: the
     // parameters documents that registration creates in orders already on
@@ -23,6 +25,8 @@ OrdersModel::OrdersModel(OrdersModelDeps deps, QObject *parent)
     connect(&m_store, &OrderStore::ordersChanged, this, &OrdersModel::onStoreOrdersChanged);
     connect(&m_store, &OrderStore::orderChanged, this, &OrdersModel::onStoreOrderChanged);
 }
+
+OrdersModel::~OrdersModel() = default;
 
 void OrdersModel::onStoreOrdersChanged()
 {

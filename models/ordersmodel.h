@@ -14,6 +14,9 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+
+class ResultExporters;
 
 namespace folders {
 class Registry;
@@ -42,6 +45,7 @@ public:
     static const QString NoOrder;
 
     explicit OrdersModel(OrdersModelDeps deps, QObject *parent = nullptr);
+    ~OrdersModel() override;
 
     OrderStore *store() { return &m_store; }
     const OrderStore *store() const { return &m_store; }
@@ -83,6 +87,59 @@ public:
     Q_INVOKABLE QVariantMap saveDocx(const QString &orderId, const QUrl &url, bool force);
     Q_INVOKABLE QString exportCheck(const QString &orderId, const QUrl &url);
 
+    // The file names the save dialogs offer: a fixed text and a title cut to
+    // a length, the characters that file systems refuse made blanks, white
+    // space simplified, and the extension of the format.
+    Q_INVOKABLE QString suggestedDocxName(const QString &orderId) const;
+    Q_INVOKABLE QString suggestedTpAnalysisName(const QString &orderId) const;
+    Q_INVOKABLE QString suggestedAnalysesName(const QString &orderId, const QString &format) const;
+    Q_INVOKABLE QString suggestedScheduleName(const QString &orderId, const QString &format) const;
+    Q_INVOKABLE QString suggestedKscName(const QString &orderId, const QString &format) const;
+    Q_INVOKABLE QString suggestedComparisonName(const QString &orderId) const;
+    Q_INVOKABLE QString suggestedSequenceName(const QString &orderId) const;
+    Q_INVOKABLE QString suggestedInvoicesName(const QString &orderId) const;
+    Q_INVOKABLE QString suggestedDistributionName(const QString &orderId) const;
+    Q_INVOKABLE QString suggestedWorkbookName(const QString &orderId, const QString &name) const;
+    Q_INVOKABLE QString suggestedMontageName(const QString &orderId, const QString &name) const;
+    Q_INVOKABLE QString suggestedScanPdfName(const QString &orderId, const QString &name) const;
+    Q_INVOKABLE QString suggestedInquiryName(const QString &orderId, const QString &name,
+                                             const QString &format) const;
+    Q_INVOKABLE QString suggestedQuantitiesName(const QString &orderId,
+                                                const QString &part = QStringLiteral("kol"),
+                                                const QString &format = QStringLiteral("zmq")) const;
+    Q_INVOKABLE QString suggestedActsName(const QString &orderId, const QString &docId = QString(),
+                                          const QString &ext = QString()) const;
+    Q_INVOKABLE QString suggestedDrawingName(const QString &orderId, const QString &name,
+                                             const QString &format) const;
+    // A file name made safe: each of \ / : * ? " < > | a blank, white
+    // space simplified.
+    static QString cleanFileName(const QString &text);
+
+    // The saves of the save dialogs, each to the file the user chose; the
+    // answers of the exporters ("ok", "path", "note" or "error").
+    Q_INVOKABLE QVariantMap saveTpAnalysis(const QString &orderId, const QUrl &url);
+    Q_INVOKABLE QVariantMap saveAnalyses(const QString &orderId, const QUrl &url, const QString &format);
+    Q_INVOKABLE QVariantMap saveSchedule(const QString &orderId, const QUrl &url, const QString &format);
+    Q_INVOKABLE QVariantMap saveKsc(const QString &orderId, const QUrl &url, const QString &format);
+    Q_INVOKABLE QVariantMap saveComparison(const QString &orderId, const QUrl &url);
+    Q_INVOKABLE QVariantMap saveSequenceCheck(const QString &orderId, const QUrl &url);
+    Q_INVOKABLE QVariantMap saveInvoices(const QString &orderId, const QUrl &url);
+    Q_INVOKABLE QVariantMap saveDistribution(const QString &orderId, const QUrl &url);
+    Q_INVOKABLE QVariantMap saveWorkbook(const QString &orderId, const QUrl &url, const QString &name);
+    Q_INVOKABLE QVariantMap saveMontage(const QString &orderId, const QUrl &url, const QString &name);
+    Q_INVOKABLE QVariantMap saveScanPdf(const QString &orderId, const QUrl &url, const QString &name);
+    Q_INVOKABLE QVariantMap saveInquiry(const QString &orderId, const QUrl &url, const QString &name,
+                                        const QString &format);
+    Q_INVOKABLE QVariantMap saveQuantities(const QString &orderId, const QUrl &url,
+                                           const QString &part = QStringLiteral("kol"));
+    Q_INVOKABLE QVariantMap saveEstimate(const QString &orderId, const QUrl &url,
+                                         const QString &part = QStringLiteral("kol"));
+    Q_INVOKABLE QVariantMap saveActs(const QString &orderId, const QUrl &url,
+                                     const QString &docId = QString());
+    Q_INVOKABLE QVariantMap saveActsFile(const QString &orderId, const QUrl &url);
+    Q_INVOKABLE QVariantMap saveDrawing(const QString &orderId, const QUrl &url, const QString &name,
+                                        const QString &format);
+
 public Q_SLOTS:
     // A background search found pictures that a chapter control shows.
     void cardImagesReady();
@@ -98,9 +155,14 @@ private:
     QVariantMap attachOne(const QString &orderId, const QVariant &item);
     QVariantMap documentEntry(const QString &docId, const QJsonObject &docs) const;
     QVariantList paramEntries(const QString &orderId, int *version) const;
+    // "Обект", else "Наименование", else the order's name.
+    QString objectTitle(const QString &orderId) const;
+    // Whether a Zamrik save of the schedule writes the estimate with it.
+    bool scheduleOnAnalyses(const QString &orderId) const;
 
     OrdersModelDeps m_deps;
     OrderStore m_store;
     int m_revision = 0;
     QString m_lastError;
+    std::unique_ptr<ResultExporters> m_exporters;
 };

@@ -94,7 +94,11 @@ QVariantMap OrdersModel::schedule(const QString &orderId, int revision) const
     Q_UNUSED(revision);
     if (!m_store.hasOrder(orderId))
         return {};
-    return {{QStringLiteral("exists"), false}};
+    QVariantMap view{{QStringLiteral("exists"), false}};
+    // The extension of the schedule's Zamrik file, which the save dialog offers.
+    if (m_store.version(orderId, QStringLiteral("lkg")) >= 1)
+        view.insert(QStringLiteral("zmExt"), scheduleOnAnalyses(orderId) ? QStringLiteral("zm7") : QStringLiteral("zmgantt"));
+    return view;
 }
 
 QVariantMap OrdersModel::saveDocx(const QString &orderId, const QUrl &url, bool force)

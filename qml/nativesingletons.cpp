@@ -29,6 +29,7 @@ void registerSingletons(const Singletons &singletons)
     registerOne("Orders", singletons.orders);
     registerOne("Folders", singletons.folders);
     registerOne("Settings", singletons.settings);
+    registerOne("Usage", singletons.usage);
 }
 
 } // namespace nativeqml

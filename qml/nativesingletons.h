@@ -18,6 +18,7 @@ struct Singletons
     Factory orders;   // Orders: the orders model
     Factory folders;  // Folders: the attached-folders model
     Factory settings; // Settings: the application settings
+    Factory usage;    // Usage: the token-usage summary
 };
 
 // Registers each singleton of the module ZMOffice 1.0 under its QML name,

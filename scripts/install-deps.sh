@@ -26,6 +26,7 @@ PKGS=(
   libxml2-utils
   unzip
   qt6-image-formats-plugins
+  qt6-translations-l10n
 )
 
 missing=()

@@ -96,11 +96,12 @@ expect_pixel stored-wide "$work/w.png" 420 400 "#FFFFFF"
 grep -q '^sessW=1000$' "$XDG_CONFIG_HOME/ZM/ZM Office.conf" || fail "stored-wide: the stored width changed"
 rm -f "$XDG_CONFIG_HOME/ZM/ZM Office.conf"
 
-# Steps on the window: the usage view covers the body, never the title bar;
+# Steps on the window: the usage view covers the body (its margin left of
+# the cards), never the title bar;
 # the click is skipped while the hub does not show its object section.
 shoot steps "$work/u.png" ZMO_SHOT_USAGE=7 ZMO_SHOT_CLICK=10,10 ZMO_SHOT_MS=2600
 grep -q "ZMO_SHOT_CLICK: пропуснато — разделът не е „Обект“" "$work/steps.log" || fail "steps: no skip line"
-expect_pixel steps "$work/u.png" 100 400 "#E9EDF3"
+expect_pixel steps "$work/u.png" 10 400 "#E9EDF3"
 expect_pixel steps "$work/u.png" 300 5 "#2B5797"
 
 # A picture that is not PNG: no picture and no quit. The chat step at 800 ms

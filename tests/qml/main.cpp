@@ -6,9 +6,11 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -40,6 +42,10 @@ public slots:
         QFont font(QStringLiteral("Onest"));
         font.setPixelSize(13);
         QGuiApplication::setFont(font);
+        // Qt's own Bulgarian texts, as the program loads them.
+        auto *translator = new QTranslator(qApp);
+        if (translator->load(QStringLiteral("qtbase_bg"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QGuiApplication::installTranslator(translator);
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

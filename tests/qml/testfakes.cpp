@@ -35,7 +35,8 @@ void registerAll(const QString &fakesDir)
     nativeqml::registerSingletons({ fake(fakesDir + QStringLiteral("/FakeChats.qml")),
         fake(fakesDir + QStringLiteral("/FakeOrders.qml")),
         fake(fakesDir + QStringLiteral("/FakeFolders.qml")),
-        fake(fakesDir + QStringLiteral("/FakeSettings.qml")) });
+        fake(fakesDir + QStringLiteral("/FakeSettings.qml")),
+        fake(fakesDir + QStringLiteral("/FakeUsage.qml")) });
 }
 
 } // namespace testfakes

@@ -1,0 +1,283 @@
+// The file names that the save dialogs offer and the saves they call: each
+// save goes to the exporter of its kind, which writes only the file the user
+// chose.
+#include "models/ordersmodel.h"
+
+#include "domains/an/document.h"
+#include "domains/an/export.h"
+#include "domains/kc/document.h"
+#include "domains/lkg/document.h"
+#include "domains/tp/docx/assembly.h"
+#include "models/exporters.h"
+
+namespace {
+
+// The fixed text and the title cut to its first `cut` characters, made
+// safe, then the extension.
+QString fileName(const QString &head, const QString &title, int cut, const QString &extension)
+{
+    return OrdersModel::cleanFileName(head + title.left(cut)) + extension;
+}
+
+// The "# Таблица:" title and whether the "Основа" file is a macro workbook.
+struct WorkbookHead
+{
+    QString title;
+    bool macros = false;
+};
+
+WorkbookHead workbookHead(const QString &text)
+{
+    WorkbookHead head;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("## ")))
+            break; // the sheets begin; the heading keys stand before them
+        if (line.startsWith(QStringLiteral("# Таблица:")))
+            head.title = line.mid(10).simplified();
+        else if (line.startsWith(QStringLiteral("Основа:")))
+            head.macros = line.mid(7).trimmed().endsWith(QLatin1String(".xlsm"), Qt::CaseInsensitive);
+    }
+    return head;
+}
+
+} // namespace
+
+QString OrdersModel::cleanFileName(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = QLatin1Char(' ');
+    }
+    return out.simplified();
+}
+
+QString OrdersModel::objectTitle(const QString &orderId) const
+{
+    return an::exportInfo(m_store, orderId).object;
+}
+
+bool OrdersModel::scheduleOnAnalyses(const QString &orderId) const
+{
+    if (!m_store.hasOrder(orderId))
+        return false;
+    int version = 0;
+    const lkg::Plan plan = lkg::loadPlan(&m_store, orderId, &version);
+    if (version < 1 || !plan.normsFromAnalyses)
+        return false;
+    return !an::loadBook(&m_store, orderId).analyses.isEmpty();
+}
+
+QString OrdersModel::suggestedDocxName(const QString &orderId) const
+{
+    const QString object = m_store.hasOrder(orderId) ? tp::orderCover(&m_store, orderId).obekt : QString();
+    return fileName(QStringLiteral("Техническо предложение – "), object, 80, QStringLiteral(".docx"));
+}
+
+QString OrdersModel::suggestedTpAnalysisName(const QString &orderId) const
+{
+    const QString object = m_store.hasOrder(orderId) ? tp::orderCover(&m_store, orderId).obekt : QString();
+    return fileName(QStringLiteral("Анализ на ТП – "), object, 60, QStringLiteral(".docx"));
+}
+
+QString OrdersModel::suggestedAnalysesName(const QString &orderId, const QString &format) const
+{
+    return fileName(QStringLiteral("КСС с анализи – "), objectTitle(orderId), 70,
+                    format == u"zm7" ? QStringLiteral(".zm7") : QStringLiteral(".xlsx"));
+}
+
+QString OrdersModel::suggestedScheduleName(const QString &orderId, const QString &format) const
+{
+    QString extension = QStringLiteral(".zmgantt");
+    if (format == u"msp")
+        extension = QStringLiteral(".xml");
+    else if (format == u"xlsx")
+        extension = QStringLiteral(".xlsx");
+    else if (format == u"zm" && scheduleOnAnalyses(orderId))
+        extension = QStringLiteral(".zm7");
+    return fileName(QStringLiteral("Линеен график – "), objectTitle(orderId), 70, extension);
+}
+
+QString OrdersModel::suggestedKscName(const QString &orderId, const QString &format) const
+{
+    kc::Priced bill;
+    if (m_store.hasOrder(orderId))
+        bill = kc::loadPriced(&m_store, orderId);
+    const QString head = bill.engineering ? QStringLiteral("Инженерингова сметка") : QStringLiteral("КСС");
+    QString extension = QStringLiteral(".xlsx");
+    if (format == u"zm7")
+        extension = QStringLiteral(".zm7");
+    else if (!bill.engineering && bill.kssFile.endsWith(QLatin1String(".xlsm"), Qt::CaseInsensitive))
+        extension = QStringLiteral(".xlsm");
+    return fileName(head + QStringLiteral(" – "), objectTitle(orderId), 70, extension);
+}
+
+QString OrdersModel::suggestedComparisonName(const QString &orderId) const
+{
+    return fileName(QStringLiteral("Сравнителна таблица – "), objectTitle(orderId), 60, QStringLiteral(".xlsx"));
+}
+
+QString OrdersModel::suggestedSequenceName(const QString &orderId) const
+{
+    return fileName(QStringLiteral("Проверка на графика – "), objectTitle(orderId), 60, QStringLiteral(".xlsx"));
+}
+
+QString OrdersModel::suggestedInvoicesName(const QString &orderId) const
+{
+    return fileName(QStringLiteral("Регистър на фактурите – "), objectTitle(orderId), 60,
+                    QStringLiteral(".xlsx"));
+}
+
+QString OrdersModel::suggestedDistributionName(const QString &orderId) const
+{
+    return fileName(QStringLiteral("Разходи по СМР – "), objectTitle(orderId), 60, QStringLiteral(".xlsx"));
+}
+
+QString OrdersModel::suggestedWorkbookName(const QString &orderId, const QString &name) const
+{
+    const QString docId = QStringLiteral("tablica/") + name;
+    if (!m_store.hasOrder(orderId) || !m_store.documentIds(orderId).contains(docId))
+        return name + QStringLiteral(".xlsx");
+    const WorkbookHead head = workbookHead(m_store.document(orderId, docId));
+    const QString title = head.title.isEmpty() ? name : head.title.left(80);
+    return cleanFileName(title) + (head.macros ? QStringLiteral(".xlsm") : QStringLiteral(".xlsx"));
+}
+
+// The montage, scans and inquiry documents are read by their own kinds; until
+// a kind reads its title, the name stands for it.
+QString OrdersModel::suggestedMontageName(const QString &, const QString &name) const
+{
+    return fileName(QStringLiteral("Сглобка – "), name, 80, QStringLiteral(".pdf"));
+}
+
+QString OrdersModel::suggestedScanPdfName(const QString &, const QString &name) const
+{
+    return fileName(QString(), name, 90, QStringLiteral(".pdf"));
+}
+
+QString OrdersModel::suggestedInquiryName(const QString &, const QString &name, const QString &format) const
+{
+    const bool xlsx = format == u"xlsx";
+    return fileName(xlsx ? QStringLiteral("Бланка за оферта – ") : QStringLiteral("Запитване – "), name, 70,
+                    xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".docx"));
+}
+
+QString OrdersModel::suggestedQuantitiesName(const QString &orderId, const QString &part,
+                                             const QString &format) const
+{
+    const bool xlsx = format == u"xlsx";
+    QString what = QStringLiteral("конструкции");
+    if (part == u"kola")
+        what = QStringLiteral("архитектура");
+    else if (part == u"vik")
+        what = QStringLiteral("външни ВиК мрежи");
+    else if (part == u"kold")
+        what = QStringLiteral("дървени конструкции");
+    else if (part == u"kolm")
+        what = QStringLiteral("метални конструкции");
+    const QString head = xlsx ? QStringLiteral("КС") : QStringLiteral("Количества");
+    return fileName(head + QLatin1Char(' ') + what + QStringLiteral(" – "), objectTitle(orderId), 60,
+                    xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".zmq"));
+}
+
+QString OrdersModel::suggestedActsName(const QString &orderId, const QString &docId, const QString &ext) const
+{
+    const QString head = docId.isEmpty() ? QStringLiteral("Актове") : documentTitle(docId);
+    return fileName(head + QStringLiteral(" – "), objectTitle(orderId), 60,
+                    QLatin1Char('.') + (ext.isEmpty() ? QStringLiteral("docx") : ext));
+}
+
+QString OrdersModel::suggestedDrawingName(const QString &, const QString &name, const QString &format) const
+{
+    // Made safe first, then cut: the drawing's title is the whole name.
+    return cleanFileName(name).left(80) + (format == u"pdf" ? QStringLiteral(".pdf") : QStringLiteral(".detail"));
+}
+
+QVariantMap OrdersModel::saveTpAnalysis(const QString &orderId, const QUrl &url)
+{
+    return m_exporters->saveTpAnalysis(orderId, url);
+}
+
+QVariantMap OrdersModel::saveAnalyses(const QString &orderId, const QUrl &url, const QString &format)
+{
+    return m_exporters->saveAnalyses(orderId, url, format);
+}
+
+QVariantMap OrdersModel::saveSchedule(const QString &orderId, const QUrl &url, const QString &format)
+{
+    return m_exporters->saveSchedule(orderId, url, format);
+}
+
+QVariantMap OrdersModel::saveKsc(const QString &orderId, const QUrl &url, const QString &format)
+{
+    return m_exporters->saveKsc(orderId, url, format);
+}
+
+QVariantMap OrdersModel::saveComparison(const QString &orderId, const QUrl &url)
+{
+    return m_exporters->saveComparison(orderId, url);
+}
+
+QVariantMap OrdersModel::saveSequenceCheck(const QString &orderId, const QUrl &url)
+{
+    return m_exporters->saveSequenceCheck(orderId, url);
+}
+
+QVariantMap OrdersModel::saveInvoices(const QString &orderId, const QUrl &url)
+{
+    return m_exporters->saveInvoices(orderId, url);
+}
+
+QVariantMap OrdersModel::saveDistribution(const QString &orderId, const QUrl &url)
+{
+    return m_exporters->saveDistribution(orderId, url);
+}
+
+QVariantMap OrdersModel::saveWorkbook(const QString &orderId, const QUrl &url, const QString &name)
+{
+    return m_exporters->saveWorkbook(orderId, url, name);
+}
+
+QVariantMap OrdersModel::saveMontage(const QString &orderId, const QUrl &url, const QString &name)
+{
+    return m_exporters->saveMontage(orderId, url, name);
+}
+
+QVariantMap OrdersModel::saveScanPdf(const QString &orderId, const QUrl &url, const QString &name)
+{
+    return m_exporters->saveScanPdf(orderId, url, name);
+}
+
+QVariantMap OrdersModel::saveInquiry(const QString &orderId, const QUrl &url, const QString &name,
+                                     const QString &format)
+{
+    return m_exporters->saveInquiry(orderId, url, name, format);
+}
+
+QVariantMap OrdersModel::saveQuantities(const QString &orderId, const QUrl &url, const QString &part)
+{
+    return m_exporters->saveQuantities(orderId, url, part);
+}
+
+QVariantMap OrdersModel::saveEstimate(const QString &orderId, const QUrl &url, const QString &part)
+{
+    return m_exporters->saveEstimate(orderId, url, part);
+}
+
+QVariantMap OrdersModel::saveActs(const QString &orderId, const QUrl &url, const QString &docId)
+{
+    return m_exporters->saveActs(orderId, url, docId);
+}
+
+QVariantMap OrdersModel::saveActsFile(const QString &orderId, const QUrl &url)
+{
+    return m_exporters->saveActsFile(orderId, url);
+}
+
+QVariantMap OrdersModel::saveDrawing(const QString &orderId, const QUrl &url, const QString &name,
+                                     const QString &format)
+{
+    return m_exporters->saveDrawing(orderId, url, name, format);
+}
