@@ -25,6 +25,7 @@ PKGS=(
   libqt6sql6-sqlite
   libxml2-utils
   unzip
+  tzdata
 )
 
 missing=()
