@@ -58,6 +58,39 @@ def xlsx_parts():
     }
 
 
+def g5xlsx_parts():
+    """A schedule sheet: a header, section titles in the № column, a total
+    row, indents, bold, dates, links and a quantity format."""
+    def t(ref, text, s=0):
+        return f'<c r="{ref}" t="inlineStr" s="{s}"><is><t xml:space="preserve">{text}</t></is></c>'
+    rows = [
+        f'<row r="1">{t("A1", "№")}{t("B1", "Описание")}{t("C1", "Дни")}{t("D1", "Връзки")}'
+        f'{t("E1", "Количество")}{t("F1", "Начало")}{t("G1", "Край")}</row>',
+        f'<row r="2">{t("A2", "2. Земни работи дни 5–12")}</row>',
+        f'<row r="3"><c r="A3"><v>1</v></c>{t("B3", "  Изкоп", 3)}<c r="C3"><v>3</v></c>'
+        f'<c r="E3" s="2"><v>12.5</v></c><c r="F3" s="1"><v>45352.333333333336</v></c>'
+        f'<c r="G3" s="1"><v>45361.708333333336</v></c></row>',
+        f'<row r="4"><c r="A4"><v>2</v></c>{t("B4", "    Насип", 4)}<c r="C4"><v>0</v></c>'
+        f'<c r="D4"><v>1.0</v></c></row>',
+        f'<row r="5">{t("A5", "ОБЩО")}</row>',
+        f'<row r="6"><c r="A6"><v>3</v></c>{t("B6", "Покрив")}{t("D6", "2FS+1; 1НН-2 седмици; x")}</row>',
+    ]
+    styles = ('<numFmts><numFmt numFmtId="164" formatCode="#,##0.00"/></numFmts>'
+              '<fonts><font/><font><b/></font></fonts>'
+              '<cellXfs><xf/><xf numFmtId="22"/><xf numFmtId="164"/><xf fontId="1"/>'
+              '<xf><alignment indent="1"/></xf></cellXfs>')
+    return {
+        "xl/workbook.xml": f'<workbook {S}><workbookPr date1904="false"/><bookViews>'
+                           f'<workbookView activeTab="1"/></bookViews><sheets><sheet name="Празен" r:id="rId2"/>'
+                           f'<sheet name="График" r:id="rId1"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels": '<Relationships><Relationship Id="rId1" Target="/xl/worksheets/sheet1.xml"/>'
+                                      '<Relationship Id="rId2" Target="worksheets/sheet2.xml"/></Relationships>',
+        "xl/styles.xml": f'<styleSheet {S}>{styles}</styleSheet>',
+        "xl/worksheets/sheet1.xml": f'<worksheet {S}><sheetData>{"".join(rows)}</sheetData></worksheet>',
+        "xl/worksheets/sheet2.xml": f'<worksheet {S}><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>',
+    }
+
+
 def main():
     zips = os.path.join(HERE, "seeds", "zip")
     sheets = os.path.join(HERE, "seeds", "xlsx")
@@ -71,6 +104,10 @@ def main():
             f.write(docx_parts()["word/document.xml"].encode())
     package(os.path.join(sheets, "cells.xlsx"), xlsx_parts())
     package(os.path.join(sheets, "deflated.xlsx"), xlsx_parts(), zipfile.ZIP_DEFLATED)
+    schedules = os.path.join(HERE, "seeds", "g5xlsx")
+    os.makedirs(schedules, exist_ok=True)
+    package(os.path.join(schedules, "cells.xlsx"), xlsx_parts())
+    package(os.path.join(schedules, "schedule.xlsx"), g5xlsx_parts())
 
 
 if __name__ == "__main__":

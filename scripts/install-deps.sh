@@ -27,6 +27,7 @@ PKGS=(
   unzip
   qt6-image-formats-plugins
   qt6-translations-l10n
+  tzdata
 )
 
 missing=()
