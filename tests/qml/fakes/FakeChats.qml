@@ -14,6 +14,10 @@ QtObject {
     property string sendAnswer: ""
     property string fixAnswer: ""
     property var skills: []
+    property string phase: ""
+    property string liveTool: ""
+    property string streamThinking: ""
+    property string streamText: ""
     property var calls: []
     property int made: 0
 
@@ -23,6 +27,7 @@ QtObject {
     function reset() {
         sessions = []; transcripts = {}; currentStatus = "idle"; busy = false; pauseRequested = false; busyIds = []
         sendAnswer = ""; fixAnswer = ""; calls = []
+        phase = ""; liveTool = ""; streamThinking = ""; streamText = ""
     }
     function chat(id) { return sessions.find(c => c.id === id) }
     function messages(chatId, revision) { return transcripts[chatId] || [] }
