@@ -123,6 +123,9 @@ if fill:
         # The reply text: its first ink 40 px right of the badge's left edge.
         ink = [x for y in range(by1 + 6, by1 + 60) for x in range(bx, bx + 80) if dark(px(x, y))]
         check(ink and 40 <= min(ink) - bx <= 42, "the text starts %s px in" % (min(ink) - bx if ink else None))
+        print("column %d..%d, bubble to %d, badge at %d %dx%d, text %s px in"
+              % (col_x, col_x + col_w, right + 2, bx, max(row) - bx + 1,
+                 max(col) - min(col) + 1 if col else 0, min(ink) - bx if ink else None))
 
 for f in failures:
     print("FAIL:", f)
