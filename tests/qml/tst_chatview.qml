@@ -273,6 +273,18 @@ Item {
             compare(flick().contentY, data.follows ? lowest() : at)
         }
 
+        // Only messages and texts that arrive after the chat opened rise in.
+        function test_riseIn() {
+            open(make(["user", "text"]))
+            compare(findChild(block(0).item, "userFooter").parent.opacity, 1)
+            compare(findChild(block(1).item, "replyBody").opacity, 1)
+            settle()
+            put("n1", make(["user", "text", "user", "head", "text"]))
+            compare(findChild(block(2).item, "userFooter").parent.opacity, 0)
+            compare(block(3).item.opacity, 1)
+            compare(findChild(block(4).item, "replyBody").opacity, 0)
+        }
+
         function test_toBottom_short() {
             open(make(["user"]))
             view.toBottom()
