@@ -85,47 +85,56 @@ function thinkingTitle(live, secs) {
 
 // Model Markdown made safe to show: no picture is ever loaded (an image
 // becomes a link to its address, which opens only by the link rules) and raw
-// HTML tags show as text, since an HTML tag could also load a picture.
-// Fenced code and code spans stay as written.
+// HTML tags show as text, since a tag or its attributes could also load a
+// picture; only a few formatting tags without attributes (line breaks in
+// tables, sub- and superscripts) stay inside a line. Fenced code stays as
+// written; code spans are guarded like the rest, as telling them apart from
+// text is where a renderer and a guard could disagree.
 function safeMarkdown(text) {
     const lines = String(text === undefined || text === null ? "" : text).split("\n")
     let fence = ""
     for (let n = 0; n < lines.length; ++n) {
-        const m = /^ {0,3}(`{3,}|~{3,})/.exec(lines[n])
-        if (m !== null) {
+        if (fence === "") {
+            fence = fenceOpened(lines[n], n > 0 ? lines[n - 1] : "")
             if (fence === "")
-                fence = m[1]
-            else if (m[1].charAt(0) === fence.charAt(0) && m[1].length >= fence.length)
-                fence = ""
+                lines[n] = guardProse(lines[n])
             continue
         }
-        if (fence === "" && !/^( {4}|\t)/.test(lines[n]))
-            lines[n] = guardLine(lines[n])
+        // Any line that may close the fence closes it.
+        const close = /^ {0,3}(`{3,}|~{3,})/.exec(lines[n])
+        if (close !== null && close[1].charAt(0) === fence.charAt(0) && close[1].length >= fence.length)
+            fence = ""
     }
     return lines.join("\n")
 }
 
-const autolink = /^<(?:[A-Za-z][A-Za-z0-9+.-]{1,31}:[^<>\s]*|[^<>\s@]+@[^<>\s@]+)>/
-
-function guardLine(line) {
-    // Odd pieces of the split are code spans.
-    const pieces = line.split(/(`+[^`]*`+)/)
-    for (let p = 0; p < pieces.length; p += 2)
-        pieces[p] = guardProse(pieces[p])
-    return pieces.join("")
+// The fence that the line surely opens, or "". Only a fence at the line's
+// start counts (an indented one may belong to a list item that ends before
+// it does), not one that could be a table row or a link's address.
+function fenceOpened(line, before) {
+    const open = /^(?:(`{3,})[^`|]*|(~{3,})[^|]*)$/.exec(line)
+    if (open === null || /\]:\s*$/.test(before))
+        return ""
+    return open[1] || open[2]
 }
+
+const autolink = /^<(?:[A-Za-z][A-Za-z0-9+.-]{1,31}:[^<>\s]*|[^<>\s@]+@[^<>\s@]+)>/
+const plainTag = /^<\/?(?:br|b|i|u|s|em|strong|sub|sup|code)\s*\/?>/i
 
 function guardProse(s) {
     let out = ""
     for (let i = 0; i < s.length; ++i) {
         const c = s.charAt(i)
-        if (c === "!" && s.charAt(i + 1) === "[" && (i === 0 || s.charAt(i - 1) !== "\\"))
+        // Also after a backslash: an escaped backslash would leave the image.
+        if (c === "!" && s.charAt(i + 1) === "[")
             continue
         if (c === "<" && /[A-Za-z\/!?]/.test(s.charAt(i + 1))) {
-            const link = autolink.exec(s.slice(i))
-            if (link !== null) {
-                out += link[0]
-                i += link[0].length - 1
+            // A formatting tag opening a line could start an HTML block.
+            const kept = autolink.exec(s.slice(i))
+                         || (s.slice(0, i).trim() !== "" ? plainTag.exec(s.slice(i)) : null)
+            if (kept !== null) {
+                out += kept[0]
+                i += kept[0].length - 1
                 continue
             }
             out += "&lt;"

@@ -214,10 +214,18 @@ Item {
                 { tag: "inline image", text: "виж ![план](https://x.bg/p.png)", out: "виж [план](https://x.bg/p.png)" },
                 { tag: "reference image", text: "![a][r]\n\n[r]: http://x/y.png", out: "[a][r]\n\n[r]: http://x/y.png" },
                 { tag: "html image", text: "<img src=\"http://x/y.png\">", out: "&lt;img src=\"http://x/y.png\">" },
+                { tag: "tag with attributes", text: "<b style=\"background:url(http://x)\">т</b>",
+                  out: "&lt;b style=\"background:url(http://x)\">т</b>" },
+                { tag: "plain tags kept", text: "a<br>b<br/>m<sup>3</sup>", out: "a<br>b<br/>m<sup>3</sup>" },
                 { tag: "autolink kept", text: "<https://x.bg> и <a@b.bg>", out: "<https://x.bg> и <a@b.bg>" },
-                { tag: "code span", text: "`![a](b)` и ![c](d)", out: "`![a](b)` и [c](d)" },
+                { tag: "code span guarded too", text: "`` ![a](b) ` и ![c](d)", out: "`` [a](b) ` и [c](d)" },
                 { tag: "fenced code", text: "```\n![a](b)\n<img>\n```\n![c](d)", out: "```\n![a](b)\n<img>\n```\n[c](d)" },
-                { tag: "escaped bang", text: "\\![a](b) 2 < 3", out: "\\![a](b) 2 < 3" },
+                { tag: "indented fence", text: "- a\n  ```\nб\n![c](d)", out: "- a\n  ```\nб\n[c](d)" },
+                { tag: "fence-like table row", text: "~~~ | a\n![c](d)", out: "~~~ | a\n[c](d)" },
+                { tag: "fence as a link's address", text: "[a]:\n```x\n![c](d)", out: "[a]:\n```x\n[c](d)" },
+                { tag: "tag opening a line", text: "<b>\n\n```\n![c](d)", out: "&lt;b>\n\n```\n![c](d)" },
+                { tag: "indented in a list", text: "- a\n\n    ![b](http://x/c.png)", out: "- a\n\n    [b](http://x/c.png)" },
+                { tag: "after backslashes", text: "\\\\![a](b) 2 < 3", out: "\\\\[a](b) 2 < 3" },
             ]
         }
 
