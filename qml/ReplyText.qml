@@ -16,7 +16,8 @@ Item {
     readonly property bool md: b.md === true
     readonly property string text: b.text === undefined || b.text === null ? "" : String(b.text)
     // Only a text of the reply carries the button; other kinds drawn here do not.
-    readonly property bool last: b.k === "text" && bi >= 0 && T.replyEnds(AppState.blocks, bi, AppState.chatBusy)
+    readonly property bool last: b.k === "text" && bi >= 0
+                                 && T.replyEnds(AppState.blocks, bi, AppState.chatBusy)
 
     implicitHeight: body.height + (copy.visible ? copy.height + 6 : 0)
 
