@@ -37,6 +37,10 @@ TextEdit {
           : "<div style=\"white-space:pre-wrap; line-height:" + _lineHeight + "px\">"
             + esc(source) + "</div>"
 
-    onLinkActivated: link => Qt.openUrlExternally(link)
+    // Only web and mail links open: texts may come from the model.
+    onLinkActivated: link => {
+        if (/^(https?|mailto):/i.test(link))
+            Qt.openUrlExternally(link)
+    }
     Keys.onEscapePressed: deselect()
 }

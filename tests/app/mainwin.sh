@@ -135,8 +135,8 @@ expect_pixel chat-1 "$work/c1.png" 900 200 "#FFFFFF"
 
 # The write-speed probe over a document of the order, then the send probe
 # without a task ends the run.
-doc=$(zmo doc list "$order" | head -1 | cut -f1)
-chat=$(zmo chat list | head -1 | cut -f1)
+doc=$(zmo doc list "$order" | sed -n 1p | cut -f1)
+chat=$(zmo chat list | sed -n 1p | cut -f1)
 status=0
 ZMO_SHOT="$work/p.png" ZMO_SHOT_DATA="$data" ZMO_PERF_WRITES="$order:$doc:3" \
   ZMO_PROBE_SEND="$chat|/nonexistent" timeout 90 "$app" > "$work/probe.log" 2>&1 || status=$?

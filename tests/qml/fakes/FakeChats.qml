@@ -16,6 +16,10 @@ QtObject {
     property var skills: []
     // Flow maps by skill id; a skill without one answers an empty flow.
     property var flows: ({})
+    property string phase: ""
+    property string liveTool: ""
+    property string streamThinking: ""
+    property string streamText: ""
     property var calls: []
     property int made: 0
 
@@ -25,6 +29,7 @@ QtObject {
     function reset() {
         sessions = []; transcripts = {}; currentStatus = "idle"; busy = false; pauseRequested = false; busyIds = []
         sendAnswer = ""; fixAnswer = ""; calls = []
+        phase = ""; liveTool = ""; streamThinking = ""; streamText = ""
     }
     function chat(id) { return sessions.find(c => c.id === id) }
     function messages(chatId, revision) { return transcripts[chatId] || [] }
