@@ -135,11 +135,16 @@ void branchToggle(QQuickWindow *window)
     }
 }
 
-void chartPicture(QQuickWindow *window)
+void chartPicture(QQuickWindow *window, int triesLeft = 20)
 {
     auto *chart = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("skillFlowChart")));
     if (!chart)
         return;
+    // On a busy machine the layout can come later than the step: wait for it.
+    if (chart->property("chartW").toDouble() <= 0 && triesLeft > 0) {
+        QTimer::singleShot(250, window, [window, triesLeft] { chartPicture(window, triesLeft - 1); });
+        return;
+    }
     const QSharedPointer<QQuickItemGrabResult> grab = chart->grabToImage();
     if (!grab)
         return;
@@ -239,7 +244,7 @@ void scheduleFlowSteps(QQuickWindow *window)
             set(findObject(w, QStringLiteral("skillFlowFlick")), "contentY", readInt(env("ZMO_SHOT_Y")));
     });
     if (isSet("ZMO_SHOT_CHART"))
-        at(window, 2600, chartPicture);
+        at(window, 2600, [](QQuickWindow *w) { chartPicture(w); });
 }
 
 // The menus, document views and the pointer.

@@ -65,7 +65,7 @@ PY
 shoot() {
   local name=$1 picture="$out/settings-$1.png" status=0
   rm -f "$picture"
-  env ZMO_SHOT="$picture" ZMO_SHOT_SETTINGS="$2" ZMO_SHOT_MS=6000 timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
+  env ZMO_SHOT="$picture" ZMO_SHOT_SETTINGS="$2" ZMO_SHOT_MS=9000 timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit status $status"; cat "$work/$name.log"; }
   [ -f "$picture" ] || fail "$name: no picture"
   if grep -q "Font not loaded:" "$work/$name.log"; then fail "$name: a font did not load"; fi
