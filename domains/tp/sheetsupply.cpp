@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace tp {
 
 namespace sheetsupply_detail {
@@ -73,7 +75,11 @@ QString indicatorValue(const QString &cell)
 {
     static const QRegularExpression number(QStringLiteral("^-?\\d+(?:\\.\\d+)?(?:[eE][-+]?\\d+)?$"));
     const QString t = cell.trimmed();
-    return number.match(t).hasMatch() ? formatNumber(t.toDouble()) : t;
+    if (!number.match(t).hasMatch())
+        return t;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) ? formatNumber(v) : t;
 }
 
 ScheduleIndicator indicator(const QStringList &cells, const QString &section)
