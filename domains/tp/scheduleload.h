@@ -18,10 +18,12 @@ namespace tp {
 // xml, mpp, mpt, zmgantt, zm7, zm7autosave, zm5, zm4, xlsx, xls, csv.
 [[nodiscard]] bool isScheduleFile(const QString &path);
 
-// Reads an attached schedule file into a schedule; a schedule without tasks
-// when it cannot (the reason then in *error). The readers of the file kinds
-// are not part of the program yet, so no file gives tasks. Either pointer may
-// be null; neither is cleared.
+// Reads an attached schedule file into a schedule: MS Project XML, .mpp and
+// .mpt, Zamrik's .zmgantt, .zm7 and .zm7autosave, and .xlsx, .xls and .csv
+// tables. The suffix chooses the route, the head of an XML file the reader.
+// A schedule without tasks when it cannot (the reason then in *error);
+// *source names the kind of file read ("MS Project XML", "Excel (лист
+// „График“)" …). Either pointer may be null; neither is cleared.
 [[nodiscard]] Schedule readScheduleFile(const QString &path, QString *error = nullptr,
                                         QString *source = nullptr);
 

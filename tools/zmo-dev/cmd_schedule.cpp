@@ -1,6 +1,6 @@
-// zmo-dev schedule read FILE: reads an MS Project XML file or a Zamrik
-// schedule (.zmgantt) or estimate (.zm7, .zm7autosave) and prints the
-// schedule JSON and its notes, or the error.
+// zmo-dev schedule read FILE: reads any schedule file (MS Project XML, .mpp,
+// Zamrik's .zmgantt and .zm7, spreadsheets) and prints the schedule JSON,
+// its notes and the kind of file read, or the error.
 // zmo-dev schedule pictures SCHEDULE.json DIR: draws the schedule's diagrams
 // and the five link-type pictures into DIR as PNG files. It runs as a GUI
 // command, since the pictures need the fonts of a GUI application.
@@ -8,31 +8,22 @@
 
 #include "core/fileio.h"
 #include "domains/tp/g5/shemi.h"
-#include "domains/tp/msprojectxml.h"
 #include "domains/tp/schedulediagrams.h"
 #include "domains/tp/schedulejson.h"
-#include "domains/tp/zm7schedule.h"
+#include "domains/tp/scheduleload.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 
 namespace {
 
 int devScheduleRead(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const bool zamrik = suffix == u"zmgantt" || suffix == u"zm7" || suffix == u"zm7autosave";
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return devcmd::fail(QStringLiteral("Файлът „%1“ не може да се отвори.").arg(path));
-    // One byte over the reader's cap is enough for it to refuse the file.
-    const QByteArray bytes = f.read((zamrik ? tp::kMaxZm7Bytes : tp::kMaxMsProjectXmlBytes) + 1);
     QString error;
-    const tp::Schedule s = zamrik ? tp::parseZm7Schedule(bytes, &error) : tp::parseMsProjectXml(bytes, &error);
-    if (!error.isEmpty())
-        return devcmd::fail(error);
+    QString source;
+    const tp::Schedule s = tp::readScheduleFile(path, &error, &source);
+    if (s.tasks.isEmpty())
+        return devcmd::fail(error.isEmpty() ? QStringLiteral("Графикът няма дейности.") : error);
     devcmd::out(QString::fromUtf8(QJsonDocument(tp::scheduleToJson(s)).toJson(QJsonDocument::Indented)));
     for (const tp::ScheduleNote &n : s.notes) {
         devcmd::out(QStringLiteral("%1 [%2] №%3: %4\n")
@@ -40,6 +31,7 @@ int devScheduleRead(const QString &path)
                         .arg(n.n)
                         .arg(n.text));
     }
+    devcmd::out(QStringLiteral("източник: %1\n").arg(source));
     return 0;
 }
 
