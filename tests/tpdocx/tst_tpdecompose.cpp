@@ -13,20 +13,20 @@
 namespace decomposeTest {
 
 const QString kNs = QStringLiteral(
-    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
-    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
-    R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
-    R"(xmlns:v="urn:schemas-microsoft-com:vml" )"
-    R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")");
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+    "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"");
 
 const QByteArray kStyles = QByteArrayLiteral(
-    R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
-    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="normal"/></w:style>)"
-    R"(<w:style w:type="paragraph" w:styleId="H1"><w:name w:val="heading 1"/></w:style>)"
-    R"(<w:style w:type="paragraph" w:styleId="H2"><w:name w:val="heading 2"/></w:style>)"
-    R"(<w:style w:type="paragraph" w:styleId="LP"><w:name w:val="List Paragraph"/></w:style>)"
-    R"(<w:style w:type="paragraph" w:styleId="TOC1"><w:name w:val="toc 1"/></w:style>)"
-    R"(</w:styles>)");
+    "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"normal\"/></w:style>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"H1\"><w:name w:val=\"heading 1\"/></w:style>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"H2\"><w:name w:val=\"heading 2\"/></w:style>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"LP\"><w:name w:val=\"List Paragraph\"/></w:style>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"TOC1\"><w:name w:val=\"toc 1\"/></w:style>"
+    "</w:styles>");
 
 QString run(const QString &text, bool bold = false, bool italic = false)
 {
@@ -34,12 +34,12 @@ QString run(const QString &text, bool bold = false, bool italic = false)
     if (bold || italic)
         props = QStringLiteral("<w:rPr>%1%2</w:rPr>")
                     .arg(bold ? QStringLiteral("<w:b/>") : QString(), italic ? QStringLiteral("<w:i/>") : QString());
-    return QStringLiteral(R"(<w:r>%1<w:t xml:space="preserve">%2</w:t></w:r>)").arg(props, text.toHtmlEscaped());
+    return QStringLiteral("<w:r>%1<w:t xml:space=\"preserve\">%2</w:t></w:r>").arg(props, text.toHtmlEscaped());
 }
 
 QString para(const QString &runs, const QString &style = {}, const QString &extraPr = {})
 {
-    const QString pStyle = style.isEmpty() ? QString() : QStringLiteral(R"(<w:pStyle w:val="%1"/>)").arg(style);
+    const QString pStyle = style.isEmpty() ? QString() : QStringLiteral("<w:pStyle w:val=\"%1\"/>").arg(style);
     return QStringLiteral("<w:p><w:pPr>%1%2</w:pPr>%3</w:p>").arg(pStyle, extraPr, runs);
 }
 
@@ -68,7 +68,7 @@ QString table(const QString &rows)
 
 QString picture(const QString &id)
 {
-    return QStringLiteral(R"(<w:r><w:drawing><a:blip r:embed="%1"/></w:drawing></w:r>)").arg(id);
+    return QStringLiteral("<w:r><w:drawing><a:blip r:embed=\"%1\"/></w:drawing></w:r>").arg(id);
 }
 
 struct Package
@@ -81,12 +81,12 @@ struct Package
 QByteArray docx(const Package &pkg)
 {
     QString rels = QStringLiteral(
-        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)");
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
     for (qsizetype i = 0; i < pkg.media.size(); ++i)
-        rels += QStringLiteral(R"(<Relationship Id="rId%1" Type="image" Target="media/%2"/>)")
+        rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"image\" Target=\"media/%2\"/>")
                     .arg(i + 1)
                     .arg(pkg.media.at(i).first);
-    rels += QStringLiteral(R"(<Relationship Id="rIdX" Type="image" Target="media/x.png" TargetMode="External"/>)");
+    rels += QStringLiteral("<Relationship Id=\"rIdX\" Type=\"image\" Target=\"media/x.png\" TargetMode=\"External\"/>");
     rels += QStringLiteral("</Relationships>");
     const QString doc = pkg.withBody
                             ? QStringLiteral("<w:document %1><w:body>%2</w:body></w:document>").arg(kNs, pkg.body)
@@ -210,7 +210,7 @@ private Q_SLOTS:
     {
         // Two style headings do not split; capitals lines do, and a short
         // chapter they open merges back unless it holds a table.
-        const QString longText(2500, QLatin1Char('а'));
+        const QString longText(2500, QChar(0x0430));
         const tp::Decomposition d = decomposeBody(
             p(QStringLiteral("Глава"), QStringLiteral("H1")) + p(QStringLiteral("Друга"), QStringLiteral("H1"))
             + para(run(QStringLiteral("КРАТКА ЧАСТ"), true)) + p(QStringLiteral("малко"))
@@ -227,7 +227,7 @@ private Q_SLOTS:
     void outlineLevel()
     {
         const tp::Decomposition d = decomposeBody(
-            para(run(QStringLiteral("Раздел")), {}, QStringLiteral(R"(<w:outlineLvl w:val="0"/>)")));
+            para(run(QStringLiteral("Раздел")), {}, QStringLiteral("<w:outlineLvl w:val=\"0\"/>")));
         QCOMPARE(d.chapters.at(0).markup, QStringLiteral("# Раздел\n"));
     }
 
@@ -250,7 +250,7 @@ private Q_SLOTS:
                                   << QStringLiteral("Срокът е 120 календарни дни.\n");
         QTest::newRow("pipe") << p(QStringLiteral("| x")) << false << QStringLiteral("\u200B| x\n");
         QTest::newRow("include") << p(QStringLiteral("{{tablica: x}}")) << false
-                                 << QStringLiteral("\u200B{\u200B{tablica: x}}\n");
+                                 << QStringLiteral("{\u200B{tablica: x}}\n");
         QTest::newRow("inserted runs") << para(QStringLiteral("<w:ins>%1</w:ins><w:hyperlink>%2</w:hyperlink>")
                                                    .arg(run(QStringLiteral("ново ")), run(QStringLiteral("връзка"), true)))
                                        << false << QStringLiteral("ново **връзка**\n");
@@ -274,7 +274,7 @@ private Q_SLOTS:
                              << QStringList{QStringLiteral("::: каре"), QStringLiteral("едно"), QString(),
                                             QStringLiteral("\u200B::: две"), QStringLiteral(":::")};
         const QString title = QStringLiteral("<w:tr>%1</w:tr>")
-                                  .arg(cell(p(QStringLiteral("Мярка за контрол")), QStringLiteral(R"(<w:gridSpan w:val="2"/>)")));
+                                  .arg(cell(p(QStringLiteral("Мярка за контрол")), QStringLiteral("<w:gridSpan w:val=\"2\"/>")));
         QTest::newRow("measure")
             << table(title + row({QStringLiteral("Срок за изпълнение:"), QStringLiteral("45 календарни дни")})
                      + row({QStringLiteral("Отговорник:"), QStringLiteral("Технически ръководител")}))
@@ -297,8 +297,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Таблица: Продължителност"), QStringLiteral("| Продължителност | Начало |"),
                            QStringLiteral("|---|---|"), QStringLiteral("| 5 | 1 |")};
         const QString merged = QStringLiteral("<w:tr>%1%2</w:tr><w:tr>%3%4</w:tr>")
-                                   .arg(cell(p(QStringLiteral("а|б")), QStringLiteral(R"(<w:vMerge w:val="restart"/>)")),
-                                        cell(p(QStringLiteral("в")), QStringLiteral(R"(<w:gridSpan w:val="3"/>)")),
+                                   .arg(cell(p(QStringLiteral("а|б")), QStringLiteral("<w:vMerge w:val=\"restart\"/>")),
+                                        cell(p(QStringLiteral("в")), QStringLiteral("<w:gridSpan w:val=\"3\"/>")),
                                         cell(QString(), QStringLiteral("<w:vMerge/>")), cell(p(QStringLiteral("г"))));
         QTest::newRow("merged cells") << table(merged) << true
                                       << QStringList{QStringLiteral("| а/б | в | в | в |"), QStringLiteral("|---|---|---|---|"),

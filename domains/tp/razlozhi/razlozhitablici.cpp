@@ -121,13 +121,16 @@ qsizetype headerRowIndex(const Grid &grid)
     return grid.size() - 1;
 }
 
-QString headerKey(const QStringList &header)
+// With `keepHyphens` the hyphens of abbreviations such as "к-во" stay,
+// which the broken-word rule would otherwise take out.
+QString headerKey(const QStringList &header, bool keepHyphens = false)
 {
     static const QRegularExpression broken(QStringLiteral("(?<=[а-яa-z])[\\x{00AD}-]\\s*(?=[а-яa-z])"));
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     QString key = header.join(QLatin1Char(' ')).toCaseFolded();
     key.remove(QChar(0x00AD));
-    key.remove(broken);
+    if (!keepHyphens)
+        key.remove(broken);
     key.replace(spaces, QStringLiteral(" "));
     return key;
 }
@@ -146,7 +149,7 @@ QString noComment(QString text)
     return text.replace(QStringLiteral("--"), QStringLiteral("–"));
 }
 
-void writeSchedule(DecomposeState &s, const Grid &grid, qsizetype header, const QString &key)
+void writeSchedule(DecomposeState &s, const Grid &grid, qsizetype header)
 {
     ++s.scheduleCount;
     QString title;
@@ -158,6 +161,7 @@ void writeSchedule(DecomposeState &s, const Grid &grid, qsizetype header, const 
                       + noComment(grid.at(header).join(QStringLiteral(" | ")).left(150)) + title
                       + QStringLiteral(") – не се пренася: генерира се от НОВИЯ график -->"),
                   0);
+    const QString key = headerKey(grid.at(header), true);
     const bool kss = key.contains(QStringLiteral("к-во")) || key.contains(QStringLiteral("мярка"))
                      || key.contains(QStringLiteral("м-ка"));
     chapterAppend(s,
@@ -233,7 +237,7 @@ void convertTable(DecomposeState &s, int tbl)
     const qsizetype header = headerRowIndex(grid);
     const QString key = headerKey(grid.at(header));
     if (!s.ownProposal && isOldSchedule(key)) {
-        writeSchedule(s, grid, header, key);
+        writeSchedule(s, grid, header);
         return;
     }
     writePipeTable(s, grid, header, key);
