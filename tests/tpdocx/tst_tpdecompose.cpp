@@ -363,6 +363,40 @@ private Q_SLOTS:
         QVERIFY(text.endsWith(QStringLiteral("— не са открити\n")));
         QVERIFY(!text.contains(QStringLiteral("Текстови полета")));
     }
+
+    void chapterCap()
+    {
+        // Chapters past 99 go into chapter 99.
+        QString body;
+        for (int i = 1; i <= 102; ++i)
+            body += p(QStringLiteral("Глава %1").arg(i), QStringLiteral("H1"));
+        const tp::Decomposition d = decomposeBody(body);
+        QCOMPARE(d.chapters.size(), 99);
+        QCOMPARE(d.chapters.last().number, 99);
+        QCOMPARE(d.chapters.last().headings, 4);
+        QVERIFY(d.chapters.last().markup.endsWith(QStringLiteral("# Глава 102\n")));
+    }
+
+    void hostileXml()
+    {
+        // Nesting past the depth cap and a document type declaration end the
+        // reading; what came before is kept.
+        QString deep;
+        for (int i = 0; i < 400; ++i)
+            deep += QStringLiteral("<w:sdt><w:sdtContent>");
+        const tp::Decomposition nested = decomposeBody(p(QStringLiteral("Преди")) + deep + p(QStringLiteral("дълбоко")));
+        QVERIFY(nested.ok);
+        QCOMPARE(nested.chapters.at(0).markup, QStringLiteral("Преди\n"));
+
+        const QByteArray dtd = "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY a \"xxxxxxxx\">]>";
+        ZipWriter zip;
+        zip.add(QStringLiteral("word/document.xml"),
+                dtd + QStringLiteral("<w:document %1><w:body>%2</w:body></w:document>").arg(kNs, p(QStringLiteral("&a;"))).toUtf8());
+        QByteArray bytes;
+        QVERIFY(zip.finish(&bytes));
+        const tp::Decomposition withDtd = decompose(bytes);
+        QCOMPARE(withDtd.error, QStringLiteral("„x.docx“ няма тяло на документа."));
+    }
 };
 
 ZMO_TEST(TestTpDecompose)
