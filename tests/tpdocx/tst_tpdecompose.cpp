@@ -396,6 +396,15 @@ private Q_SLOTS:
         QVERIFY(zip.finish(&bytes));
         const tp::Decomposition withDtd = decompose(bytes);
         QCOMPARE(withDtd.error, QStringLiteral("„x.docx“ няма тяло на документа."));
+
+        // A cell spanning a million columns gives no more than a Word table can hold.
+        const tp::razlozhi::Tree tree = tp::razlozhi::parseXml(
+            QStringLiteral("<w:tbl %1><w:tr>%2</w:tr></w:tbl>")
+                .arg(kNs, cell(p(QStringLiteral("а")), QStringLiteral("<w:gridSpan w:val=\"1000000\"/>")))
+                .toUtf8());
+        const tp::razlozhi::Grid grid = tp::razlozhi::tableCells(tree, tree.at(0).children.first());
+        QCOMPARE(grid.size(), 1);
+        QCOMPARE(grid.first().size(), 64);
     }
 };
 

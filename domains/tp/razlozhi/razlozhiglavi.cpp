@@ -174,7 +174,7 @@ Decomposition decomposeDocx(const QString &path, const DecomposeOptions &options
     Decomposition r;
     r.source = QFileInfo(path).fileName();
     const ZipReader zip(path);
-    if (!zip.isOpen() || zip.directory() != ZipReader::Directory::Ok || zip.entries().isEmpty())
+    if (!zip.isOpen() || zip.directory() != ZipReader::Directory::Ok)
         return failed(r, QStringLiteral("„%1“ не може да се отвори като .docx."));
     const ZipPart main = zip.read(QStringLiteral("word/document.xml"));
     if (!main.found || main.data.isEmpty() || main.cut)

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -30,12 +31,32 @@ int Tree::wChild(int i, QStringView name) const
 
 QString Tree::attr(int i, const QString &ns, const QString &name) const
 {
-    return at(i).attributes.value(ns, name).toString();
+    for (const Attribute &a : at(i).attributes) {
+        if (a.name == name && a.ns == ns)
+            return a.value;
+    }
+    return {};
 }
 
-bool Tree::hasAttr(int i, const QString &ns, const QString &name) const
+QString internedString(QSet<QString> &pool, QStringView text)
 {
-    return at(i).attributes.hasAttribute(ns, name);
+    const auto it = pool.constFind(text.toString());
+    if (it != pool.cend())
+        return *it;
+    return *pool.insert(text.toString());
+}
+
+Node elementNode(const QXmlStreamReader &reader, QSet<QString> &pool)
+{
+    Node n;
+    n.ns = internedString(pool, reader.namespaceUri());
+    n.name = internedString(pool, reader.name());
+    const QXmlStreamAttributes attributes = reader.attributes();
+    n.attributes.reserve(attributes.size());
+    for (const QXmlStreamAttribute &a : attributes)
+        n.attributes.append({internedString(pool, a.namespaceUri()), internedString(pool, a.name()),
+                             a.value().toString()});
+    return n;
 }
 
 Tree parseXml(const QByteArray &bytes)
@@ -44,6 +65,7 @@ Tree parseXml(const QByteArray &bytes)
     tree.nodes.emplace_back();
     QXmlStreamReader reader(bytes);
     std::vector<int> open{0};
+    QSet<QString> pool;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType t = reader.readNext();
         if (t == QXmlStreamReader::Invalid || t == QXmlStreamReader::DTD)
@@ -51,10 +73,7 @@ Tree parseXml(const QByteArray &bytes)
         if (t == QXmlStreamReader::StartElement) {
             if (open.size() > size_t(kMaxDepth) || tree.nodes.size() >= size_t(kMaxNodes))
                 break;
-            Node n;
-            n.ns = reader.namespaceUri().toString();
-            n.name = reader.name().toString();
-            n.attributes = reader.attributes();
+            Node n = elementNode(reader, pool);
             const int index = int(tree.nodes.size());
             tree.nodes.push_back(std::move(n));
             tree.nodes[size_t(open.back())].children.append(index);
@@ -125,10 +144,10 @@ QHash<QString, QString> parseRels(const QByteArray &bytes)
         const Node &n = tree.nodes[i];
         if (n.name != QLatin1String("Relationship"))
             continue;
-        if (n.attributes.value(QString(), QStringLiteral("TargetMode")) == QLatin1String("External"))
+        const int at = int(i);
+        if (tree.attr(at, QString(), QStringLiteral("TargetMode")) == QLatin1String("External"))
             continue;
-        rels.insert(n.attributes.value(QString(), QStringLiteral("Id")).toString(),
-                    n.attributes.value(QString(), QStringLiteral("Target")).toString());
+        rels.insert(tree.attr(at, QString(), QStringLiteral("Id")), tree.attr(at, QString(), QStringLiteral("Target")));
     }
     return rels;
 }

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QStringList>
-#include <QXmlStreamAttributes>
 
 #include <vector>
 
@@ -23,12 +22,21 @@ inline const QString kCheck = QStringLiteral("⟦ПРОВЕРИ⟧ ");
 inline constexpr int kMaxDepth = 256;
 inline constexpr int kMaxNodes = 2'000'000;
 
+struct Attribute
+{
+    QString ns;
+    QString name;
+    QString value;
+};
+
+// Namespace URIs and names are shared copies, so that a large document does
+// not hold one string of each per element.
 struct Node
 {
     QString ns;
     QString name;
     QString text; // character data directly inside, untrimmed
-    QXmlStreamAttributes attributes;
+    QList<Attribute> attributes;
     QList<int> children;
 };
 
@@ -42,7 +50,6 @@ struct Tree
     // First WordprocessingML child of that name, or -1.
     [[nodiscard]] int wChild(int i, QStringView name) const;
     [[nodiscard]] QString attr(int i, const QString &ns, const QString &name) const;
-    [[nodiscard]] bool hasAttr(int i, const QString &ns, const QString &name) const;
 };
 
 [[nodiscard]] Tree parseXml(const QByteArray &bytes);

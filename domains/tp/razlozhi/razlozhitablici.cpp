@@ -10,6 +10,10 @@ namespace tp::razlozhi {
 // placeholder that replaces an old schedule table.
 const QString kStageScript = QStringLiteral("etapni_tablici.py");
 
+// No table of Word is wider than this; a larger span is a damaged or hostile
+// document and must not make the grid huge.
+constexpr int kMaxSpan = 64;
+
 QString cellText(const Tree &tree, int tc)
 {
     static const Styles noStyles;
@@ -39,7 +43,7 @@ Grid tableCells(const Tree &tree, int tbl)
                 continue;
             const int tcPr = tree.wChild(tc, u"tcPr");
             const int gs = tcPr < 0 ? -1 : tree.wChild(tcPr, u"gridSpan");
-            const int span = gs < 0 ? 1 : std::max(1, tree.attr(gs, kW, QStringLiteral("val")).toInt());
+            const int span = gs < 0 ? 1 : std::clamp(tree.attr(gs, kW, QStringLiteral("val")).toInt(), 1, kMaxSpan);
             const int vm = tcPr < 0 ? -1 : tree.wChild(tcPr, u"vMerge");
             const QString vmVal = vm < 0 ? QString() : tree.attr(vm, kW, QStringLiteral("val"));
             const bool continuation = vm >= 0 && (vmVal.isEmpty() || vmVal == QLatin1String("continue"));
