@@ -97,7 +97,7 @@ ToolTable toolTable()
     kc::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
-    tp::addToolRows(table);
+    tp::addToolRows(table, [] { return BaseModel::instance()->index(); });
     lkg::addToolRows(table);
     dg::addToolRows(table);
     mpp::addToolRows(table);
