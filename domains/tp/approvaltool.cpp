@@ -33,8 +33,7 @@ QString approvingOption(bool chapter)
 QString notReady(const OrderStore &store, const QString &orderId, const QString &chapterId)
 {
     const tp::ChapterControl control = tp::chapterControlInOrder(&store, orderId, chapterId, true);
-    const bool thin = control.percent >= 0 && control.percent < 80;
-    if (control.errors == 0 && control.markers == 0 && !thin)
+    if (control.ready())
         return QString();
     return QStringLiteral("Главата-образец още не е готова (%1) — довърши я (check_chapter показва "
                           "какво остава), после поискай одобрение.")

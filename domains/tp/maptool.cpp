@@ -112,9 +112,9 @@ ToolResult report(const tp::Map &map, int version, const QStringList &warnings)
     QMap<QString, int> kinds;
     for (const tp::MapChapter &chapter : map.chapters) {
         r.lines << QStringLiteral("%1 (изискване %2) — %3 теми")
-                       .arg(chapter.title.left(kMaxChapterTitle))
-                       .arg(chapter.requirement)
-                       .arg(chapter.topics.size());
+                       .arg(chapter.title.left(kMaxChapterTitle),
+                            QString::number(chapter.requirement),
+                            QString::number(chapter.topics.size()));
         topics += int(chapter.topics.size());
         for (const tp::MapTopic &topic : chapter.topics)
             for (const tp::MapSource &source : topic.sources)

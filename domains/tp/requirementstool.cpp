@@ -61,8 +61,7 @@ void addVerbatimReport(ToolResult &r, const tp::Requirements &parsed,
     for (const tp::VerbatimHit &hit : hits)
         if (hit.found.isEmpty())
             missing << QStringLiteral("- %1 „%2“ (ред %3)")
-                           .arg(hit.kind, hit.text.left(kMaxQuoted))
-                           .arg(hit.line);
+                           .arg(hit.kind, hit.text.left(kMaxQuoted), QString::number(hit.line));
     const int total = int(hits.size());
     const int found = total - int(missing.size());
     r.text += QStringLiteral("Дословно от входящите документи: %1 от %2.").arg(found).arg(total);
