@@ -104,7 +104,7 @@ ToolTable toolTable()
     cmp::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
-    tp::addToolRows(table);
+    tp::addToolRows(table, [] { return BaseModel::instance()->index(); });
     lkg::addToolRows(table);
     dg::addToolRows(table);
     mpp::addToolRows(table);

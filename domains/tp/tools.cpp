@@ -1,13 +1,32 @@
 #include "domains/tp/tools.h"
 
 #include "agent/tools/tooltable.h"
+#include "domains/base/baseindex.h"
+#include "domains/tp/reqtools.h"
 #include "domains/tp/varianttool.h"
 
 namespace tp {
 
-void addToolRows(ToolTable &table)
+namespace tools_detail {
+
+WriteMapTool::VariantExists variantExists(const std::function<base::BaseIndex *()> &index)
+{
+    if (!index)
+        return {};
+    return [index](qint64 id) {
+        const base::BaseIndex *bound = index();
+        return bound && bound->record(id).has_value();
+    };
+}
+
+} // namespace tools_detail
+
+void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index)
 {
     table.add({
+        {22, [] { return new WriteRequirementsTool; }},
+        {23, [index] { return new WriteMapTool(tools_detail::variantExists(index)); }},
+        {26, [] { return new RequestApprovalTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
     });
 }

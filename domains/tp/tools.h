@@ -1,10 +1,17 @@
 #pragma once
+#include <functional>
 
 class ToolTable;
 
+namespace base {
+class BaseIndex;
+}
+
 namespace tp {
 
-// The proposal's own agent tools at their places in the tool order.
-void addToolRows(ToolTable &table);
+// The proposal's own agent tools at their places in the tool order. `index`
+// gives the technical-solutions index that write_map asks whether a variant
+// exists; without it that check is skipped.
+void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index = {});
 
 } // namespace tp

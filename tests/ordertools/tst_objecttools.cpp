@@ -35,6 +35,8 @@ private Q_SLOTS:
         c.orderId = f.order;
         const QHash<QString, QString> writes{{"update_order_params", f.order + "/params"},
                                              {"write_analyses", f.order + "/ksa"},
+                                             {"write_requirements", f.order + "/tp/iziskvania"},
+                                             {"write_map", f.order + "/tp/karta"},
                                              {"lkg_build", f.order + "/lkg"},
                                              {"lkg_edit", f.order + "/lkg"},
                                              {"price_kss", f.order + "/ksc"},

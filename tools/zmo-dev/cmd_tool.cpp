@@ -1,6 +1,6 @@
-// zmo-dev tool NAME JSON [--order ID] [--chat ID] [--answer TEXT]: runs a
-// registered tool through the real executor and prints what the agent loop
-// would receive. A call that becomes a background job runs to its end in an
+// zmo-dev tool NAME JSON [--order ID] [--chat ID] [--scope JSON] [--answer TEXT]:
+// runs a registered tool through the real executor and prints what the agent
+// loop would receive; --scope gives the call a sub-agent's scope object. A call that becomes a background job runs to its end in an
 // agent loop, the way the chat engine starts it; with --answer a question
 // of the tool is answered through the loop (and the tool's onAnswer).
 #include "devcommand.h"
@@ -138,6 +138,7 @@ ToolResult playInLoop(Tool *real, const ToolResult &first, const llm::ContentBlo
     config.orderId = context.orderId;
     config.store = context.store;
     config.by = context.by;
+    config.scope = context.scope;
     config.providers = [call](const QString &, QObject *parent) { return new ReplayProvider(call, parent); };
     AgentLoop loop(context.chatId, config, &executor, [&replay] { return replay.specs(); },
                    [] { return QStringLiteral("zmo-dev"); }, &locks);
@@ -168,7 +169,7 @@ int toolCommand(DevContext &ctx)
 {
     if (ctx.args.size() < 2) {
         devcmd::err(QStringLiteral("Употреба: zmo-dev --data DIR tool ИМЕ JSON [--order ID] "
-                                   "[--chat ID] [--answer ТЕКСТ]"));
+                                   "[--chat ID] [--scope JSON] [--answer ТЕКСТ]"));
         return 2;
     }
 
@@ -196,6 +197,12 @@ int toolCommand(DevContext &ctx)
     context.orderId = ctx.option(QStringLiteral("order"));
     context.store = ctx.store;
     context.by = QStringLiteral("zmo-dev");
+    if (ctx.hasOption(QStringLiteral("scope"))) {
+        const QJsonDocument scope = QJsonDocument::fromJson(ctx.option(QStringLiteral("scope")).toUtf8());
+        if (!scope.isObject())
+            return devcmd::fail(QStringLiteral("--scope иска JSON обект, напр. '{\"chapter\":\"tp/glava-01\"}'."));
+        context.scope = scope.object();
+    }
 
     ToolResult r = executor.run(call, context);
     const bool job = !r.isError && !r.job.isEmpty();
@@ -209,4 +216,5 @@ int toolCommand(DevContext &ctx)
 
 } // namespace
 
-ZMO_DEV_GUI_COMMAND("tool", "tool NAME JSON [--order ID] [--chat ID] [--answer TEXT]", toolCommand)
+ZMO_DEV_GUI_COMMAND("tool", "tool NAME JSON [--order ID] [--chat ID] [--scope JSON] [--answer TEXT]",
+                    toolCommand)

@@ -1,0 +1,88 @@
+#include "tptoolsbed.h"
+
+#include "app/wiring.h"
+#include "domains/tp/reqtools.h"
+#include "orders/paramsdocument.h"
+
+#include <QJsonValue>
+#include <QTest>
+
+TpToolsBed::TpToolsBed()
+{
+    store = std::make_unique<OrderStore>(root.ordersDir());
+    wiring::wireOrderStore(*store);
+    registry.add(new WriteRequirementsTool);
+    registry.add(new WriteMapTool([](qint64 id) { return id < 1000; }));
+    registry.add(new RequestApprovalTool);
+    executor = std::make_unique<ToolExecutor>(&registry, &locks);
+    order = store->create(QStringLiteral("Тест"));
+}
+
+ToolResult TpToolsBed::run(const QString &tool, const QJsonObject &input,
+                           const QJsonObject &scope) const
+{
+    llm::ContentBlock call;
+    call.kind = llm::ContentBlock::ToolUse;
+    call.toolId = QStringLiteral("t1");
+    call.toolName = tool;
+    call.input = input;
+    ToolContext context;
+    context.chatId = QStringLiteral("c1");
+    context.orderId = order;
+    context.store = store.get();
+    context.by = QStringLiteral("агент");
+    context.scope = scope;
+    const ToolResult r = executor->run(call, context);
+    return r;
+}
+
+QString TpToolsBed::answer(const QString &tool, const QJsonObject &input, const QString &text,
+                           const QString &by) const
+{
+    ToolContext context;
+    context.chatId = QStringLiteral("c1");
+    context.orderId = order;
+    context.store = store.get();
+    context.by = by;
+    return registry.find(tool)->onAnswer(input, text, context);
+}
+
+void TpToolsBed::setParams(const QStringList &lines)
+{
+    QMap<QString, QString> params = ParamsDocument::parse(store->document(order, QStringLiteral("params")));
+    for (const QString &line : lines)
+        params.insert(line.section(QLatin1Char(':'), 0, 0).trimmed(),
+                      line.section(QLatin1Char(':'), 1).trimmed());
+    QString error;
+    QVERIFY2(store->write(order, QStringLiteral("params"), ParamsDocument::render(params),
+                          QStringLiteral("тест"), QString(),
+                          store->version(order, QStringLiteral("params")), &error),
+             qPrintable(error));
+}
+
+void TpToolsBed::writeDoc(const QString &docId, const QString &text)
+{
+    QString error;
+    QVERIFY2(store->writeUnblocked(order, docId, text, QStringLiteral("тест"), QString(),
+                                   store->version(order, docId), &error),
+             qPrintable(error));
+}
+
+void TpToolsBed::attach(const QString &fileName, const QString &text)
+{
+    const QString source = root.writeFile(QStringLiteral("src/") + fileName, text.toUtf8());
+    QString error;
+    const QString id = store->addInput(order, source, &error);
+    QVERIFY2(!id.isEmpty(), qPrintable(error));
+    store->waitForExtractions();
+}
+
+void TpToolsBed::writeOrderFile(const QString &rel, const QByteArray &bytes)
+{
+    root.writeFile(QStringLiteral("orders/%1/%2").arg(order, rel), bytes);
+}
+
+QString TpToolsBed::approver(const QString &docId) const
+{
+    return store->approval(order, docId).value(QStringLiteral("by")).toString();
+}
