@@ -138,6 +138,9 @@ private slots:
         Zadacha pause = opTask(0, QStringLiteral("Зимна пауза"), 15, 30, 1);
         pause.bez_nomer = true;
         g.zadachi << pause;
+        Zadacha lull = opTask(0, QStringLiteral("Технологична почивка"), 16, 18, 2);
+        lull.bez_nomer = true;
+        g.zadachi << lull;
         g.zadachi << opGroup(11, QStringLiteral("Без дни"), std::nullopt, std::nullopt, 4);
         const QStringList parts = tekstOpisanie(g, 4).chopped(1).split(QStringLiteral("\n\n"));
         QVERIFY(parts.contains(QStringLiteral("#### Земни работи")));
@@ -149,6 +152,7 @@ private slots:
         QVERIFY(parts.contains(QStringLiteral("#### Зимна пауза")));
         QVERIFY(parts.contains(QStringLiteral("Разделът обхваща периода от 15-ия до 30-ия ден (16 календарни дни). През него "
                                               "продължава само дейност № 6.")));
+        QVERIFY(parts.contains(QStringLiteral("„Технологична почивка“ – от 16-ия до 18-ия ден (3 дни).")));
         QVERIFY(parts.contains(QStringLiteral("**Без дни**")));
         QVERIFY(!parts.join(QString()).contains(QStringLiteral("Проект")));
     }
