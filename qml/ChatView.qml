@@ -114,13 +114,18 @@ Item {
 
     function toBottom() { flick.contentY = Math.max(0, flick.contentHeight - flick.height) }
 
-    // The component of an item's kind; unknown kinds show as text. The cards
-    // of the other kinds plug in here.
+    // The component of an item's kind; unknown kinds show as text.
     function componentFor(k) {
         switch (k) {
         case "user": return userComp
         case "head": return headComp
         case "thinking": return thinkingComp
+        case "tool": return toolComp
+        case "error": return errorComp
+        case "note": return noteComp
+        case "ask": return askComp
+        case "plan": return planComp
+        case "files": return filesComp
         default: return textComp
         }
     }
@@ -313,6 +318,65 @@ Item {
                         AppState.toggleTool(thinking.itemId)
                 }
             }
+        }
+    }
+    Component {
+        id: toolComp
+        ToolStep {
+            objectName: "toolStep"
+            b: parent ? parent.b : ({})
+            indent: view.indent
+        }
+    }
+    Component {
+        id: errorComp
+        ErrorBlock {
+            objectName: "errorBlock"
+            b: parent ? parent.b : ({})
+            indent: view.indent
+        }
+    }
+    Component {
+        id: noteComp
+        NoteBlock {
+            objectName: "noteBlock"
+            b: parent ? parent.b : ({})
+            indent: view.indent
+        }
+    }
+    Component {
+        id: askComp
+        Item {
+            objectName: "askBlock"
+            readonly property var b: parent ? parent.b : ({})
+            implicitHeight: ask.height
+            AskCard {
+                id: ask
+                b: parent.b
+                indent: view.indent
+            }
+        }
+    }
+    Component {
+        id: planComp
+        Item {
+            objectName: "planBlock"
+            readonly property var b: parent ? parent.b : ({})
+            readonly property int i: parent ? parent.i : -1
+            implicitHeight: plan.height
+            PlanCard {
+                id: plan
+                b: parent.b
+                i: parent.i
+                indent: view.indent
+            }
+        }
+    }
+    Component {
+        id: filesComp
+        FilesBlock {
+            objectName: "filesBlock"
+            b: parent ? parent.b : ({})
         }
     }
     Component {

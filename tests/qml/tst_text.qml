@@ -99,7 +99,7 @@ TestCase {
         i.fill = 1
         compare(i.font.family, "Material Symbols Rounded Filled")
         i.name = "no_such_icon"
-        compare(i.text, "")
+        compare(i.text, Ui.icon("description"))
         compare(i.width, 20)
     }
 
