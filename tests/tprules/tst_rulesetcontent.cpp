@@ -189,6 +189,19 @@ private slots:
         QVERIFY(issuesWith(tp::runCheck(in), QStringLiteral("guarantee-terms")).isEmpty());
     }
 
+    void unsourcedTechnology()
+    {
+        tp::CheckInput in = withChapters({QStringLiteral("# Глава\n\n<!-- Без източник:   технологията\nе по памет -->\n\n"
+                                                         "## Полагане на бордюри\n\n<!-- без източник -->\n")});
+        const QList<tp::CheckIssue> found = issuesWith(tp::runCheck(in), QStringLiteral("no-source"));
+        QCOMPARE(found.size(), 2);
+        QCOMPARE(found.at(0).line, 3);
+        QCOMPARE(found.at(0).message, QStringLiteral("„Глава“ — Без източник: технологията е по памет: написано без "
+                                                     "вариант в базата — прегледайте технологията (числата, нормите, "
+                                                     "последователността)."));
+        QVERIFY(found.at(1).message.startsWith(QStringLiteral("„Полагане на бордюри“ — без източник: ")));
+    }
+
     void foreignNames()
     {
         tp::CheckInput in = withChapters({QStringLiteral("# Глава\n\nТекст.\n\nОбект Сопот и Ив и Карлово Юг; сопот.\n")});
