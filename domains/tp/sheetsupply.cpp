@@ -12,7 +12,7 @@ namespace tp {
 
 namespace sheetsupply_detail {
 
-enum Key { Name, Unit, Quantity, Supplier, OrderDays, DeliveryCount, DeliveryDays, Kss, KeyCount };
+enum Key { Name, Unit, Quantity, Supplier, OrderDays, DeliveryCount, DeliveryDays, KssRef, KeyCount };
 
 int headerKey(const QString &raw)
 {
@@ -34,7 +34,7 @@ int headerKey(const QString &raw)
     if (t.contains(u"на доставка"))
         return DeliveryDays;
     if (t.contains(u"ксс") || t.startsWith(u"позиции"))
-        return Kss;
+        return KssRef;
     return -1;
 }
 
@@ -127,7 +127,7 @@ QList<ScheduleDelivery> parseMaterialSheet(const QList<QStringList> &rows)
         d.orderDays = sheet::intPart(scheduleCellNumber(cellOf(row, keys, OrderDays)));
         d.deliveryCount = sheet::intPart(scheduleCellNumber(cellOf(row, keys, DeliveryCount)));
         d.deliveryDays = cellOf(row, keys, DeliveryDays);
-        d.kss = cellOf(row, keys, Kss);
+        d.kss = cellOf(row, keys, KssRef);
         out.append(d);
     }
     return out;
