@@ -19,7 +19,7 @@ constexpr qsizetype kMaxBoxes = 150;
 constexpr qsizetype kMaxEdges = 400;
 constexpr int kMaxLevels = 40;
 constexpr double kMaxSide = 16384;
-constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+constexpr double kMaxPixels = 64e6;
 
 constexpr double kRowGap = 52;
 constexpr double kLevelGap = 92;
