@@ -25,6 +25,8 @@ bool registerGuiCommand(const char *name, const char *usage, DevCommandFn fn);
 // A subcommand "NAME SUB …": it runs in place of the command NAME when the
 // first argument after NAME is SUB, and receives the arguments after SUB.
 bool registerSubcommand(const char *name, const char *sub, const char *usage, DevCommandFn fn);
+// A subcommand that draws text into pictures: it runs in a GUI application.
+bool registerGuiSubcommand(const char *name, const char *sub, const char *usage, DevCommandFn fn);
 // Output helpers: UTF-8 to stdout / stderr.
 void out(const QString &text);
 void err(const QString &text);
@@ -43,3 +45,6 @@ void wireBase(const DevContext &ctx);
 
 #define ZMO_DEV_SUBCOMMAND(name, sub, usage, fn)                                               \
     static const bool zmoDevCommand_##fn = devcmd::registerSubcommand(name, sub, usage, fn);
+
+#define ZMO_DEV_GUI_SUBCOMMAND(name, sub, usage, fn)                                           \
+    static const bool zmoDevCommand_##fn = devcmd::registerGuiSubcommand(name, sub, usage, fn);

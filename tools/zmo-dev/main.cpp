@@ -45,6 +45,13 @@ bool registerSubcommand(const char *name, const char *sub, const char *usage, De
     return true;
 }
 
+bool registerGuiSubcommand(const char *name, const char *sub, const char *usage, DevCommandFn fn)
+{
+    subcommands().insert(QString::fromUtf8(name) + QLatin1Char(' ') + QString::fromUtf8(sub),
+                         {QString::fromUtf8(usage), std::move(fn), true});
+    return true;
+}
+
 bool registerCommand(const char *name, const char *usage, DevCommandFn fn)
 {
     commands().insert(QString::fromUtf8(name), {QString::fromUtf8(usage), std::move(fn), false});
@@ -117,12 +124,28 @@ static QString commandName(int argc, char **argv)
     return {};
 }
 
+// "NAME SUB" from the first two arguments besides --data DIR.
+static QString subcommandName(int argc, char **argv)
+{
+    QStringList words;
+    for (int i = 1; i < argc && words.size() < 2; ++i) {
+        if (qstrcmp(argv[i], "--data") == 0)
+            ++i;
+        else
+            words << QString::fromLocal8Bit(argv[i]);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 // Commands that draw text into pictures need a GUI application's fonts; they
 // run on the offscreen platform, since zmo-dev shows no window.
 static std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
     const auto it = devcmd::commands().constFind(commandName(argc, argv));
-    if (it == devcmd::commands().cend() || !it->gui)
+    const auto sub = devcmd::subcommands().constFind(subcommandName(argc, argv));
+    const bool gui = (it != devcmd::commands().cend() && it->gui)
+                     || (sub != devcmd::subcommands().cend() && sub->gui);
+    if (!gui)
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
