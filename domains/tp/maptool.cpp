@@ -181,18 +181,7 @@ QString WriteMapTool::description() const
 
 QJsonObject WriteMapTool::schema() const
 {
-    const QJsonObject text{{QStringLiteral("type"), QStringLiteral("string")},
-                           {QStringLiteral("minLength"), 3},
-                           {QStringLiteral("description"), QStringLiteral("Целият karta.md")}};
-    const QJsonObject base{{QStringLiteral("type"), QStringLiteral("integer")},
-                           {QStringLiteral("minimum"), 0}};
-    return QJsonObject{
-        {QStringLiteral("type"), QStringLiteral("object")},
-        {QStringLiteral("properties"),
-         QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("base_version"), base}}},
-        {QStringLiteral("required"),
-         QJsonArray{QStringLiteral("text"), QStringLiteral("base_version")}},
-        {QStringLiteral("additionalProperties"), false}};
+    return tp::textDocumentSchema(QStringLiteral("Целият karta.md"));
 }
 
 QString WriteMapTool::writesDocument(const QJsonObject &input, const ToolContext &context) const

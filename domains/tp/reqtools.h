@@ -7,6 +7,12 @@
 // method and the proposal map, and asks the user to approve the map or the
 // sample chapter.
 
+namespace tp {
+// The input of a tool that writes one whole Markdown document: its text and
+// the version it was read at ("base_version", 0 for a new document).
+QJsonObject textDocumentSchema(const QString &description);
+} // namespace tp
+
 // write_requirements: writes "tp/iziskvania" and reports how much of it is
 // word for word in the order's inputs.
 class WriteRequirementsTool : public Tool

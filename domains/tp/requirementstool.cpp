@@ -1,5 +1,6 @@
 #include "domains/tp/reqtools.h"
 
+#include "agent/tools/jsonschema.h"
 #include "domains/tp/ordertexts.h"
 #include "domains/tp/proposalmodes.h"
 #include "domains/tp/reqcheck.h"
@@ -101,20 +102,20 @@ QString WriteRequirementsTool::description() const
         "входящите документи.");
 }
 
+QJsonObject tp::textDocumentSchema(const QString &description)
+{
+    QJsonObject text = JsonSchema::typed("string");
+    text.insert(QStringLiteral("minLength"), 3);
+    text.insert(QStringLiteral("description"), description);
+    QJsonObject base = JsonSchema::typed("integer");
+    base.insert(QStringLiteral("minimum"), 0);
+    return JsonSchema::objectSchema({{QStringLiteral("text"), text}, {QStringLiteral("base_version"), base}},
+                                    {QStringLiteral("text"), QStringLiteral("base_version")});
+}
+
 QJsonObject WriteRequirementsTool::schema() const
 {
-    const QJsonObject text{{QStringLiteral("type"), QStringLiteral("string")},
-                           {QStringLiteral("minLength"), 3},
-                           {QStringLiteral("description"), QStringLiteral("Целият iziskvania.md")}};
-    const QJsonObject base{{QStringLiteral("type"), QStringLiteral("integer")},
-                           {QStringLiteral("minimum"), 0}};
-    return QJsonObject{
-        {QStringLiteral("type"), QStringLiteral("object")},
-        {QStringLiteral("properties"),
-         QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("base_version"), base}}},
-        {QStringLiteral("required"),
-         QJsonArray{QStringLiteral("text"), QStringLiteral("base_version")}},
-        {QStringLiteral("additionalProperties"), false}};
+    return tp::textDocumentSchema(QStringLiteral("Целият iziskvania.md"));
 }
 
 QString WriteRequirementsTool::writesDocument(const QJsonObject &input,

@@ -1,24 +1,10 @@
 #pragma once
+#include "tests/support/filler.h"
 #include "domains/tp/chapters.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// Text of exactly n characters: words of letters and single blanks ending in
-// a full stop, so that it is no lead label and no check's pattern sees
-// anything in it.
-inline QString filler(int n)
-{
-    static const QString words = QStringLiteral("изкоп на траншея в участъка край пътя ");
-    QString s;
-    while (s.size() < n)
-        s += words;
-    s.truncate(n);
-    if (n > 0)
-        s[n - 1] = QLatin1Char('.');
-    return s;
-}
 
 // A chapter "# Глава" (line 1) whose body starts on line 3.
 inline tp::Chapter chapterOf(const QString &body)

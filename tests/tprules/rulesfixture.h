@@ -1,22 +1,9 @@
 #pragma once
+#include "tests/support/filler.h"
 #include "domains/tp/ruleset.h"
 
 #include <QString>
 #include <QStringList>
-
-// Text of exactly n characters of plain words ending in a full stop, with no
-// digits, colons or words that any rule looks for.
-inline QString plainText(int n)
-{
-    static const QString words = QStringLiteral("изкоп на траншея в участъка край пътя ");
-    QString s;
-    while (s.size() < n)
-        s += words;
-    s.truncate(n);
-    if (n > 0)
-        s[n - 1] = QLatin1Char('.');
-    return s;
-}
 
 inline tp::ScheduleTask task(int n, const QString &name, double quantity = 0, const QString &unit = QString())
 {

@@ -138,8 +138,8 @@ private slots:
         QFETCH(int, chars);
         QFETCH(QString, message);
         tp::CheckInput in = quietInput();
-        in.chapters << chapter(1, plainText(chars) + QLatin1Char('\n'));
-        in.osnova << tp::ChapterEntry{QStringLiteral("tp/osnova-01"), plainText(10000) + QLatin1Char('\n'), 0, 0, {}};
+        in.chapters << chapter(1, filler(chars) + QLatin1Char('\n'));
+        in.osnova << tp::ChapterEntry{QStringLiteral("tp/osnova-01"), filler(10000) + QLatin1Char('\n'), 0, 0, {}};
         const tp::CheckReport report = tp::runCheck(in);
         QCOMPARE(report.chars, chars);
         QCOMPARE(report.osnovaChars, 10000);
@@ -162,7 +162,7 @@ private slots:
         QFETCH(int, chars);
         QFETCH(bool, warned);
         tp::CheckInput in = quietInput();
-        in.chapters << chapter(1, plainText(chars) + QLatin1Char('\n'));
+        in.chapters << chapter(1, filler(chars) + QLatin1Char('\n'));
         in.chapters.first().mapChars = 3000;
         const QList<tp::CheckIssue> found = issuesWith(tp::runCheck(in), QStringLiteral("chapter-volume-map"));
         QCOMPARE(found.size(), warned ? 1 : 0);
@@ -175,7 +175,7 @@ private slots:
         const QString heading = QStringLiteral("## Организация на строителната площадка\n\n");
         const int headingChars = tp::parseChapter(heading, 1).chars;
         tp::CheckInput in = quietInput();
-        in.chapters << chapter(1, QStringLiteral("# Глава\n\n") + heading + plainText(2099 - headingChars)
+        in.chapters << chapter(1, QStringLiteral("# Глава\n\n") + heading + filler(2099 - headingChars)
                                       + QStringLiteral("\n"));
         tp::MapTopicVolume topic{QStringLiteral("Организация на строителната площадка"), 3000,
                                  QStringLiteral("основа 1.1"), false};
@@ -231,7 +231,7 @@ private slots:
     {
         QString shared;
         for (int i = 0; i < 3; ++i)
-            shared += QStringLiteral("Абзац %1 ").arg(i) + plainText(160) + QStringLiteral("\n\n");
+            shared += QStringLiteral("Абзац %1 ").arg(i) + filler(160) + QStringLiteral("\n\n");
         tp::CheckInput in = quietInput();
         in.chapters << chapter(2, QStringLiteral("# Втора\n\n## Подготовка\n\n") + shared
                                       + QStringLiteral("## Позиция 4 – Изкоп\n\n") + shared)

@@ -156,7 +156,7 @@ private slots:
         QFETCH(QString, hint);
         const QString head = QStringLiteral("# ") + heading + QStringLiteral("\n\n");
         const int headChars = tp::parseChapter(head, 1).chars;
-        tp::CheckInput in = withChapters({head + plainText(chars - headChars) + QLatin1Char('\n')});
+        tp::CheckInput in = withChapters({head + filler(chars - headChars) + QLatin1Char('\n')});
         const QList<tp::CheckIssue> found = issuesWith(tp::runCheck(in), QStringLiteral("declaration-thin"));
         QCOMPARE(found.size(), hint.isEmpty() ? 0 : 1);
         if (!hint.isEmpty())
