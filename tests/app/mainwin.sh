@@ -16,36 +16,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # pixel PICTURE X Y: the colour there as #RRGGBB.
 pixel() {
   /usr/bin/python3 - "$@" <<'EOF'
-import struct, sys, zlib
+import sys
+from pngpixels import load
 path, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-data = open(path, "rb").read()
-pos, idat, width = 8, b"", 0
-while pos < len(data):
-    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    chunk = data[pos + 8:pos + 8 + n]
-    if kind == b"IHDR":
-        width, height, depth, ctype = struct.unpack(">IIBB", chunk[:10])
-        bpp = {2: 3, 6: 4}[ctype]
-    elif kind == b"IDAT":
-        idat += chunk
-    pos += 12 + n
-raw = zlib.decompress(idat)
-stride = width * bpp
-rows, prev = [], bytearray(stride)
-for r in range(y + 1):
-    f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    prev = line
-print("#%02X%02X%02X" % tuple(prev[x * bpp:x * bpp + 3]))
+print(load(path, y + 1)[2](x, y))
 EOF
 }
 

@@ -22,36 +22,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # near PICTURE X Y COLOUR: the pixel there is within 3 of #RRGGBB per channel.
 near() {
   /usr/bin/python3 - "$@" <<'PY'
-import struct, sys, zlib
+import sys
+from pngpixels import load
 path, x, y, want = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-data = open(path, "rb").read()
-pos, idat = 8, b""
-while pos < len(data):
-    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    chunk = data[pos + 8:pos + 8 + n]
-    if kind == b"IHDR":
-        width, height, depth, ctype = struct.unpack(">IIBB", chunk[:10])
-        bpp = {2: 3, 6: 4}[ctype]
-    elif kind == b"IDAT":
-        idat += chunk
-    pos += 12 + n
-raw = zlib.decompress(idat)
-stride = width * bpp
-prev = bytearray(stride)
-for r in range(y + 1):
-    f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    prev = line
-got = tuple(prev[x * bpp:x * bpp + 3])
+got = tuple(int(load(path, y + 1)[2](x, y)[i:i + 2], 16) for i in (1, 3, 5))
 exp = tuple(int(want[i:i + 2], 16) for i in (1, 3, 5))
 if any(abs(g - e) > 3 for g, e in zip(got, exp)):
     print("#%02X%02X%02X" % got)

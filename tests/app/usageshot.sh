@@ -47,38 +47,10 @@ if grep -q "Font not loaded:" "$work/usage.log"; then fail "a font did not load"
 # the chart (many pixels of every series colour).
 if [ -f "$picture" ]; then
   /usr/bin/python3 - "$picture" <<'PY' || failures=$((failures + 1))
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-pos, idat = 8, b""
-while pos < len(data):
-    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    chunk = data[pos + 8:pos + 8 + n]
-    if kind == b"IHDR":
-        width, height, depth, ctype = struct.unpack(">IIBB", chunk[:10])
-        bpp = {2: 3, 6: 4}[ctype]
-    elif kind == b"IDAT":
-        idat += chunk
-    pos += 12 + n
-raw = zlib.decompress(idat)
-stride = width * bpp
-rows, prev = [], bytearray(stride)
-for r in range(height):
-    f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(bytes(line))
-    prev = line
+import sys
+from pngpixels import load
 
-def px(x, y):
-    return "#%02X%02X%02X" % tuple(rows[y][x * bpp:x * bpp + 3])
+width, height, px = load(sys.argv[1])
 
 def count(colour, y0, y1):
     return sum(1 for y in range(y0, y1) for x in range(width) if px(x, y) == colour)

@@ -1,7 +1,10 @@
 # Sourced by test scripts: starts a virtual X server with OpenGL (Mesa) of the
 # given screen size, points Qt at it, and keeps the run off the home folder.
-# Sets $work (a temporary folder removed at exit). Usage: start_xvfb 1280x800x24
+# Sets $work (a temporary folder removed at exit) and lets the scripts'
+# Python import the helpers of this folder. Usage: start_xvfb 1280x800x24
 work=$(mktemp -d)
+# The pixel checks import pngpixels.py from this folder.
+export PYTHONPATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 xvfb_pid=
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
