@@ -75,7 +75,7 @@ struct Table
 };
 
 // What the text form gives back.
-struct Spec
+struct Setup
 {
     QList<QPair<QString, QString>> sources; // id and label, in text order
     double threshold = 15;
@@ -95,7 +95,7 @@ struct Spec
 // brackets, so that every source line reads back as written.
 [[nodiscard]] QString render(const Table &table);
 // Reads back the source lines, the threshold and the forecast; never fails.
-[[nodiscard]] Spec parseSpec(const QString &text);
+[[nodiscard]] Setup parseSetup(const QString &text);
 
 // The document kind "srv" ("Сравнителна таблица"): a text is stored only
 // when it names at least two sources.

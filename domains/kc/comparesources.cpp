@@ -169,15 +169,15 @@ Table loadTable(
         *version = current;
     if (current <= 0)
         return Table();
-    const Spec spec = parseSpec(text);
+    const Setup setup = parseSetup(text);
     QList<Source> sources;
-    for (const auto &[id, label] : spec.sources) {
+    for (const auto &[id, label] : setup.sources) {
         QString error;
         sources << readSource(store, orderId, id, label, &error);
         if (!error.isEmpty() && warnings)
             *warnings << error;
     }
-    return build(sources, spec.threshold, spec.prognozna);
+    return build(sources, setup.threshold, setup.prognozna);
 }
 
 } // namespace cmp

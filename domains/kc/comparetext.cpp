@@ -19,7 +19,7 @@ QString shortest(double x)
     return an::num(x, -1);
 }
 
-// A label on one line without square brackets: parseSpec finds the id at
+// A label on one line without square brackets: parseSetup finds the id at
 // the first " [" of the line.
 QString lineLabel(const QString &label)
 {
@@ -140,23 +140,23 @@ QString render(const Table &table)
     return out;
 }
 
-Spec parseSpec(const QString &text)
+Setup parseSetup(const QString &text)
 {
-    Spec spec;
+    Setup setup;
     for (const QString &raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         QPair<QString, QString> source;
         double v = 0;
         if (sourceLine(line, &source))
-            spec.sources << source;
+            setup.sources << source;
         else if (line.startsWith(QStringLiteral("Праг за отклонение")) && lineNumber(line, &v))
-            spec.threshold = v;
+            setup.threshold = v;
         else if (line.startsWith(QStringLiteral("Прогнозна стойност")) && lineNumber(line, &v))
-            spec.prognozna = v;
+            setup.prognozna = v;
         else if (line.startsWith(QStringLiteral("## Позиции")))
             break;
     }
-    return spec;
+    return setup;
 }
 
 QString ComparisonDocument::fileName(const QString &docId) const
@@ -167,7 +167,7 @@ QString ComparisonDocument::fileName(const QString &docId) const
 
 bool ComparisonDocument::validate(const QString &text, QStringList *messages) const
 {
-    if (parseSpec(text).sources.size() >= 2)
+    if (parseSetup(text).sources.size() >= 2)
         return true;
     if (messages)
         *messages << QStringLiteral("Сравнението има нужда от поне два източника.");

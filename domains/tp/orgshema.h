@@ -20,6 +20,6 @@ namespace tp {
 // The scheme drawn into an RGB32 picture; a null picture with `error` set
 // (when given) for a description without boxes, with a connection to an
 // unknown box, or too large to draw. Painting needs a QGuiApplication.
-[[nodiscard]] QImage narisuvaiShema(const QJsonObject &spec, QString *error = nullptr);
+[[nodiscard]] QImage narisuvaiShema(const QJsonObject &scheme, QString *error = nullptr);
 
 } // namespace tp

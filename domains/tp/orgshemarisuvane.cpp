@@ -152,12 +152,12 @@ bool nonKoord(const Edge &e)
 
 // Boxes, connections and groups from the description; false with `error`
 // set when there is no box, too many, or a connection names no box.
-bool readScheme(const QJsonObject &spec, Scheme &s, QString &error)
+bool readScheme(const QJsonObject &scheme, Scheme &s, QString &error)
 {
-    s.title = spec.value(QStringLiteral("title")).toString();
-    s.legenda = spec.value(QStringLiteral("legenda")).toBool(true);
-    const QJsonArray nodes = spec.value(QStringLiteral("nodes")).toArray();
-    const QJsonArray edges = spec.value(QStringLiteral("edges")).toArray();
+    s.title = scheme.value(QStringLiteral("title")).toString();
+    s.legenda = scheme.value(QStringLiteral("legenda")).toBool(true);
+    const QJsonArray nodes = scheme.value(QStringLiteral("nodes")).toArray();
+    const QJsonArray edges = scheme.value(QStringLiteral("edges")).toArray();
     if (nodes.isEmpty()) {
         error = QStringLiteral("Схемата няма кутийки (nodes).");
         return false;
@@ -192,7 +192,7 @@ bool readScheme(const QJsonObject &spec, Scheme &s, QString &error)
             o.value(QStringLiteral("label")).toString(),
             o.value(QStringLiteral("dir")).toString() };
     }
-    for (const QJsonValue &group : spec.value(QStringLiteral("same_rank")).toArray()) {
+    for (const QJsonValue &group : scheme.value(QStringLiteral("same_rank")).toArray()) {
         QList<int> indices;
         for (const QJsonValue &id : group.toArray()) {
             const int i = boxIndex(s, id.toString());
@@ -201,7 +201,7 @@ bool readScheme(const QJsonObject &spec, Scheme &s, QString &error)
         }
         s.sameRank << indices;
     }
-    for (const QJsonValue &column : spec.value(QStringLiteral("columns")).toArray()) {
+    for (const QJsonValue &column : scheme.value(QStringLiteral("columns")).toArray()) {
         QStringList ids;
         for (const QJsonValue &id : column.toArray())
             ids << id.toString();
@@ -581,7 +581,7 @@ QImage paint(const Scheme &s)
 
 } // namespace orgshemarisuvane_detail
 
-QImage narisuvaiShema(const QJsonObject &spec, QString *error)
+QImage narisuvaiShema(const QJsonObject &scheme, QString *error)
 {
     using namespace orgshemarisuvane_detail;
     Scheme s;
@@ -591,7 +591,7 @@ QImage narisuvaiShema(const QJsonObject &spec, QString *error)
             *error = text;
         return QImage();
     };
-    if (!readScheme(spec, s, problem))
+    if (!readScheme(scheme, s, problem))
         return fail(problem);
     settleLevels(s);
     const int levels = greatestLevel(s) + 1;

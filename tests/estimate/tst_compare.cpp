@@ -289,27 +289,27 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QString, labelRead);
         const cmp::Table t = cmp::build({cmp::Source{id, label, {numbered(1)}}, cmp::Source{"doc:ksa", "Б", {}}}, 7.5, 1234.5);
-        const cmp::Spec spec = cmp::parseSpec(cmp::render(t));
-        QCOMPARE(spec.sources.size(), 2);
-        QCOMPARE(spec.sources.at(0).first, id);
-        QCOMPARE(spec.sources.at(0).second, labelRead);
-        QCOMPARE(spec.sources.at(1), (QPair<QString, QString>{"doc:ksa", "Б"}));
-        QCOMPARE(spec.threshold, 7.5);
-        QCOMPARE(spec.prognozna, 1234.5);
+        const cmp::Setup setup = cmp::parseSetup(cmp::render(t));
+        QCOMPARE(setup.sources.size(), 2);
+        QCOMPARE(setup.sources.at(0).first, id);
+        QCOMPARE(setup.sources.at(0).second, labelRead);
+        QCOMPARE(setup.sources.at(1), (QPair<QString, QString>{"doc:ksa", "Б"}));
+        QCOMPARE(setup.threshold, 7.5);
+        QCOMPARE(setup.prognozna, 1234.5);
     }
 
-    // What parseSpec reads and skips, and the document kind's check.
+    // What parseSetup reads and skips, and the document kind's check.
     void specAndValidation()
     {
         const QString text = QStringLiteral("Праг за отклонение, %: 0\nПрогнозна стойност, €: \n"
                                             "  1. А [doc:ksc] — 1 позиции\n2. Б [input:x]\n"
                                             "## Позиции\n3. В [doc:ksa] — 1 позиции\nПраг за отклонение, %: 9\n");
-        const cmp::Spec spec = cmp::parseSpec(text);
-        QCOMPARE(spec.sources.size(), 2);
-        QCOMPARE(spec.sources.at(1), (QPair<QString, QString>{"input:x", "Б"}));
-        QCOMPARE(spec.threshold, 0.0);
-        QCOMPARE(spec.prognozna, 0.0);
-        QCOMPARE(cmp::build({}, spec.threshold, 0).threshold, 15.0);
+        const cmp::Setup setup = cmp::parseSetup(text);
+        QCOMPARE(setup.sources.size(), 2);
+        QCOMPARE(setup.sources.at(1), (QPair<QString, QString>{"input:x", "Б"}));
+        QCOMPARE(setup.threshold, 0.0);
+        QCOMPARE(setup.prognozna, 0.0);
+        QCOMPARE(cmp::build({}, setup.threshold, 0).threshold, 15.0);
 
         cmp::ComparisonDocument kind;
         QStringList messages;
@@ -404,10 +404,10 @@ private Q_SLOTS:
                      "1. Фирма А — 8 205,00 € · спрямо прогнозната: -18 %\n"
                      "2. oferta-a.csv — 8 205,00 € (+ 0 % спрямо базата) · спрямо прогнозната: -18 %\n\nКажи")),
                  qPrintable(r.text));
-        const cmp::Spec spec = cmp::parseSpec(f.store->document(f.order, "srv"));
-        QCOMPARE(spec.sources.at(0), (QPair<QString, QString>{"input:oferta-a.csv", "Фирма А"}));
-        QCOMPARE(spec.threshold, 7.5);
-        QCOMPARE(spec.prognozna, 10000.0);
+        const cmp::Setup setup = cmp::parseSetup(f.store->document(f.order, "srv"));
+        QCOMPARE(setup.sources.at(0), (QPair<QString, QString>{"input:oferta-a.csv", "Фирма А"}));
+        QCOMPARE(setup.threshold, 7.5);
+        QCOMPARE(setup.prognozna, 10000.0);
     }
 
     // Twenty deviating rows: all counted, fifteen listed, the largest first,
@@ -563,8 +563,8 @@ private Q_SLOTS:
         f.attach(QStringLiteral("Оферта [v2].csv"), kOfferA);
         f.attach(QStringLiteral("oferta-b.csv"), kOfferB);
         QVERIFY(!f.run(QStringLiteral("compare_tables"), compareCall(inputs({"Оферта [v2].csv", "oferta-b.csv"}))).isError);
-        const cmp::Spec spec = cmp::parseSpec(f.store->document(f.order, "srv"));
-        QCOMPARE(spec.sources.at(0), (QPair<QString, QString>{"input:Оферта [v2].csv", "Оферта (v2).csv"}));
+        const cmp::Setup setup = cmp::parseSetup(f.store->document(f.order, "srv"));
+        QCOMPARE(setup.sources.at(0), (QPair<QString, QString>{"input:Оферта [v2].csv", "Оферта (v2).csv"}));
         QStringList warnings;
         cmp::Table t = cmp::loadTable(*f.store, f.order, &version, &warnings);
         QCOMPARE(version, 1);

@@ -12,7 +12,7 @@
 #include <cmath>
 
 namespace {
-QJsonObject spec(const char *json)
+QJsonObject scheme(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
@@ -45,7 +45,7 @@ QJsonObject manyBoxes(int n, const QString &label)
 
 int height(const char *json)
 {
-    return tp::narisuvaiShema(spec(json)).height();
+    return tp::narisuvaiShema(scheme(json)).height();
 }
 } // namespace
 
@@ -59,16 +59,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QString none = QStringLiteral("Схемата няма кутийки (nodes).");
         QTest::newRow("empty") << QJsonObject() << none;
-        QTest::newRow("no nodes") << spec(R"({"nodes":[]})") << none;
-        QTest::newRow("nodes not array") << spec(R"({"nodes":{"id":"a"}})") << none;
+        QTest::newRow("no nodes") << scheme(R"({"nodes":[]})") << none;
+        QTest::newRow("nodes not array") << scheme(R"({"nodes":{"id":"a"}})") << none;
         QTest::newRow("unknown to")
-            << spec(R"({"nodes":[{"id":"a"}],"edges":[{"from":"a","to":"x"}]})")
+            << scheme(R"({"nodes":[{"id":"a"}],"edges":[{"from":"a","to":"x"}]})")
             << QStringLiteral("Ръб към непознат id „x“ — няма такава кутийка в nodes.");
         QTest::newRow("both unknown")
-            << spec(R"({"nodes":[{"id":"a"}],"edges":[{"from":"y","to":"x"}]})")
+            << scheme(R"({"nodes":[{"id":"a"}],"edges":[{"from":"y","to":"x"}]})")
             << QStringLiteral("Ръб към непознат id „y“ — няма такава кутийка в nodes.");
         QTest::newRow("empty from")
-            << spec(R"({"nodes":[{"id":"a"}],"edges":[{"to":"a"}]})")
+            << scheme(R"({"nodes":[{"id":"a"}],"edges":[{"to":"a"}]})")
             << QStringLiteral("Ръб към непознат id „“ — няма такава кутийка в nodes.");
         const QString tooLarge = QStringLiteral(
             "Схемата е твърде голяма — най-много 150 кутийки, 400 връзки и 40 нива.");
@@ -157,7 +157,7 @@ private Q_SLOTS:
     void wideTitle()
     {
         const QString title = QStringLiteral("ДЪЛЪГ ЗАГЛАВЕН РЕД НА ОРГАНИЗАЦИОННАТА СХЕМА");
-        QJsonObject description = spec(R"({"nodes":[{"id":"a","label":"А","style":"VAZL"}]})");
+        QJsonObject description = scheme(R"({"nodes":[{"id":"a","label":"А","style":"VAZL"}]})");
         description.insert(QStringLiteral("title"), title);
         const QImage image = tp::narisuvaiShema(description);
         QFont font(QStringLiteral("Arial"));
@@ -173,7 +173,7 @@ private Q_SLOTS:
     void everyConnection()
     {
         const QImage image
-            = tp::narisuvaiShema(spec(R"({"nodes":[{"id":"a","label":"А","style":"izp"},
+            = tp::narisuvaiShema(scheme(R"({"nodes":[{"id":"a","label":"А","style":"izp"},
             {"id":"b","label":"Б"},{"id":"c","label":"В"},{"id":"d","label":"Г","style":"logist"},
             {"id":"e","label":"Д","style":"sluzhba"}],
             "edges":[{"from":"a","to":"b","label":"връзка","dir":"both"},{"from":"a","to":"c","type":"info"},

@@ -1,4 +1,4 @@
-# zmo-dev tp scheme SPEC.json OUT.png: the size of a drawn scheme, or the error.
+# zmo-dev tp scheme SCHEME.json OUT.png: the size of a drawn scheme, or the error.
 source "$(dirname "$0")/../support/cli.sh" "$1"
 mkdir -m 700 -p "$D/runtime" && export XDG_RUNTIME_DIR="$D/runtime"
 cd "$D"

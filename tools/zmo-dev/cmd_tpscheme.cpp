@@ -1,4 +1,4 @@
-// zmo-dev tp scheme SPEC.json OUT.png: draws the organisation scheme of a
+// zmo-dev tp scheme SCHEME.json OUT.png: draws the organisation scheme of a
 // description into a PNG file and prints its size as "W×H", or the error.
 #include "devcommand.h"
 
@@ -15,7 +15,7 @@ namespace {
 int devTpScheme(DevContext &ctx)
 {
     if (ctx.args.size() != 2)
-        return devcmd::fail(QStringLiteral("tp scheme SPEC.json OUT.png"));
+        return devcmd::fail(QStringLiteral("tp scheme SCHEME.json OUT.png"));
     QFile file(ctx.args.at(0));
     if (!file.open(QIODevice::ReadOnly))
         return devcmd::fail(QStringLiteral("Файлът „%1“ не се отваря.").arg(ctx.args.at(0)));
@@ -32,6 +32,6 @@ int devTpScheme(DevContext &ctx)
     devcmd::out(QStringLiteral("%1×%2").arg(image.width()).arg(image.height()));
     return 0;
 }
-ZMO_DEV_GUI_SUBCOMMAND("tp", "scheme", "tp scheme SPEC.json OUT.png", devTpScheme)
+ZMO_DEV_GUI_SUBCOMMAND("tp", "scheme", "tp scheme SCHEME.json OUT.png", devTpScheme)
 
 } // namespace
