@@ -8,6 +8,7 @@
 #include "models/appsettings.h"
 #include "models/ordersmodel.h"
 #include "models/basemodel.h"
+#include "models/foldersmodel.h"
 #include "models/usagestats.h"
 #include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
@@ -77,9 +78,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setFont(font);
     platform::prepareWindows();
 
-    // The native singletons that the QML reaches by name. The chat engine,
-    // the orders model and the folders model join here as they are built;
-    // until then the log names each one that is missing.
+    // The native singletons that the QML reaches by name; the log names
+    // each one that is missing.
     nativeqml::Singletons singletons;
     singletons.settings = [](QQmlEngine *qml) { return AppSettings::create(qml, qml); };
     singletons.orders = [](QQmlEngine *) -> QObject * { return wiring::ordersModel(); };
@@ -89,6 +89,7 @@ int main(int argc, char *argv[])
         QJSEngine::setObjectOwnership(chats, QJSEngine::CppOwnership);
         return chats;
     };
+    singletons.folders = [](QQmlEngine *qml) -> QObject * { return FoldersModel::create(qml, qml); };
     singletons.usage = [](QQmlEngine *) -> QObject * {
         return wiring::usageStats(wiring::chatEngine(*wiring::ordersModel()->store()));
     };

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QJSValue>
 #include <QMouseEvent>
 #include <QPointer>
@@ -159,6 +160,32 @@ void chartPicture(QQuickWindow *window, int triesLeft = 20)
     });
 }
 
+// Types the text of ZMO_SHOT_TYPE into the composer's field key by key and
+// presses Return, as the user sends a task.
+void typeTask(QQuickWindow *window)
+{
+    auto *field = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("composerField")));
+    if (!field) {
+        qCInfo(lcApp, "ZMO_SHOT_TYPE: няма поле за задачата");
+        return;
+    }
+    field->forceActiveFocus();
+    const QString task = text("ZMO_SHOT_TYPE");
+    for (const QChar ch : task) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(field, &release);
+    }
+    qCInfo(lcApp, "ZMO_SHOT_TYPE: в полето „%s“", qUtf8Printable(field->property("text").toString()));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(field, &enter);
+    QKeyEvent enterUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(field, &enterUp);
+    qCInfo(lcApp, "ZMO_SHOT_TYPE: изпратено, в полето остава „%s“",
+        qUtf8Printable(field->property("text").toString()));
+}
+
 // The steps that act on the application state and the views it opens.
 void scheduleStateSteps(QQuickWindow *window)
 {
@@ -173,6 +200,8 @@ void scheduleStateSteps(QQuickWindow *window)
                 state->setProperty("usageOpen", true);
             set(findObject(w, QStringLiteral("usageView")), "period", text("ZMO_SHOT_USAGE"));
         });
+    if (isSet("ZMO_SHOT_TYPE"))
+        at(window, 1500, typeTask);
     if (isSet("ZMO_SHOT_TAB"))
         at(window, 1300, [](QQuickWindow *w) { call(appState(w), "setHubTab", text("ZMO_SHOT_TAB")); });
     if (isSet("ZMO_SHOT_SKILLS")) {

@@ -22,6 +22,13 @@ QtObject {
     property string streamText: ""
     property var calls: []
     property int made: 0
+    // The model chip: what binding() and modelMenu() answer, and the answer
+    // of chooseModel() and chooseEffort().
+    property bool autonomous: false
+    property int revision: 0
+    property var bindingMap: ({ modelName: "Claude Opus", effortLabel: "Високо" })
+    property var menuMap: ({ groups: [], efforts: [] })
+    property string chooseAnswer: ""
 
     signal messagesChanged(string chatId)
 
@@ -30,6 +37,9 @@ QtObject {
         sessions = []; transcripts = {}; currentStatus = "idle"; busy = false; pauseRequested = false; busyIds = []
         sendAnswer = ""; fixAnswer = ""; calls = []
         phase = ""; liveTool = ""; streamThinking = ""; streamText = ""
+        autonomous = false; chooseAnswer = ""
+        bindingMap = { modelName: "Claude Opus", effortLabel: "Високо" }
+        menuMap = { groups: [], efforts: [] }
     }
     function chat(id) { return sessions.find(c => c.id === id) }
     function messages(chatId, revision) { return transcripts[chatId] || [] }
@@ -59,6 +69,16 @@ QtObject {
         return c && c.orderId ? c.orderId : ""
     }
     function noteFiles(chatId, names) { log(["noteFiles", chatId].concat(names)) }
+    function binding(chatId, rev) { return bindingMap }
+    function modelMenu(chatId, rev) { return menuMap }
+    function chooseModel(chatId, provider, model) {
+        log(["chooseModel", chatId, provider, model])
+        return chooseAnswer
+    }
+    function chooseEffort(chatId, effort) {
+        log(["chooseEffort", chatId, effort])
+        return chooseAnswer
+    }
     function skillFlow(id) {
         return flows[id] || { id: id, title: "", lead: "", nodes: [], edges: [], counts: {}, ok: false }
     }
