@@ -186,6 +186,24 @@ void typeTask(QQuickWindow *window)
         qUtf8Printable(field->property("text").toString()));
 }
 
+// Saves the picture and quits; after a task typed with ZMO_SHOT_TYPE, once
+// its chat no longer works (checked every 250 ms, for at most two minutes,
+// so that a loaded machine still shows the whole reply) and a second later,
+// when the chat engine has saved the chat.
+void pictureAfterTask(QQuickWindow *window, const QString &path, int triesLeft = 480)
+{
+    QObject *state = appState(window);
+    if (isSet("ZMO_SHOT_TYPE") && triesLeft > 0) {
+        const bool busy = state && state->property("chatBusy").toBool();
+        QTimer::singleShot(busy ? 250 : 1000, window, [window, path, busy, triesLeft] {
+            pictureAfterTask(window, path, busy ? triesLeft - 1 : 0);
+        });
+        return;
+    }
+    (void)savePicture(window, path);
+    QCoreApplication::quit();
+}
+
 // The steps that act on the application state and the views it opens.
 void scheduleStateSteps(QQuickWindow *window)
 {
@@ -425,8 +443,7 @@ void schedule(QQuickWindow *window)
     if (!takesPicture(path, isSet("ZMO_PROBE_SEND")))
         return;
     at(window, pictureDelay(env("ZMO_SHOT_MS")), [path](QQuickWindow *w) {
-        (void)savePicture(w, QString::fromLocal8Bit(path));
-        QCoreApplication::quit();
+        pictureAfterTask(w, QString::fromLocal8Bit(path));
     });
 }
 

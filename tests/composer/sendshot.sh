@@ -2,9 +2,9 @@
 # A task typed into the composer of the built program and sent, end to end on
 # a virtual 1600x900 screen: the local server stands in for the provider with
 # a streamed reply and a call of the calculator, the key is stored with
-# zmo-dev. Checked: the requests the server got, the saved chat file, and in
-# the picture the user's bubble, the calculator's step card and the emptied
-# composer. Usage: sendshot.sh PROGRAM ZMO_DEV SERVER [PICTURE_DIR]
+# zmo-dev, and the picture waits for the chat to end. Checked: the requests
+# the server got, the saved chat file, and in the picture the user's bubble,
+# the calculator's step card and the emptied composer. Usage: sendshot.sh PROGRAM ZMO_DEV SERVER [PICTURE_DIR]
 set -euo pipefail
 app=$1
 dev=$2
@@ -31,7 +31,7 @@ mkdir -p "$data"
 task="Колко бетон за плоча 12,5 м² по 4 м?"
 picture="$work/send.png"
 status=0
-env ZMO_SHOT_MS=9000 ZMO_SHOT_DATA="$data" ZMO_ANTHROPIC_BASE="$(cat "$work/address")" \
+env ZMO_SHOT_MS=4000 ZMO_SHOT_DATA="$data" ZMO_ANTHROPIC_BASE="$(cat "$work/address")" \
   ZMO_SHOT_TYPE="$task" ZMO_SHOT="$picture" \
   timeout 120 "$app" > "$work/send.log" 2>&1 || status=$?
 kill "$server_pid" 2> /dev/null || true
