@@ -73,6 +73,10 @@ private Q_SLOTS:
         t.file(QStringLiteral("s/b.md"), "кофраж бетон");
         const QString c = t.file(QStringLiteral("s/c.pdf"), pdfText({"бетон", ""}).toUtf8());
         t.file(QStringLiteral("s/d.exe"), "бетон");
+        // A fixed noon, so that the later touch stays on the same date the
+        // search text shows, whatever the hour the test runs at.
+        const QDateTime noon(QDate(2026, 3, 10), QTime(12, 0));
+        setTime(c, noon);
         FakeReader reader;
         delo::TextCache cache(cacheDir(), reader.fn());
         const auto search = [&] {
@@ -94,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(search(), first);
         QCOMPARE(reader.calls(), 3);
 
-        setTime(c, QFileInfo(c).lastModified().addSecs(3600));
+        setTime(c, noon.addSecs(3600));
         QCOMPARE(search(), first);
         QCOMPARE(reader.calls(), 4);
         QCOMPARE(cacheFiles(cacheDir()).size(), 4);
