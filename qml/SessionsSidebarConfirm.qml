@@ -53,7 +53,7 @@ Popup {
             width: confirm.availableWidth
             text: confirm.message
             size: 12.5
-            wrapMode: Text.WordWrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             lh: 1.4
         }
         Row {

@@ -43,13 +43,13 @@ Popup {
     // The skills whose name, description, section name and outputs contain
     // the trimmed query as one piece, without regard to case.
     function match(list, q) {
-        const needle = q.trim().toLocaleLowerCase()
+        const needle = q.trim().toLowerCase()
         if (needle === "")
             return list
         return list.filter(s => {
             const outputs = Array.from(s.outputs || []).join(" ")
             const text = [str(s.name), str(s.description), str(s.sectionName), outputs].join(" ")
-            return text.toLocaleLowerCase().includes(needle)
+            return text.toLowerCase().includes(needle)
         })
     }
 
@@ -312,13 +312,15 @@ Popup {
         id: headerComp
 
         Item {
+            id: sectionRow
+            readonly property var d: parent ? parent.d : null
             height: 32
 
             PText {
                 x: 18
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 6
-                text: menu.str(parent.parent.d.no) + " · " + menu.str(parent.parent.d.title)
+                text: sectionRow.d ? menu.str(sectionRow.d.no) + " · " + menu.str(sectionRow.d.title) : ""
                 size: 10.5
                 weight: 600
                 color: Theme.muted

@@ -38,6 +38,7 @@ Item {
             Behavior on color { ColorAnimation { duration: 90 } }
 
             Icon {
+                objectName: "skillIcon"
                 anchors.centerIn: parent
                 name: it.d && it.d.icon ? String(it.d.icon) : "bolt"
                 size: 19
@@ -53,6 +54,7 @@ Item {
             spacing: 4
 
             Flow {
+                objectName: "nameLine"
                 width: parent.width
                 spacing: 6
 

@@ -126,6 +126,16 @@ Item {
             compare(AppState.sid, "n3")
         }
 
+        function test_pickerWithChats() {
+            Chats.sessions = [chat("n1", "Първи", "Днес", "idle"), chat("n2", "Втори", "Вчера", "paused")]
+            AppState.sid = "n1"
+            compare(AppState.sessions.map(r => r.id), ["new", "group:Днес", "n1", "group:Вчера", "n2"])
+            compare(findChild(rowOf("new"), "rowItem").color, Theme.selBg)
+            verify(Qt.colorEqual(findChild(rowOf("n1"), "rowItem").baseColor, "transparent"))
+            const header = rowOf("group:Днес")
+            compare(header.height, findChild(header, "groupLabel").height + 16 + 6)
+        }
+
         function test_columnWidths() {
             useChats([chat("n1", "Дълго заглавие на чат, което не се побира на два реда в колоната на "
                            + "списъка със сесии и трябва да завърши с многоточие", "Днес", "idle")], "n1")

@@ -160,6 +160,32 @@ Item {
             compare(focusSpy.count, 1)
         }
 
+        function test_rowLook_data() {
+            return [
+                { tag: "no outputs", query: "MS Project файлове", icon: "view_timeline", chips: [] },
+                { tag: "outputs", query: "Деловодител", icon: "inventory_2", chips: ["Excel"] },
+                { tag: "no icon", query: "Без икона", icon: "bolt", chips: ["PDF", "Word"] }
+            ]
+        }
+
+        function test_rowLook(data) {
+            Chats.skills = Array.from(skillTable.all).concat([{ id: "bare", section: "09", sectionName: "Инфраструктура",
+                                                     name: "Без икона", description: "", icon: "",
+                                                     example: "", outputs: ["PDF", "Word"] }])
+            open()
+            search().text = data.query
+            const item = findChild(findChild(menu.contentItem, "skillsList"), "skillButton")
+            verify(item)
+            const chips = []
+            const line = findChild(item, "nameLine").children
+            for (let i = 0; i < line.length; ++i) {
+                if (line[i].objectName === "outputChip")
+                    chips.push(line[i].children[0].text)
+            }
+            compare(chips, data.chips)
+            compare(findChild(item, "skillIcon").name, data.icon)
+        }
+
         function test_previewShownFrom380() {
             menu.previewW = 379
             verify(!menu.showPreview)
