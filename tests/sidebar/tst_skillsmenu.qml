@@ -52,6 +52,15 @@ Item {
         }
 
         function search() { return findChild(menu.contentItem, "skillsSearch") }
+        // The button of the first skill shown, from the rows now in the list
+        // (rows of an earlier search may still await their deletion).
+        function firstButton() {
+            const list = findChild(menu.contentItem, "skillsList")
+            list.forceLayout()
+            const row = list.itemAtIndex(1)
+            return row ? findChild(row, "skillButton") : null
+        }
+
         function ids(list) { return list.map(s => String(s.id)) }
         function headers(rows) { return rows.filter(r => r.header === true).length }
 
@@ -152,7 +161,7 @@ Item {
         function test_clickPicks() {
             open()
             search().text = "Деловодител"
-            const button = findChild(findChild(menu.contentItem, "skillsList"), "skillButton")
+            const button = firstButton()
             verify(button)
             mouseClick(button)
             tryVerify(() => !menu.visible)
@@ -174,7 +183,7 @@ Item {
                                                      example: "", outputs: ["PDF", "Word"] }])
             open()
             search().text = data.query
-            const item = findChild(findChild(menu.contentItem, "skillsList"), "skillButton")
+            const item = firstButton()
             verify(item)
             const chips = []
             const line = findChild(item, "nameLine").children
@@ -229,7 +238,7 @@ Item {
         function test_hoverPreviews() {
             open()
             search().text = "Деловодител"
-            const button = findChild(findChild(menu.contentItem, "skillsList"), "skillButton")
+            const button = firstButton()
             menu.previewSkill = menu.all[0]
             mouseMove(button, 20, 20)
             tryCompare(menu.previewSkill, "id", "delovoditel")
