@@ -104,13 +104,23 @@ void applyMode(QQuickWindow *window)
     }
 }
 
-void previewSkill(QQuickWindow *window)
+// Logs "ZMO_SHOT_SKILL: ID — NAME" with the skill the menu previews, or
+// "ZMO_SHOT_SKILL: няма меню" when there is no menu.
+void logPreview(QObject *menu)
 {
-    QObject *menu = findObject(window, QStringLiteral("skillsMenu"));
-    if (!menu)
+    if (!menu) {
+        qCInfo(lcApp, "ZMO_SHOT_SKILL: няма меню");
         return;
+    }
+    const QVariantMap skill = plain(menu->property("previewSkill")).toMap();
+    qCInfo(lcApp, "ZMO_SHOT_SKILL: %s — %s", qUtf8Printable(skill.value(QStringLiteral("id")).toString()),
+        qUtf8Printable(skill.value(QStringLiteral("name")).toString()));
+}
+
+// Sets the menu's previewed skill to the record of shown with that id.
+void setPreview(QObject *menu, const QString &id)
+{
     const QVariant shown = menu->property("shown");
-    const QString id = text("ZMO_SHOT_SKILL");
     if (shown.metaType() == QMetaType::fromType<QJSValue>()) {
         const QJSValue list = shown.value<QJSValue>();
         const int n = list.property(QStringLiteral("length")).toInt();
@@ -122,6 +132,14 @@ void previewSkill(QQuickWindow *window)
     for (const QVariant &record : shown.toList())
         if (record.toMap().value(QStringLiteral("id")).toString() == id)
             menu->setProperty("previewSkill", record);
+}
+
+void previewSkill(QQuickWindow *window)
+{
+    QObject *menu = findObject(window, QStringLiteral("skillsMenu"));
+    if (menu)
+        setPreview(menu, text("ZMO_SHOT_SKILL"));
+    logPreview(menu);
 }
 
 void branchToggle(QQuickWindow *window)
