@@ -10,7 +10,7 @@ namespace tp {
 
 namespace {
 
-int parentOf(const Schedule &schedule, int index)
+int frontParentOf(const Schedule &schedule, int index)
 {
     const int p = schedule.tasks.at(index).parent;
     return p >= 0 && p < schedule.tasks.size() ? p : -1;
@@ -18,26 +18,26 @@ int parentOf(const Schedule &schedule, int index)
 
 // Whether `candidate` stands on the parent chain of `task` (the task itself
 // excluded). The walk is bounded so that a broken tree cannot loop.
-bool isAncestor(const Schedule &schedule, int candidate, int task)
+bool frontIsAncestor(const Schedule &schedule, int candidate, int task)
 {
-    int p = parentOf(schedule, task);
+    int p = frontParentOf(schedule, task);
     for (qsizetype steps = 0; p >= 0 && steps <= schedule.tasks.size(); ++steps) {
         if (p == candidate)
             return true;
-        p = parentOf(schedule, p);
+        p = frontParentOf(schedule, p);
     }
     return false;
 }
 
-int commonAncestor(const Schedule &schedule, const QList<int> &activities)
+int frontCommonAncestor(const Schedule &schedule, const QList<int> &activities)
 {
-    int candidate = parentOf(schedule, activities.first());
+    int candidate = frontParentOf(schedule, activities.first());
     for (qsizetype steps = 0; candidate >= 0 && steps <= schedule.tasks.size(); ++steps) {
         const bool onAll = std::all_of(activities.begin(), activities.end(),
-                                       [&](int a) { return isAncestor(schedule, candidate, a); });
+                                       [&](int a) { return frontIsAncestor(schedule, candidate, a); });
         if (onAll)
             return candidate;
-        candidate = parentOf(schedule, candidate);
+        candidate = frontParentOf(schedule, candidate);
     }
     return -1;
 }
@@ -48,7 +48,7 @@ int frontGroupOf(const Schedule &schedule, int ancestor, const QList<int> &front
     for (qsizetype steps = 0; g >= 0 && steps <= schedule.tasks.size(); ++steps) {
         if (frontGroups.contains(g))
             return g;
-        g = parentOf(schedule, g);
+        g = frontParentOf(schedule, g);
     }
     return -1;
 }
@@ -62,7 +62,7 @@ struct FrontFigures
     QStringList experts;
 };
 
-FrontFigures figuresOf(const Schedule &schedule, const QList<int> &activities)
+FrontFigures frontFiguresOf(const Schedule &schedule, const QList<int> &activities)
 {
     FrontFigures f;
     for (const int a : activities) {
@@ -81,7 +81,7 @@ FrontFigures figuresOf(const Schedule &schedule, const QList<int> &activities)
     return f;
 }
 
-QList<int> activitiesOf(const QList<CardItem> &items, const QList<int> &groupItems, const Schedule &schedule)
+QList<int> frontActivitiesOf(const QList<CardItem> &items, const QList<int> &groupItems, const Schedule &schedule)
 {
     QList<int> out;
     for (const int i : groupItems) {
@@ -102,7 +102,7 @@ void addFreeActivities(const Schedule &schedule, int ancestor, QList<int> &activ
     }
 }
 
-QString frontMarker(const QList<CardItem> &items, const QList<int> &groupItems)
+QString frontMarkerLine(const QList<CardItem> &items, const QList<int> &groupItems)
 {
     QList<QString> numbers;
     for (const int i : groupItems)
@@ -113,7 +113,7 @@ QString frontMarker(const QList<CardItem> &items, const QList<int> &groupItems)
         .arg(numberRange(numbers));
 }
 
-void sequenceLines(const Schedule &schedule, const QList<int> &activities, const FrontFigures &f, QStringList &lines)
+void frontSequenceLines(const Schedule &schedule, const QList<int> &activities, const FrontFigures &f, QStringList &lines)
 {
     lines << QString()
           << QStringLiteral("**Последователност на фронта по линейния календарен график (%1):**")
@@ -129,7 +129,7 @@ void sequenceLines(const Schedule &schedule, const QList<int> &activities, const
     }
 }
 
-void boxLines(const FrontFigures &f, qsizetype count, QStringList &lines)
+void frontBoxLines(const FrontFigures &f, qsizetype count, QStringList &lines)
 {
     lines << QString() << QStringLiteral("::: каре Специфика на фронта")
           << QStringLiteral("Продължителност на фронта: %1 – %2 дейности по графика.")
@@ -148,10 +148,10 @@ QStringList frontBlockLines(const QList<CardItem> &items, const QList<int> &grou
 {
     if (!schedule)
         return {};
-    QList<int> activities = activitiesOf(items, groupItems, *schedule);
+    QList<int> activities = frontActivitiesOf(items, groupItems, *schedule);
     if (activities.isEmpty())
         return {};
-    const int ancestor = commonAncestor(*schedule, activities);
+    const int ancestor = frontCommonAncestor(*schedule, activities);
     const int front = ancestor >= 0 ? frontGroupOf(*schedule, ancestor, frontGroups) : -1;
     const bool writeTable = front >= 0 && !shownFronts->contains(front);
     if (writeTable && schedule->tasks.at(ancestor).level >= 2)
@@ -161,7 +161,7 @@ QStringList frontBlockLines(const QList<CardItem> &items, const QList<int> &grou
         const ScheduleTask &tb = schedule->tasks.at(b);
         return ta.firstDay != tb.firstDay ? ta.firstDay < tb.firstDay : ta.n < tb.n;
     });
-    const FrontFigures figures = figuresOf(*schedule, activities);
+    const FrontFigures figures = frontFiguresOf(*schedule, activities);
 
     QString label = kssPartLabel(group);
     if (!label.isEmpty())
@@ -173,13 +173,13 @@ QStringList frontBlockLines(const QList<CardItem> &items, const QList<int> &grou
         const CardItem &item = items.at(i);
         lines << QStringLiteral("- %1%2").arg(item.name, cardQuantityText(item.quantity, item.unit, item.hasQuantity));
     }
-    sequenceLines(*schedule, activities, figures, lines);
+    frontSequenceLines(*schedule, activities, figures, lines);
     if (writeTable) {
         lines << QString() << QStringLiteral("{{tablica: %1}}").arg(crewTableFile(schedule->tasks.at(front)));
         shownFronts->insert(front);
     }
-    boxLines(figures, activities.size(), lines);
-    lines << QString() << frontMarker(items, groupItems);
+    frontBoxLines(figures, activities.size(), lines);
+    lines << QString() << frontMarkerLine(items, groupItems);
     return lines;
 }
 

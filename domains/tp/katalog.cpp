@@ -63,7 +63,7 @@ const QSet<QString> &stopStems()
 
 // The word stems of a text: the first four letters of each word of four
 // letters or more, with a few word families brought to one stem.
-QSet<QString> stemSet(const QString &text)
+QSet<QString> katalogStems(const QString &text)
 {
     static const QRegularExpression words(QStringLiteral("\\p{L}+"), QRegularExpression::UseUnicodePropertiesOption);
     static const QList<QPair<QString, QString>> families{
@@ -87,7 +87,7 @@ QSet<QString> stemSet(const QString &text)
     return stems;
 }
 
-bool isInfrastructure(const QString &file)
+bool katalogInfrastructure(const QString &file)
 {
     return file == QLatin1String("karta-patishta.md") || file == QLatin1String("karta-vik.md");
 }
@@ -121,14 +121,14 @@ QList<KartaRazdel> katalogSections(const QString &folder)
 // The section for the kind of work: first among the preferred file's
 // sections, then among the other files of its family (all files when no
 // file is preferred).
-const KartaRazdel *chooseSection(const QList<KartaRazdel> &sections, const QString &kindOfWork,
+const KartaRazdel *katalogChooseSection(const QList<KartaRazdel> &sections, const QString &kindOfWork,
                                  const QString &preferred, QList<KartaRazdel> &primary,
                                  QList<KartaRazdel> &secondary)
 {
     for (const KartaRazdel &s : sections) {
         if (!preferred.isEmpty() && s.fail == preferred)
             primary.append(s);
-        else if (preferred.isEmpty() || isInfrastructure(s.fail) == isInfrastructure(preferred))
+        else if (preferred.isEmpty() || katalogInfrastructure(s.fail) == katalogInfrastructure(preferred))
             secondary.append(s);
     }
     const KartaRazdel *section = razdelZaVidRabota(primary, kindOfWork, QString());
@@ -201,11 +201,11 @@ QString kartaZaVid(const QList<QString> &orderTexts)
 const KartaRazdel *razdelZaVidRabota(const QList<KartaRazdel> &sections, const QString &kindOfWork,
                                      const QString &preferredFile)
 {
-    const QSet<QString> kind = stemSet(kindOfWork);
+    const QSet<QString> kind = katalogStems(kindOfWork);
     const KartaRazdel *best = nullptr;
     int bestScore = 0;
     for (const KartaRazdel &section : sections) {
-        const int shared = int(stemSet(section.zaglavie).intersect(kind).size());
+        const int shared = int(katalogStems(section.zaglavie).intersect(kind).size());
         if (shared == 0)
             continue;
         int score = shared * 10;
@@ -232,7 +232,7 @@ QList<QPair<QString, QString>> katalogSnimki(const QString &kindOfWork, const QL
     const QList<KartaRazdel> sections = katalogSections(folder);
     QList<KartaRazdel> primary;
     QList<KartaRazdel> secondary;
-    const KartaRazdel *section = chooseSection(sections, kindOfWork, kartaZaVid(orderTexts), primary, secondary);
+    const KartaRazdel *section = katalogChooseSection(sections, kindOfWork, kartaZaVid(orderTexts), primary, secondary);
     if (!section)
         return out;
     if (sectionLabel)

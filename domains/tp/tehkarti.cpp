@@ -46,7 +46,7 @@ struct CardGroup
     QList<int> items; // indexes into the items, in input order
 };
 
-struct Card
+struct TechCard
 {
     QList<int> items;
 };
@@ -59,14 +59,14 @@ struct CardFacts
     QStringList materials;
 };
 
-const ScheduleTask *activityOf(const CardItem &item, const Schedule *schedule)
+const ScheduleTask *cardActivityOf(const CardItem &item, const Schedule *schedule)
 {
     if (!schedule || item.task < 0 || item.task >= schedule->tasks.size())
         return nullptr;
     return &schedule->tasks.at(item.task);
 }
 
-QList<CardGroup> groupItems(const QList<CardItem> &items, const QSet<QString> &skip)
+QList<CardGroup> cardGroupsOf(const QList<CardItem> &items, const QSet<QString> &skip)
 {
     QList<CardGroup> groups;
     for (int i = 0; i < items.size(); ++i) {
@@ -85,24 +85,24 @@ QList<CardGroup> groupItems(const QList<CardItem> &items, const QSet<QString> &s
 // The group's cards: equal names after normalising make one card; ordered by
 // the start day of the first position's activity, then its number, and the
 // cards without an activity last.
-QList<Card> cardsOfGroup(const QList<CardItem> &items, const CardGroup &group, const Schedule *schedule)
+QList<TechCard> cardsOfGroup(const QList<CardItem> &items, const CardGroup &group, const Schedule *schedule)
 {
-    QList<Card> cards;
+    QList<TechCard> cards;
     QStringList keys;
     for (const int i : group.items) {
         const QString key = normalizeForMatch(items.at(i).name);
         const qsizetype at = keys.indexOf(key);
         if (at < 0) {
             keys.append(key);
-            cards.append(Card{{i}});
+            cards.append(TechCard{{i}});
         } else {
             cards[at].items.append(i);
         }
     }
     constexpr int kNoStart = 1073741824;
-    std::stable_sort(cards.begin(), cards.end(), [&](const Card &a, const Card &b) {
-        const ScheduleTask *ta = activityOf(items.at(a.items.first()), schedule);
-        const ScheduleTask *tb = activityOf(items.at(b.items.first()), schedule);
+    std::stable_sort(cards.begin(), cards.end(), [&](const TechCard &a, const TechCard &b) {
+        const ScheduleTask *ta = cardActivityOf(items.at(a.items.first()), schedule);
+        const ScheduleTask *tb = cardActivityOf(items.at(b.items.first()), schedule);
         const int ka = ta ? ta->firstDay : kNoStart;
         const int kb = tb ? tb->firstDay : kNoStart;
         if (ka != kb)
@@ -112,7 +112,7 @@ QList<Card> cardsOfGroup(const QList<CardItem> &items, const CardGroup &group, c
     return cards;
 }
 
-void appendNew(QStringList &to, const QStringList &names)
+void appendNewNames(QStringList &to, const QStringList &names)
 {
     for (const QString &name : names) {
         if (!to.contains(name))
@@ -120,7 +120,7 @@ void appendNew(QStringList &to, const QStringList &names)
     }
 }
 
-CardFacts analysesFacts(const QList<CardItem> &items, const Card &card)
+CardFacts analysesFacts(const QList<CardItem> &items, const TechCard &card)
 {
     CardFacts facts;
     const CardAnalysesSlot &slot = analysesSlot();
@@ -130,9 +130,9 @@ CardFacts analysesFacts(const QList<CardItem> &items, const Card &card)
         CardTechnology t;
         if (!slot.lookup(*slot.book, items.at(i).number, &t))
             continue;
-        appendNew(facts.labour, t.labour);
-        appendNew(facts.machinery, t.machinery);
-        appendNew(facts.materials, t.materials);
+        appendNewNames(facts.labour, t.labour);
+        appendNewNames(facts.machinery, t.machinery);
+        appendNewNames(facts.materials, t.materials);
     }
     return facts;
 }
@@ -149,7 +149,7 @@ QString groupHeading(const QList<CardItem> &items, const CardGroup &group)
              numberRange(numbers));
 }
 
-QString cardHeading(const QList<CardItem> &items, const Card &card)
+QString cardHeading(const QList<CardItem> &items, const TechCard &card)
 {
     const CardItem &first = items.at(card.items.first());
     double sum = 0;
@@ -164,7 +164,7 @@ QString cardHeading(const QList<CardItem> &items, const Card &card)
         .arg(first.name, cardQuantityText(sum, first.unit, allKnown), numbers.join(QStringLiteral(", ")));
 }
 
-void scopePart(const QList<CardItem> &items, const Card &card, const Schedule *schedule, QStringList &lines)
+void cardScopePart(const QList<CardItem> &items, const TechCard &card, const Schedule *schedule, QStringList &lines)
 {
     const CardPart &part = cardParts().at(0);
     lines << QString() << QStringLiteral("##### %1").arg(part.title) << QStringLiteral("Отнася се за позиции:");
@@ -172,7 +172,7 @@ void scopePart(const QList<CardItem> &items, const Card &card, const Schedule *s
     for (const int i : card.items) {
         const CardItem &item = items.at(i);
         lines << QStringLiteral("- %1%2").arg(item.name, cardQuantityText(item.quantity, item.unit, item.hasQuantity));
-        if (const ScheduleTask *t = activityOf(item, schedule)) {
+        if (const ScheduleTask *t = cardActivityOf(item, schedule)) {
             spans << QStringLiteral("поз. %1 – дейност № %2, %3")
                          .arg(cardKey(item), QString::number(t->n), taskSpanText(*t));
         }
@@ -182,7 +182,7 @@ void scopePart(const QList<CardItem> &items, const Card &card, const Schedule *s
     lines << QString() << cardPartMarker(part, cardKey(items.at(card.items.first())));
 }
 
-void materialsPart(const CardFacts &facts, const ScheduleTask *activity, const QString &key, QStringList &lines)
+void cardMaterialsPart(const CardFacts &facts, const ScheduleTask *activity, const QString &key, QStringList &lines)
 {
     const CardPart &part = cardParts().at(1);
     lines << QString() << QStringLiteral("##### %1").arg(part.title);
@@ -200,7 +200,7 @@ void materialsPart(const CardFacts &facts, const ScheduleTask *activity, const Q
     lines << cardPartMarker(part, key);
 }
 
-void conditionPart(const Schedule *schedule, const ScheduleTask *activity, const QString &key, QStringList &lines)
+void cardConditionPart(const Schedule *schedule, const ScheduleTask *activity, const QString &key, QStringList &lines)
 {
     const CardPart &part = cardParts().at(2);
     lines << QString() << QStringLiteral("##### %1").arg(part.title);
@@ -221,14 +221,14 @@ void conditionPart(const Schedule *schedule, const ScheduleTask *activity, const
     lines << cardPartMarker(part, key);
 }
 
-QString withFullStop(QString text)
+QString cardFullStop(QString text)
 {
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
     return text;
 }
 
-void technologyPart(const CardFacts &facts, const ScheduleTask *activity, const QString &key, QStringList &lines)
+void cardTechnologyPart(const CardFacts &facts, const ScheduleTask *activity, const QString &key, QStringList &lines)
 {
     const CardPart &part = cardParts().at(3);
     lines << QString() << QStringLiteral("##### %1").arg(part.title);
@@ -245,7 +245,7 @@ void technologyPart(const CardFacts &facts, const ScheduleTask *activity, const 
             crew << QStringLiteral("ключови експерти: %1").arg(activity->experts);
         if (!crew.isEmpty()) {
             lines << QStringLiteral("**Изпълнителски състав (дейност № %1):** %2")
-                         .arg(QString::number(activity->n), withFullStop(crew.join(QStringLiteral("; "))))
+                         .arg(QString::number(activity->n), cardFullStop(crew.join(QStringLiteral("; "))))
                   << QString();
         }
     }
@@ -262,17 +262,17 @@ void technologyPart(const CardFacts &facts, const ScheduleTask *activity, const 
     lines << cardPartMarker(part, key);
 }
 
-void cardLines(const QList<CardItem> &items, const Card &card, const Schedule *schedule, QStringList &lines)
+void cardLines(const QList<CardItem> &items, const TechCard &card, const Schedule *schedule, QStringList &lines)
 {
     const CardItem &first = items.at(card.items.first());
-    const ScheduleTask *activity = activityOf(first, schedule);
+    const ScheduleTask *activity = cardActivityOf(first, schedule);
     const QString key = cardKey(first);
     const CardFacts facts = analysesFacts(items, card);
     lines << QString() << cardHeading(items, card);
-    scopePart(items, card, schedule, lines);
-    materialsPart(facts, activity, key, lines);
-    conditionPart(schedule, activity, key, lines);
-    technologyPart(facts, activity, key, lines);
+    cardScopePart(items, card, schedule, lines);
+    cardMaterialsPart(facts, activity, key, lines);
+    cardConditionPart(schedule, activity, key, lines);
+    cardTechnologyPart(facts, activity, key, lines);
     const QList<CardPart> &parts = cardParts();
     for (qsizetype k = 4; k < parts.size(); ++k)
         lines << QString() << QStringLiteral("##### %1").arg(parts.at(k).title) << cardPartMarker(parts.at(k), key);
@@ -300,10 +300,10 @@ QString cardsText(const QList<CardItem> &items, const Schedule *schedule, const 
     QSet<int> *fronts = shownFronts ? shownFronts : &localFronts;
     const QList<int> frontList = schedule ? frontGroups(*schedule) : QList<int>();
     QStringList lines{cardsComment()};
-    for (const CardGroup &group : groupItems(items, skipNumbers)) {
+    for (const CardGroup &group : cardGroupsOf(items, skipNumbers)) {
         lines << QString() << groupHeading(items, group);
         lines << frontBlockLines(items, group.items, group.text, schedule, frontList, fronts);
-        for (const Card &card : cardsOfGroup(items, group, schedule))
+        for (const TechCard &card : cardsOfGroup(items, group, schedule))
             cardLines(items, card, schedule, lines);
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -63,7 +63,7 @@ int taskOfPosition(const ActivityTables &t, const KssPosition &p)
     return t.byName.value(name, -1);
 }
 
-QString timeLine(const ScheduleTask &task)
+QString activityTimeLine(const ScheduleTask &task)
 {
     QString line = task.milestone
         ? QStringLiteral("Контролна точка – ден %1 (дейност № %2 от линейния календарен график)")
@@ -75,7 +75,7 @@ QString timeLine(const ScheduleTask &task)
     return line + QLatin1Char('.');
 }
 
-QString performersText(const ScheduleTask &task)
+QString activityPerformersText(const ScheduleTask &task)
 {
     QStringList performers;
     if (!task.speciality.isEmpty())
@@ -91,12 +91,12 @@ QString performersText(const ScheduleTask &task)
     return text;
 }
 
-QString positionLabel(const KssPosition &p)
+QString partsPositionLabel(const KssPosition &p)
 {
     return p.number.isEmpty() ? QString::number(p.n) : p.number;
 }
 
-QString quantitiesCell(const QList<KssPosition> &positions, qsizetype from, qsizetype to)
+QString partsQuantitiesCell(const QList<KssPosition> &positions, qsizetype from, qsizetype to)
 {
     QStringList parts;
     for (qsizetype k = from; k < to; ++k) {
@@ -115,11 +115,11 @@ QJsonArray partsRow(const QList<KssPosition> &positions, qsizetype from, qsizety
     QString part = kssPartLabel(path);
     if (part.isEmpty())
         part = path.isEmpty() ? QStringLiteral("всички позиции") : path;
-    const QString first = positionLabel(positions.at(from));
+    const QString first = partsPositionLabel(positions.at(from));
     const QString span = to - from == 1 ? first
-                                        : first + QStringLiteral("–") + positionLabel(positions.at(to - 1));
+                                        : first + QStringLiteral("–") + partsPositionLabel(positions.at(to - 1));
     return QJsonArray{m.hasMatch() ? m.captured(1).simplified() : QStringLiteral("–"), part, span,
-                      quantitiesCell(positions, from, to)};
+                      partsQuantitiesCell(positions, from, to)};
 }
 
 } // namespace
@@ -153,12 +153,12 @@ QString activityBlockText(const Schedule &schedule, int index)
     QStringList lines;
     lines << QStringLiteral("### Позиция %1 – „%2“")
                  .arg(QString::number(task.n), task.name.isEmpty() ? QStringLiteral("(без име)") : task.name)
-          << QString() << timeLine(task);
+          << QString() << activityTimeLine(task);
     const QList<ActivityPart> &parts = activityParts();
     for (qsizetype k = 0; k < 3 && k < parts.size(); ++k)
         lines << QString() << QStringLiteral("**%1**").arg(parts.at(k).title) << activityPartMarker(parts.at(k), task.n);
     if (parts.size() > 3)
-        lines << QString() << QStringLiteral("**%1** %2").arg(parts.at(3).title, performersText(task));
+        lines << QString() << QStringLiteral("**%1** %2").arg(parts.at(3).title, activityPerformersText(task));
     return lines.join(QLatin1Char('\n'));
 }
 

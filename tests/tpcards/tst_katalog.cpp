@@ -32,6 +32,9 @@ const char kPatishta[] = R"(# Карта на пътищата
 
 Въведение: REF3/uvod/obshto.jpg – НЕ се чете
 
+## Фрезоване на асфалт
+Без папка: frez.png (Фреза)
+
 ## Изкърпване на асфалтобетонова настилка
 1. Изрязване – REF3/asfalt/krapka-1.jpg (Изрязване на участъка)
 2. Следващите: -2.jpg, -3.jpg; после -4.jpg … -8.jpg – Изкърпване
@@ -213,6 +216,11 @@ private slots:
         QVERIFY(tp::katalogSnimki(QStringLiteral("мазилката"), {QStringLiteral("пътища")}, 6, nullptr).isEmpty());
         QCOMPARE(tp::katalogSnimki(QStringLiteral("кръпки по мазилката"), {QStringLiteral("училище")}, 6, nullptr).size(), 1);
         QCOMPARE(tp::katalogSnimki(QStringLiteral("кръпки"), {}, 2, nullptr).size(), 2);
+        // Read before any folder is set, the path is absolute ("/frez.png")
+        // and is not looked up, though the root holds such a file.
+        first.writeFile(QStringLiteral("frez.png"), png());
+        QVERIFY(tp::katalogSnimki(QStringLiteral("фрезоване"), {}, 6, &label).isEmpty());
+        QCOMPARE(label, QStringLiteral("karta-patishta.md › Фрезоване на асфалт"));
 
         // A picture path that climbs out of its root is not followed, even
         // where the file exists; the catalogue read first stays in use.
