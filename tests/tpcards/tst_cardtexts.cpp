@@ -4,6 +4,10 @@
 #include "domains/an/book.h"
 #include "domains/tp/tehkarti.h"
 
+#include <QThread>
+
+#include <memory>
+
 using namespace cardfix;
 
 namespace {
@@ -200,9 +204,14 @@ private slots:
         const an::Book book = concreteBook();
         const QString label = QStringLiteral("КСС с анализи (документът ksa, версия 3)");
         QString inside;
+        QString otherThread;
         {
             tp::CardAnalysesScope scope(&book, label);
             inside = cardsOf(earthItems(), &s);
+            // The scope belongs to the thread that opened it.
+            std::unique_ptr<QThread> thread(QThread::create([&] { otherThread = cardsOf(earthItems(), &s); }));
+            thread->start();
+            QVERIFY(thread->wait());
         }
         const QStringList got = lines(inside);
         const qsizetype part2 = got.indexOf(QStringLiteral("##### Материали и изисквания към тях"));
@@ -218,6 +227,7 @@ private slots:
 
         // Closed, and a book without analyses, leave the schedule's materials.
         const QString outside = cardsOf(earthItems(), &s);
+        QCOMPARE(otherThread, outside);
         QVERIFY(outside.contains(QStringLiteral("Материали по анализите на единичните цени (дейност № 14): Пясък; Чакъл.")));
         QVERIFY(!outside.contains(QStringLiteral("По анализа на единичната цена")));
         const an::Book empty;
