@@ -42,6 +42,8 @@ const char kPatishta[] = R"(# Карта на пътищата
 
 ## Пътни знаци
 Монтаж на знак – REF3/znaci/znak.png (Знак)
+Снимка от обекта: REF3/obekt/znak-1.jpg – НЕ се вмъква
+Нов вид (= старият е REF3/znaci/stara.png) …/nov.png (Нов знак)
 )";
 
 const char kVik[] = R"(## Дъждоприемни шахти (ДШ)
@@ -216,6 +218,12 @@ private slots:
         QVERIFY(tp::katalogSnimki(QStringLiteral("мазилката"), {QStringLiteral("пътища")}, 6, nullptr).isEmpty());
         QCOMPARE(tp::katalogSnimki(QStringLiteral("кръпки по мазилката"), {QStringLiteral("училище")}, 6, nullptr).size(), 1);
         QCOMPARE(tp::katalogSnimki(QStringLiteral("кръпки"), {}, 2, nullptr).size(), 2);
+        // Notes and excluded pictures are not offered, though their files exist.
+        for (const char *file : {"znaci/znak.png", "znaci/stara.png", "obekt/znak-1.jpg", "obekt/nov.png"})
+            second.writeFile(QString::fromUtf8(file), png());
+        QCOMPARE(tp::katalogSnimki(QStringLiteral("монтаж на пътни знаци"), {QStringLiteral("пътища")}, 6, nullptr),
+                 (Pictures{{QStringLiteral("znaci/znak.png"), QStringLiteral("Знак")},
+                           {QStringLiteral("obekt/nov.png"), QStringLiteral("Нов знак")}}));
         // Read before any folder is set, the path is absolute ("/frez.png")
         // and is not looked up, though the root holds such a file.
         first.writeFile(QStringLiteral("frez.png"), png());
