@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 namespace tp {
@@ -85,11 +86,16 @@ int skipCost(const EditToken &token)
     return token.norm.size() <= 3 && !hasDecimalDigit(token.norm) ? 1 : impossible;
 }
 
+// How an alignment reached a cell: matching a pair of tokens (or starting),
+// passing an excerpt token the chapter lacks, or passing an extra chapter
+// token.
+enum Step { Matched = 0, ExcerptMissing = 1, ChapterExtra = 2, StepKinds = 3 };
+
 struct Cell
 {
     int cost = impossible;
     int begin = 0;
-    char step = 0; // 'm' match, 'x' excerpt token missing, 'c' extra chapter token
+    int from = Matched; // the step kind of the cell this one was reached from
 };
 
 struct Candidate
@@ -101,7 +107,10 @@ struct Candidate
 };
 
 // The alignment of the excerpt tokens against the chapter tokens in a band
-// of 2K+3 diagonals around chapter token `s`.
+// of 2K+3 diagonals around chapter token `s`. Each cell is kept once per
+// step kind, so that an excerpt token passed right beside an extra chapter
+// token (one short word put for another, which the token cost forbids) is
+// never an alignment.
 struct Band
 {
     const QList<EditToken> &x;
@@ -109,19 +118,29 @@ struct Band
     int budget;
     int s;
     int width = 2 * budget + 3;
-    std::vector<Cell> cells = std::vector<Cell>(size_t((x.size() + 1) * width));
+    std::vector<Cell> cells = std::vector<Cell>(size_t((x.size() + 1) * width * StepKinds));
 
-    Cell &at(int j, int k) { return cells[size_t(j * width + k)]; }
+    Cell &at(int j, int k, int step) { return cells[size_t((j * width + k) * StepKinds + step)]; }
     int position(int j, int k) const { return s + j + k - (budget + 1); }
     bool valid(int j, int k) const
     {
         const int p = position(j, k);
         return p >= 0 && p <= c.size();
     }
+    // The cheapest of the allowed kinds of a cell, the first on ties.
+    int cheapest(int j, int k, std::initializer_list<int> kinds)
+    {
+        int best = -1;
+        for (const int kind : kinds) {
+            if (at(j, k, kind).cost <= 999 && (best < 0 || at(j, k, kind).cost < at(j, k, best).cost))
+                best = kind;
+        }
+        return best;
+    }
 
     bool fillRow(int j);
     bool run(Candidate &out);
-    QStringList differences(int j, int k);
+    QStringList differences(int j, int k, int step);
 };
 
 // Fills row j; false when no cell of it is within the budget, so that no
@@ -129,46 +148,43 @@ struct Band
 bool Band::fillRow(int j)
 {
     bool live = false;
+    auto reach = [&](Cell &cell, int j0, int k0, int kind, int cost) {
+        const Cell &prior = at(j0, k0, kind);
+        const int sum = prior.cost + cost;
+        if (sum <= budget && sum < cell.cost) {
+            cell = Cell{sum, prior.begin, kind};
+            live = true;
+        }
+    };
     for (int k = 0; k < width; ++k) {
         if (!valid(j, k))
             continue;
         const int p = position(j, k);
-        Cell best;
-        if (p >= 1 && at(j - 1, k).cost <= 999) {
-            const int sum = at(j - 1, k).cost + tokenCost(x.at(j - 1).norm, c.at(p - 1).norm);
-            if (sum <= 999)
-                best = Cell{sum, at(j - 1, k).begin, 'm'};
-        }
-        if (k <= width - 2 && at(j - 1, k + 1).cost <= 999) {
-            const int sum = at(j - 1, k + 1).cost + skipCost(x.at(j - 1));
-            if (sum < best.cost)
-                best = Cell{sum, at(j - 1, k + 1).begin, 'x'};
-        }
-        if (k >= 1 && p >= 1 && at(j, k - 1).cost <= 999) {
-            const int sum = at(j, k - 1).cost + skipCost(c.at(p - 1));
-            if (sum < best.cost)
-                best = Cell{sum, at(j, k - 1).begin, 'c'};
-        }
-        if (best.cost <= budget) {
-            at(j, k) = best;
-            live = true;
-        }
+        int kind = p >= 1 ? cheapest(j - 1, k, {Matched, ExcerptMissing, ChapterExtra}) : -1;
+        if (kind >= 0)
+            reach(at(j, k, Matched), j - 1, k, kind, tokenCost(x.at(j - 1).norm, c.at(p - 1).norm));
+        kind = k < width - 1 ? cheapest(j - 1, k + 1, {Matched, ExcerptMissing}) : -1;
+        if (kind >= 0)
+            reach(at(j, k, ExcerptMissing), j - 1, k + 1, kind, skipCost(x.at(j - 1)));
+        kind = k >= 1 && p >= 1 ? cheapest(j, k - 1, {Matched, ChapterExtra}) : -1;
+        if (kind >= 0)
+            reach(at(j, k, ChapterExtra), j, k - 1, kind, skipCost(c.at(p - 1)));
     }
     return live;
 }
 
-QStringList Band::differences(int j, int k)
+QStringList Band::differences(int j, int k, int step)
 {
     QStringList out;
     while (j > 0) {
-        const Cell &cell = at(j, k);
         const int p = position(j, k);
-        if (cell.step == 'm') {
+        const int from = at(j, k, step).from;
+        if (step == Matched) {
             if (x.at(j - 1).norm != c.at(p - 1).norm)
                 out.prepend(QStringLiteral("„%1“ → в главата „%2“")
                                 .arg(x.at(j - 1).written, c.at(p - 1).written));
             --j;
-        } else if (cell.step == 'x') {
+        } else if (step == ExcerptMissing) {
             out.prepend(QStringLiteral("„%1“ го няма в главата").arg(x.at(j - 1).written));
             --j;
             ++k;
@@ -176,6 +192,7 @@ QStringList Band::differences(int j, int k)
             out.prepend(QStringLiteral("в главата има и „%1“").arg(c.at(p - 1).written));
             --k;
         }
+        step = from;
     }
     return out;
 }
@@ -185,23 +202,26 @@ bool Band::run(Candidate &out)
     const int n = int(x.size());
     for (int k = 0; k < width; ++k) {
         if (valid(0, k))
-            at(0, k) = Cell{0, position(0, k), 0};
+            at(0, k, Matched) = Cell{0, position(0, k), Matched};
     }
     for (int j = 1; j <= n; ++j) {
         if (!fillRow(j))
             return false;
     }
     int bestK = -1;
+    int bestKind = -1;
     for (int k = 0; k < width; ++k) {
         const int p = position(n, k);
-        if (p >= 1 && p <= c.size() && at(n, k).cost <= budget
-            && (bestK < 0 || at(n, k).cost < at(n, bestK).cost))
+        const int kind = p >= 1 && p <= c.size() ? cheapest(n, k, {Matched, ExcerptMissing, ChapterExtra}) : -1;
+        if (kind >= 0 && (bestK < 0 || at(n, k, kind).cost < at(n, bestK, bestKind).cost)) {
             bestK = k;
+            bestKind = kind;
+        }
     }
-    if (bestK < 0 || at(n, bestK).begin >= position(n, bestK))
+    if (bestK < 0 || at(n, bestK, bestKind).begin >= position(n, bestK))
         return false;
-    out = Candidate{at(n, bestK).cost, at(n, bestK).begin, position(n, bestK),
-                    differences(n, bestK)};
+    const Cell &end = at(n, bestK, bestKind);
+    out = Candidate{end.cost, end.begin, position(n, bestK), differences(n, bestK, bestKind)};
     return true;
 }
 
