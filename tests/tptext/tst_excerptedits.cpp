@@ -199,6 +199,69 @@ private Q_SLOTS:
         QVERIFY(tp::applyEdits(chapter, edits, nullptr, nullptr, nullptr).isNull());
     }
 
+    // The near search alone: how many places, the one place's text and
+    // differences, or the hint where a partial match broke off.
+    void nearMatch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("excerpt");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QStringList>("differences");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("one place") << earthworks << "Изкопът се извършва с багар до проектна кота" << 1
+                                   << "Изкопът се извършва с багер до проектна кота"
+                                   << QStringList{"„багар“ → в главата „багер“"} << "";
+        QTest::newRow("five tokens, one misspelt")
+            << earthworks << "Изкопът се извършва с багар" << 1 << "Изкопът се извършва с багер"
+            << QStringList{"„багар“ → в главата „багер“"} << "";
+        QTest::newRow("a Latin look-alike costs nothing")
+            << earthworks << "Изкопът се извършв\u0061 с багар" << 1 << "Изкопът се извършва с багер"
+            << QStringList{"„багар“ → в главата „багер“"} << "";
+        QTest::newRow("two misspelt words over a budget of one")
+            << earthworks << "Изкопът се извършвъ с багар" << 0 << "" << QStringList() << "";
+        QTest::newRow("two tokens") << earthworks << "Изкопът багар" << 0 << "" << QStringList() << "";
+    }
+
+    void nearMatch()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, excerpt);
+        QFETCH(int, count);
+        QFETCH(QString, place);
+        QFETCH(QStringList, differences);
+        QFETCH(QString, hint);
+        const tp::NearMatch near = tp::nearMatch(text, excerpt);
+        QCOMPARE(near.count, count);
+        QCOMPARE(near.hint, hint);
+        if (count == 1) {
+            QCOMPARE(text.mid(near.start, near.end - near.start), place);
+            QCOMPARE(near.differences, differences);
+        }
+    }
+
+    void containsLoose_data()
+    {
+        QTest::addColumn<QString>("s");
+        QTest::addColumn<QString>("c");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("straight for typographic quote") << "„" << "\"" << true;
+        QTest::newRow("guillemet for closing quote") << "«" << "”" << true;
+        QTest::newRow("non-breaking hyphen for a dash") << "—" << "\u2011" << true;
+        QTest::newRow("single quotes are not double") << "\"" << "’" << false;
+        QTest::newRow("plain character") << "#⟦" << "#" << true;
+        QTest::newRow("absent") << "#" << "⟧" << false;
+        QTest::newRow("empty string") << "" << "\"" << false;
+    }
+
+    void containsLoose()
+    {
+        QFETCH(QString, s);
+        QFETCH(QString, c);
+        QFETCH(bool, holds);
+        QCOMPARE(tp::containsLoose(s, c.at(0)), holds);
+    }
+
     void tokenCost_data()
     {
         QTest::addColumn<QString>("a");
