@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tp::varianti {
 
@@ -84,36 +85,35 @@ double kssScoreOf(const CorpusEntry &e, const QSet<QString> &kss)
     return double(found) / double(kss.size());
 }
 
-// Root weights of one scoring: rare roots weigh more.
-class Weights
+// The roots of one root set with their weights: rare roots weigh more.
+class Weighted
 {
 public:
-    explicit Weights(const Corpus &corpus) : m_corpus(corpus) {}
-    double of(const QString &root) const
+    Weighted(const Corpus &corpus, const QSet<QString> &roots)
     {
-        const double n = double(m_corpus.variants.size());
-        return std::log((n + 1.0) / (double(m_corpus.docFreq.value(root)) + 1.0)) + 0.1;
-    }
-    // The weight of the roots of `roots` found in `in`.
-    double found(const QSet<QString> &roots, const QSet<QString> &in) const
-    {
-        double sum = 0;
+        const double n = double(corpus.variants.size());
         for (const QString &r : roots) {
-            if (in.contains(r))
-                sum += of(r);
+            const double w = std::log((n + 1.0) / (double(corpus.docFreq.value(r)) + 1.0)) + 0.1;
+            m_roots.append({r, w});
+            m_total += w;
         }
-        return sum;
+        if (m_total == 0)
+            m_total = 1.0;
     }
-    double total(const QSet<QString> &roots) const
+    // The share of the weight whose roots are found in `in`.
+    double share(const QSet<QString> &in) const
     {
         double sum = 0;
-        for (const QString &r : roots)
-            sum += of(r);
-        return sum == 0 ? 1.0 : sum;
+        for (const auto &[root, w] : m_roots) {
+            if (in.contains(root))
+                sum += w;
+        }
+        return sum / m_total;
     }
 
 private:
-    const Corpus &m_corpus;
+    QList<std::pair<QString, double>> m_roots;
+    double m_total = 0;
 };
 
 int countIn(const QSet<QString> &roots, const QSet<QString> &in)
@@ -250,21 +250,20 @@ QList<VariantScore> scoreVariants(const ScoringBase &base, const QSet<QString> &
                                   const QSet<QString> &title, const QList<QSet<QString>> &subPoints)
 {
     using namespace izborimpl;
-    const Weights w(*base.corpus);
-    const double wholeWeight = w.total(whole);
-    const double titleWeight = w.total(title);
+    const Weighted wholeW(*base.corpus, whole);
+    const Weighted titleW(*base.corpus, title);
     QList<VariantScore> rows;
     for (qsizetype i = 0; i < base.corpus->variants.size(); ++i) {
         const CorpusEntry &e = base.corpus->variants.at(i);
         const ScoringBase::Fixed &fx = base.fixed.at(i);
         const double f = whole.isEmpty() ? 0.0 : double(countIn(whole, e.fileRoots)) / double(whole.size());
-        const double h = w.found(whole, e.headingRoots) / wholeWeight;
+        const double h = wholeW.share(e.headingRoots);
         if (f < 0.08 && h < 0.2)
             continue;
         VariantScore s;
         s.entry = &e;
-        s.wordScore = w.found(whole, e.textRoots) / wholeWeight;
-        s.titleScore = w.found(title, e.titleRoots) / titleWeight;
+        s.wordScore = wholeW.share(e.textRoots);
+        s.titleScore = titleW.share(e.titleRoots);
         s.subPointScore = subPoints.isEmpty() ? h : subPointScoreOf(e, subPoints);
         s.kindScore = fx.kind;
         s.completeness = fx.completeness;
