@@ -22,9 +22,11 @@
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/biblioteka.h"
 #include "domains/tp/katalog.h"
+#include "domains/tp/korpus/korpus.h"
 #include "domains/tp/orderhooks.h"
 #include "domains/tp/tpkinds.h"
 #include "domains/tp/tools.h"
+#include "domains/tp/varianti/tekstove.h"
 #include "folders/foldertools.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
@@ -42,7 +44,10 @@
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
 
+#include <QFileInfo>
 #include <QJSEngine>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <functional>
 
@@ -104,7 +109,8 @@ ToolTable toolTable()
     cmp::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
-    tp::addToolRows(table, [] { return BaseModel::instance()->index(); });
+    tp::addToolRows(table, [] { return BaseModel::instance()->index(); },
+                    [] { return AppSettings::instance()->techDbFolder(); });
     lkg::addToolRows(table);
     dg::addToolRows(table);
     mpp::addToolRows(table);
@@ -140,6 +146,13 @@ ChatEngine *chatEngine(OrderStore &store)
             deps.providers = providerFactory();
             deps.settings = AppSettings::instance();
             engine = new ChatEngine(deps);
+            // 4 s after start the variant corpus of the technical-solutions
+            // folder is built on the pool, so that the first selection finds it.
+            QTimer::singleShot(4000, engine, [] {
+                const QString root = AppSettings::instance()->techDbFolder();
+                if (!root.isEmpty() && QFileInfo(root).isDir())
+                    QThreadPool::globalInstance()->start([root] { tp::varianti::prepare(tp::varianti::baziVKorena(root)); });
+            });
         }
     };
     static Engine engine(store);

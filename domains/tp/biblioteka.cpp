@@ -1,10 +1,12 @@
 #include "domains/tp/biblioteka.h"
 
 #include "core/datafolder.h"
+#include "domains/tp/varianti/tekstove.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -20,6 +22,23 @@ bool bibliotekaContainsAny(const QString &text, const QStringList &words)
     return false;
 }
 } // namespace
+
+QString parametar()
+{
+    return QStringLiteral("Източник на ТП");
+}
+
+QString iztochnikIme(Iztochnik source)
+{
+    switch (source) {
+    case Papka:
+        return QStringLiteral("папката");
+    case Smeseno:
+        return QStringLiteral("смесено");
+    default:
+        return QStringLiteral("шаблоните на програмата");
+    }
+}
 
 bool nameriIztochnik(const QString &value, Iztochnik *out)
 {
@@ -41,6 +60,28 @@ bool nameriIztochnik(const QString &value, Iztochnik *out)
     return true;
 }
 
+Iztochnik iztochnikNa(const OrderStore *store, const QString &orderId)
+{
+    Iztochnik source = Shabloni;
+    if (!store || !store->hasOrder(orderId))
+        return source;
+    const QMap<QString, QString> params =
+        ParamsDocument::parse(store->document(orderId, QStringLiteral("params")));
+    if (!nameriIztochnik(params.value(parametar()), &source))
+        source = Shabloni;
+    return source;
+}
+
+QString root()
+{
+    return rootIn(appDataFolder());
+}
+
+QString rootIn(const QString &dataFolder)
+{
+    return dataFolder + QStringLiteral("/tp-biblioteka");
+}
+
 QString indexFile()
 {
     return indexFileIn(appDataFolder());
@@ -51,7 +92,7 @@ QString indexFileIn(const QString &dataFolder)
     return dataFolder + QStringLiteral("/tp-biblioteka.sqlite");
 }
 
-QString rootName(const QString &folderId)
+QString klyuchNaPapka(const QString &folderId)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,40}$"));
     if (plain.match(folderId).hasMatch())
@@ -61,28 +102,45 @@ QString rootName(const QString &folderId)
     return QString::fromLatin1(digest.left(12));
 }
 
-base::Scope obhvat(const OrderStore &store, const QString &orderId,
+base::Scope obhvat(const OrderStore *store, const QString &orderId,
                    const QList<folders::Folder> &folders)
 {
-    const QMap<QString, QString> params =
-        ParamsDocument::parse(store.document(orderId, QStringLiteral("params")));
-    Iztochnik source = Shabloni;
-    if (!nameriIztochnik(params.value(QStringLiteral("Източник на ТП")), &source))
-        source = Shabloni;
+    const Iztochnik source = iztochnikNa(store, orderId);
     base::Scope scope;
     scope.own = source != Papka;
     scope.library = source != Shabloni;
     if (scope.library) {
         for (const folders::Folder &f : folders)
-            scope.roots.append(rootName(f.id));
+            scope.roots.append(klyuchNaPapka(f.id));
     }
     return scope;
+}
+
+base::Scope obhvat(const OrderStore &store, const QString &orderId,
+                   const QList<folders::Folder> &folders)
+{
+    return obhvat(&store, orderId, folders);
+}
+
+QStringList baziZaIzbor(const QString &baseRoot, const QString &libraryRoot, const base::Scope &scope)
+{
+    QStringList folders;
+    if (scope.library) {
+        for (const QString &key : scope.roots) {
+            const QString dir = libraryRoot + QLatin1Char('/') + key;
+            if (QFileInfo(dir).isDir())
+                folders.append(dir);
+        }
+    }
+    if (scope.own)
+        folders.append(tp::varianti::baziVKorena(baseRoot));
+    return folders;
 }
 
 base::ScopeProvider scopeProvider(const OrderStore *store, const folders::Registry *registry)
 {
     return [store, registry](const QString &orderId) {
-        return obhvat(*store, orderId, registry->forOrder(orderId));
+        return obhvat(store, orderId, registry->forOrder(orderId));
     };
 }
 

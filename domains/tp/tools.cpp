@@ -2,6 +2,7 @@
 
 #include "agent/tools/tooltable.h"
 #include "domains/base/baseindex.h"
+#include "domains/tp/korpus/korpustools.h"
 #include "domains/tp/reqtools.h"
 #include "domains/tp/varianttool.h"
 
@@ -21,9 +22,12 @@ WriteMapTool::VariantExists variantExists(const std::function<base::BaseIndex *(
 
 } // namespace tools_detail
 
-void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index)
+void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index,
+                 std::function<QString()> techRoot)
 {
     table.add({
+        {18, [index, techRoot] { return new SelectVariantsTool(index ? index() : nullptr, techRoot); }},
+        {19, [index, techRoot] { return new OwnDevelopmentTool(index ? index() : nullptr, techRoot); }},
         {22, [] { return new WriteRequirementsTool; }},
         {23, [index] { return new WriteMapTool(tools_detail::variantExists(index)); }},
         {26, [] { return new RequestApprovalTool; }},
