@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/fileio.h"
 #include "domains/tp/crews.h"
+#include "domains/tp/docx/assembly.h"
 #include "domains/tp/g5/cheti.h"
 #include "domains/tp/g5/fromschedule.h"
 #include "domains/tp/g5/grafikjson.h"
@@ -362,7 +363,7 @@ bool storeSchedule(OrderStore *store, const QString &orderId, const Schedule &sc
     st::Run run{store, orderId, schedule, source, grafikDir(store, orderId), {}, scheduleManifest(store, orderId),
                 st::readerSchedule(schedule, source, sourcePath), {}, {}, {}, {}, {}, {}};
     QDir().mkpath(run.dir);
-    QTemporaryDir stage(QFileInfo(run.dir).absolutePath() + QStringLiteral("/.grafik-XXXXXX"));
+    QTemporaryDir stage(tpDir(store, orderId) + QStringLiteral("/.grafik-XXXXXX"));
     if (stage.isValid()) {
         run.stage = stage.path();
         st::writeSchedules(run);
