@@ -373,7 +373,8 @@ bool storeSchedule(OrderStore *store, const QString &orderId, const Schedule &sc
         st::writeWholeTables(run);
         st::writePicturesAndTexts(run);
     } else {
-        run.failures.append(QStringLiteral("grafik: %1").arg(stage.errorString()));
+        run.failures.append(QStringLiteral("grafik: временната папка на графика не може да се създаде"));
+        qCWarning(lcTp) << "schedule stage folder:" << stage.errorString();
     }
     const QList<ScheduleNote> notes = checkSchedule(schedule, orderDeadline(store, orderId));
     if (run.failures.isEmpty())

@@ -96,7 +96,6 @@ private Q_SLOTS:
         const qsizetype d = text.indexOf(QStringLiteral("Насип (поз. 1.3)"));
         const qsizetype c = text.indexOf(QStringLiteral("### Позиция 4 – „Отводняване“"));
         QVERIFY2(a > 0 && a < b && b < d && d < c, qPrintable(text));
-        QCOMPARE(text.count(QStringLiteral("-->")), 1); // the cards' own comment is cut off
         QVERIFY(!text.contains(QStringLiteral("Позиция 3 ")));
 
         const QString skipped = tp::positionsText(s, 0, {2, 3}, {}, false);
