@@ -81,7 +81,7 @@ struct Standard
         if (!position.isEmpty()) {
             const QString parentName = task.parent >= 0 ? schedule.tasks.at(task.parent).name : QString();
             items.append(CardItem{position, task.name, task.unit, task.quantity, task.quantity != 0,
-                                  parentName, index});
+                                  parentName, index, position});
             group = task.parent;
         } else if (skip.contains(task.n)) {
             return;
