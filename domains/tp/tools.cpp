@@ -2,6 +2,9 @@
 
 #include "agent/tools/tooltable.h"
 #include "domains/base/baseindex.h"
+#include "domains/tp/decomposetool.h"
+#include "domains/tp/docx/covertool.h"
+#include "domains/tp/docx/previewtool.h"
 #include "domains/tp/reqtools.h"
 #include "domains/tp/varianttool.h"
 
@@ -21,8 +24,13 @@ WriteMapTool::VariantExists variantExists(const std::function<base::BaseIndex *(
 
 } // namespace tools_detail
 
-void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index)
+void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, ToolHooks hooks)
 {
+    table.add({
+        {17, [root = hooks.libraryRoot] { return new DecomposeBaseTool(root); }},
+        {44, [] { return new SetCoverTool; }},
+        {45, [hooks] { return new AssemblePreviewTool(hooks.wordTemplate, hooks.imageRoots); }},
+    });
     table.add({
         {22, [] { return new WriteRequirementsTool; }},
         {23, [index] { return new WriteMapTool(tools_detail::variantExists(index)); }},

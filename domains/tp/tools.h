@@ -1,4 +1,8 @@
 #pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 
 class ToolTable;
@@ -9,9 +13,18 @@ class BaseIndex;
 
 namespace tp {
 
+// What the program's settings give the proposal tools, each computed afresh
+// at every call; an unset one gives an empty value.
+struct ToolHooks
+{
+    std::function<QString()> libraryRoot;     // the technical-solutions folder
+    std::function<QStringList()> imageRoots;  // folders of the library's pictures
+    std::function<QByteArray()> wordTemplate; // the Word template's bytes
+};
+
 // The proposal's own agent tools at their places in the tool order. `index`
 // gives the technical-solutions index that write_map asks whether a variant
 // exists; without it that check is skipped.
-void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index = {});
+void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index = {}, ToolHooks hooks = {});
 
 } // namespace tp
