@@ -28,9 +28,9 @@ Source fromInput(const OrderStore *store, const QString &orderId, const QString 
         return {{}, {}, QStringLiteral("Няма входящ документ „%1“. Вижте списъка с get_order.").arg(input)};
     const QString rel = record.value(QStringLiteral("file")).toString();
     const QString file = safepath::join(store->orderDir(orderId), rel);
-    return {file.isEmpty() ? rel : file,
-            QStringLiteral("входящ документ „%1“").arg(record.value(QStringLiteral("name")).toString()),
-            {}};
+    if (file.isEmpty())
+        return {{}, {}, QStringLiteral("Файлът не е намерен: %1").arg(QFileInfo(rel).fileName())};
+    return {file, QStringLiteral("входящ документ „%1“").arg(record.value(QStringLiteral("name")).toString()), {}};
 }
 
 Source fromLibrary(const QString &root, const QString &path)
