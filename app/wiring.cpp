@@ -79,6 +79,16 @@ QVariantMap saveFileExport(const OrderStore *store, const QString &orderId, cons
     return exportResult(exporters, orderId, what, format, path);
 }
 
+// What the proposal tools read of the settings, computed at each call.
+tp::ToolHooks proposalToolHooks()
+{
+    tp::ToolHooks hooks;
+    hooks.libraryRoot = [] { return AppSettings::instance()->techDbFolder(); };
+    hooks.imageRoots = [] { return OrdersModel::imageRoots(); };
+    hooks.wordTemplate = [] { return AppSettings::instance()->wordTemplateData(); };
+    return hooks;
+}
+
 } // namespace
 
 void wireOrderStore(OrderStore &store)
@@ -109,8 +119,7 @@ ToolTable toolTable()
     cmp::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
-    tp::addToolRows(table, [] { return BaseModel::instance()->index(); },
-                    [] { return AppSettings::instance()->techDbFolder(); });
+    tp::addToolRows(table, [] { return BaseModel::instance()->index(); }, proposalToolHooks());
     lkg::addToolRows(table);
     dg::addToolRows(table);
     mpp::addToolRows(table);

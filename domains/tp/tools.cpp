@@ -2,6 +2,9 @@
 
 #include "agent/tools/tooltable.h"
 #include "domains/base/baseindex.h"
+#include "domains/tp/decomposetool.h"
+#include "domains/tp/docx/covertool.h"
+#include "domains/tp/docx/previewtool.h"
 #include "domains/tp/korpus/korpustools.h"
 #include "domains/tp/reqtools.h"
 #include "domains/tp/varianttool.h"
@@ -22,9 +25,14 @@ WriteMapTool::VariantExists variantExists(const std::function<base::BaseIndex *(
 
 } // namespace tools_detail
 
-void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index,
-                 std::function<QString()> techRoot)
+void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, ToolHooks hooks)
 {
+    table.add({
+        {17, [root = hooks.libraryRoot] { return new DecomposeBaseTool(root); }},
+        {44, [] { return new SetCoverTool; }},
+        {45, [hooks] { return new AssemblePreviewTool(hooks.wordTemplate, hooks.imageRoots); }},
+    });
+    const std::function<QString()> techRoot = hooks.libraryRoot;
     table.add({
         {18, [index, techRoot] { return new SelectVariantsTool(index ? index() : nullptr, techRoot); }},
         {19, [index, techRoot] { return new OwnDevelopmentTool(index ? index() : nullptr, techRoot); }},

@@ -1,5 +1,7 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,12 +13,20 @@ class BaseIndex;
 
 namespace tp {
 
+// What the program's settings give the proposal tools, each computed afresh
+// at every call; an unset one gives an empty value.
+struct ToolHooks
+{
+    std::function<QString()> libraryRoot;     // the technical-solutions folder
+    std::function<QStringList()> imageRoots;  // folders of the library's pictures
+    std::function<QByteArray()> wordTemplate; // the Word template's bytes
+};
+
 // The proposal's own agent tools at their places in the tool order. `index`
 // gives the technical-solutions index that write_map asks whether a variant
 // exists (without it that check is skipped) and that labels the variants of
-// select_variants and own_development; `techRoot` gives the
+// select_variants and own_development; the hooks' `libraryRoot` is the
 // technical-solutions folder those two read.
-void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index = {},
-                 std::function<QString()> techRoot = {});
+void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index = {}, ToolHooks hooks = {});
 
 } // namespace tp

@@ -37,6 +37,8 @@ private Q_SLOTS:
                                              {"write_analyses", f.order + "/ksa"},
                                              {"write_requirements", f.order + "/tp/iziskvania"},
                                              {"write_map", f.order + "/tp/karta"},
+                                             {"decompose_base", f.order + "/tp/osnova"},
+                                             {"set_cover", f.order + "/tp/korica"},
                                              {"lkg_build", f.order + "/lkg"},
                                              {"lkg_edit", f.order + "/lkg"},
                                              {"price_kss", f.order + "/ksc"},

@@ -48,7 +48,9 @@ public:
         ToolTable table;
         base::BaseIndex *bound = index.get();
         const QString tech = lib.techRoot();
-        tp::addToolRows(table, [bound] { return bound; }, [tech] { return tech; });
+        tp::ToolHooks hooks;
+        hooks.libraryRoot = [tech] { return tech; };
+        tp::addToolRows(table, [bound] { return bound; }, hooks);
         table.registerAll(registry);
         executor = std::make_unique<ToolExecutor>(&registry, &locks);
         order = store->create(QStringLiteral("Тест"));
