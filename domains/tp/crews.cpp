@@ -93,7 +93,10 @@ QStringList expertList(const QString &text)
 
 QString crewTableFile(const ScheduleTask &task)
 {
-    static const QRegularExpression numericWbs(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+    // The whole code: "$" would also match before a closing line break, which
+    // would then end up in the file name.
+    static const QRegularExpression numericWbs(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(\\.[0-9]+)*")));
     const QString key = numericWbs.match(task.wbs).hasMatch() ? task.wbs : QStringLiteral("n%1").arg(task.n);
     return QStringLiteral("sastav-%1.json").arg(key);
 }

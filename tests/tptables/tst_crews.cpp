@@ -87,6 +87,7 @@ private Q_SLOTS:
         QTest::newRow("deep") << QStringLiteral("10.3.4") << QStringLiteral("sastav-10.3.4.json");
         QTest::newRow("trailing space") << QStringLiteral("2.1 ") << QStringLiteral("sastav-n17.json");
         QTest::newRow("trailing dot") << QStringLiteral("2.") << QStringLiteral("sastav-n17.json");
+        QTest::newRow("trailing line break") << QStringLiteral("2.1\n") << QStringLiteral("sastav-n17.json");
         QTest::newRow("letters") << QStringLiteral("A.1") << QStringLiteral("sastav-n17.json");
         QTest::newRow("empty") << QString() << QStringLiteral("sastav-n17.json");
     }
