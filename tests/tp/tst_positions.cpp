@@ -195,7 +195,7 @@ private Q_SLOTS:
 };
 ZMO_TEST(TestKssPositions)
 
-class TestScheduleStandIns : public QObject
+class TestStoredScheduleAndInputs : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -257,6 +257,6 @@ private Q_SLOTS:
         QCOMPARE(kss.select(QStringLiteral("2")), (QList<int>{1}));
     }
 };
-ZMO_TEST(TestScheduleStandIns)
+ZMO_TEST(TestStoredScheduleAndInputs)
 
 #include "tst_positions.moc"
