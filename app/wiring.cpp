@@ -159,8 +159,10 @@ ChatEngine *chatEngine(OrderStore &store)
             // folder is built on the pool, so that the first selection finds it.
             QTimer::singleShot(4000, engine, [] {
                 const QString root = AppSettings::instance()->techDbFolder();
-                if (!root.isEmpty() && QFileInfo(root).isDir())
-                    QThreadPool::globalInstance()->start([root] { tp::varianti::prepare(tp::varianti::baziVKorena(root)); });
+                if (root.isEmpty() || !QFileInfo(root).isDir())
+                    return;
+                QThreadPool::globalInstance()->start(
+                    [root] { tp::varianti::prepare(tp::varianti::baziVKorena(root)); });
             });
         }
     };
