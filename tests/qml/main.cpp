@@ -1,14 +1,11 @@
 // The Qt Quick Test runner of the QML module. Keeps tests away from the home
 // folder, registers the module's fonts as start-up does and puts fakes in
 // place of the native singletons.
-#include "app/startup.h"
 #include "testfakes.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QQmlEngine>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
@@ -21,27 +18,13 @@ class Setup : public QObject
     Q_OBJECT
 
 public:
-    Setup()
-    {
-        const QByteArray base = m_home.path().toUtf8();
-        qputenv("XDG_CONFIG_HOME", base + "/config");
-        qputenv("XDG_DATA_HOME", base + "/data");
-        qputenv("XDG_CACHE_HOME", base + "/cache");
-        qputenv("XDG_RUNTIME_DIR", base + "/runtime");
-        qputenv("HOME", base + "/home");
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    Setup() { testfakes::isolateHome(m_home.path()); }
 
 public slots:
     void applicationAvailable()
     {
-        QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
-        QGuiApplication::setApplicationName(QStringLiteral("ZM Office"));
+        testfakes::prepareApplication();
         testfakes::registerAll(QStringLiteral(QUICK_TEST_SOURCE_DIR "/fakes"));
-        startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
-        QFont font(QStringLiteral("Onest"));
-        font.setPixelSize(13);
-        QGuiApplication::setFont(font);
         // Qt's own Bulgarian texts, as the program loads them.
         auto *translator = new QTranslator(qApp);
         if (translator->load(QStringLiteral("qtbase_bg"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -1,14 +1,36 @@
 #include "testfakes.h"
 
-#include "qml/nativesingletons.h"
+#include "app/startup.h"
 
+#include <QFont>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace testfakes {
 
-namespace {
+void isolateHome(const QString &base)
+{
+    const QByteArray dir = base.toUtf8();
+    qputenv("XDG_CONFIG_HOME", dir + "/config");
+    qputenv("XDG_DATA_HOME", dir + "/data");
+    qputenv("XDG_CACHE_HOME", dir + "/cache");
+    qputenv("XDG_RUNTIME_DIR", dir + "/runtime");
+    qputenv("HOME", dir + "/home");
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void prepareApplication()
+{
+    QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
+    QGuiApplication::setApplicationName(QStringLiteral("ZM Office"));
+    startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
+    QFont font(QStringLiteral("Onest"));
+    font.setPixelSize(13);
+    QGuiApplication::setFont(font);
+}
 
 nativeqml::Factory fake(const QString &path)
 {
@@ -23,17 +45,15 @@ nativeqml::Factory fake(const QString &path)
     };
 }
 
-} // namespace
-
-void registerAll(const QString &fakesDir)
+void registerAll(const QString &fakesDir, const QString &chatsFake)
 {
     // Once a process: test classes that share an executable each ask.
     static bool registered = false;
     if (registered)
         return;
     registered = true;
-    nativeqml::registerSingletons({ fake(fakesDir + QStringLiteral("/FakeChats.qml")),
-        fake(fakesDir + QStringLiteral("/FakeOrders.qml")),
+    const QString chats = chatsFake.isEmpty() ? fakesDir + QStringLiteral("/FakeChats.qml") : chatsFake;
+    nativeqml::registerSingletons({ fake(chats), fake(fakesDir + QStringLiteral("/FakeOrders.qml")),
         fake(fakesDir + QStringLiteral("/FakeFolders.qml")),
         fake(fakesDir + QStringLiteral("/FakeSettings.qml")),
         fake(fakesDir + QStringLiteral("/FakeUsage.qml")) });

@@ -342,9 +342,15 @@ Item {
             compare(findAllText(block(1), "fileChip").length, 0)
         }
 
+        // Every action button's icon is in the program's icon font.
+        function test_actionIcons() {
+            for (const id in C.actions)
+                verify(Ui.icon(C.actions[id][1]) !== "", id + ": " + C.actions[id][1])
+        }
+
         function test_iconFallback() {
-            compare(Ui.icon("contact_mail"), "")
-            const icon = createTemporaryObject(iconComponent, tc, { name: "contact_mail" })
+            compare(Ui.icon("no_such_symbol"), "")
+            const icon = createTemporaryObject(iconComponent, tc, { name: "no_such_symbol" })
             verify(icon.text !== "")
             compare(icon.text, Ui.icon("description"))
             icon.name = ""

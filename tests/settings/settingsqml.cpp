@@ -2,17 +2,15 @@
 // settings (a fresh object and a clean settings file for each test file),
 // both model services played by the local server, and fakes in place of the
 // other native singletons.
-#include "app/startup.h"
 #include "models/appsettings.h"
 #include "qml/nativesingletons.h"
 #include "settingsbed.h"
 #include "settingsfixture.h"
+#include "testfakes.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -23,15 +21,7 @@ namespace {
 
 nativeqml::Factory fake(const QString &name)
 {
-    const QString path = QStringLiteral(ZMO_QML_FAKES "/") + name;
-    return [path](QQmlEngine *engine) -> QObject * {
-        QQmlComponent component(engine, QUrl::fromLocalFile(path));
-        QObject *object = component.create();
-        if (!object)
-            qFatal("%s", qPrintable(component.errorString()));
-        QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
-        return object;
-    };
+    return testfakes::fake(QStringLiteral(ZMO_QML_FAKES "/") + name);
 }
 
 } // namespace
@@ -41,22 +31,12 @@ class Setup : public QObject
     Q_OBJECT
 
 public:
-    Setup()
-    {
-        const QByteArray base = m_home.path().toUtf8();
-        qputenv("XDG_CONFIG_HOME", base + "/config");
-        qputenv("XDG_DATA_HOME", base + "/data");
-        qputenv("XDG_CACHE_HOME", base + "/cache");
-        qputenv("XDG_RUNTIME_DIR", base + "/runtime");
-        qputenv("HOME", base + "/home");
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    Setup() { testfakes::isolateHome(m_home.path()); }
 
 public slots:
     void applicationAvailable()
     {
-        QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
-        QGuiApplication::setApplicationName(QStringLiteral("ZM Office"));
+        testfakes::prepareApplication();
         m_bed = new SettingsBed;
         if (!m_bed->listen())
             qFatal("the local server does not listen");
@@ -79,10 +59,6 @@ public slots:
         };
         nativeqml::registerSingletons(singletons);
         qmlRegisterSingletonInstance("ZMOffice", 1, 0, "Bed", bed);
-        startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
-        QFont font(QStringLiteral("Onest"));
-        font.setPixelSize(13);
-        QGuiApplication::setFont(font);
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
