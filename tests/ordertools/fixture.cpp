@@ -3,6 +3,7 @@
 #include "app/wiring.h"
 #include "core/fileio.h"
 #include "folders/registry.h"
+#include "support/toolcall.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -29,17 +30,7 @@ ToolResult OrderToolsFixture::run(const QString &tool, const QJsonObject &input)
 ToolResult OrderToolsFixture::runIn(const QString &orderId, const QString &tool,
                                     const QJsonObject &input) const
 {
-    llm::ContentBlock call;
-    call.kind = llm::ContentBlock::ToolUse;
-    call.toolId = QStringLiteral("t1");
-    call.toolName = tool;
-    call.input = input;
-    ToolContext context;
-    context.chatId = QStringLiteral("c1");
-    context.orderId = orderId;
-    context.store = store.get();
-    context.by = QStringLiteral("агент");
-    return executor->run(call, context);
+    return runToolCall(*executor, store.get(), orderId, tool, input);
 }
 
 QString OrderToolsFixture::attach(const QString &fileName, const QByteArray &bytes)

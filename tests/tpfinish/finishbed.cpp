@@ -8,6 +8,7 @@
 #include "formats/zipwriter.h"
 #include "orders/paramsdocument.h"
 #include "resources/shabloni/shabloni.h"
+#include "support/toolcall.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -33,17 +34,7 @@ ToolResult FinishBed::run(const QString &tool, const QJsonObject &input) const
 
 ToolResult FinishBed::runIn(const QString &orderId, const QString &tool, const QJsonObject &input) const
 {
-    llm::ContentBlock call;
-    call.kind = llm::ContentBlock::ToolUse;
-    call.toolId = QStringLiteral("t1");
-    call.toolName = tool;
-    call.input = input;
-    ToolContext context;
-    context.chatId = QStringLiteral("c1");
-    context.orderId = orderId;
-    context.store = store.get();
-    context.by = QStringLiteral("агент");
-    return executor->run(call, context);
+    return runToolCall(*executor, store.get(), orderId, tool, input);
 }
 
 void FinishBed::setParams(const QStringList &lines)

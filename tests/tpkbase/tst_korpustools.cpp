@@ -16,6 +16,7 @@
 #include "orders/paramsdocument.h"
 #include "support/tempdataroot.h"
 #include "support/testmain.h"
+#include "support/toolcall.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,18 +60,7 @@ public:
 
     ToolResult run(const QString &tool, const QJsonObject &input, const QJsonObject &scope = {}) const
     {
-        llm::ContentBlock call;
-        call.kind = llm::ContentBlock::ToolUse;
-        call.toolId = QStringLiteral("t1");
-        call.toolName = tool;
-        call.input = input;
-        ToolContext context;
-        context.chatId = QStringLiteral("c1");
-        context.orderId = order;
-        context.store = store.get();
-        context.by = QStringLiteral("агент");
-        context.scope = scope;
-        return executor->run(call, context);
+        return runToolCall(*executor, store.get(), order, tool, input, scope);
     }
     void setParams(const QString &text)
     {

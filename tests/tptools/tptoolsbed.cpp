@@ -3,6 +3,7 @@
 #include "app/wiring.h"
 #include "domains/tp/reqtools.h"
 #include "orders/paramsdocument.h"
+#include "support/toolcall.h"
 
 #include <QJsonValue>
 #include <QTest>
@@ -21,19 +22,7 @@ TpToolsBed::TpToolsBed()
 ToolResult TpToolsBed::run(const QString &tool, const QJsonObject &input,
                            const QJsonObject &scope) const
 {
-    llm::ContentBlock call;
-    call.kind = llm::ContentBlock::ToolUse;
-    call.toolId = QStringLiteral("t1");
-    call.toolName = tool;
-    call.input = input;
-    ToolContext context;
-    context.chatId = QStringLiteral("c1");
-    context.orderId = order;
-    context.store = store.get();
-    context.by = QStringLiteral("агент");
-    context.scope = scope;
-    const ToolResult r = executor->run(call, context);
-    return r;
+    return runToolCall(*executor, store.get(), order, tool, input, scope);
 }
 
 QString TpToolsBed::answer(const QString &tool, const QJsonObject &input, const QString &text,

@@ -147,22 +147,16 @@ SelectVariantsTool::~SelectVariantsTool() = default;
 
 QString SelectVariantsTool::name() const
 {
-    using namespace tp::varianti;
-    using namespace tp::varianti::korpustoolsimpl;
     return QStringLiteral("select_variants");
 }
 
 QString SelectVariantsTool::sections() const
 {
-    using namespace tp::varianti;
-    using namespace tp::varianti::korpustoolsimpl;
     return QStringLiteral("03");
 }
 
 QString SelectVariantsTool::description() const
 {
-    using namespace tp::varianti;
-    using namespace tp::varianti::korpustoolsimpl;
     return QStringLiteral("Изборът на материала от ЦЯЛАТА база (умението, стъпка 2")
            + QStringLiteral(
                "): за всяко изискване и всяка подточка от iziskvania.md — 2–3 варианта с оценка "
@@ -207,8 +201,6 @@ QJsonObject SelectVariantsTool::schema() const
 
 QString SelectVariantsTool::icon() const
 {
-    using namespace tp::varianti;
-    using namespace tp::varianti::korpustoolsimpl;
     return QStringLiteral("rule");
 }
 
@@ -279,22 +271,16 @@ OwnDevelopmentTool::~OwnDevelopmentTool() = default;
 
 QString OwnDevelopmentTool::name() const
 {
-    using namespace tp::varianti;
-    using namespace tp::varianti::korpustoolsimpl;
     return QStringLiteral("own_development");
 }
 
 QString OwnDevelopmentTool::sections() const
 {
-    using namespace tp::varianti;
-    using namespace tp::varianti::korpustoolsimpl;
     return QStringLiteral("03");
 }
 
 QString OwnDevelopmentTool::description() const
 {
-    using namespace tp::varianti;
-    using namespace tp::varianti::korpustoolsimpl;
     return QStringLiteral("Всички варианти от една разработка в базата")
            + QStringLiteral(": думи от реда ИЗТОЧНИК — населено място, възложител, фирма, вид (напр. [")
            + QStringLiteral("\"стара загора\", \"енергийна\"")
@@ -322,8 +308,6 @@ QJsonObject OwnDevelopmentTool::schema() const
 
 QString OwnDevelopmentTool::icon() const
 {
-    using namespace tp::varianti;
-    using namespace tp::varianti::korpustoolsimpl;
     return QStringLiteral("inventory_2");
 }
 
