@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 namespace chapterframe_detail {
@@ -102,7 +104,7 @@ QString rawVariantText(const QString &text, bool wholeVariant)
 
 // In the fast proposal the unambiguous designations take the order's names.
 QString substitute(const OrderStore *store, const QString &orderId, const QString &text,
-                   int *proveri)
+                   int *proveri, const QString &noteKey)
 {
     const QMap<QString, QString> params =
         ParamsDocument::parse(store->document(orderId, QStringLiteral("params")));
@@ -113,7 +115,7 @@ QString substitute(const OrderStore *store, const QString &orderId, const QStrin
     if (proveri)
         *proveri = qMax(0, *proveri - account.padnaliProveri);
     const QString note = tp::zamestvaneOtchet(account, !participant.isEmpty());
-    QString &pending = tp::pendingSubstitutionNote();
+    QString &pending = tp::pendingSubstitutionNote(noteKey);
     if (!note.isEmpty() && !pending.contains(note))
         pending += (pending.isEmpty() ? QString() : QStringLiteral("\n")) + note;
     return out;
@@ -130,8 +132,10 @@ struct CopyRecord
 };
 
 // The copy of the variant in документи/тп/stari and its line in
-// iztochnici.md; failures to write them are not reported.
-void recordCopy(const OrderStore *store, const QString &orderId, const CopyRecord &r)
+// iztochnici.md; a failure to write either does not stop the reading but is
+// said in `notes`, since the base guard reads both.
+void recordCopy(const OrderStore *store, const QString &orderId, const CopyRecord &r,
+                QStringList *notes)
 {
     static const QRegularExpression unsafe(QStringLiteral("[^0-9A-Za-z.]+"));
     const QString dir = tpDir(store, orderId);
@@ -141,8 +145,14 @@ void recordCopy(const OrderStore *store, const QString &orderId, const CopyRecor
     const QString copy = QStringLiteral("baza-%1%2.md")
                              .arg(r.n)
                              .arg(r.section.isEmpty() ? QString() : QStringLiteral("-") + section);
-    (void)writeFileViaTemp(dir + QStringLiteral("/stari/") + copy,
-                           tp::varianti::nadpisi(r.raw).toUtf8());
+    QString error;
+    if (!writeFileViaTemp(dir + QStringLiteral("/stari/") + copy,
+                          tp::varianti::nadpisi(r.raw).toUtf8(), &error)
+        && notes)
+        *notes << QStringLiteral("Копието на вариант %1 („документи/тп/stari/%2“) не е записано "
+                                 "(%3) — без него пазачът на базата не вижда материала му.")
+                      .arg(r.n)
+                      .arg(copy, error);
     const QString listPath = dir + QStringLiteral("/iztochnici.md");
     const QString arrow = QStringLiteral("→ %1 ").arg(copy);
     QStringList kept;
@@ -156,7 +166,12 @@ void recordCopy(const OrderStore *store, const QString &orderId, const CopyRecor
                 .arg(r.text.size())
                 .arg(tp::varianti::snimki(r.text).size())
                 .arg(r.sourceLine);
-    (void)writeFileViaTemp(listPath, (kept.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!writeFileViaTemp(listPath, (kept.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(),
+                          &error)
+        && notes)
+        *notes << QStringLiteral("Списъкът на източниците „документи/тп/iztochnici.md“ не е "
+                                 "записан (%1).")
+                      .arg(error);
 }
 
 QString readDocumentSource(const OrderStore *store, const QString &orderId, const QString &document,
@@ -196,6 +211,8 @@ struct VariantOut
     int *proveri;
     int *images;
     int *chuzhdo;
+    QStringList *notes;
+    QString noteKey;
 };
 
 QString readVariantSource(const OrderStore *store, const QString &orderId, const QJsonObject &source,
@@ -223,9 +240,9 @@ QString readVariantSource(const OrderStore *store, const QString &orderId, const
                                        out.proveri, out.images, r.variant.root);
     text = tp::markCopiedText(store, orderId, out.chuzhdo, text);
     if (tp::barzoTP(store, orderId))
-        text = substitute(store, orderId, text, out.proveri);
+        text = substitute(store, orderId, text, out.proveri, out.noteKey);
     r.text = text;
-    recordCopy(store, orderId, r);
+    recordCopy(store, orderId, r, out.notes);
     return text;
 }
 
@@ -285,7 +302,7 @@ QJsonObject sourceArgSchema()
 
 QString readSource(const OrderStore *store, const QString &orderId, const QJsonObject &source,
                    QString *label, QString *error, QList<QString> *names, int *proveri,
-                   int *images, int *chuzhdo)
+                   int *images, int *chuzhdo, QStringList *notes, const QString &noteKey)
 {
     const QString document = source.value(QStringLiteral("document")).toString().trimmed();
     const QString section = source.value(QStringLiteral("section")).toString().trimmed();
@@ -295,7 +312,7 @@ QString readSource(const OrderStore *store, const QString &orderId, const QJsonO
             return QString();
         }
         return readVariantSource(store, orderId, source, section,
-                                 {label, error, names, proveri, images, chuzhdo});
+                                 {label, error, names, proveri, images, chuzhdo, notes, noteKey});
     }
     if (document.isEmpty()) {
         *error = QStringLiteral("Източникът е document (tp/osnova-NN) или baza (вариант от базата).");
@@ -385,10 +402,16 @@ int parseNumberOf(const QString &chapterId)
     return n < 2 ? 1 : n;
 }
 
-QString &pendingSubstitutionNote()
+QString &pendingSubstitutionNote(const QString &key)
 {
-    thread_local QString note;
-    return note;
+    static QHash<QString, QString> notes;
+    return notes[key];
+}
+
+QString noteKeyOf(const ToolContext &context)
+{
+    return context.chatId + QLatin1Char('|')
+           + QString::fromUtf8(QJsonDocument(context.scope).toJson(QJsonDocument::Compact));
 }
 
 } // namespace tp

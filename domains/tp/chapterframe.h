@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class OrderStore;
 
@@ -25,10 +26,13 @@ int expectedVersion(const QJsonObject &args, const ToolContext &context, const Q
 QJsonObject sourceArgSchema();
 // The text of one block source; empty with *error set on failure. A library
 // variant also leaves its copy in документи/тп/stari and a line in
-// документи/тп/iztochnici.md.
+// документи/тп/iztochnici.md; a copy or list left unwritten is said in
+// `notes` (the base guard reads them). Substitution reports of the fast
+// proposal go to the pending note of `noteKey`.
 QString readSource(const OrderStore *store, const QString &orderId, const QJsonObject &source,
                    QString *label, QString *error, QList<QString> *names, int *proveri,
-                   int *images, int *chuzhdo);
+                   int *images, int *chuzhdo, QStringList *notes = nullptr,
+                   const QString &noteKey = QString());
 // Copied text cleaned and with its foreign lines marked (their number is
 // added to *chuzhdo when given).
 QString markCopiedText(const OrderStore *store, const QString &orderId, int *chuzhdo,
@@ -52,8 +56,11 @@ QString outlineLines(const QString &text, int chapterNumber);
 // The chapter number used for parsing: the id's number, at least 1.
 int parseNumberOf(const QString &chapterId);
 
-// The pending substitution note of the calling thread: the source reader
-// appends to it, the next successful guarded write shows and empties it.
-QString &pendingSubstitutionNote();
+// The pending substitution note of one chat or sub-agent task: the source
+// reader appends to it, the next successful guarded write of the same chat
+// and task shows and empties it. Used on the GUI thread only.
+QString &pendingSubstitutionNote(const QString &key);
+// The key of the calling chat and, for a sub-agent, its task's scope.
+QString noteKeyOf(const ToolContext &context);
 
 } // namespace tp

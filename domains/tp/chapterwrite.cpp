@@ -177,7 +177,7 @@ QString workingLists(const ToolContext &c, const QString &text, int number,
     if (!fast && control.styleIssues < 1)
         return QString();
     QString out;
-    const QString &pending = tp::pendingSubstitutionNote();
+    const QString &pending = tp::pendingSubstitutionNote(tp::noteKeyOf(c));
     if (fast && !pending.isEmpty())
         out += QLatin1Char('\n') + pending;
     const QList<QPair<int, int>> regions = regionsOf(c, text, number);
@@ -239,7 +239,7 @@ ToolResult writeChapterChecked(const ToolContext &context, const QString &chapte
         chapterControlInOrder(context.store, context.orderId, chapterId, true);
     ToolResult result;
     result.text = report(context, chapterId, text, headline, oldChars, control);
-    pendingSubstitutionNote().clear();
+    pendingSubstitutionNote(noteKeyOf(context)).clear();
     result.detail = controlSummary(control);
     return result;
 }

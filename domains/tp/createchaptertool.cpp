@@ -24,6 +24,7 @@ struct Gathered
     int images = 0;
     int chuzhdo = 0;
     QList<QString> names;
+    QStringList notes; // copies or the list of sources left unwritten
 };
 
 int requirementOf(const QJsonObject &input)
@@ -51,7 +52,8 @@ QString gather(const ToolContext &c, const QJsonArray &sources, Gathered *g)
         int proveri = 0;
         int images = 0;
         const QString text = tp::readSource(c.store, c.orderId, value.toObject(), &label, &error,
-                                            &g->names, &proveri, &images, &g->chuzhdo);
+                                            &g->names, &proveri, &images, &g->chuzhdo,
+                                            &g->notes, tp::noteKeyOf(c));
         if (!error.isEmpty())
             return error;
         const QString relevelled = tp::relevel(text, 2, &error, false);
@@ -78,6 +80,8 @@ QStringList subpointParts(const tp::Requirement &requirement)
 QString tail(const Gathered &g, int baseChars, const QString &text, int n)
 {
     QString out;
+    for (const QString &note : g.notes)
+        out += QLatin1Char('\n') + note;
     if (g.proveri > 0 || g.images >= 1)
         out += QStringLiteral("\nОт базата: %1 снимки; %2 реда с ⟦ПРОВЕРИ⟧ — фактите на чуждия "
                               "обект (количества, места, дати, фирми): сверете ги с документите "

@@ -27,11 +27,14 @@ struct Working
     bool foreign = false;
 };
 
-// The message of the single-edit operation, numbered as edit j of the call.
+// The message of the single-edit operation, numbered as edit j of the call:
+// only its leading "Промяна 1", so that a quoted excerpt stays as written.
 QString renumbered(const QString &message, int j)
 {
-    QString out = message;
-    return out.replace(QStringLiteral("Промяна 1"), QStringLiteral("Промяна %1").arg(j));
+    const QString first = QStringLiteral("Промяна 1");
+    if (!message.startsWith(first))
+        return message;
+    return QStringLiteral("Промяна %1").arg(j) + message.mid(first.size());
 }
 
 QList<tp::Edit> editsOf(const QJsonObject &input)

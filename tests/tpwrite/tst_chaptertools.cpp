@@ -109,10 +109,14 @@ private Q_SLOTS:
         QJsonObject input{{QStringLiteral("chapter"), QStringLiteral("tp/glava-01")}};
         input.insert(QStringLiteral("edits"),
                      QJsonArray{QJsonObject{{"old", "липсващ откъс тук"}, {"new", "x"}},
-                                QJsonObject{{"old", "![Снимка](img/a.png)"}, {"new", ""}}});
+                                QJsonObject{{"old", "![Снимка](img/a.png)"}, {"new", ""}},
+                                QJsonObject{{"old", "Промяна 1 липсва"}, {"new", "x"}}});
         const ToolResult r = bed.run(QStringLiteral("edit_chapter"), input);
         QVERIFY2(!r.isError, qPrintable(r.text));
-        QVERIFY(r.text.startsWith(QStringLiteral("Заменени откъси: 1 от 2 промени.")));
+        QVERIFY(r.text.startsWith(QStringLiteral("Заменени откъси: 1 от 3 промени.")));
+        // Only the leading number is the edit's own; the quoted excerpt stays.
+        QVERIFY2(r.text.contains(QStringLiteral("\n- Промяна 3: откъсът „Промяна 1 липсва“")),
+                 qPrintable(r.text));
         QVERIFY(r.text.contains(QStringLiteral("\nВНИМАНИЕ: промените махат 1 снимки: img/a.png.")));
         QVERIFY(r.text.contains(QStringLiteral(
             "\nНЕ са приложени (повторете ги с точния текст от главата):\n- Промяна 1: ")));
