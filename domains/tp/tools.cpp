@@ -2,6 +2,7 @@
 
 #include "agent/tools/tooltable.h"
 #include "domains/base/baseindex.h"
+#include "domains/tp/chaptertools.h"
 #include "domains/tp/decomposetool.h"
 #include "domains/tp/docx/covertool.h"
 #include "domains/tp/docx/previewtool.h"
@@ -40,6 +41,11 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {23, [index] { return new WriteMapTool(tools_detail::variantExists(index)); }},
         {26, [] { return new RequestApprovalTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
+    });
+    table.add({
+        {30, [] { return new CreateChapterTool; }},
+        {31, [] { return new EditChapterTool; }},
+        {33, [] { return new MoveSectionTool; }},
     });
 }
 
