@@ -18,8 +18,7 @@
 #include <atomic>
 #include <memory>
 
-using namespace tp::biblioteka;
-
+namespace tp::biblioteka {
 namespace {
 
 struct TplibProgress
@@ -82,6 +81,7 @@ void tplibComplete(const TplibJob &job, const Sastoyanie &state)
 }
 
 } // namespace
+} // namespace tp::biblioteka
 
 TpLibraryTool::TpLibraryTool(folders::Registry *registry, base::BaseIndex *index,
                              std::function<QString()> root, folders::Ticker ticker)
@@ -133,11 +133,13 @@ QList<folders::Folder> TpLibraryTool::foldersOf(const ToolContext &context) cons
 
 QString TpLibraryTool::libraryRoot() const
 {
+    using namespace tp::biblioteka;
     return m_root ? m_root() : root();
 }
 
 ToolResult TpLibraryTool::run(const QJsonObject &, const ToolContext &context)
 {
+    using namespace tp::biblioteka;
     if (!context.store || !context.store->hasOrder(context.orderId))
         return ToolResult::error(QStringLiteral("Чатът не е към поръчка."));
     if (!foldersOf(context).isEmpty()) {
@@ -155,6 +157,7 @@ ToolResult TpLibraryTool::run(const QJsonObject &, const ToolContext &context)
 bool TpLibraryTool::runJob(AgentLoop *loop, const QString &toolId, const QJsonObject &,
                            const ToolContext &context)
 {
+    using namespace tp::biblioteka;
     TplibJob job{loop, toolId, foldersOf(context), libraryRoot(), m_index, context};
     auto progress = std::make_shared<TplibProgress>();
     auto *watcher = new QFutureWatcher<Sastoyanie>(loop);
@@ -184,6 +187,7 @@ bool TpLibraryTool::runJob(AgentLoop *loop, const QString &toolId, const QJsonOb
 
 QString TpLibraryTool::report(const QString &text, const ToolContext &ctx, bool hasDocuments)
 {
+    using namespace tp::biblioteka;
     QString value;
     if (ctx.store && ctx.store->hasOrder(ctx.orderId))
         value = ParamsDocument::parse(ctx.store->document(ctx.orderId, QStringLiteral("params")))
@@ -214,9 +218,10 @@ QString TpLibraryTool::report(const QString &text, const ToolContext &ctx, bool 
     return lines.join(QLatin1Char('\n'));
 }
 
-ToolResult TpLibraryTool::result(const Sastoyanie &state, const QList<folders::Folder> &folders,
+ToolResult TpLibraryTool::result(const tp::biblioteka::Sastoyanie &state, const QList<folders::Folder> &folders,
                                  const ToolContext &ctx, const QString &indexError)
 {
+    using namespace tp::biblioteka;
     bool hasDocuments = false;
     int taken = 0, variants = 0;
     QStringList lines;
