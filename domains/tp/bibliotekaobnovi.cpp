@@ -63,8 +63,8 @@ QList<NamerenFail> obnoviWalk(const folders::Folder &folder, const QString &key)
     return found;
 }
 
-// Without a state file numbering starts above every stored document file, so
-// that a lost state never gives an id twice.
+// Numbering goes on above every stored document file, so that a lost or
+// damaged state file never gives an id twice.
 int obnoviHighestStored(const QString &root)
 {
     int highest = 0;
@@ -247,8 +247,7 @@ Sastoyanie obnovi(const QString &root, const QList<folders::Folder> &folders, co
     ObnoviRun run;
     run.root = root;
     run.opis = chetiOpis(root);
-    if (!QFileInfo::exists(root + QStringLiteral("/state.json")))
-        run.opis.nextNo = qMax(run.opis.nextNo, obnoviHighestStored(root) + 1);
+    run.opis.nextNo = qMax(run.opis.nextNo, obnoviHighestStored(root) + 1);
     const QList<NamerenFail> files = obnoviPrepare(run, folders);
     const int n = int(files.size());
     for (int i = 0; i < n; ++i) {
