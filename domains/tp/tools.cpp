@@ -8,6 +8,7 @@
 #include "domains/tp/docx/previewtool.h"
 #include "domains/tp/korpus/korpustools.h"
 #include "domains/tp/reqtools.h"
+#include "domains/tp/tplibrarytool.h"
 #include "domains/tp/varianttool.h"
 
 namespace tp {
@@ -37,6 +38,10 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
     table.add({
         {18, [index, techRoot] { return new SelectVariantsTool(index ? index() : nullptr, techRoot); }},
         {19, [index, techRoot] { return new OwnDevelopmentTool(index ? index() : nullptr, techRoot); }},
+        {20, [index] {
+             base::BaseIndex *own = index ? index() : nullptr;
+             return new TpLibraryTool(folders::Registry::instance(), own ? own->library : nullptr);
+         }},
         {22, [] { return new WriteRequirementsTool; }},
         {23, [index] { return new WriteMapTool(tools_detail::variantExists(index)); }},
         {26, [] { return new RequestApprovalTool; }},
