@@ -47,8 +47,18 @@ struct SchemeState
     bool pictureSeen = false;
 };
 
+// Lines ("doc:line") whose expert the list check reports with the contract's
+// names; the line detector's own expert finding there would say it twice.
+using ListedLines = QSet<QString>;
+
+QString lineKey(const QString &doc, int line)
+{
+    return doc + QLatin1Char(':') + QString::number(line);
+}
+
 void examineLine(const ChapterEntry &chapter, const QString &trimmed, int line, const Obhvat &scope,
-                 const QStringList &allowed, SchemeState &scheme, CheckReport &report)
+                 const QStringList &allowed, const ListedLines &listed, SchemeState &scheme,
+                 CheckReport &report)
 {
     static const QRegularExpression picture(QStringLiteral("^\\s*!\\[([^\\]]*)\\]"));
     const QRegularExpressionMatch pic = picture.match(trimmed);
@@ -60,15 +70,18 @@ void examineLine(const ChapterEntry &chapter, const QString &trimmed, int line, 
     }
     if (trimmed.isEmpty() || trimmed.contains(QStringLiteral("⟦ЧУЖДО")))
         return;
+    const bool expertListed = listed.contains(lineKey(chapter.id, line));
     for (const ChuzhdoNahodka &f : chuzhdoVRed(trimmed, scope, allowed, false)) {
+        if (expertListed && f.vid == QStringLiteral("експерт"))
+            continue;
         report.issues.append(CheckIssue{true, chapter.id, line, QStringLiteral("foreign-scope"),
             QStringLiteral("Чуждо съдържание — %1 („%2“): %3. Махнете или пренапишете за ТАЗИ поръчка.")
                 .arg(f.vid, f.tekst, f.prichina)});
     }
 }
 
-void foreignPass(const ChapterEntry &chapter, const Obhvat &scope, SchemeState &scheme,
-                 CheckReport &report)
+void foreignPass(const ChapterEntry &chapter, const Obhvat &scope, const ListedLines &listed,
+                 SchemeState &scheme, CheckReport &report)
 {
     const QStringList allowed = dopusnatiGrupi(chapter.text);
     if (!allowed.isEmpty()) {
@@ -89,7 +102,7 @@ void foreignPass(const ChapterEntry &chapter, const Obhvat &scope, SchemeState &
             inComment = !trimmed.contains(QStringLiteral("-->"));
             continue;
         }
-        examineLine(chapter, trimmed, i + 1, scope, allowed, scheme, report);
+        examineLine(chapter, trimmed, i + 1, scope, allowed, listed, scheme, report);
     }
 }
 
@@ -272,11 +285,19 @@ void addScopeFindings(const OrderStore *store, const QString &orderId, const Che
     if (input.chapters.isEmpty())
         return;
     const Obhvat scope = obhvatNaPoruchkata(store, orderId);
+    // The key-expert lists are read first, so that the line detector leaves
+    // their lines to them; their findings still follow the foreign lines.
+    CheckReport experts;
+    if (!scope.eksperti.isEmpty())
+        expertPass(input, scope, experts);
+    ListedLines listed;
+    for (const CheckIssue &issue : std::as_const(experts.issues))
+        listed.insert(lineKey(issue.doc, issue.line));
     SchemeState scheme;
     for (const ChapterEntry &chapter : input.chapters)
-        foreignPass(chapter, scope, scheme, report);
-    if (!scope.eksperti.isEmpty())
-        expertPass(input, scope, report);
+        foreignPass(chapter, scope, listed, scheme, report);
+    for (const CheckIssue &issue : std::as_const(experts.issues))
+        report.issues.append(issue);
     const Kss kss = loadKss(store, orderId, true);
     if (!kss.positions.isEmpty())
         numberPass(input, kss, report);
