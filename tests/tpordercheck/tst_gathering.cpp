@@ -74,6 +74,26 @@ private Q_SLOTS:
         QVERIFY(tp::loadKss(bed.store.get(), bed.order, false).positions.isEmpty());
     }
 
+    // A sheet that reads as a schedule with tasks is no bill while it has no
+    // column mappings; with mappings it is read like any other input.
+    void scheduleSheetAndTheBill()
+    {
+        OrderBed bed;
+        const QByteArray plan = "№;Наименование;Мярка;Количество;Дни;Връзки\n1;Изкоп;м3;10;3;\n2;Насип;м3;4;2;1\n";
+        const QString id = bed.addFile(QStringLiteral("план.csv"), plan);
+        QVERIFY(tp::loadKss(bed.store.get(), bed.order, false).positions.isEmpty());
+        tp::KssColumns columns;
+        columns.headerRow = 1;
+        columns.number = 0;
+        columns.name = 1;
+        columns.unit = 2;
+        columns.qty = 3;
+        QVERIFY(bed.store->setInputColumns(bed.order, id, tp::columnsToJson({{QStringLiteral("план"), columns}})));
+        const tp::Kss kss = tp::loadKss(bed.store.get(), bed.order, false);
+        QCOMPARE(kss.positions.size(), 2);
+        QCOMPARE(kss.positions.at(1).name, QStringLiteral("Насип"));
+    }
+
     // A spreadsheet with the columns of a bill that is no schedule is the bill.
     void spreadsheetBill()
     {
