@@ -7,6 +7,7 @@
 #include "domains/tp/docx/previewtool.h"
 #include "domains/tp/korpus/korpustools.h"
 #include "domains/tp/reqtools.h"
+#include "domains/tp/scheduletools.h"
 #include "domains/tp/varianttool.h"
 
 namespace tp {
@@ -39,6 +40,9 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {22, [] { return new WriteRequirementsTool; }},
         {23, [index] { return new WriteMapTool(tools_detail::variantExists(index)); }},
         {26, [] { return new RequestApprovalTool; }},
+        {27, [linear = hooks.linearSchedule] { return new ImportScheduleTool(linear); }},
+        {28, [] { return new ReadScheduleTool; }},
+        {29, [] { return new ScheduleTableTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
     });
 }

@@ -39,6 +39,8 @@ private Q_SLOTS:
                                              {"write_map", f.order + "/tp/karta"},
                                              {"decompose_base", f.order + "/tp/osnova"},
                                              {"set_cover", f.order + "/tp/korica"},
+                                             {"import_schedule", f.order + "/tp/grafik"},
+                                             {"schedule_table", f.order + "/tp/grafik"},
                                              {"lkg_build", f.order + "/lkg"},
                                              {"lkg_edit", f.order + "/lkg"},
                                              {"price_kss", f.order + "/ksc"},
