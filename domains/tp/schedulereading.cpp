@@ -101,7 +101,8 @@ QList<WorkKind> gatherKinds(const Schedule &s, const QList<int> &range, int *act
         if (t.group || t.milestone)
             continue;
         ++*activities;
-        const QString key = tp::normTaskName(t.name) + QLatin1Char('|') + t.unit;
+        // A trailing full stop or comma does not make another kind either.
+        const QString key = tp::normTaskName(tp::trimEndPunctuation(t.name)) + QLatin1Char('|') + t.unit;
         auto found = byKey.constFind(key);
         if (found == byKey.constEnd()) {
             found = byKey.insert(key, kinds.size());
@@ -147,7 +148,7 @@ void appendKind(QStringList &lines, const Schedule &s, const WorkKind &kind, int
 QString resourceLine(const tp::ScheduleResource &r)
 {
     const QString period = tp::dayRange(r.firstDay, r.lastDay);
-    if (r.kind == QLatin1String("материал"))
+    if (r.kind == QStringLiteral("материал"))
         return QStringLiteral("- %1 (материал) – %2, %3").arg(r.name, period, countText(r.activities));
     return QStringLiteral("- %1 (%2) – най-много %3 едновременно (ден %4), %5, %6, %7 бройки × дни")
         .arg(r.name, r.kind, tp::formatNumber(r.peak))
