@@ -3,6 +3,7 @@
 #include "core/fileio.h"
 #include "domains/tp/ordertexts.h"
 #include "domains/tp/scheduleload.h"
+#include "domains/tp/schedulestore.h"
 #include "domains/tp/scheduletools.h"
 #include "support/testmain.h"
 
@@ -62,6 +63,36 @@ struct PlanBed : OrderToolsFixture
         return c;
     }
 };
+
+tp::ScheduleTask groupTask(int n, const QString &wbs, const QString &name, int level, bool group, int first, int last)
+{
+    tp::ScheduleTask t;
+    t.n = n;
+    t.wbs = wbs;
+    t.name = name;
+    t.level = level;
+    t.group = group;
+    t.firstDay = first;
+    t.lastDay = last;
+    t.days = last - first + 1;
+    return t;
+}
+
+// Two stages: earthworks with a quantity, a roof without one.
+tp::Schedule twoStages()
+{
+    tp::Schedule s;
+    s.title = QStringLiteral("Сграда");
+    s.tasks = {groupTask(1, "1", QStringLiteral("Земни работи"), 1, true, 1, 5),
+               groupTask(2, "1.1", QStringLiteral("Изкоп"), 2, false, 1, 5),
+               groupTask(3, "2", QStringLiteral("Покрив"), 1, true, 6, 8),
+               groupTask(4, "2.1", QStringLiteral("Покривна конструкция"), 2, false, 6, 8)};
+    s.tasks[1].unit = QStringLiteral("м3");
+    s.tasks[1].quantity = 120;
+    s.days = 8;
+    tp::buildTaskTree(s);
+    return s;
+}
 
 QJsonObject grafikDeps(const PlanBed &f)
 {
@@ -220,6 +251,41 @@ private Q_SLOTS:
         const ToolResult r = f.run(QStringLiteral("schedule_table"), jsonObject(input.toUtf8().constData()));
         QCOMPARE(r.isError, error);
         QCOMPARE(r.text, text);
+    }
+
+    void groupTables_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("tail");
+        const QString earth = "Таблицата е генерирана: {{tablica: etap-1.json}} — „Земни работи – дни 1 ÷ 5 (5 дни)“, ";
+        const QString roof = "Таблицата е генерирана: {{tablica: etap-2.json}} — „Покрив – дни 6 ÷ 8 (3 дни)“, ";
+        QTest::newRow("quantities below") << R"({"grupa":"1"})" << earth
+                                          << " реда (първият е групата), с м-ка и к-во. Сверете групата и броя редове.";
+        QTest::newRow("kss off") << R"({"grupa":"1","kss":false})" << earth
+                                 << " реда (първият е групата). Сверете групата и броя редове.";
+        QTest::newRow("no quantities") << R"({"grupa":"Покрив","nivo":0})" << roof
+                                       << " реда (първият е групата). Сверете групата и броя редове.";
+        QTest::newRow("kss on, levels")
+            << R"({"grupa":"2","kss":true,"nivo":2})" << roof
+            << " реда (първият е групата), с м-ка и к-во, до 2 ниво под групата. Сверете групата и броя редове.";
+    }
+
+    void groupTables()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, head);
+        QFETCH(QString, tail);
+        PlanBed f;
+        QString error;
+        QVERIFY2(tp::storeSchedule(f.store.get(), f.order, twoStages(), QStringLiteral("plan.csv"),
+                                   QStringLiteral("входящ документ „plan.csv“"), QStringLiteral("агент"), &error,
+                                   f.root.path() + QStringLiteral("/src/plan.csv")),
+                 qPrintable(error));
+        const ToolResult r = f.run(QStringLiteral("schedule_table"), jsonObject(input.toUtf8().constData()));
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QVERIFY2(r.text.startsWith(head) && r.text.endsWith(tail), qPrintable(r.text));
+        QVERIFY(r.detail.contains(QStringLiteral(" реда")));
     }
 
     void tableReplacesItsManifestEntry()
