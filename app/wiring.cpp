@@ -86,6 +86,12 @@ tp::ToolHooks proposalToolHooks()
     hooks.libraryRoot = [] { return AppSettings::instance()->techDbFolder(); };
     hooks.imageRoots = [] { return OrdersModel::imageRoots(); };
     hooks.wordTemplate = [] { return AppSettings::instance()->wordTemplateData(); };
+    // The MS Project writer of the linear schedule is not there yet: only its version.
+    hooks.linearSchedule = [](const OrderStore *store, const QString &orderId) {
+        int version = 0;
+        (void)lkg::loadPlan(store, orderId, &version);
+        return tp::LinearScheduleExport{version, {}};
+    };
     return hooks;
 }
 

@@ -8,6 +8,7 @@
 #include "domains/tp/docx/previewtool.h"
 #include "domains/tp/korpus/korpustools.h"
 #include "domains/tp/reqtools.h"
+#include "domains/tp/scheduletools.h"
 #include "domains/tp/tplibrarytool.h"
 #include "domains/tp/varianttool.h"
 
@@ -29,13 +30,9 @@ WriteMapTool::VariantExists variantExists(const std::function<base::BaseIndex *(
 
 void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, ToolHooks hooks)
 {
-    table.add({
-        {17, [root = hooks.libraryRoot] { return new DecomposeBaseTool(root); }},
-        {44, [] { return new SetCoverTool; }},
-        {45, [hooks] { return new AssemblePreviewTool(hooks.wordTemplate, hooks.imageRoots); }},
-    });
     const std::function<QString()> techRoot = hooks.libraryRoot;
     table.add({
+        {17, [techRoot] { return new DecomposeBaseTool(techRoot); }},
         {18, [index, techRoot] { return new SelectVariantsTool(index ? index() : nullptr, techRoot); }},
         {19, [index, techRoot] { return new OwnDevelopmentTool(index ? index() : nullptr, techRoot); }},
         {20, [index] {
@@ -45,12 +42,15 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {22, [] { return new WriteRequirementsTool; }},
         {23, [index] { return new WriteMapTool(tools_detail::variantExists(index)); }},
         {26, [] { return new RequestApprovalTool; }},
-        {38, [] { return new ChooseTpVariantTool; }},
-    });
-    table.add({
+        {27, [linear = hooks.linearSchedule] { return new ImportScheduleTool(linear); }},
+        {28, [] { return new ReadScheduleTool; }},
+        {29, [] { return new ScheduleTableTool; }},
         {30, [] { return new CreateChapterTool; }},
         {31, [] { return new EditChapterTool; }},
         {33, [] { return new MoveSectionTool; }},
+        {38, [] { return new ChooseTpVariantTool; }},
+        {44, [] { return new SetCoverTool; }},
+        {45, [hooks] { return new AssemblePreviewTool(hooks.wordTemplate, hooks.imageRoots); }},
     });
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "domains/tp/scheduletools.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,7 @@ struct ToolHooks
     std::function<QString()> libraryRoot;     // the technical-solutions folder
     std::function<QStringList()> imageRoots;  // folders of the library's pictures
     std::function<QByteArray()> wordTemplate; // the Word template's bytes
+    LinearScheduleSource linearSchedule;      // the order's own linear schedule, for import_schedule
 };
 
 // The proposal's own agent tools at their places in the tool order. `index`

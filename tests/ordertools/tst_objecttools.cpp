@@ -42,6 +42,8 @@ private Q_SLOTS:
                                              {"edit_chapter", f.order + "/"},
                                              {"move_section", f.order + "/"},
                                              {"set_cover", f.order + "/tp/korica"},
+                                             {"import_schedule", f.order + "/tp/grafik"},
+                                             {"schedule_table", f.order + "/tp/grafik"},
                                              {"lkg_build", f.order + "/lkg"},
                                              {"lkg_edit", f.order + "/lkg"},
                                              {"price_kss", f.order + "/ksc"},
