@@ -73,8 +73,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QTextStream in(&file);
         const auto table = UiHelper::parseCodepoints(in);
-        QCOMPARE(table.size(), 193);
-        QCOMPARE(QSet<QString>(table.cbegin(), table.cend()).size(), 188);
+        QCOMPARE(table.size(), 194);
+        QCOMPARE(QSet<QString>(table.cbegin(), table.cend()).size(), 189);
         for (const char *pair :
             { "clear close", "create edit", "draft note", "error error_outline", "https lock" }) {
             const QStringList names = QString::fromLatin1(pair).split(QLatin1Char(' '));
