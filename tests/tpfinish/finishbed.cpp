@@ -8,6 +8,7 @@
 #include "formats/zipwriter.h"
 #include "orders/paramsdocument.h"
 #include "resources/shabloni/shabloni.h"
+#include "support/orderedits.h"
 #include "support/toolcall.h"
 
 #include <QBuffer>
@@ -39,18 +40,12 @@ ToolResult FinishBed::runIn(const QString &orderId, const QString &tool, const Q
 
 void FinishBed::setParams(const QStringList &lines)
 {
-    QMap<QString, QString> params = ParamsDocument::parse(store->document(order, QStringLiteral("params")));
-    for (const QString &line : lines)
-        params.insert(line.section(QLatin1Char(':'), 0, 0).trimmed(), line.section(QLatin1Char(':'), 1).trimmed());
-    writeDoc(QStringLiteral("params"), ParamsDocument::render(params));
+    orderedits::setParams(store.get(), order, lines);
 }
 
 void FinishBed::writeDoc(const QString &docId, const QString &text)
 {
-    QString error;
-    QVERIFY2(store->writeUnblocked(order, docId, text, QStringLiteral("тест"), QString(),
-                                   store->version(order, docId), &error),
-             qPrintable(error));
+    orderedits::writeDoc(store.get(), order, docId, text);
 }
 
 void FinishBed::attach(const QString &fileName, const QByteArray &bytes)

@@ -3,6 +3,7 @@
 #include "app/wiring.h"
 #include "domains/tp/reqtools.h"
 #include "orders/paramsdocument.h"
+#include "support/orderedits.h"
 #include "support/toolcall.h"
 
 #include <QJsonValue>
@@ -38,23 +39,12 @@ QString TpToolsBed::answer(const QString &tool, const QJsonObject &input, const 
 
 void TpToolsBed::setParams(const QStringList &lines)
 {
-    QMap<QString, QString> params = ParamsDocument::parse(store->document(order, QStringLiteral("params")));
-    for (const QString &line : lines)
-        params.insert(line.section(QLatin1Char(':'), 0, 0).trimmed(),
-                      line.section(QLatin1Char(':'), 1).trimmed());
-    QString error;
-    QVERIFY2(store->write(order, QStringLiteral("params"), ParamsDocument::render(params),
-                          QStringLiteral("тест"), QString(),
-                          store->version(order, QStringLiteral("params")), &error),
-             qPrintable(error));
+    orderedits::setParams(store.get(), order, lines);
 }
 
 void TpToolsBed::writeDoc(const QString &docId, const QString &text)
 {
-    QString error;
-    QVERIFY2(store->writeUnblocked(order, docId, text, QStringLiteral("тест"), QString(),
-                                   store->version(order, docId), &error),
-             qPrintable(error));
+    orderedits::writeDoc(store.get(), order, docId, text);
 }
 
 void TpToolsBed::attach(const QString &fileName, const QString &text)

@@ -4,6 +4,7 @@
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/chaptertools.h"
 #include "orders/paramsdocument.h"
+#include "support/orderedits.h"
 
 #include <QFile>
 #include <QTest>
@@ -81,24 +82,12 @@ ToolResult ChapterBed::run(const QString &tool, const QJsonObject &input,
 
 void ChapterBed::setParams(const QStringList &lines)
 {
-    QMap<QString, QString> params =
-        ParamsDocument::parse(store->document(order, QStringLiteral("params")));
-    for (const QString &line : lines)
-        params.insert(line.section(QLatin1Char(':'), 0, 0).trimmed(),
-                      line.section(QLatin1Char(':'), 1).trimmed());
-    QString error;
-    QVERIFY2(store->write(order, QStringLiteral("params"), ParamsDocument::render(params),
-                          QStringLiteral("тест"), QString(),
-                          store->version(order, QStringLiteral("params")), &error),
-             qPrintable(error));
+    orderedits::setParams(store.get(), order, lines);
 }
 
 void ChapterBed::writeDoc(const QString &docId, const QString &text)
 {
-    QString error;
-    QVERIFY2(store->writeUnblocked(order, docId, text, QStringLiteral("тест"), QString(),
-                                   store->version(order, docId), &error),
-             qPrintable(error));
+    orderedits::writeDoc(store.get(), order, docId, text);
 }
 
 void ChapterBed::writeOrderFile(const QString &rel, const QString &text)
