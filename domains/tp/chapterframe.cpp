@@ -9,6 +9,7 @@
 #include "domains/tp/hygiene.h"
 #include "domains/tp/obhvat.h"
 #include "domains/tp/oboznachenia.h"
+#include "domains/tp/ordertexts.h"
 #include "domains/tp/proposalmodes.h"
 #include "domains/tp/sectionops.h"
 #include "domains/tp/stilizvori.h"
@@ -30,11 +31,6 @@ namespace chapterframe_detail {
 
 const QString kGeneralKinds[] = {QStringLiteral("текущ ремонт/рамково"),
                                  QStringLiteral("инженеринг/проектиране")};
-
-QString tpDir(const OrderStore *store, const QString &orderId)
-{
-    return store->orderDir(orderId) + QStringLiteral("/документи/тп");
-}
 
 QString readFrameFile(const QString &path)
 {
@@ -138,7 +134,7 @@ void recordCopy(const OrderStore *store, const QString &orderId, const CopyRecor
                 QStringList *notes)
 {
     static const QRegularExpression unsafe(QStringLiteral("[^0-9A-Za-z.]+"));
-    const QString dir = tpDir(store, orderId);
+    const QString dir = tp::tpDir(store, orderId);
     QDir().mkpath(dir + QStringLiteral("/stari"));
     QString section = r.section;
     section.replace(unsafe, QStringLiteral("-"));
@@ -345,7 +341,7 @@ void addForeignNames(const OrderStore *store, const QString &orderId, const QLis
 {
     if (names.isEmpty())
         return;
-    const QString dir = tpDir(store, orderId) + QStringLiteral("/glavi");
+    const QString dir = tp::tpDir(store, orderId) + QStringLiteral("/glavi");
     const QString path = dir + QStringLiteral("/chuzhdi-baza.txt");
     QStringList list = readFrameFile(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &name : names)

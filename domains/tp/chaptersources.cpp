@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/fileio.h"
 #include "domains/tp/log.h"
+#include "domains/tp/ordertexts.h"
 #include "domains/tp/tpkinds.h"
 #include "orders/orderstore.h"
 
@@ -22,7 +23,7 @@ QString sourcesFile(const OrderStore *store, const QString &orderId)
 {
     if (!store || !store->hasOrder(orderId))
         return QString();
-    return store->orderDir(orderId) + QStringLiteral("/документи/тп/glavi/kontrol.json");
+    return tpDir(store, orderId) + QStringLiteral("/glavi/kontrol.json");
 }
 
 // The file's top-level object; empty when it cannot be read or is no object.

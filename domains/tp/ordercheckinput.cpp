@@ -7,6 +7,7 @@
 #include "domains/tp/karta.h"
 #include "domains/tp/kssload.h"
 #include "domains/tp/mapvolume.h"
+#include "domains/tp/ordertexts.h"
 #include "domains/tp/scheduleload.h"
 #include "domains/tp/stilizvori.h"
 #include "domains/tp/tpkinds.h"
@@ -24,11 +25,6 @@
 namespace tp {
 
 namespace ocinput {
-
-QString proposalDir(const OrderStore *store, const QString &orderId)
-{
-    return store->orderDir(orderId) + QStringLiteral("/документи/тп");
-}
 
 QString readUtf8(const QString &path)
 {
@@ -275,7 +271,7 @@ CheckInput gatherCheckInput(const OrderStore *store, const QString &orderId,
     g.store = store;
     g.orderId = orderId;
     g.imported = isImported(store, orderId);
-    g.folder = proposalDir(store, orderId);
+    g.folder = tp::tpDir(store, orderId);
     g.inputs = store->inputs(orderId);
     g.importedFile = importInfo(store, orderId).value(QStringLiteral("file")).toString();
     readDocuments(g);

@@ -6,6 +6,7 @@
 #include "domains/tp/docx/assembly.h"
 #include "domains/tp/docx/obrazec.h"
 #include "domains/tp/hygiene.h"
+#include "domains/tp/ordertexts.h"
 #include "domains/tp/positionblocks.h"
 #include "domains/tp/pravopis.h"
 #include "domains/tp/tpkinds.h"
@@ -131,7 +132,7 @@ void formRule(const OrderStore *store, const QString &orderId, CheckReport &repo
     if (form.name.isEmpty())
         return;
     const QString intro = isImported(store, orderId)
-        ? readUtf8(store->orderDir(orderId) + QStringLiteral("/документи/тп/vnos/uvod.md"))
+        ? readUtf8(tp::tpDir(store, orderId) + QStringLiteral("/vnos/uvod.md"))
         : orderCover(store, orderId).uvod;
     if (intro.trimmed().isEmpty()) {
         report.issues.append(CheckIssue{true, QString(), 0, QStringLiteral("obrazec"),
@@ -239,7 +240,7 @@ QStringList missingMaterialImages(const OrderStore *store, const QString &orderI
     QStringList listed;
     if (isImported(store, orderId))
         return listed;
-    const QDir stari(store->orderDir(orderId) + QStringLiteral("/документи/тп/stari"));
+    const QDir stari(tp::tpDir(store, orderId) + QStringLiteral("/stari"));
     for (const QString &file : stari.entryList({QStringLiteral("baza-*.md")}, QDir::Files, QDir::Name)) {
         auto it = image.globalMatch(readUtf8(stari.filePath(file)));
         while (it.hasNext()) {

@@ -24,12 +24,16 @@ QList<NamedText> inputTexts(const OrderStore *store, const QString &orderId)
     return out;
 }
 
+QString tpDir(const OrderStore *store, const QString &orderId)
+{
+    return store->orderDir(orderId) + QStringLiteral("/документи/тп");
+}
+
 QString grafikDir(const OrderStore *store, const QString &orderId)
 {
     if (!store || !store->hasOrder(orderId))
         return QString();
-    return store->orderDir(orderId) + QLatin1Char('/') + OrderStore::DocsDir
-           + QStringLiteral("/тп/grafik");
+    return tpDir(store, orderId) + QStringLiteral("/grafik");
 }
 
 } // namespace tp

@@ -15,6 +15,9 @@ namespace tp {
 // a null store or an order the store does not hold.
 [[nodiscard]] QList<NamedText> inputTexts(const OrderStore *store, const QString &orderId);
 
+// The proposal folder of an order: its folder + "/документи/тп".
+QString tpDir(const OrderStore *store, const QString &orderId);
+
 // The order's schedule folder ("документи/тп/grafik" in the order's folder),
 // which holds "grafik.json" and the stage tables "etap-<WBS>.json"; empty for
 // a null store or an order the store does not hold.

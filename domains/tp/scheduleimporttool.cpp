@@ -116,7 +116,7 @@ void appendTables(QStringList &lines, const tp::Schedule &s, const QJsonObject &
 
 void appendStoredCheck(QStringList &lines, const OrderStore *store, const QString &orderId)
 {
-    QFile file(store->orderDir(orderId) + QStringLiteral("/документи/тп/grafik/proverka-grafik.txt"));
+    QFile file(tp::tpDir(store, orderId) + QStringLiteral("/grafik/proverka-grafik.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return;
     lines << QStringLiteral("Проверката на графика (докладвай забележките на потребителя; графикът не се поправя "

@@ -1,6 +1,7 @@
 #include "domains/tp/stilizvori.h"
 
 #include "domains/tp/chapters.h"
+#include "domains/tp/ordertexts.h"
 #include "domains/tp/tpkinds.h"
 #include "orders/orderstore.h"
 
@@ -18,7 +19,7 @@ constexpr int kMaxStems = 12;
 
 QString stariDir(const OrderStore *store, const QString &orderId)
 {
-    return store->orderDir(orderId) + QStringLiteral("/документи/тп/stari");
+    return tp::tpDir(store, orderId) + QStringLiteral("/stari");
 }
 
 QString readCopyFile(const QString &path)

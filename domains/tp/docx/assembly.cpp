@@ -88,11 +88,6 @@ QList<AssembleChapter> orderChapters(const OrderStore *store, const QString &ord
 
 } // namespace
 
-QString tpDir(const OrderStore *store, const QString &orderId)
-{
-    return store->orderDir(orderId) + QStringLiteral("/документи/тп");
-}
-
 Cover orderCover(const OrderStore *store, const QString &orderId)
 {
     const QMap<QString, QString> params =

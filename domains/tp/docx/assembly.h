@@ -1,4 +1,6 @@
 #pragma once
+#include "domains/tp/ordertexts.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -65,8 +67,6 @@ struct AssembleResult
 inline constexpr qint64 kMaxResolvedBytes = 64LL * 1024 * 1024;
 inline constexpr qint64 kMaxIncludeBytes = 4LL * 1024 * 1024;
 
-// The proposal folder of an order: its folder + "/документи/тп".
-QString tpDir(const OrderStore *store, const QString &orderId);
 
 // The cover of an order: korica.json over the order's parameters and name.
 Cover orderCover(const OrderStore *store, const QString &orderId);

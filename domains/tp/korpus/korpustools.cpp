@@ -7,6 +7,7 @@
 #include "domains/tp/korpus/razrabotka.h"
 #include "domains/tp/kssload.h"
 #include "domains/tp/log.h"
+#include "domains/tp/ordertexts.h"
 #include "domains/tp/proposalmodes.h"
 #include "orders/orderstore.h"
 
@@ -79,7 +80,7 @@ void readKss(const OrderStore *store, const QString &orderId, IzberiOptions *o)
 // Writes izbor.md into the order's proposal folder; the reason on failure.
 QString writeIzbor(const OrderStore *store, const QString &orderId, const QString &report)
 {
-    const QString dir = store->orderDir(orderId) + QStringLiteral("/документи/тп");
+    const QString dir = tp::tpDir(store, orderId);
     QString error;
     if (!QDir().mkpath(dir))
         error = QStringLiteral("папката „%1“ не може да се създаде").arg(dir);
