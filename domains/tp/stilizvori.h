@@ -43,11 +43,15 @@ QString zaStilRed(const StilBlok &block);
 QSet<unsigned long> dvoikiNa(const QString &text);
 // The same of the order's copies of variant N ("baza-N.md", "baza-N-*.md").
 QSet<unsigned long> dvoikiNaVariant(const OrderStore *store, const QString &orderId, long long n);
+// The word pairs of variant N's text in the library.
+QSet<unsigned long> dvoikiNaBazata(long long n);
 // The share in per cent of a found in b; 100 for an empty a.
 int pokritie(const QSet<unsigned long> &a, const QSet<unsigned long> &b);
 
-// The working list of lines still to resolve; empty until the working lists
-// of the fast proposal exist.
+// A long line cut down to the part around `position` (its first marker or
+// designation when negative), at most about `width` characters.
+QString redZaSpisak(const QString &line, int position, int width);
+// The working list of lines still to resolve; empty when nothing is left.
 QString rabotenSpisak(const QString &text, const QList<QPair<int, int>> &regions, int limit);
 
 // True for a generic term (legal form, authority, trade abbreviation, word
