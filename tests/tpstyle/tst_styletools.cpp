@@ -273,6 +273,24 @@ private Q_SLOTS:
         QCOMPARE(bed.version(QStringLiteral("tp/glava-02")), refusal.isEmpty() ? 2 : 1);
     }
 
+    // In variant B the guarded write lists what is left to decide.
+    void workingListAfterWrite()
+    {
+        StyleBed bed;
+        bed.setParams({QStringLiteral("Вид на ТП: вариант Б")});
+        bed.writeDoc(QStringLiteral("tp/glava-02"), earthworks(kDigSentence));
+        const ToolResult r = bed.run(
+            QStringLiteral("rewrite_section"),
+            rewriteInput(QStringLiteral("2"), QStringLiteral("2.1"),
+                         kDigSentence + QStringLiteral("\nИзкопът се приема ⟦ПРОВЕРИ⟧ от [ЛИЦЕ].")));
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QVERIFY2(r.text.contains(QStringLiteral(
+                     "\nОстава за решаване: 1 маркер (ПРОВЕРИ × 1) и 1 обозначение ([ЛИЦЕ] × 1) — на 1 "
+                     "ред. ")),
+                 qPrintable(r.text));
+        QVERIFY(r.text.contains(QStringLiteral("\n- ред 6: Изкопът се приема ⟦ПРОВЕРИ⟧ от [ЛИЦЕ].")));
+    }
+
     void foreignLineRefused()
     {
         StyleBed bed;
