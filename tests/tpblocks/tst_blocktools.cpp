@@ -417,6 +417,35 @@ private slots:
                    .arg(hits);
     }
 
+    // A short own part gets the library's sections for it, a card without a
+    // picture the library's pictures for its kind of work and group.
+    void hintsAfterTheWrite()
+    {
+        BlocksBed bed;
+        static QStringList asked;
+        asked.clear();
+        tp::setBasePartSearch([](const QString &, const QString &pattern, int) {
+            return pattern.startsWith(QStringLiteral("22-avarii"))
+                ? QList<QString>{QStringLiteral("база: 7 „Кофраж“ (kofrazh.md, 2.4, 900 зн.)")}
+                : QList<QString>();
+        });
+        tp::setBaseImageSearch([](const QString &query, int limit) {
+            asked << QStringLiteral("%1 (%2)").arg(query).arg(limit);
+            return QList<tp::BaseImageHit>{{QStringLiteral("Кофраж"), QStringLiteral("snimki/k.png"), 7}};
+        });
+        bed.writeDoc(kChapterId, QStringLiteral("# Т\n\n## Технология на изпълнение – Бетонни работи (поз. 3.1)\n\n"
+                                                "### Кофраж на стени – 40 м2 (поз. 3.1)\n"));
+        const ToolResult r = bed.run(QStringLiteral("fill_position"),
+                                     R"({"chapter":"1","poziciya":"3.1","blokove":{"5":"Над 5 °C."}})");
+        tp::setBaseImageSearch({});
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QVERIFY2(r.text.contains(QStringLiteral("\n- 5 Технологични прекъсвания и атмосферни условия (9 зн., без "
+                                                "източник) — в базата: база: 7 „Кофраж“ (kofrazh.md, 2.4, 900 зн.)")),
+                 qPrintable(r.text));
+        QVERIFY(r.text.endsWith(QStringLiteral("с надпис за ТОЗИ обект:\n![Кофраж](snimki/k.png)")));
+        QCOMPARE(asked, QStringList{QStringLiteral("Кофраж на стени | Бетонни работи (5)")});
+    }
+
     void ownTextAgainstTheLibrary()
     {
         QFETCH(QString, text);
