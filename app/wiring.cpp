@@ -5,6 +5,7 @@
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
 #include "domains/an/document.h"
+#include "domains/an/loader.h"
 #include "domains/an/tools.h"
 #include "domains/base/scope.h"
 #include "domains/base/tools.h"
@@ -24,6 +25,7 @@
 #include "domains/tp/katalog.h"
 #include "domains/tp/korpus/korpus.h"
 #include "domains/tp/orderhooks.h"
+#include "domains/tp/tehkarti.h"
 #include "domains/tp/tpkinds.h"
 #include "domains/tp/tools.h"
 #include "domains/tp/varianti/tekstove.h"
@@ -50,6 +52,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace wiring {
 
@@ -91,6 +95,18 @@ tp::ToolHooks proposalToolHooks()
         int version = 0;
         (void)lkg::loadPlan(store, orderId, &version);
         return tp::LinearScheduleExport{version, {}};
+    };
+    // The cards of insert_block name the materials of the order's analyses.
+    hooks.cardAnalyses = [](const OrderStore *store, const QString &orderId) -> std::shared_ptr<void> {
+        struct Open
+        {
+            an::Sourced analyses;
+            std::optional<tp::CardAnalysesScope> scope;
+        };
+        auto open = std::make_shared<Open>();
+        open->analyses = an::loadOrderAnalyses(store, orderId);
+        open->scope.emplace(&open->analyses.book, open->analyses.source);
+        return open;
     };
     return hooks;
 }

@@ -15,6 +15,7 @@ struct TablicaVhod
     QStringList eksperti; // the key experts as the order parameter lists them
     QList<Srok> srokove; // the contract's deadlines, in text order
     QString protokol; // the opening protocol asked for ("2", "2а"), lower-cased
+    bool poPisma = false; // works are assigned by letters (the kind of procurement is "vazlagatelno")
     bool akt15 = false; // the contract mentions the act of form 15
     QStringList grupi; // the work groups of the bill, in order, without repeats
 };

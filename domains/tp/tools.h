@@ -1,4 +1,5 @@
 #pragma once
+#include "domains/tp/blocktools.h"
 #include "domains/tp/scheduletools.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@ struct ToolHooks
     std::function<QStringList()> imageRoots;  // folders of the library's pictures
     std::function<QByteArray()> wordTemplate; // the Word template's bytes
     LinearScheduleSource linearSchedule;      // the order's own linear schedule, for import_schedule
+    CardAnalysesOpener cardAnalyses;          // the order's analyses for the cards of insert_block
 };
 
 // The proposal's own agent tools at their places in the tool order. `index`

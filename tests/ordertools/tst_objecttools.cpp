@@ -42,6 +42,8 @@ private Q_SLOTS:
                                              {"edit_chapter", f.order + "/"},
                                              {"move_section", f.order + "/"},
                                              {"rewrite_section", f.order + "/"},
+                                             {"insert_block", f.order + "/"},
+                                             {"fill_position", f.order + "/"},
                                              {"set_cover", f.order + "/tp/korica"},
                                              {"import_schedule", f.order + "/tp/grafik"},
                                              {"schedule_table", f.order + "/tp/grafik"},
