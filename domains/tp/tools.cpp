@@ -4,6 +4,7 @@
 #include "domains/base/baseindex.h"
 #include "domains/tp/chaptertools.h"
 #include "domains/tp/decomposetool.h"
+#include "domains/tp/delegatetools.h"
 #include "domains/tp/docx/covertool.h"
 #include "domains/tp/docx/previewtool.h"
 #include "domains/tp/korpus/korpustools.h"
@@ -39,8 +40,10 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
              base::BaseIndex *own = index ? index() : nullptr;
              return new TpLibraryTool(folders::Registry::instance(), own ? own->library : nullptr);
          }},
+        {21, [] { return new ReadOrderFileTool; }},
         {22, [] { return new WriteRequirementsTool; }},
         {23, [index] { return new WriteMapTool(tools_detail::variantExists(index)); }},
+        {24, [roots = hooks.imageRoots] { return new ReadMethodTool(roots); }},
         {26, [] { return new RequestApprovalTool; }},
         {27, [linear = hooks.linearSchedule] { return new ImportScheduleTool(linear); }},
         {28, [] { return new ReadScheduleTool; }},
@@ -48,6 +51,8 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {30, [] { return new CreateChapterTool; }},
         {31, [] { return new EditChapterTool; }},
         {33, [] { return new MoveSectionTool; }},
+        {34, [] { return new OrgSchemeTool; }},
+        {37, [] { return new DelegateTpTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
         {44, [] { return new SetCoverTool; }},
         {45, [hooks] { return new AssemblePreviewTool(hooks.wordTemplate, hooks.imageRoots); }},
