@@ -13,6 +13,11 @@ namespace tp {
 // "rewrite_section" joins them for variant B or the unified style.
 QStringList subagentTools(bool variantB, bool unifiedStyle);
 
+// The rules that close a proposal sub-agent's system prompt: the fixes text
+// alone for the fixes of variant B, else the writing rules with the
+// additions of variant B and of the unified style.
+QString subagentRules(bool variantB, bool unifiedStyle, bool fixes);
+
 // One task handed to a sub-agent.
 struct DelegatedTask
 {
@@ -23,7 +28,7 @@ struct DelegatedTask
 };
 
 // The job {"kind": "tp", "tools", "system", "next", "tasks"} that the chat
-// engine runs as sub-agents.
+// engine runs as sub-agents; "next" is left out when it is empty.
 QJsonObject delegationJob(const QList<DelegatedTask> &tasks, const QStringList &tools, const QString &system,
                           const QString &next);
 

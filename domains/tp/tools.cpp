@@ -4,6 +4,7 @@
 #include "domains/base/baseindex.h"
 #include "domains/tp/chaptertools.h"
 #include "domains/tp/decomposetool.h"
+#include "domains/tp/delegatetools.h"
 #include "domains/tp/docx/covertool.h"
 #include "domains/tp/docx/previewtool.h"
 #include "domains/tp/korpus/korpustools.h"
@@ -41,8 +42,10 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
              base::BaseIndex *own = index ? index() : nullptr;
              return new TpLibraryTool(folders::Registry::instance(), own ? own->library : nullptr);
          }},
+        {21, [] { return new ReadOrderFileTool; }},
         {22, [] { return new WriteRequirementsTool; }},
         {23, [index] { return new WriteMapTool(tools_detail::variantExists(index)); }},
+        {24, [roots = hooks.imageRoots] { return new ReadMethodTool(roots); }},
         {25, [] { return new FillPositionTool; }},
         {26, [] { return new RequestApprovalTool; }},
         {27, [linear = hooks.linearSchedule] { return new ImportScheduleTool(linear); }},
@@ -52,6 +55,8 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {31, [] { return new EditChapterTool; }},
         {32, [analyses = hooks.cardAnalyses] { return new InsertBlockTool(analyses); }},
         {33, [] { return new MoveSectionTool; }},
+        {34, [] { return new OrgSchemeTool; }},
+        {37, [] { return new DelegateTpTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
         {41, [] { return new WriteStyleTool; }},
         {42, [] { return new RewriteSectionTool; }},

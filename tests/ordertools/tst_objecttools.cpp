@@ -44,6 +44,7 @@ private Q_SLOTS:
                                              {"rewrite_section", f.order + "/"},
                                              {"insert_block", f.order + "/"},
                                              {"fill_position", f.order + "/"},
+                                             {"org_scheme", f.order + "/"},
                                              {"set_cover", f.order + "/tp/korica"},
                                              {"import_schedule", f.order + "/tp/grafik"},
                                              {"schedule_table", f.order + "/tp/grafik"},

@@ -1,0 +1,255 @@
+#include "domains/tp/chapterframe.h"
+#include "domains/tp/chapters.h"
+#include "domains/tp/delegatetools.h"
+#include "domains/tp/ordertexts.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace tp_readorderfile_detail {
+
+constexpr int kMaxLines = 400;
+constexpr int kMaxListed = 300;
+constexpr int kMaxEntries = 150;
+constexpr int kMaxLineChars = 300;
+
+const QStringList &textSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("md"), QStringLiteral("txt"), QStringLiteral("json"),
+                                      QStringLiteral("csv")};
+    return suffixes;
+}
+
+// The proposal folder, cleaned, and its canonical form (empty when the
+// folder does not exist).
+struct Root
+{
+    QString clean;
+    QString canonical;
+
+    // True when the existing path resolves to the folder or below it.
+    bool holds(const QString &path) const
+    {
+        const QString real = QFileInfo(path).canonicalFilePath();
+        return !canonical.isEmpty() && !real.isEmpty()
+               && (real == canonical || real.startsWith(canonical + QLatin1Char('/')));
+    }
+};
+
+bool hiddenSegment(const QString &path)
+{
+    const QStringList parts = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    return std::any_of(parts.cbegin(), parts.cend(), [](const QString &p) { return p.startsWith(QLatin1Char('.')); });
+}
+
+// True when the relative path may be read: a plain relative path, no hidden
+// part, inside the folder once cleaned, and, when it exists, once resolved.
+bool pathAllowed(const Root &root, const QString &path)
+{
+    if (!tp::isSafeRelativePath(path) || hiddenSegment(path))
+        return false;
+    const QString full = QDir::cleanPath(root.clean + QLatin1Char('/') + path);
+    if (full != root.clean && !full.startsWith(root.clean + QLatin1Char('/')))
+        return false;
+    return !QFileInfo::exists(full) || root.holds(full);
+}
+
+// The file's lines as the tool numbers them; false when it cannot be read.
+bool readLines(const QString &path, QStringList &lines)
+{
+    QFile file(path);
+    if (file.size() > ReadOrderFileTool::MaxFileBytes || !file.open(QIODevice::ReadOnly))
+        return false;
+    lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    return true;
+}
+
+// The text files below the folder, relative and sorted; links that lead out
+// and hidden files are left out.
+QStringList textFiles(const Root &root)
+{
+    QStringList out;
+    if (root.canonical.isEmpty())
+        return out;
+    QDirIterator it(root.clean, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(root.clean).relativeFilePath(path);
+        if (hiddenSegment(rel) || !textSuffixes().contains(QFileInfo(path).suffix().toLower()) || !root.holds(path))
+            continue;
+        out << rel;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int intArg(const QJsonObject &input, const char *key, int fallback)
+{
+    const QJsonValue v = input.value(QLatin1String(key));
+    return v.isDouble() ? int(std::clamp<qint64>(v.toInteger(), -1, 1000000)) : fallback;
+}
+
+ToolResult readMode(const Root &root, const QString &path, const QJsonObject &input)
+{
+    const QString file = root.clean + QLatin1Char('/') + path;
+    if (!QFileInfo(file).isFile())
+        return ToolResult::error(QStringLiteral("Няма файл „%1“ в документи/тп — списъкът е без path.").arg(path));
+    QStringList lines;
+    if (!readLines(file, lines))
+        return ToolResult::error(QStringLiteral("Файлът „%1“ не може да се прочете.").arg(path));
+    const int start = std::max(1, intArg(input, "start", 1));
+    const int count = std::clamp(intArg(input, "lines", kMaxLines), 1, kMaxLines);
+    const int last = std::min(start + count - 1, int(lines.size()));
+    QStringList out;
+    for (int i = start; i <= last; ++i)
+        out << QStringLiteral("%1\t%2").arg(QString::number(i), lines.at(i - 1));
+    ToolResult result;
+    result.text = QStringLiteral("%1 (редове %2–%3 от %4):\n")
+                      .arg(path, QString::number(start), QString::number(start - 1 + out.size()),
+                           QString::number(lines.size()))
+                  + out.join(QLatin1Char('\n'));
+    result.detail = QStringLiteral("%1 реда").arg(out.size());
+    return result;
+}
+
+ToolResult listMode(const Root &root)
+{
+    const QStringList files = textFiles(root);
+    ToolResult result;
+    result.detail = QStringLiteral("%1 файла").arg(files.size());
+    if (files.isEmpty()) {
+        result.text = QStringLiteral("В документи/тп още няма файлове.");
+        return result;
+    }
+    QStringList lines;
+    for (const QString &rel : files.mid(0, kMaxListed))
+        lines << QStringLiteral("- %1 (%2 KB)").arg(rel, QString::number((QFileInfo(root.clean + QLatin1Char('/') + rel).size() + 1023) / 1024));
+    result.text = QStringLiteral("Файловете в документи/тп:\n") + lines.join(QLatin1Char('\n'));
+    if (files.size() > kMaxListed)
+        result.text += QStringLiteral("\n… и още %1").arg(files.size() - kMaxListed);
+    return result;
+}
+
+ToolResult searchMode(const Root &root, const QString &path, const QString &find)
+{
+    const QRegularExpression re(find, QRegularExpression::CaseInsensitiveOption
+                                          | QRegularExpression::UseUnicodePropertiesOption);
+    if (!re.isValid())
+        return ToolResult::error(QStringLiteral("Невалиден израз за търсене: %1").arg(re.errorString()));
+    const QStringList files = path.isEmpty() ? textFiles(root) : QStringList{path};
+    QStringList entries;
+    int matches = 0;
+    for (const QString &rel : files) {
+        QStringList lines;
+        if (!readLines(root.clean + QLatin1Char('/') + rel, lines))
+            continue;
+        for (int i = 0; i < lines.size() && matches < ReadOrderFileTool::MaxMatches; ++i) {
+            if (!re.match(lines.at(i)).hasMatch())
+                continue;
+            ++matches;
+            if (entries.size() < kMaxEntries)
+                entries << QStringLiteral("%1:%2: %3").arg(rel, QString::number(i + 1), lines.at(i).left(kMaxLineChars));
+        }
+    }
+    ToolResult result;
+    result.detail = QStringLiteral("%1 съвпадения").arg(matches);
+    if (matches == 0) {
+        result.text = QStringLiteral("Няма съвпадения за „%1“.").arg(find);
+        return result;
+    }
+    result.text = entries.join(QLatin1Char('\n'));
+    if (matches >= ReadOrderFileTool::MaxMatches)
+        result.text += QStringLiteral("\n… над %1 съвпадения — търсенето спря; стеснете израза.")
+                           .arg(ReadOrderFileTool::MaxMatches);
+    else if (matches > entries.size())
+        result.text += QStringLiteral("\n… общо %1 съвпадения").arg(matches);
+    return result;
+}
+
+} // namespace tp_readorderfile_detail
+
+QString ReadOrderFileTool::name() const
+{
+    return QStringLiteral("read_order_file");
+}
+
+QString ReadOrderFileTool::sections() const
+{
+    return QStringLiteral("03");
+}
+
+QString ReadOrderFileTool::description() const
+{
+    return QStringLiteral(
+        "Файловете на ТП в папката на поръчката (документи/тп) — само за четене: без path — списъкът им (път, "
+        "размер); с path — редовете с номерата им (start — от кой ред, lines — колко, до 400); с find — търсене "
+        "(без значение от главни/малки; регулярен израз) в този файл или във всички текстови файлове, ако path е "
+        "празен. Тук са izbor.md (изборът от базата), iztochnici.md (кой вариант е копиран къде), stari/ "
+        "(непипнатото копие на стария текст — за сверката на числата), proverka/otchet-docx.md (проверката на "
+        "целия документ), proverka/iziskvania.md, grafik/ (опис, легенда, proverka-grafik.txt, таблиците .json), "
+        "korica.json, otchet-proverka.md, otchet-palnota.md. Главите се редактират с edit_chapter / insert_block, "
+        "не тук.");
+}
+
+QJsonObject ReadOrderFileTool::schema() const
+{
+    return {{QStringLiteral("type"), QStringLiteral("object")},
+            {QStringLiteral("properties"),
+             QJsonObject{{QStringLiteral("path"),
+                          QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                                      {QStringLiteral("description"),
+                                       QStringLiteral("Пътят спрямо документи/тп, напр. izbor.md или stari/baza-412.md")}}},
+                         {QStringLiteral("start"),
+                          QJsonObject{{QStringLiteral("type"), QStringLiteral("integer")}, {QStringLiteral("minimum"), 1}}},
+                         {QStringLiteral("lines"),
+                          QJsonObject{{QStringLiteral("type"), QStringLiteral("integer")},
+                                      {QStringLiteral("minimum"), 1},
+                                      {QStringLiteral("maximum"), 400}}},
+                         {QStringLiteral("find"),
+                          QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                                      {QStringLiteral("description"),
+                                       QStringLiteral("Търсене (регулярен израз, без значение от главни/малки)")}}}}},
+            {QStringLiteral("additionalProperties"), false}};
+}
+
+QString ReadOrderFileTool::icon() const
+{
+    return QStringLiteral("folder_open");
+}
+
+QString ReadOrderFileTool::title(const QJsonObject &input) const
+{
+    const QString path = input.value(QStringLiteral("path")).toString().trimmed();
+    const QString find = input.value(QStringLiteral("find")).toString();
+    if (!find.isEmpty())
+        return QStringLiteral("Търси „%1“%2")
+            .arg(find.left(40), path.isEmpty() ? QString() : QStringLiteral(" в %1").arg(path));
+    if (!path.isEmpty())
+        return QStringLiteral("Чете %1").arg(path);
+    return QStringLiteral("Файловете на ТП");
+}
+
+ToolResult ReadOrderFileTool::run(const QJsonObject &input, const ToolContext &context)
+{
+    namespace d = tp_readorderfile_detail;
+    if (!tp::orderBound(context))
+        return ToolResult::error(tp::notBoundText());
+    d::Root root;
+    root.clean = QDir::cleanPath(tp::tpDir(context.store, context.orderId));
+    root.canonical = QFileInfo(root.clean).canonicalFilePath();
+    const QString path = input.value(QStringLiteral("path")).toString().trimmed();
+    const QString find = input.value(QStringLiteral("find")).toString();
+    if (!path.isEmpty() && !d::pathAllowed(root, path))
+        return ToolResult::error(QStringLiteral("Пътят „%1“ не е в документи/тп на поръчката.").arg(path));
+    if (!find.isEmpty())
+        return d::searchMode(root, path, find);
+    if (!path.isEmpty())
+        return d::readMode(root, path, input);
+    return d::listMode(root);
+}
