@@ -184,8 +184,12 @@ QString tekstNaVazel(const Vazel *vazel)
 void chetiDocx(const QString &path, DocxTekst *out)
 {
     using namespace p5_docxtekst_detail;
+    if (path.isEmpty()) {
+        out->greshkaTekst = otvoriGreshka();
+        return;
+    }
     const ZipReader zip(path);
-    if (path.isEmpty() || !zip.isOpen() || zip.directory() != ZipReader::Directory::Ok) {
+    if (!zip.isOpen() || zip.directory() != ZipReader::Directory::Ok) {
         out->greshkaTekst = otvoriGreshka();
         return;
     }
