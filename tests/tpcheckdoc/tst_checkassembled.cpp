@@ -184,6 +184,20 @@ private Q_SLOTS:
         QVERIFY(!report.docx);
     }
 
+    // The bill's source names the stored file of its input, so that the
+    // check can read it from the order folder.
+    void billSourceIsTheInputFile()
+    {
+        OrderBed bed;
+        bed.addFile(QStringLiteral("опис.csv"),
+                    QStringLiteral("№;Наименование;Мярка;Количество\n1;Изкоп;м3;10\n2;Насип;м3;4\n"
+                                   "3;Бетон;м3;2\n").toUtf8());
+        const QString source = bed.gather().kssSource;
+        const QJsonObject record = bed.store->inputs(bed.order).first().toObject();
+        QCOMPARE(source, record.value(QStringLiteral("file")).toString());
+        QVERIFY(QFileInfo(bed.store->orderDir(bed.order) + QLatin1Char('/') + source).isFile());
+    }
+
     void technologyPlaces_data()
     {
         QTest::addColumn<QString>("chapter");
