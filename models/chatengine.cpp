@@ -61,7 +61,13 @@ ChatEngine::ChatEngine(const Deps &deps, QObject *parent)
     armDayTimer();
 }
 
-ChatEngine::~ChatEngine() = default;
+ChatEngine::~ChatEngine()
+{
+    // A change made in the last moments before the program closes is written
+    // now rather than lost with the pending save.
+    if (!m_dirty.isEmpty())
+        saveDirty();
+}
 
 void ChatEngine::markDirty(const QString &chatId)
 {

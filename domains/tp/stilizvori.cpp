@@ -1,13 +1,21 @@
 #include "domains/tp/stilizvori.h"
 
+#include "domains/tp/baseaccess.h"
 #include "domains/tp/chapters.h"
+#include "domains/tp/markers.h"
+#include "domains/tp/oboznachenia.h"
 #include "domains/tp/ordertexts.h"
 #include "domains/tp/tpkinds.h"
 #include "orders/orderstore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 
 namespace stilizvori_detail {
@@ -16,6 +24,67 @@ constexpr size_t kSentenceSeed = 32343;
 constexpr size_t kPairSeed = 55297;
 constexpr int kLeastSentence = 40;
 constexpr int kMaxStems = 12;
+constexpr int kSentenceCacheLimit = 8;
+constexpr int kVariantCacheLimit = 400;
+constexpr int kLibraryCacheLimit = 300;
+constexpr int kWorkingWidth = 360;
+constexpr int kWordBack = 30;
+
+// A set together with the stamp of the files and versions it was made from.
+struct StampedSet
+{
+    QString stamp;
+    QSet<unsigned long> set;
+};
+
+// One process-wide cache; its mutex is held across lookup, computation and
+// insertion, so an entry is never computed twice at once.
+template<typename Key, typename Value>
+struct SetCache
+{
+    QMutex mutex;
+    QHash<Key, Value> entries;
+
+    // Stores an entry, emptying the cache first when it holds more than `limit`.
+    void put(const Key &key, const Value &value, int limit)
+    {
+        if (entries.size() > limit)
+            entries.clear();
+        entries.insert(key, value);
+    }
+};
+
+SetCache<QString, StampedSet> &sentenceCache()
+{
+    static SetCache<QString, StampedSet> cache;
+    return cache;
+}
+
+SetCache<QString, StampedSet> &variantCache()
+{
+    static SetCache<QString, StampedSet> cache;
+    return cache;
+}
+
+SetCache<long long, QSet<unsigned long>> &libraryCache()
+{
+    static SetCache<long long, QSet<unsigned long>> cache;
+    return cache;
+}
+
+// "name:size:mtime;" for every listed file, in the given order.
+QString stariStamp(const QDir &dir, const QStringList &names)
+{
+    QString stamp;
+    for (const QString &name : names) {
+        const QFileInfo info(dir.filePath(name));
+        stamp += QStringLiteral("%1:%2:%3;")
+                     .arg(name)
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    return stamp;
+}
 
 QString stariDir(const OrderStore *store, const QString &orderId)
 {
@@ -34,8 +103,10 @@ QString readCopyFile(const QString &path)
 QString plainLine(const QString &line)
 {
     static const QRegularExpression marker(QStringLiteral("⟦[^⟧]*⟧"));
-    static const QRegularExpression bullet(QStringLiteral("^\\s*(?:[-*+]|\\d+[.)])\\s+"));
-    static const QRegularExpression emphasis(QStringLiteral("[*_`]+"));
+    static const QRegularExpression bullet(
+        QStringLiteral("^\\s*(?:[-*+•–]|\\d+[.)]|[а-я][.)])\\s+"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression emphasis(QStringLiteral("[*_]+"));
     QString s = line;
     s.remove(marker);
     s.remove(bullet);
@@ -118,6 +189,91 @@ int letterCount(const QString &text)
     return n;
 }
 
+// The sentence hashes of the copies and base chapters, read afresh.
+QSet<unsigned long> stariSentences(const OrderStore *store, const QString &orderId,
+                                    const QDir &dir, const QStringList &names,
+                                    const QStringList &bases)
+{
+    QSet<unsigned long> out;
+    for (const QString &name : names)
+        out.unite(tp::izrecheniaNa(readCopyFile(dir.filePath(name))));
+    for (const QString &id : bases)
+        out.unite(tp::izrecheniaNa(store->document(orderId, id)));
+    return out;
+}
+
+bool spisakInRegions(int line, const QList<QPair<int, int>> &regions)
+{
+    if (regions.isEmpty())
+        return true;
+    for (const auto &r : regions)
+        if (r.first <= line && line <= r.second)
+            return true;
+    return false;
+}
+
+// What the working list counts while it walks the chapter's lines.
+struct WorkingTally
+{
+    int lines = 0;
+    int markers = 0;
+    int designations = 0;
+    QMap<QString, int> kinds;
+    QMap<QString, int> names;
+    QStringList listed;
+};
+
+// Counts one line's markers and designations; true when it has any.
+bool spisakTallyLine(const QString &line, WorkingTally &t)
+{
+    static const QRegularExpression kind(QStringLiteral("^[\\p{Lu}]+"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList markers = tp::findMarkers(line);
+    const QStringList designations = tp::oboznacheniaVRed(line);
+    for (QString inner : markers) {
+        inner.remove(tp::markerOpen());
+        inner.remove(tp::markerClose());
+        const QRegularExpressionMatch m = kind.match(inner.trimmed());
+        ++t.kinds[m.hasMatch() ? m.captured(0) : QStringLiteral("ДРУГИ")];
+        ++t.markers;
+    }
+    if (markers.isEmpty() && designations.isEmpty())
+        return false;
+    for (const QString &d : designations)
+        ++t.names[d];
+    t.designations += int(designations.size());
+    ++t.lines;
+    return true;
+}
+
+QString spisakSummary(const WorkingTally &t)
+{
+    QStringList parts;
+    if (t.markers > 0)
+        parts << QStringLiteral("%1 %2 (%3)")
+                     .arg(t.markers)
+                     .arg(t.markers == 1 ? QStringLiteral("маркер") : QStringLiteral("маркера"),
+                          tp::oboznacheniaPoBroi(t.kinds));
+    if (t.designations > 0)
+        parts << QStringLiteral("%1 %2 (%3)")
+                     .arg(t.designations)
+                     .arg(t.designations == 1 ? QStringLiteral("обозначение")
+                                              : QStringLiteral("обозначения"),
+                          tp::oboznacheniaPoBroi(t.names));
+    return parts.join(QStringLiteral(" и "));
+}
+
+// Where a line is cut for the working list: its first marker, else its first
+// designation; -1 when it has neither.
+int spisakAnchor(const QString &trimmed)
+{
+    const int marker = int(trimmed.indexOf(tp::markerOpen()));
+    if (marker >= 0)
+        return marker;
+    const QRegularExpressionMatch m = tp::oboznachenieShablon().match(trimmed);
+    return m.hasMatch() ? int(m.capturedStart()) : -1;
+}
+
 } // namespace stilizvori_detail
 
 namespace tp {
@@ -164,15 +320,25 @@ QSet<unsigned long> izrecheniaNa(const QString &text)
 
 QSet<unsigned long> iztochnikIzrechenia(const OrderStore *store, const QString &orderId)
 {
-    QSet<unsigned long> out;
     if (!store || !store->hasOrder(orderId))
-        return out;
+        return QSet<unsigned long>();
     const QDir dir(stariDir(store, orderId));
-    for (const QString &name : dir.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name))
-        out.unite(izrecheniaNa(readCopyFile(dir.filePath(name))));
+    const QStringList names = dir.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name);
+    QStringList bases;
     for (const QString &id : store->documentIds(orderId))
         if (TpBaseChapterDocument::isBaseId(id))
-            out.unite(izrecheniaNa(store->document(orderId, id)));
+            bases << id;
+    QString stamp = stariStamp(dir, names);
+    for (const QString &id : bases)
+        stamp += QStringLiteral("%1@%2;").arg(id).arg(store->version(orderId, id));
+    const QString key = store->orderDir(orderId);
+    auto &cache = sentenceCache();
+    const QMutexLocker lock(&cache.mutex);
+    const auto found = cache.entries.constFind(key);
+    if (found != cache.entries.constEnd() && found->stamp == stamp)
+        return found->set;
+    const QSet<unsigned long> out = stariSentences(store, orderId, dir, names, bases);
+    cache.put(key, StampedSet{stamp, out}, kSentenceCacheLimit);
     return out;
 }
 
@@ -231,7 +397,8 @@ QString zaStilRed(const StilBlok &block)
 
 QSet<unsigned long> dvoikiNa(const QString &text)
 {
-    static const QRegularExpression end(QStringLiteral("(?<=[.!?;])[ \\t\\r\\f\\v]+"));
+    // Without Unicode properties: only ASCII white space ends a sentence.
+    static const QRegularExpression end(QStringLiteral("(?<=[.!?;])\\s+"));
     QSet<unsigned long> out;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
@@ -245,15 +412,39 @@ QSet<unsigned long> dvoikiNa(const QString &text)
 
 QSet<unsigned long> dvoikiNaVariant(const OrderStore *store, const QString &orderId, long long n)
 {
-    QSet<unsigned long> out;
     if (!store || !store->hasOrder(orderId))
-        return out;
+        return QSet<unsigned long>();
     const QDir dir(stariDir(store, orderId));
     const QStringList names = dir.entryList(
         {QStringLiteral("baza-%1.md").arg(n), QStringLiteral("baza-%1-*.md").arg(n)}, QDir::Files,
         QDir::Name);
+    if (names.isEmpty())
+        return QSet<unsigned long>();
+    const QString stamp = stariStamp(dir, names);
+    const QString key = dir.path() + QLatin1Char('/') + QString::number(n);
+    auto &cache = variantCache();
+    const QMutexLocker lock(&cache.mutex);
+    const auto found = cache.entries.constFind(key);
+    if (found != cache.entries.constEnd() && found->stamp == stamp)
+        return found->set;
+    QSet<unsigned long> out;
     for (const QString &name : names)
         out.unite(dvoikiNa(readCopyFile(dir.filePath(name))));
+    cache.put(key, StampedSet{stamp, out}, kVariantCacheLimit);
+    return out;
+}
+
+QSet<unsigned long> dvoikiNaBazata(long long n)
+{
+    if (!haveBaseVariantText())
+        return QSet<unsigned long>();
+    auto &cache = libraryCache();
+    const QMutexLocker lock(&cache.mutex);
+    const auto found = cache.entries.constFind(n);
+    if (found != cache.entries.constEnd())
+        return *found;
+    const QSet<unsigned long> out = dvoikiNa(baseVariantText(n));
+    cache.put(n, out, kLibraryCacheLimit);
     return out;
 }
 
@@ -267,9 +458,51 @@ int pokritie(const QSet<unsigned long> &a, const QSet<unsigned long> &b)
     return int(qint64(found) * 100 / a.size());
 }
 
-QString rabotenSpisak(const QString &, const QList<QPair<int, int>> &, int)
+QString redZaSpisak(const QString &line, int position, int width)
 {
-    return QString();
+    const QString trimmed = line.trimmed();
+    if (trimmed.size() <= width)
+        return trimmed;
+    const int anchor = position >= 0 ? position : spisakAnchor(trimmed);
+    if (anchor < 0)
+        return trimmed.left(width) + QStringLiteral("…");
+    int start = std::max(0, anchor - width / 3);
+    bool lead = start > 0;
+    for (int i = 0; lead && i < kWordBack && start > 0 && !trimmed.at(start - 1).isSpace(); ++i)
+        --start;
+    lead = start > 0;
+    QString out = (lead ? QStringLiteral("…") : QString()) + trimmed.mid(start, width);
+    if (start + width < trimmed.size())
+        out += QStringLiteral("…");
+    return out;
+}
+
+QString rabotenSpisak(const QString &text, const QList<QPair<int, int>> &regions, int limit)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    WorkingTally tally;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (!spisakInRegions(i + 1, regions) || line.trimmed().startsWith(QStringLiteral("<!--")))
+            continue;
+        if (spisakTallyLine(line, tally) && tally.listed.size() < limit)
+            tally.listed << QStringLiteral("ред %1: %2").arg(i + 1).arg(
+                redZaSpisak(line, -1, kWorkingWidth));
+    }
+    if (tally.lines == 0)
+        return QString();
+    QString out =
+        QStringLiteral("Остава за решаване%1: %2 — на %3 %4. Следващите (текстът е както е в "
+                       "главата — откъсът за edit_chapter се взима оттук, без да четеш главата "
+                       "наново):\n- %5")
+            .arg(regions.isEmpty() ? QString() : QStringLiteral(" в обхвата ти"),
+                 spisakSummary(tally), QString::number(tally.lines),
+                 tally.lines == 1 ? QStringLiteral("ред") : QStringLiteral("реда"),
+                 tally.listed.join(QStringLiteral("\n- ")));
+    if (tally.lines > tally.listed.size())
+        out += QStringLiteral("\n… и още %1 реда — идват със следващия запис.")
+                   .arg(tally.lines - tally.listed.size());
+    return out;
 }
 
 bool genericForeignName(const QString &word)

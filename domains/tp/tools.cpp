@@ -8,7 +8,9 @@
 #include "domains/tp/docx/previewtool.h"
 #include "domains/tp/korpus/korpustools.h"
 #include "domains/tp/reqtools.h"
+#include "domains/tp/rewritesectiontool.h"
 #include "domains/tp/scheduletools.h"
+#include "domains/tp/styletool.h"
 #include "domains/tp/tplibrarytool.h"
 #include "domains/tp/varianttool.h"
 
@@ -49,6 +51,8 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {31, [] { return new EditChapterTool; }},
         {33, [] { return new MoveSectionTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
+        {41, [] { return new WriteStyleTool; }},
+        {42, [] { return new RewriteSectionTool; }},
         {44, [] { return new SetCoverTool; }},
         {45, [hooks] { return new AssemblePreviewTool(hooks.wordTemplate, hooks.imageRoots); }},
     });

@@ -392,6 +392,18 @@ private Q_SLOTS:
         QCOMPARE(o.value("history").toArray().size(), 2);
     }
 
+    void pendingChangeIsWrittenWhenTheEngineCloses()
+    {
+        EngineBed bed;
+        const QString id = bed.boundChat();
+        bed.engine->renameSession(id, "Последно");
+        QVERIFY(bed.engine->saveTimer()->isActive());
+        bed.start();
+        const QJsonObject o =
+            QJsonDocument::fromJson(readTextFile(bed.file(id)).toUtf8()).object();
+        QCOMPARE(o.value("meta").toObject().value("userTitle").toString(), QStringLiteral("Последно"));
+    }
+
     void idleChatGetsNoLoopAtLoad()
     {
         EngineBed bed;

@@ -41,6 +41,7 @@ private Q_SLOTS:
                                              {"create_chapter", f.order + "/tp/glava-01"},
                                              {"edit_chapter", f.order + "/"},
                                              {"move_section", f.order + "/"},
+                                             {"rewrite_section", f.order + "/"},
                                              {"set_cover", f.order + "/tp/korica"},
                                              {"import_schedule", f.order + "/tp/grafik"},
                                              {"schedule_table", f.order + "/tp/grafik"},
