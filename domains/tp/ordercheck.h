@@ -90,9 +90,23 @@ void addScopeFindings(const OrderStore *store, const QString &orderId, const Che
 void addOrderRules(const OrderStore *store, const QString &orderId, const QStringList &roots,
                    const CheckInput &input, const AnalysisAccess &access, CheckReport &report);
 
+// The text in lower case with every character that is neither a letter nor
+// a digit made a blank, runs of white space made one blank, trimmed.
+[[nodiscard]] QString plainWords(const QString &text);
+
+// The findings adjusted to how the proposal was made. Imported: what its
+// text answers is dropped and the program's own rules are for review. Fast
+// variant: the client's own spellings stay, and volume warnings of a
+// proposal written here become errors. Not imported: "volume-pages" below
+// the order's minimum volume.
+void adjustReport(const OrderStore *store, const QString &orderId, const CheckInput &input,
+                  CheckReport &report);
+
 // The check of the order. `roots` are the library folders of texts and
-// pictures; `wordTemplate` and `record` are for the check of the assembled
-// document and the recording of the result.
+// pictures. A full run (`record`) with a template checks the assembled
+// document too, and records the result: "otchet-proverka.md" and
+// "proverka.json" in the proposal folder, then the store's orderChanged.
+// The findings are adjusted with adjustReport.
 [[nodiscard]] CheckReport checkOrderWith(const OrderStore *store, const QString &orderId,
                                          const QStringList &roots, const QByteArray &wordTemplate,
                                          bool record, const AnalysisAccess &access);

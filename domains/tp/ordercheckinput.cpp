@@ -209,6 +209,19 @@ void readInputs(Gathering &g)
     g.input.kssText = g.input.kssText.trimmed();
 }
 
+// The bill's source as a path: the "file" of the input it was read from
+// (the bill names its input by the name it was attached under), else the
+// label as it is.
+QString kssSourceFile(const Gathering &g, const QString &source)
+{
+    for (const QJsonValue &v : g.inputs) {
+        const QJsonObject record = v.toObject();
+        if (!source.isEmpty() && record.value(QStringLiteral("name")).toString() == source)
+            return record.value(QStringLiteral("file")).toString();
+    }
+    return source;
+}
+
 void readBill(Gathering &g)
 {
     if (!g.input.schedule.tasks.isEmpty())
@@ -216,7 +229,7 @@ void readBill(Gathering &g)
     const Kss kss = loadKss(g.store, g.orderId, true);
     for (const KssPosition &p : kss.positions)
         g.input.kssPositions.append(p.name);
-    g.input.kssSource = kss.file;
+    g.input.kssSource = kssSourceFile(g, kss.file);
     if (g.input.kssText.isEmpty()) {
         for (const QString &name : std::as_const(g.input.kssPositions))
             g.input.kssText += name + QLatin1Char('\n');
