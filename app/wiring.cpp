@@ -21,6 +21,7 @@
 #include "domains/lkg/tools.h"
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/biblioteka.h"
+#include "domains/tp/cardimages.h"
 #include "domains/tp/katalog.h"
 #include "domains/tp/korpus/korpus.h"
 #include "domains/tp/orderhooks.h"
@@ -110,6 +111,8 @@ OrdersModel *ordersModel()
         auto *made = new OrdersModel(
             {OrderStore::defaultRoot(), &wireOrderStore, folders::Registry::instance()});
         QJSEngine::setObjectOwnership(made, QJSEngine::CppOwnership);
+        // The views read their chapters again once card pictures are searched.
+        tp::setCardImagesReady([made] { made->cardImagesReady(); });
         return made;
     }();
     return model;

@@ -3,6 +3,7 @@
 #include "agent/tools/tooltable.h"
 #include "domains/base/baseindex.h"
 #include "domains/tp/chaptertools.h"
+#include "domains/tp/checktools.h"
 #include "domains/tp/decomposetool.h"
 #include "domains/tp/docx/covertool.h"
 #include "domains/tp/docx/previewtool.h"
@@ -48,7 +49,9 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {30, [] { return new CreateChapterTool; }},
         {31, [] { return new EditChapterTool; }},
         {33, [] { return new MoveSectionTool; }},
+        {36, [] { return new CheckChapterTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
+        {43, [hooks] { return new RunCheckTool(hooks.imageRoots, hooks.wordTemplate); }},
         {44, [] { return new SetCoverTool; }},
         {45, [hooks] { return new AssemblePreviewTool(hooks.wordTemplate, hooks.imageRoots); }},
     });
