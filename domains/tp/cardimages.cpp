@@ -16,6 +16,8 @@ namespace tp {
 
 namespace cardimages_detail {
 
+constexpr int kMaxTitles = 5000;
+
 std::function<void()> &readyCallback()
 {
     static std::function<void()> callback;
@@ -36,6 +38,7 @@ bool hasImage(const QString &title)
 
 QMutex CardImages::mutex;
 QHash<QString, bool> CardImages::results;
+QStringList CardImages::order;
 QSet<QString> CardImages::pending;
 QString CardImages::stamp;
 
@@ -66,6 +69,7 @@ void CardImages::followStamp()
         return;
     stamp = now;
     results.clear();
+    order.clear();
     if (stamp.isEmpty())
         return;
     QFile f(cacheFile());
@@ -76,7 +80,17 @@ void CardImages::followStamp()
         return;
     const QJsonObject titles = o.value(QStringLiteral("titles")).toObject();
     for (auto it = titles.begin(); it != titles.end(); ++it)
-        results.insert(it.key(), it.value().toBool());
+        remember(it.key(), it.value().toBool());
+}
+
+// Under the mutex: an answer kept, the oldest dropped beyond the cap.
+void CardImages::remember(const QString &title, bool found)
+{
+    if (!results.contains(title))
+        order.append(title);
+    results.insert(title, found);
+    while (order.size() > cardimages_detail::kMaxTitles)
+        results.remove(order.takeFirst());
 }
 
 // Under the mutex. Nothing is written without a base.
@@ -102,7 +116,7 @@ bool CardImages::answer(const QString &title, bool searchNow, QStringList *putAs
         return *known;
     if (searchNow) {
         const bool found = cardimages_detail::hasImage(title);
-        results.insert(title, found);
+        remember(title, found);
         save();
         return found;
     }
@@ -148,7 +162,7 @@ void CardImages::searchBatch(const QStringList &batch)
             break;
         }
         QMutexLocker lock(&mutex);
-        results.insert(title, found);
+        remember(title, found);
         pending.remove(title);
     }
     if (whole && d::appGoing()) {

@@ -10,7 +10,7 @@
 // Whether the knowledge base holds a picture for the kind of work of a
 // technology card, answered from a cache that lives in memory and in
 // "card-images.json" of the application's cache folder for as long as the
-// base stays the same. Views queue what the cache cannot answer for one
+// base stays the same; it keeps the latest 5 000 titles. Views queue what the cache cannot answer for one
 // background search; tools search at once.
 namespace tp {
 
@@ -35,9 +35,11 @@ private:
     static void searchBatch(const QStringList &batch);
     static void followStamp();
     static void save();
+    static void remember(const QString &title, bool found);
 
     static QMutex mutex;
     static QHash<QString, bool> results;
+    static QStringList order; // titles of `results`, oldest first
     static QSet<QString> pending;
     static QString stamp;
 };

@@ -10,6 +10,7 @@
 #include "domains/tp/volume.h"
 #include "orders/orderstore.h"
 
+#include <QDir>
 #include <QJsonObject>
 
 #include <cmath>
@@ -289,6 +290,9 @@ ToolResult RunCheckTool::run(const QJsonObject &, const ToolContext &context)
     if (facts.barzo) {
         const QHash<QString, int> attempts = tp::otbelezhiProverka(store, orderId, report.issues);
         facts.glavi = tp::popravkiPoGlavi(store, orderId, report.issues, attempts);
+        // The answer points to the file: its folder is made for a proposal
+        // that has none yet.
+        QDir().mkpath(tp::tpDir(store, orderId));
         if (!writeFileViaTemp(tp::tpDir(store, orderId) + QStringLiteral("/popravki.md"),
                               tp::popravkiFail(facts.glavi).toUtf8(), &writeError)
             && writeError.isEmpty())

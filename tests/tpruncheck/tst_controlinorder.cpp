@@ -12,6 +12,8 @@
 #include "support/testmain.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSemaphore>
@@ -210,6 +212,37 @@ private Q_SLOTS:
         QVERIFY(!tp::baseStamp().isEmpty());
         QCOMPARE(cached.value(QStringLiteral("titles")).toObject().value(QStringLiteral("Изкоп на траншеи")),
                  QJsonValue(true));
+    }
+
+    // Answers of the file are used while the base is the same; the file
+    // keeps the latest 5 000 titles.
+    void cacheFileOfTheBase()
+    {
+        QAtomicInt searches;
+        BaseWithPictures base([&](const QString &, int) {
+            searches.fetchAndAddRelaxed(1);
+            return QList<tp::BaseImageHit>{tp::BaseImageHit{QStringLiteral("x"), QStringLiteral("x.jpg"), 1}};
+        });
+        QJsonObject titles;
+        for (int i = 0; i < 5000; ++i)
+            titles.insert(QStringLiteral("Карта %1").arg(i, 4, 10, QLatin1Char('0')), false);
+        QDir().mkpath(QFileInfo(tp::CardImages::cacheFile()).absolutePath());
+        QFile f(tp::CardImages::cacheFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("base"), tp::baseStamp()},
+                                          {QStringLiteral("titles"), titles}})
+                    .toJson());
+        f.close();
+        const auto ask = tp::CardImages::predicate(true, nullptr);
+        QVERIFY(!ask(QStringLiteral("Карта 0042")));
+        QCOMPARE(searches.loadRelaxed(), 0);
+        QVERIFY(ask(QStringLiteral("Нова карта")));
+        QCOMPARE(searches.loadRelaxed(), 1);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("titles")).toObject();
+        QCOMPARE(saved.size(), 5000);
+        QVERIFY(saved.contains(QStringLiteral("Нова карта")));
+        QVERIFY(!saved.contains(QStringLiteral("Карта 0000")));
     }
 
     void searchQueries_data()

@@ -222,6 +222,19 @@ private Q_SLOTS:
                     .toObject()
                     .size() >= 1);
     }
+
+    // A corrections file that cannot be written is named in the answer.
+    void correctionsNotWritten()
+    {
+        RunCheckBed bed;
+        bed.fast();
+        bed.write(QStringLiteral("tp/glava-01"), QStringLiteral("# Организация\n\nСрок ⟦ПОПЪЛНИ⟧ дни.\n"));
+        bed.putProposalFile(QStringLiteral("popravki.md/x"), "папка");
+        const ToolResult r = bed.run(QStringLiteral("run_check"), QJsonObject());
+        QVERIFY(!r.isError);
+        QVERIFY2(r.text.contains(QStringLiteral("\nВНИМАНИЕ: документи/тп/popravki.md не е записан — ")),
+                 qPrintable(r.text));
+    }
 };
 ZMO_TEST(TestRunCheck)
 
