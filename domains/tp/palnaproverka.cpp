@@ -8,7 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
-#include <QSet>
+#include <QThread>
 #include <QWaitCondition>
 
 namespace tp {
@@ -24,14 +24,15 @@ struct Entry
 };
 
 // The cache by order folder. The check itself runs outside the mutex;
-// `running` holds the folders whose check is under way, so that one order is
-// checked by one caller at a time while the others wait for its result.
+// `running` holds the folders whose check is under way with the thread that
+// runs it, so that one order is checked by one caller at a time while the
+// others wait for its result.
 struct Cache
 {
     QMutex mutex;
     QWaitCondition done;
     QHash<QString, Entry> entries;
-    QSet<QString> running;
+    QHash<QString, QThread *> running;
     QAtomicInt runs;
 };
 
@@ -76,11 +77,16 @@ QList<CheckIssue> palnaProverkaTiho(const OrderStore *store, const QString &orde
         const auto hit = c.entries.constFind(folder);
         if (hit != c.entries.cend() && hit->key == key)
             return hit->issues;
-        if (!c.running.contains(folder))
+        const QThread *runner = c.running.value(folder);
+        if (!runner)
             break;
+        // A check that reaches back into its own order gets nothing rather
+        // than waiting for itself.
+        if (runner == QThread::currentThread())
+            return {};
         c.done.wait(&c.mutex);
     }
-    c.running.insert(folder);
+    c.running.insert(folder, QThread::currentThread());
     lock.unlock();
     c.runs.fetchAndAddRelaxed(1);
     const QList<CheckIssue> issues = checkOrder(store, orderId, {}, {}, false).issues;
