@@ -25,6 +25,7 @@
 #include "domains/tp/katalog.h"
 #include "domains/tp/korpus/korpus.h"
 #include "domains/tp/orderhooks.h"
+#include "domains/tp/palnaproverka.h"
 #include "domains/tp/tpkinds.h"
 #include "domains/tp/tools.h"
 #include "domains/tp/varianti/tekstove.h"
@@ -103,6 +104,8 @@ void wireOrderStore(OrderStore &store)
     for (const auto &addKind : kDocumentKinds)
         addKind(store);
     store.setInputReader(formats::orderInputReader());
+    // The whole checks of the proposal reach the analyses through this.
+    tp::installCheckAnalyses(tp::analysisAccess());
 }
 
 OrdersModel *ordersModel()

@@ -1,5 +1,6 @@
 #include "domains/tp/palnaproverka.h"
 
+#include "domains/tp/log.h"
 #include "domains/tp/ordercheck.h"
 #include "orders/orderstore.h"
 
@@ -45,6 +46,19 @@ Cache &cache()
 // Every document with its version, then every input with its id, size,
 // time of attachment and extraction status: a replaced input or a finished
 // extraction changes the key as well as a new input does.
+struct Analyses
+{
+    QMutex mutex;
+    AnalysisAccess access;
+    bool warned = false;
+};
+
+Analyses &analyses()
+{
+    static Analyses a;
+    return a;
+}
+
 QString stateKey(const OrderStore &store, const QString &orderId)
 {
     QString key;
@@ -89,7 +103,7 @@ QList<CheckIssue> palnaProverkaTiho(const OrderStore *store, const QString &orde
     c.running.insert(folder, QThread::currentThread());
     lock.unlock();
     c.runs.fetchAndAddRelaxed(1);
-    const QList<CheckIssue> issues = checkOrder(store, orderId, {}, {}, false).issues;
+    const QList<CheckIssue> issues = checkOrderWith(store, orderId, {}, {}, false, checkAnalyses()).issues;
     lock.relock();
     c.running.remove(folder);
     if (c.entries.size() > d::kMaxOrders)
@@ -97,6 +111,24 @@ QList<CheckIssue> palnaProverkaTiho(const OrderStore *store, const QString &orde
     c.entries.insert(folder, d::Entry{key, issues});
     c.done.wakeAll();
     return issues;
+}
+
+void installCheckAnalyses(const AnalysisAccess &access)
+{
+    palnaproverka_detail::Analyses &a = palnaproverka_detail::analyses();
+    QMutexLocker lock(&a.mutex);
+    a.access = access;
+}
+
+AnalysisAccess checkAnalyses()
+{
+    palnaproverka_detail::Analyses &a = palnaproverka_detail::analyses();
+    QMutexLocker lock(&a.mutex);
+    if (!a.access.load && !a.warned) {
+        a.warned = true;
+        qCWarning(lcTp) << "the proposal checks run without the unit-price analyses: none installed";
+    }
+    return a.access;
 }
 
 int palnaProverkaTihoPuskania()

@@ -5,6 +5,7 @@
 #include "domains/tp/checkhistory.h"
 #include "domains/tp/ordercheck.h"
 #include "domains/tp/ordertexts.h"
+#include "domains/tp/palnaproverka.h"
 #include "domains/tp/proposalmodes.h"
 #include "domains/tp/tpkinds.h"
 #include "domains/tp/volume.h"
@@ -281,7 +282,8 @@ ToolResult RunCheckTool::run(const QJsonObject &, const ToolContext &context)
         return ToolResult::error(QStringLiteral("Този чат не е свързан с поръчка."));
     const QStringList roots = m_imageRoots ? m_imageRoots() : QStringList();
     const QByteArray wordTemplate = m_wordTemplate ? m_wordTemplate() : QByteArray();
-    const tp::CheckReport report = tp::checkOrder(store, orderId, roots, wordTemplate, true);
+    const tp::CheckReport report =
+        tp::checkOrderWith(store, orderId, roots, wordTemplate, true, tp::checkAnalyses());
     tp::RunCheckFacts facts;
     facts.barzo = tp::barzoTP(store, orderId);
     facts.zadalzhitelnaBaza = tp::zadalzhitelnaBaza(store, orderId);
