@@ -22,9 +22,11 @@
 #include "domains/lkg/tools.h"
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/biblioteka.h"
+#include "domains/tp/cardimages.h"
 #include "domains/tp/katalog.h"
 #include "domains/tp/korpus/korpus.h"
 #include "domains/tp/orderhooks.h"
+#include "domains/tp/palnaproverka.h"
 #include "domains/tp/tehkarti.h"
 #include "domains/tp/tpkinds.h"
 #include "domains/tp/tools.h"
@@ -118,6 +120,8 @@ void wireOrderStore(OrderStore &store)
     for (const auto &addKind : kDocumentKinds)
         addKind(store);
     store.setInputReader(formats::orderInputReader());
+    // The whole checks of the proposal reach the analyses through this.
+    tp::installCheckAnalyses(tp::analysisAccess());
 }
 
 OrdersModel *ordersModel()
@@ -126,6 +130,8 @@ OrdersModel *ordersModel()
         auto *made = new OrdersModel(
             {OrderStore::defaultRoot(), &wireOrderStore, folders::Registry::instance()});
         QJSEngine::setObjectOwnership(made, QJSEngine::CppOwnership);
+        // The views read their chapters again once card pictures are searched.
+        tp::setCardImagesReady([made] { made->cardImagesReady(); });
         return made;
     }();
     return model;

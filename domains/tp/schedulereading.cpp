@@ -180,7 +180,7 @@ QString rowsText(const Schedule &schedule, int index)
                             "количество · дни · връзки · ресурси.");
     for (int i : listed) {
         const ScheduleTask &t = schedule.tasks.at(i);
-        lines << QString(2 * qMax(0, t.level - base), QLatin1Char(' ')) + taskLine(t);
+        lines << QString(2 * qMax(0, t.level - base), QLatin1Char(' ')) + schedulereading_detail::taskLine(t);
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -3,6 +3,7 @@
 #include "agent/tools/tooltable.h"
 #include "domains/base/baseindex.h"
 #include "domains/tp/chaptertools.h"
+#include "domains/tp/checktools.h"
 #include "domains/tp/decomposetool.h"
 #include "domains/tp/delegatetools.h"
 #include "domains/tp/docx/covertool.h"
@@ -56,10 +57,12 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {32, [analyses = hooks.cardAnalyses] { return new InsertBlockTool(analyses); }},
         {33, [] { return new MoveSectionTool; }},
         {34, [] { return new OrgSchemeTool; }},
+        {36, [] { return new CheckChapterTool; }},
         {37, [] { return new DelegateTpTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
         {41, [] { return new WriteStyleTool; }},
         {42, [] { return new RewriteSectionTool; }},
+        {43, [hooks] { return new RunCheckTool(hooks.imageRoots, hooks.wordTemplate); }},
         {44, [] { return new SetCoverTool; }},
         {45, [hooks] { return new AssemblePreviewTool(hooks.wordTemplate, hooks.imageRoots); }},
     });
