@@ -138,21 +138,11 @@ QList<QPair<int, int>> regionsOf(const ToolContext &c, const QString &text, int 
     return out;
 }
 
-bool inRegions(int line, const QList<QPair<int, int>> &regions)
-{
-    if (regions.isEmpty())
-        return true;
-    for (const auto &r : regions)
-        if (r.first <= line && line <= r.second)
-            return true;
-    return false;
-}
-
 QString retellingList(const tp::ChapterControl &control, const QList<QPair<int, int>> &regions)
 {
     QStringList entries;
     for (const tp::Issue &i : control.issues)
-        if (i.code == QStringLiteral("barzo-stil") && inRegions(i.line, regions))
+        if (i.code == QStringLiteral("barzo-stil") && tp::lineInRegions(i.line, regions))
             entries << i.message.mid(i.message.indexOf(QStringLiteral("): ")) + 3);
     const int n = int(entries.size());
     if (n < 1)

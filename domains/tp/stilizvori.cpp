@@ -202,16 +202,6 @@ QSet<unsigned long> stariSentences(const OrderStore *store, const QString &order
     return out;
 }
 
-bool spisakInRegions(int line, const QList<QPair<int, int>> &regions)
-{
-    if (regions.isEmpty())
-        return true;
-    for (const auto &r : regions)
-        if (r.first <= line && line <= r.second)
-            return true;
-    return false;
-}
-
 // What the working list counts while it walks the chapter's lines.
 struct WorkingTally
 {
@@ -477,13 +467,23 @@ QString redZaSpisak(const QString &line, int position, int width)
     return out;
 }
 
+bool lineInRegions(int line, const QList<QPair<int, int>> &regions)
+{
+    if (regions.isEmpty())
+        return true;
+    for (const auto &r : regions)
+        if (r.first <= line && line <= r.second)
+            return true;
+    return false;
+}
+
 QString rabotenSpisak(const QString &text, const QList<QPair<int, int>> &regions, int limit)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
     WorkingTally tally;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
-        if (!spisakInRegions(i + 1, regions) || line.trimmed().startsWith(QStringLiteral("<!--")))
+        if (!tp::lineInRegions(i + 1, regions) || line.trimmed().startsWith(QStringLiteral("<!--")))
             continue;
         if (spisakTallyLine(line, tally) && tally.listed.size() < limit)
             tally.listed << QStringLiteral("ред %1: %2").arg(i + 1).arg(

@@ -51,6 +51,9 @@ int pokritie(const QSet<unsigned long> &a, const QSet<unsigned long> &b);
 // A long line cut down to the part around `position` (its first marker or
 // designation when negative), at most about `width` characters.
 QString redZaSpisak(const QString &line, int position, int width);
+// True when the 1-based line lies in one of the regions (first and last
+// line, both included); every line does when there are none.
+bool lineInRegions(int line, const QList<QPair<int, int>> &regions);
 // The working list of lines still to resolve; empty when nothing is left.
 QString rabotenSpisak(const QString &text, const QList<QPair<int, int>> &regions, int limit);
 
