@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace bench {
 
@@ -56,6 +57,12 @@ inline double resetPeak()
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
     return statusMb("VmRSS:");
+}
+
+// One figure in milliseconds with its baseline and their ratio.
+inline void printMs(const char *name, double ms, double baseMs)
+{
+    std::printf("%s %.3f ms %.3f %.1f\n", name, ms, baseMs, baseMs > 0 ? ms / baseMs : 0.0);
 }
 
 } // namespace bench

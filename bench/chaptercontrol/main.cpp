@@ -69,11 +69,6 @@ void fillOrder(OrderStore &store, const QString &order)
         write(store, order, QStringLiteral("tp/glava-%1").arg(c, 2, 10, QLatin1Char('0')), chapterText(8000));
 }
 
-void print(const char *name, double ms, double baseMs)
-{
-    std::printf("%s %.3f ms %.3f %.1f\n", name, ms, baseMs, baseMs > 0 ? ms / baseMs : 0.0);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,8 +92,8 @@ int main(int argc, char **argv)
               QStringLiteral("# Параметри на поръчката\n\nВид на ТП: вариант Б\nСрок за изпълнение, дни: %1\n").arg(100 + r));
         cold << bench::medianMs(1, [&] { control = tp::chapterControlInOrder(&store, order, id, false); });
     }
-    print("chaptercontrol_cold", bench::median(cold), base);
-    print("chaptercontrol_warm",
+    bench::printMs("chaptercontrol_cold", bench::median(cold), base);
+    bench::printMs("chaptercontrol_warm",
           bench::medianMs(kReps, [&] { control = tp::chapterControlInOrder(&store, order, id, false); }), base);
     std::printf("chaptercontrol_chars %d chars 0 0\n", control.chars);
     std::printf("chaptercontrol_findings %lld count 0 0\n", static_cast<long long>(control.issues.size()));

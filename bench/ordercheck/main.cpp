@@ -86,11 +86,6 @@ void fillOrder(OrderStore &store, const QString &order, const QString &dir)
     store.waitForExtractions();
 }
 
-void print(const char *name, double ms, double baseMs)
-{
-    std::printf("%s %.3f ms %.3f %.1f\n", name, ms, baseMs, baseMs > 0 ? ms / baseMs : 0.0);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,18 +104,18 @@ int main(int argc, char **argv)
         (void)lines;
     });
     tp::CheckInput input;
-    print("ordercheck_gather", bench::medianMs(kReps, [&] { input = tp::gatherCheckInput(&store, order, {}); }), base);
+    bench::printMs("ordercheck_gather", bench::medianMs(kReps, [&] { input = tp::gatherCheckInput(&store, order, {}); }), base);
     tp::CheckReport report;
-    print("ordercheck_ruleset", bench::medianMs(kReps, [&] { report = tp::runCheck(input); }), base);
-    print("ordercheck_scope", bench::medianMs(kReps, [&] {
+    bench::printMs("ordercheck_ruleset", bench::medianMs(kReps, [&] { report = tp::runCheck(input); }), base);
+    bench::printMs("ordercheck_scope", bench::medianMs(kReps, [&] {
               tp::CheckReport r;
               tp::addScopeFindings(&store, order, input, r);
           }), base);
-    print("ordercheck_orderrules", bench::medianMs(kReps, [&] {
+    bench::printMs("ordercheck_orderrules", bench::medianMs(kReps, [&] {
               tp::CheckReport r;
               tp::addOrderRules(&store, order, {}, input, tp::analysisAccess(), r);
           }), base);
-    print("ordercheck_whole", bench::medianMs(kReps, [&] {
+    bench::printMs("ordercheck_whole", bench::medianMs(kReps, [&] {
               report = tp::checkOrder(&store, order, {}, QByteArray(), false);
           }), base);
     std::printf("ordercheck_findings %lld count 0 0\n", static_cast<long long>(report.issues.size()));

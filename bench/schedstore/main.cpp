@@ -60,11 +60,6 @@ tp::Schedule makeSchedule(int tasks)
     return s;
 }
 
-void print(const char *name, double ms, double baseMs)
-{
-    std::printf("%s %.3f ms %.3f %.1f\n", name, ms, baseMs, baseMs > 0 ? ms / baseMs : 0.0);
-}
-
 double bareParseMs(const QString &path, int reps)
 {
     return bench::medianMs(reps, [&] {
@@ -90,8 +85,8 @@ void benchLoad(OrderStore &store, const QString &order)
     }
     const double warm = bench::medianMs(50, [&] { (void)tp::loadSchedule(&store, order).tasks.size(); });
     const double bare = bareParseMs(path, kReps);
-    print("loadSchedule_cold_5000", bench::median(cold), bare);
-    print("loadSchedule_warm_5000", warm, bare);
+    bench::printMs("loadSchedule_cold_5000", bench::median(cold), bare);
+    bench::printMs("loadSchedule_warm_5000", warm, bare);
 }
 
 void benchStore(OrderStore &store, const QString &order, const QString &scratch)
@@ -110,7 +105,7 @@ void benchStore(OrderStore &store, const QString &order, const QString &scratch)
             f.write(QJsonDocument(tp::scheduleToJson(s)).toJson(QJsonDocument::Indented));
         (void)f.commit();
     });
-    print("storeSchedule_1000", stored, bare);
+    bench::printMs("storeSchedule_1000", stored, bare);
 }
 
 } // namespace
