@@ -230,7 +230,7 @@ void writeRequirements(Run &run, const CheckInput &input)
     }
 }
 
-// The order's input files sorted into the bill, the specification and the
+// The order's input files sorted into the bill, the technical terms (ТС) and the
 // other documents, by the names they were attached under.
 void sortInputs(Run &run, const CheckInput &input)
 {
@@ -239,7 +239,7 @@ void sortInputs(Run &run, const CheckInput &input)
                                    QStringLiteral("txt"),  QStringLiteral("md")};
     static const QRegularExpression bill(QStringLiteral("кс[сc]|количествен"),
                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression spec(
+    static const QRegularExpression tsPattern(
         QStringLiteral("спецификац|(?<![А-Яа-яA-Za-z])ТС(?![А-Яа-яA-Za-z])"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression schedule(QStringLiteral("график|лкг|gantt"),
@@ -254,7 +254,7 @@ void sortInputs(Run &run, const CheckInput &input)
             continue;
         if (bill.match(name).hasMatch() && run.vhod.kss.isEmpty() && suffix != QLatin1String("pdf"))
             run.vhod.kss = path;
-        else if (spec.match(name).hasMatch() && run.vhod.ts.isEmpty())
+        else if (tsPattern.match(name).hasMatch() && run.vhod.ts.isEmpty())
             run.vhod.ts = path;
         else if (!schedule.match(name).hasMatch())
             run.vhod.drugi.append(path);

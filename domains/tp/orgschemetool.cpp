@@ -53,12 +53,12 @@ QString tooLargeText()
              QString::number(kMaxSpecBytes / 1024));
 }
 
-bool withinLimits(const QJsonObject &spec)
+bool withinLimits(const QJsonObject &scheme)
 {
-    const QJsonArray nodes = spec.value(QStringLiteral("nodes")).toArray();
-    const QJsonArray edges = spec.value(QStringLiteral("edges")).toArray();
+    const QJsonArray nodes = scheme.value(QStringLiteral("nodes")).toArray();
+    const QJsonArray edges = scheme.value(QStringLiteral("edges")).toArray();
     if (nodes.size() > kMaxBoxes || edges.size() > kMaxEdges
-        || QJsonDocument(spec).toJson(QJsonDocument::Compact).size() > kMaxSpecBytes)
+        || QJsonDocument(scheme).toJson(QJsonDocument::Compact).size() > kMaxSpecBytes)
         return false;
     for (const QJsonValue &n : nodes)
         if (n.toObject().value(QStringLiteral("label")).toString().size() > kMaxLabel)
@@ -66,7 +66,7 @@ bool withinLimits(const QJsonObject &spec)
     for (const QJsonValue &e : edges)
         if (e.toObject().value(QStringLiteral("label")).toString().size() > kMaxLabel)
             return false;
-    return spec.value(QStringLiteral("title")).toString().size() <= kMaxLabel;
+    return scheme.value(QStringLiteral("title")).toString().size() <= kMaxLabel;
 }
 
 // The description of the scheme and its caption; empty description with
@@ -85,12 +85,12 @@ QJsonObject schemeSpec(const QJsonObject &input, const ToolContext &context, QSt
             caption = QStringLiteral("Схема на комуникацията: %1 – %2").arg(upper, lower);
         return tp::dvoikaSpec(upper, lower, str(input, "vrazka"));
     }
-    QJsonObject spec = input.value(QStringLiteral("spec")).toObject();
-    if (!spec.isEmpty() && !withinLimits(spec)) {
+    QJsonObject scheme = input.value(QStringLiteral("spec")).toObject();
+    if (!scheme.isEmpty() && !withinLimits(scheme)) {
         error = tooLargeText();
         return {};
     }
-    if (spec.isEmpty()) {
+    if (scheme.isEmpty()) {
         const tp::TablicaVhod facts = tp::orderTableInput(context.store, context.orderId);
         if (facts.eksperti.isEmpty()) {
             error = QStringLiteral("Няма „Ключови експерти“ в параметрите — запишете ги дословно от договора "
@@ -99,22 +99,22 @@ QJsonObject schemeSpec(const QJsonObject &input, const ToolContext &context, QSt
         }
         const QMap<QString, QString> params =
             ParamsDocument::parse(context.store->document(context.orderId, QStringLiteral("params")));
-        spec = tp::orgSpec(params.value(QStringLiteral("Възложител")).trimmed(),
+        scheme = tp::orgSpec(params.value(QStringLiteral("Възложител")).trimmed(),
                            params.value(QStringLiteral("Участник")).trimmed(), facts.eksperti, facts.grupi);
     }
     if (caption.isEmpty())
         caption = QStringLiteral("Организационна схема за изпълнение на поръчката");
     if (!caption.contains(QStringLiteral("схема"), Qt::CaseInsensitive))
         caption = QStringLiteral("Организационна схема – ") + caption;
-    return spec;
+    return scheme;
 }
 
 // The refusal for boxes that name what the order does not hold; empty when
 // every box belongs to the order.
-QString foreignBoxes(const QJsonObject &spec, const ToolContext &context)
+QString foreignBoxes(const QJsonObject &scheme, const ToolContext &context)
 {
     QStringList labels;
-    for (const QJsonValue &n : spec.value(QStringLiteral("nodes")).toArray())
+    for (const QJsonValue &n : scheme.value(QStringLiteral("nodes")).toArray())
         labels << n.toObject().value(QStringLiteral("label")).toString().replace(QStringLiteral("\\n"),
                                                                                  QStringLiteral(" "));
     const QStringList lines = tp::noviChuzhdiRedove(QString(), labels.join(QLatin1Char('\n')),
@@ -232,14 +232,14 @@ ToolResult OrgSchemeTool::run(const QJsonObject &input, const ToolContext &conte
         return ToolResult::error(QStringLiteral("Подайте или section (раздел), или after (точен откъс) — едното от двете."));
     QString caption = d::str(input, "nadpis").trimmed();
     QString error;
-    const QJsonObject spec = d::schemeSpec(input, context, caption, error);
+    const QJsonObject scheme = d::schemeSpec(input, context, caption, error);
     if (!error.isEmpty())
         return ToolResult::error(error);
     caption = d::cleanCaption(caption);
-    const QString foreign = d::foreignBoxes(spec, context);
+    const QString foreign = d::foreignBoxes(scheme, context);
     if (!foreign.isEmpty())
         return ToolResult::error(foreign);
-    const QImage picture = tp::narisuvaiShema(spec, &error);
+    const QImage picture = tp::narisuvaiShema(scheme, &error);
     if (picture.isNull())
         return ToolResult::error(error.isEmpty() ? QStringLiteral("Схемата не се начерта.") : error);
     const QString path = d::savePicture(picture, context, d::isDvoika(input) ? QStringLiteral("komunikacia")

@@ -60,7 +60,7 @@ struct Vhod
     double osnovaMin = 0.8;       // least share of the base's volume the proposal keeps
     QString iziskvania;           // path of the requirements text
     QString kss;                  // path of the bill of quantities
-    QString ts;                   // path of the technical specification
+    QString ts;                   // path of the technical terms (ТС)
     QStringList drugi;            // paths of the order's other input files
     QStringList stari;            // folders or files of earlier texts
     QStringList kssImena;         // names of the bill's positions
