@@ -85,7 +85,7 @@ QJsonObject schemeSpec(const QJsonObject &input, const ToolContext &context, QSt
             caption = QStringLiteral("Схема на комуникацията: %1 – %2").arg(upper, lower);
         return tp::dvoikaSpec(upper, lower, str(input, "vrazka"));
     }
-    QJsonObject scheme = input.value(QStringLiteral("spec")).toObject();
+    QJsonObject scheme = input.value(QStringLiteral("shema")).toObject();
     if (!scheme.isEmpty() && !withinLimits(scheme)) {
         error = tooLargeText();
         return {};
@@ -94,7 +94,7 @@ QJsonObject schemeSpec(const QJsonObject &input, const ToolContext &context, QSt
         const tp::TablicaVhod facts = tp::orderTableInput(context.store, context.orderId);
         if (facts.eksperti.isEmpty()) {
             error = QStringLiteral("Няма „Ключови експерти“ в параметрите — запишете ги дословно от договора "
-                                   "(update_order_params) или подайте spec.");
+                                   "(update_order_params) или подайте shema.");
             return {};
         }
         const QMap<QString, QString> params =
@@ -171,7 +171,7 @@ QString OrgSchemeTool::description() const
     return QStringLiteral(
         "Организационна схема като фигура в главата (както скриптът за схеми на умението за ТП): vid „organizacia“ — "
         "по подразбиране от поръчката (Възложител, строителен надзор, участникът, ключовите експерти по договора, "
-        "звената по групите на КСС) или по spec ({title, nodes: [{id, label, style}], edges: [{from, to, type: "
+        "звената по групите на КСС) или по shema ({title, nodes: [{id, label, style}], edges: [{from, to, type: "
         "sub|koord|info, label, dir}], same_rank: [[id…]]}; стилове vazl, inzh, izp, upr, proekt, ekip, sluzhba, "
         "logist); vid „dvoika“ — двойната схема на комуникацията (gorna, dolna, vrazka). Кутийките са само "
         "длъжностите от договора и звената от КСС/графика — без чужди. Вмъква се в раздел (section) или след откъс "
@@ -194,7 +194,7 @@ QJsonObject OrgSchemeTool::schema() const
                          {QStringLiteral("section"), typed("string")},
                          {QStringLiteral("after"), typed("string")},
                          {QStringLiteral("vid"), vid},
-                         {QStringLiteral("spec"),
+                         {QStringLiteral("shema"),
                           typed("object", QStringLiteral("Описанието на схемата (по избор; иначе — от поръчката)"))},
                          {QStringLiteral("gorna"), typed("string")},
                          {QStringLiteral("dolna"), typed("string")},

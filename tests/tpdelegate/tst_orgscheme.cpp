@@ -76,7 +76,7 @@ private Q_SLOTS:
         bed.writeDoc(kSchemeChapter, QStringLiteral("# Концепция и подход\n\nТекст.\n"));
         QCOMPARE(bed.run("org_scheme", organizacia(given)).text,
                  QStringLiteral("Няма „Ключови експерти“ в параметрите — запишете ги дословно от договора "
-                                "(update_order_params) или подайте spec."));
+                                "(update_order_params) или подайте shema."));
         bed.setParams({QStringLiteral("Ключови експерти: Технически ръководител; Експерт по качеството")});
         const ToolResult r = bed.run("org_scheme", organizacia(given));
         QVERIFY2(!r.isError, qPrintable(r.text));
@@ -99,9 +99,9 @@ private Q_SLOTS:
         QJsonArray nodes;
         for (int i = 0; i < 151; ++i)
             nodes.append(QJsonObject{{"id", QString::number(i)}, {"label", "Звено"}});
-        large.insert("spec", QJsonObject{{"nodes", nodes}});
+        large.insert("shema", QJsonObject{{"nodes", nodes}});
         QJsonObject longLabel = organizacia(QString());
-        longLabel.insert("spec", QJsonObject{{"nodes", QJsonArray{QJsonObject{{"id", "a"}, {"label", QString(201, 'x')}}}}});
+        longLabel.insert("shema", QJsonObject{{"nodes", QJsonArray{QJsonObject{{"id", "a"}, {"label", QString(201, 'x')}}}}});
         QJsonObject noChapter = dvoika("Б");
         noChapter.insert("chapter", "2");
         const QString place = QStringLiteral("Подайте или section (раздел), или after (точен откъс) — едното от двете.");
