@@ -43,9 +43,7 @@ Cache &cache()
     return c;
 }
 
-// Every document with its version, then every input with its id, size,
-// time of attachment and extraction status: a replaced input or a finished
-// extraction changes the key as well as a new input does.
+// The analyses access that the composition root installs.
 struct Analyses
 {
     QMutex mutex;
@@ -59,6 +57,9 @@ Analyses &analyses()
     return a;
 }
 
+// Every document with its version, then every input with its id, size,
+// time of attachment and extraction status: a replaced input or a finished
+// extraction changes the key as well as a new input does.
 QString stateKey(const OrderStore &store, const QString &orderId)
 {
     QString key;
