@@ -56,11 +56,6 @@ QVariantMap ResultExporters::forDocument(const QString &orderId, const QString &
     return notAvailable();
 }
 
-QVariantMap ResultExporters::saveDocx(const QString &orderId, const QUrl &, bool)
-{
-    return forOrder(orderId);
-}
-
 QVariantMap ResultExporters::saveTpAnalysis(const QString &orderId, const QUrl &)
 {
     return forOrder(orderId);

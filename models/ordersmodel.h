@@ -18,6 +18,10 @@
 
 class ResultExporters;
 
+namespace tp {
+struct Issue;
+}
+
 namespace folders {
 class Registry;
 }
@@ -58,6 +62,20 @@ public:
 
     // The whole order behind the order hub; empty for an unknown order.
     Q_INVOKABLE QVariantMap info(const QString &orderId, int revision = 0) const;
+    // Findings as the views show them: "sev" ("error" for severity 0, else
+    // "warning"), "message", "line".
+    static QVariantList issueMaps(const QList<tp::Issue> &issues);
+
+    // An attached earlier proposal (.docx) made the proposal's base, an
+    // attached schedule made its schedule; "" when done.
+    Q_INVOKABLE QString decomposeInput(const QString &orderId, const QString &inputId);
+    Q_INVOKABLE QString importSchedule(const QString &orderId, const QString &inputId);
+
+    // The whole-proposal check: run and record it ("errors", "warnings"),
+    // its last recorded result, and the last DOCX saved ("izhod.json").
+    Q_INVOKABLE QVariantMap runCheck(const QString &orderId);
+    Q_INVOKABLE QVariantMap checkResult(const QString &orderId, int revision = 0) const;
+    Q_INVOKABLE QVariantMap lastOutput(const QString &orderId, int revision = 0) const;
 
     // The user's actions on an order. The QString answers are empty when done.
     Q_INVOKABLE QVariantList attach(const QString &orderId, const QVariantList &urls);
@@ -91,6 +109,7 @@ public:
     // a length, the characters that file systems refuse made blanks, white
     // space simplified, and the extension of the format.
     Q_INVOKABLE QString suggestedDocxName(const QString &orderId) const;
+    Q_INVOKABLE QString suggestedCheckName(const QString &orderId) const;
     Q_INVOKABLE QString suggestedTpAnalysisName(const QString &orderId) const;
     Q_INVOKABLE QString suggestedAnalysesName(const QString &orderId, const QString &format) const;
     Q_INVOKABLE QString suggestedScheduleName(const QString &orderId, const QString &format) const;
@@ -154,6 +173,10 @@ private:
     void onStoreOrderChanged(const QString &orderId);
     QVariantMap attachOne(const QString &orderId, const QVariant &item);
     QVariantMap documentEntry(const QString &docId, const QJsonObject &docs) const;
+    // The proposal's own keys of a document entry, by its viewer.
+    void addProposalKeys(const QString &orderId, const QString &docId, QVariantMap &entry) const;
+    QVariantMap baseView(const QString &orderId) const;
+    QVariantMap scheduleView(const QString &orderId) const;
     QVariantList paramEntries(const QString &orderId, int *version) const;
     // "Обект", else "Наименование", else the order's name.
     QString objectTitle(const QString &orderId) const;

@@ -76,6 +76,12 @@ QString OrdersModel::suggestedDocxName(const QString &orderId) const
     return fileName(QStringLiteral("Техническо предложение – "), object, 80, QStringLiteral(".docx"));
 }
 
+QString OrdersModel::suggestedCheckName(const QString &orderId) const
+{
+    const QString object = m_store.hasOrder(orderId) ? tp::orderCover(&m_store, orderId).obekt : QString();
+    return fileName(QStringLiteral("Проверка на ТП – "), object, 60, QStringLiteral(".xlsx"));
+}
+
 QString OrdersModel::suggestedTpAnalysisName(const QString &orderId) const
 {
     const QString object = m_store.hasOrder(orderId) ? tp::orderCover(&m_store, orderId).obekt : QString();

@@ -3,18 +3,8 @@
 #include "models/ordersmodel.h"
 
 #include "models/appsettings.h"
-#include "models/exporters.h"
 
 #include <QFileInfo>
-
-namespace {
-
-QVariantMap saveRefusal(const QString &text)
-{
-    return {{QStringLiteral("error"), text}};
-}
-
-} // namespace
 
 QStringList OrdersModel::imageRoots()
 {
@@ -99,24 +89,4 @@ QVariantMap OrdersModel::schedule(const QString &orderId, int revision) const
     if (m_store.version(orderId, QStringLiteral("lkg")) >= 1)
         view.insert(QStringLiteral("zmExt"), scheduleOnAnalyses(orderId) ? QStringLiteral("zm7") : QStringLiteral("zmgantt"));
     return view;
-}
-
-QVariantMap OrdersModel::saveDocx(const QString &orderId, const QUrl &url, bool force)
-{
-    Q_UNUSED(force);
-    if (!m_store.hasOrder(orderId))
-        return saveRefusal(NoOrder);
-    QString error;
-    if (ResultExporters::savePath(url, QStringLiteral(".docx"), &error).isEmpty())
-        return saveRefusal(error);
-    return ResultExporters::notAvailable();
-}
-
-QString OrdersModel::exportCheck(const QString &orderId, const QUrl &url)
-{
-    Q_UNUSED(url);
-    // No check of the proposal has been recorded in any order yet.
-    if (!m_store.hasOrder(orderId))
-        return NoOrder;
-    return QStringLiteral("Проверката още не е пускана.");
 }

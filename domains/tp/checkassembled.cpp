@@ -55,7 +55,7 @@ void addIssue(CheckReport &report, bool error, const QString &code, const QStrin
 // Which document: the imported DOCX in place, else the proposal assembled
 // now. False (with the issue added) when the assembly fails.
 bool chooseDocument(Run &run, const QByteArray &templateBytes, const QStringList &roots,
-                    CheckReport &report)
+                    CheckReport &report, const AssembleResult *assembled)
 {
     if (isImported(run.store, run.orderId))
         run.info = importInfo(run.store, run.orderId);
@@ -67,7 +67,8 @@ bool chooseDocument(Run &run, const QByteArray &templateBytes, const QStringList
                                        run.info.value(QStringLiteral("file")).toString());
         return true;
     }
-    const AssembleResult result = assembleOrder(run.store, run.orderId, templateBytes, roots);
+    const AssembleResult result =
+        assembled ? *assembled : assembleOrder(run.store, run.orderId, templateBytes, roots);
     if (!result.ok) {
         const QString list = result.errors.isEmpty()
                                  ? QString()
@@ -375,7 +376,8 @@ void checkTechnologyPlaces(const Run &run, const CheckInput &input, CheckReport 
 } // namespace tp_checkassembled_detail
 
 void checkAssembled(const OrderStore *store, const QString &orderId, const QByteArray &templateBytes,
-                    const QStringList &roots, const CheckInput &input, CheckReport &report)
+                    const QStringList &roots, const CheckInput &input, CheckReport &report,
+                    const AssembleResult *assembled)
 {
     using namespace tp_checkassembled_detail;
     if (!store || !store->hasOrder(orderId))
@@ -385,7 +387,7 @@ void checkAssembled(const OrderStore *store, const QString &orderId, const QByte
     run.orderId = orderId;
     run.folder = tpDir(store, orderId);
     run.checkDir = run.folder + QStringLiteral("/proverka");
-    if (!chooseDocument(run, templateBytes, roots, report) || !writeDocument(run, report))
+    if (!chooseDocument(run, templateBytes, roots, report, assembled) || !writeDocument(run, report))
         return;
     run.vhod.grafik = scheduleJson(run, input.schedule);
     readParams(run, input);

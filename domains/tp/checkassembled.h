@@ -1,5 +1,6 @@
 #pragma once
 #include "domains/tp/checkreport.h"
+#include "domains/tp/docx/assembly.h"
 #include "domains/tp/ruleset.h"
 
 #include <QByteArray>
@@ -19,9 +20,11 @@ namespace tp {
 // "docx" issues placed at the chapter headings they follow, sets `docx` and
 // `acts`, and warns of missing quality and safety sections. The files go to
 // "документи/тп/proverka". `roots` are the extra folders of included files
-// and pictures.
+// and pictures. `assembled`, when given, is the assembly of the same order,
+// template and roots made just before, used instead of assembling again.
 void checkAssembled(const OrderStore *store, const QString &orderId,
                     const QByteArray &templateBytes, const QStringList &roots,
-                    const CheckInput &input, CheckReport &report);
+                    const CheckInput &input, CheckReport &report,
+                    const AssembleResult *assembled = nullptr);
 
 } // namespace tp

@@ -239,7 +239,8 @@ void adjustReport(const OrderStore *store, const QString &orderId, const CheckIn
 }
 
 CheckReport checkOrderWith(const OrderStore *store, const QString &orderId, const QStringList &roots,
-                           const QByteArray &wordTemplate, bool record, const AnalysisAccess &access)
+                           const QByteArray &wordTemplate, bool record, const AnalysisAccess &access,
+                           const AssembleResult *assembled)
 {
     using namespace tp_ordercheck_detail;
     if (!store || !store->hasOrder(orderId)) {
@@ -252,7 +253,7 @@ CheckReport checkOrderWith(const OrderStore *store, const QString &orderId, cons
     addScopeFindings(store, orderId, input, report);
     addOrderRules(store, orderId, roots, input, access, report);
     if (record && !wordTemplate.isEmpty() && !input.chapters.isEmpty())
-        checkAssembled(store, orderId, wordTemplate, roots, input, report);
+        checkAssembled(store, orderId, wordTemplate, roots, input, report, assembled);
     adjustReport(store, orderId, input, report);
     if (record)
         recordResult(store, orderId, isImported(store, orderId), versions, report);

@@ -2,6 +2,7 @@
 #include "domains/an/loader.h"
 #include "domains/an/technology.h"
 #include "domains/tp/checkreport.h"
+#include "domains/tp/docx/assembly.h"
 #include "domains/tp/ruleset.h"
 
 #include <QByteArray>
@@ -106,15 +107,19 @@ void adjustReport(const OrderStore *store, const QString &orderId, const CheckIn
 // pictures. A full run (`record`) with a template checks the assembled
 // document too, and records the result: "otchet-proverka.md" and
 // "proverka.json" in the proposal folder, then the store's orderChanged.
-// The findings are adjusted with adjustReport.
+// The findings are adjusted with adjustReport. `assembled`, when given, is
+// the order's assembly with the same template and roots, made just before:
+// the check of the whole document takes it instead of assembling again.
 [[nodiscard]] CheckReport checkOrderWith(const OrderStore *store, const QString &orderId,
                                          const QStringList &roots, const QByteArray &wordTemplate,
-                                         bool record, const AnalysisAccess &access);
+                                         bool record, const AnalysisAccess &access,
+                                         const AssembleResult *assembled = nullptr);
 [[nodiscard]] inline CheckReport checkOrder(const OrderStore *store, const QString &orderId,
                                             const QStringList &roots,
-                                            const QByteArray &wordTemplate, bool record)
+                                            const QByteArray &wordTemplate, bool record,
+                                            const AssembleResult *assembled = nullptr)
 {
-    return checkOrderWith(store, orderId, roots, wordTemplate, record, analysisAccess());
+    return checkOrderWith(store, orderId, roots, wordTemplate, record, analysisAccess(), assembled);
 }
 
 } // namespace tp

@@ -8,6 +8,7 @@
 #include "domains/tp/delegatetools.h"
 #include "domains/tp/docx/covertool.h"
 #include "domains/tp/docx/previewtool.h"
+#include "domains/tp/importtptool.h"
 #include "domains/tp/korpus/korpustools.h"
 #include "domains/tp/reqtools.h"
 #include "domains/tp/rewritesectiontool.h"
@@ -65,6 +66,7 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {43, [hooks] { return new RunCheckTool(hooks.imageRoots, hooks.wordTemplate); }},
         {44, [] { return new SetCoverTool; }},
         {45, [hooks] { return new AssemblePreviewTool(hooks.wordTemplate, hooks.imageRoots); }},
+        {68, [] { return new ImportTpTool; }},
     });
 }
 

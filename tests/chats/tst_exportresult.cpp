@@ -1,5 +1,6 @@
 // The result export dispatch of the agent's save_file tool, and the entry
 // points of the exporters that are not built yet.
+#include "app/wiring.h"
 #include "models/exporters.h"
 #include "models/exportresult.h"
 #include "orders/orderstore.h"
@@ -160,7 +161,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("error");
         const QString notYet = "Този запис още не е наличен в програмата.";
-        QTest::newRow("tp") << "known" << "tp" << "" << notYet;
         QTest::newRow("tp unknown order") << "nope" << "tp" << "" << "Няма такава поръчка.";
         QTest::newRow("lkg unknown order") << "../x" << "lkg" << "xlsx" << "Няма такава поръчка.";
         QTest::newRow("srv without a table") << "known" << "srv" << "" << "Още няма сравнителна таблица.";
@@ -186,6 +186,21 @@ private Q_SLOTS:
         const QVariantMap r =
             exportResult(x, order == "known" ? known : order, id, format, root.path() + "/out/file");
         QCOMPARE(r, QVariantMap({{"error", error}}));
+        QVERIFY(!QFile::exists(root.path() + "/out"));
+    }
+
+    // save_file of the proposal goes through its check: errors ask the user
+    // first and nothing is written.
+    void proposalAsksBeforeSaving()
+    {
+        TempDataRoot root;
+        OrderStore store(root.ordersDir());
+        wiring::wireOrderStore(store);
+        const QString known = store.create("Обект");
+        ResultExporters x(&store);
+        const QVariantMap r = exportResult(x, known, "tp", "", root.path() + "/out/file");
+        QVERIFY(r.value("needConfirm").toBool());
+        QVERIFY(r.value("errors").toInt() > 0);
         QVERIFY(!QFile::exists(root.path() + "/out"));
     }
 };

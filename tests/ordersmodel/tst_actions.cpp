@@ -199,11 +199,13 @@ private Q_SLOTS:
         QCOMPARE(got, error);
     }
 
-    void saveAnswersBeforeTheWritersExist()
+    void saveRefusals()
     {
         ModelFixture f;
         const QString id = f.newOrder();
         const QString cwdFile = QDir::currentPath() + "/a.docx";
+        QCOMPARE(f.model->exportCheck(id, QUrl::fromLocalFile("/d/p")),
+                 QStringLiteral("Проверката още не е пускана."));
         QCOMPARE(f.model->saveDocx("nope", QUrl::fromLocalFile("/d/a"), false).value("error").toString(),
                  QStringLiteral("Няма такава поръчка."));
         QCOMPARE(f.model->saveDocx(id, QUrl("a"), true).value("error").toString(),
@@ -211,10 +213,13 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(cwdFile));
         QCOMPARE(f.model->saveDocx(id, QUrl::fromLocalFile(f.root.path() + "/a"), true)
                      .value("error").toString(),
-                 QStringLiteral("Този запис още не е наличен в програмата."));
+                 QStringLiteral("ТП няма глави — няма какво да се сглоби."));
+        QVERIFY(!QFileInfo::exists(f.root.path() + "/a.docx"));
         QCOMPARE(f.model->exportCheck("nope", QUrl()), QStringLiteral("Няма такава поръчка."));
-        QCOMPARE(f.model->exportCheck(id, QUrl::fromLocalFile("/d/p")),
-                 QStringLiteral("Проверката още не е пускана."));
+        // The refused save still recorded its check; a workbook that cannot be
+        // written says so.
+        QVERIFY(!f.model->exportCheck(id, QUrl::fromLocalFile("/d/p")).isEmpty());
+        QVERIFY(!QFileInfo::exists("/d/p.xlsx"));
     }
 };
 
