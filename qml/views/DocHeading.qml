@@ -35,11 +35,16 @@ Item {
         onClicked: if (h.canFold) h.view.toggleFold(h.secId)
     }
 
-    DocTip {
+    // Made only while hovered: a popup for every heading would slow down
+    // the opening of a long chapter.
+    Loader {
         objectName: "headTip"
-        delay: 900
-        visible: h.canFold && area.containsMouse
-        text: h.isFolded ? "Разгъни раздела (" + h.hiddenCount + " скрити елемента)" : "Сгъни раздела"
+        active: h.canFold && area.containsMouse
+        sourceComponent: DocTip {
+            delay: 900
+            visible: true
+            text: h.isFolded ? "Разгъни раздела (" + h.hiddenCount + " скрити елемента)" : "Сгъни раздела"
+        }
     }
 
     Icon {

@@ -41,73 +41,78 @@ Column {
             sourceSize.width: 1600
         }
 
-        Rectangle {
+        // The placeholder with its hatching is made only for a missing
+        // picture.
+        Loader {
             objectName: "placeholder"
             anchors.fill: parent
-            visible: im.missing
-            radius: 4
-            color: "transparent"
-            border.color: Theme.line
-            clip: true
+            active: im.missing
+            visible: active
+            sourceComponent: Rectangle {
+                radius: 4
+                color: "transparent"
+                border.color: Theme.line
+                clip: true
 
-            Canvas {
-                id: hatch
-                x: 1
-                y: 1
-                width: parent.width - 2
-                height: parent.height - 2
-                onWidthChanged: requestPaint()
-                onHeightChanged: requestPaint()
-                onPaint: {
-                    const ctx = getContext("2d")
-                    const W = width
-                    const H = height
-                    ctx.fillStyle = "#F3F6FA"
-                    ctx.fillRect(0, 0, W, H)
-                    const d = 10 * Math.SQRT2
-                    const step = 20 * Math.SQRT2
-                    ctx.fillStyle = "#EAF0F8"
-                    for (let c = 0; c < W + H; c += step) {
-                        ctx.beginPath()
-                        ctx.moveTo(c, 0)
-                        ctx.lineTo(c + d, 0)
-                        ctx.lineTo(c + d - H, H)
-                        ctx.lineTo(c - H, H)
-                        ctx.closePath()
-                        ctx.fill()
+                Canvas {
+                    id: hatch
+                    x: 1
+                    y: 1
+                    width: parent.width - 2
+                    height: parent.height - 2
+                    onWidthChanged: requestPaint()
+                    onHeightChanged: requestPaint()
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        const W = width
+                        const H = height
+                        ctx.fillStyle = "#F3F6FA"
+                        ctx.fillRect(0, 0, W, H)
+                        const d = 10 * Math.SQRT2
+                        const step = 20 * Math.SQRT2
+                        ctx.fillStyle = "#EAF0F8"
+                        for (let c = 0; c < W + H; c += step) {
+                            ctx.beginPath()
+                            ctx.moveTo(c, 0)
+                            ctx.lineTo(c + d, 0)
+                            ctx.lineTo(c + d - H, H)
+                            ctx.lineTo(c - H, H)
+                            ctx.closePath()
+                            ctx.fill()
+                        }
                     }
                 }
-            }
 
-            Column {
-                anchors.centerIn: parent
-                width: parent.width - 40
-                spacing: 6
+                Column {
+                    anchors.centerIn: parent
+                    width: parent.width - 40
+                    spacing: 6
 
-                Icon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "hide_image"
-                    size: 32
-                    color: "#6F8CAD"
-                }
-                PText {
-                    objectName: "missingText"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    size: 12
-                    weight: 600
-                    color: Theme.muted
-                    text: "Снимката не е намерена"
-                }
-                PText {
-                    objectName: "missingPath"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    mono: true
-                    size: 11
-                    color: Theme.faint
-                    elide: Text.ElideMiddle
-                    text: im.b.path === undefined || im.b.path === null ? "" : String(im.b.path)
+                    Icon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: "hide_image"
+                        size: 32
+                        color: "#6F8CAD"
+                    }
+                    PText {
+                        objectName: "missingText"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        size: 12
+                        weight: 600
+                        color: Theme.muted
+                        text: "Снимката не е намерена"
+                    }
+                    PText {
+                        objectName: "missingPath"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        mono: true
+                        size: 11
+                        color: Theme.faint
+                        elide: Text.ElideMiddle
+                        text: im.b.path === undefined || im.b.path === null ? "" : String(im.b.path)
+                    }
                 }
             }
         }
@@ -126,10 +131,14 @@ Column {
         text: im.caption !== "" && im.view ? im.view.rich(im.caption) : "(без надпис)"
 
         HoverHandler { id: capHover; enabled: im.flagged }
-        DocTip {
-            delay: 300
-            visible: im.flagged && capHover.hovered
-            text: im.b.tip === undefined || im.b.tip === null ? "" : String(im.b.tip)
+        Loader {
+            objectName: "capTip"
+            active: im.flagged && capHover.hovered
+            sourceComponent: DocTip {
+                delay: 300
+                visible: true
+                text: im.b.tip === undefined || im.b.tip === null ? "" : String(im.b.tip)
+            }
         }
     }
 }

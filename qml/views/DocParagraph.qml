@@ -15,21 +15,38 @@ Item {
 
     implicitHeight: pText.height + (flagged ? 14 : 0) + gap
 
-    Rectangle {
+    // The tinted box, its hover and its tooltip exist only for a paragraph
+    // with markers.
+    Loader {
         objectName: "flagBox"
-        visible: p.flagged
+        active: p.flagged
+        visible: active
         width: p.width
         height: pText.height + 14
-        radius: 5
-        color: "#FFF6E5"
+        sourceComponent: Rectangle {
+            radius: 5
+            color: "#FFF6E5"
 
-        Rectangle {
-            width: 3
-            height: parent.height
-            radius: 1.5
-            color: "#F0A830"
+            Rectangle {
+                width: 3
+                height: parent.height
+                radius: 1.5
+                color: "#F0A830"
+            }
+
+            Loader {
+                objectName: "pTip"
+                active: hover.hovered
+                sourceComponent: DocTip {
+                    delay: 300
+                    visible: true
+                    text: p.b.tip === undefined || p.b.tip === null ? "" : String(p.b.tip)
+                }
+            }
         }
     }
+
+    HoverHandler { id: hover; enabled: p.flagged }
 
     Px {
         id: pText
@@ -43,12 +60,5 @@ Item {
         horizontalAlignment: Text.AlignJustify
         textFormat: Text.StyledText
         text: p.view ? p.view.rich(p.label !== "" ? "<b>" + p.label + ":</b> " + p.b.text : p.b.text) : ""
-    }
-
-    HoverHandler { id: hover; enabled: p.flagged }
-    DocTip {
-        delay: 300
-        visible: p.flagged && hover.hovered
-        text: p.b.tip === undefined || p.b.tip === null ? "" : String(p.b.tip)
     }
 }

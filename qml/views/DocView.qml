@@ -77,6 +77,8 @@ Item {
     property int pendingIndex: -1
     property int pendingLine: 0
     property int flashLine: 0
+    // The block item that the last jump to an issue landed on.
+    property Item flashItem: null
     property bool issuesOpen: false
 
     // The state dot of a sample section: "done" shows as ready, "run"
@@ -247,6 +249,7 @@ Item {
         if (!b)
             return
         unfoldPath(b.secs)
+        flashItem = blockRep.itemAt(target)
         flashLine = b.line || 0
         flashTimer.restart()
         pendingIndex = target
@@ -475,6 +478,22 @@ Item {
                         shadowOpacity: 0.10
                     }
 
+                    // The highlight of the block jumped to: one rectangle that
+                    // follows that block and fades out with flashLine.
+                    Rectangle {
+                        objectName: "flash"
+                        readonly property Item target: dv.flashItem
+                        visible: target !== null
+                        x: page.x + page.leftPadding - 8
+                        y: target ? page.y + target.y - 2 : 0
+                        width: page.cw + 16
+                        height: target ? target.height + 4 : 0
+                        radius: 6
+                        color: "#FDE7C2"
+                        opacity: target && dv.flashLine > 0 && dv.flashLine === target.b.line ? 0.7 : 0
+                        Behavior on opacity { NumberAnimation { duration: 350 } }
+                    }
+
                     Column {
                         id: page
                         objectName: "page"
@@ -556,7 +575,7 @@ Item {
             readonly property int depth: dv.listOf(b.secs).length
 
             width: page.cw
-            height: hidden ? 0 : blockBody.height
+            height: hidden ? 0 : blockLoader.height + errRow.height
             visible: !hidden
 
             Repeater {
@@ -570,37 +589,27 @@ Item {
                 }
             }
 
-            Rectangle {
-                objectName: "flash"
-                x: -8
-                y: -2
-                width: bi.width + 16
-                height: bi.height + 4
-                radius: 6
-                color: "#FDE7C2"
-                opacity: dv.flashLine > 0 && dv.flashLine === bi.b.line ? 0.7 : 0
-                Behavior on opacity { NumberAnimation { duration: 350 } }
+            Loader {
+                id: blockLoader
+                objectName: "blockLoader"
+                property var b: bi.b
+                property real k: 1
+                width: bi.width
+                sourceComponent: dv.comp(bi.b.k)
             }
 
-            Column {
-                id: blockBody
-                width: bi.width
-
-                Loader {
-                    objectName: "blockLoader"
-                    property var b: bi.b
-                    property real k: 1
-                    width: blockBody.width
-                    sourceComponent: dv.comp(bi.b.k)
-                }
-
-                Row {
-                    objectName: "errRow"
-                    visible: dv.textOf(bi.b.err) !== ""
+            Loader {
+                id: errRow
+                objectName: "errRow"
+                y: blockLoader.height
+                active: dv.textOf(bi.b.err) !== ""
+                visible: active
+                sourceComponent: Row {
                     spacing: 6
                     bottomPadding: 10
                     Icon { name: "error"; size: 15; fill: 1; color: Theme.danger }
                     PText {
+                        objectName: "errText"
                         text: dv.textOf(bi.b.err)
                         size: 11.5
                         color: Theme.danger

@@ -148,8 +148,11 @@ Item {
             verify(f.contentHeight > 2 * f.height)
             v.goIssue(12)
             compare(v.flashLine, 10)
-            tryCompare(findChild(blockItem(v, 1), "flash"), "opacity", 0.7)
-            compare(findChild(blockItem(v, 0), "flash").opacity, 0)
+            const flash = findChild(v, "flash")
+            verify(flash.target === blockItem(v, 1))
+            tryCompare(flash, "opacity", 0.7)
+            compare(flash.y, topOf(v, blockItem(v, 1)) - 2)
+            compare(flash.height, blockItem(v, 1).height + 4)
             const want = v.clampY(f, topOf(v, blockItem(v, 1)) - f.height / 4)
             verify(want > 0)
             tryCompare(f, "contentY", want)
@@ -163,6 +166,7 @@ Item {
             tryCompare(f, "contentY", f.contentHeight - f.height)
             // The highlight goes out by itself.
             tryCompare(v, "flashLine", 0, 5000)
+            tryCompare(flash, "opacity", 0)
         }
 
         function test_goIssueInSourceMode() {
@@ -233,10 +237,12 @@ Item {
             verify(!findChild(blockOf(v, 6), "foldPill").visible)
 
             const tip = findChild(head, "headTip")
-            compare(tip.delay, 900)
+            verify(!tip.item)
             mouseMove(findChild(head, "headArea"), 20, 10)
-            tryVerify(() => tip.visible)
-            compare(tip.text, "Разгъни раздела (5 скрити елемента)")
+            tryVerify(() => tip.item !== null)
+            compare(tip.item.delay, 900)
+            compare(tip.item.text, "Разгъни раздела (5 скрити елемента)")
+            tryVerify(() => tip.item.opened)
 
             // A tap opens the chapter again; "2." has nothing to fold.
             mouseClick(findChild(head, "headArea"), 20, 10)
@@ -306,7 +312,7 @@ Item {
             compare(lines.map(c => c.x).sort(), [-40, -45, -50].sort())
             const err = findChild(item, "errRow")
             verify(err.visible)
-            compare(err.children[1].text, "Незатворено каре.")
+            compare(findChild(err, "errText").text, "Незатворено каре.")
             verify(!findChild(blockItem(v, 1), "errRow").visible)
         }
 
@@ -372,6 +378,14 @@ Item {
             const flagged = blockOf(v, 1)
             verify(findChild(flagged, "flagBox").visible)
             compare(findChild(flagged, "pText").x, 12)
+            // The markers' help shows on hover, as plain text.
+            mouseMove(findChild(flagged, "pText"), 20, 4)
+            mouseMove(findChild(flagged, "pText"), 30, 5)
+            const tip = findChild(flagged, "pTip")
+            tryVerify(() => tip.item !== null)
+            compare(tip.item.delay, 300)
+            compare(tip.item.text, "Проверете")
+            compare(tip.item.contentItem.textFormat, Text.PlainText)
             compare(flagged.implicitHeight, findChild(flagged, "pText").height + 14 + 10)
         }
 
