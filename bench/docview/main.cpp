@@ -1,9 +1,11 @@
 // Benchmark of opening the document view: the view is created over a chapter
 // of 300, 1 000 and 3 000 blocks (headings, paragraphs, lists, tables and 100
 // pictures) and drawn once (docview_open_N), and the memory it takes
-// (docview_mem_N). The baseline is a column of plain Text items holding the
-// same texts at the same width, drawn once in the same window. Prints one
-// line per figure: name value unit baseline ratio; times are medians.
+// (docview_mem_N: the rise of the peak resident size, each measured in a
+// fresh run of this program so that freed memory of earlier runs does not
+// hide it). The baseline is a column of plain Text items holding the same
+// texts at the same width, drawn once in the same window. Prints one line
+// per figure: name value unit baseline ratio; times are medians.
 #include "app/startup.h"
 #include "bench/benchstats.h"
 #include "qml/nativesingletons.h"
@@ -11,6 +13,7 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -164,6 +167,17 @@ double openOnce(QQmlEngine *engine, QQuickWindow *window, const QByteArray &qml,
     return ms;
 }
 
+// The rise of the peak resident size of one opening in a fresh run of this
+// program ("--mem view|base N").
+double memoryInChild(const QString &kind, int n)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--mem"), kind, QString::number(n) });
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        qFatal("the memory run failed: %s", child.readAllStandardError().constData());
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -198,6 +212,18 @@ int main(int argc, char **argv)
         openOnce(&engine, &window, kViewQml, nullptr, &warm);
     }
 
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--mem")) {
+        QStringList texts;
+        g_tp->setProperty("doc", chapter(args.at(3).toInt(), pictures.path(), &texts));
+        const bool view = args.at(2) == QLatin1String("view");
+        std::unique_ptr<QObject> keep;
+        const double before = bench::resetPeak();
+        openOnce(&engine, &window, view ? kViewQml : kBaseQml, view ? nullptr : &texts, &keep);
+        std::printf("%.1f\n", bench::peakMb() - before);
+        return 0;
+    }
+
     for (const int n : { 300, 1000, 3000 }) {
         QStringList texts;
         g_tp->setProperty("doc", chapter(n, pictures.path(), &texts));
@@ -218,21 +244,11 @@ int main(int argc, char **argv)
         keep.reset();
         QCoreApplication::processEvents();
 
-        // Memory: the rise of the resident size while one stays open.
-        const double before = bench::resetPeak();
-        openOnce(&engine, &window, kViewQml, nullptr, &keep);
-        const double viewMb = bench::statusMb("VmRSS:") - before;
-        keep.reset();
-        QCoreApplication::processEvents();
-        engine.trimComponentCache();
-        const double before2 = bench::resetPeak();
-        openOnce(&engine, &window, kBaseQml, &texts, &keep);
-        const double baseMb = bench::statusMb("VmRSS:") - before2;
-        keep.reset();
-        QCoreApplication::processEvents();
+        const double viewMb = memoryInChild(QStringLiteral("view"), n);
+        const double baseMb = memoryInChild(QStringLiteral("base"), n);
 
         std::printf("docview_open_%d %.1f ms %.1f %.1f\n", n, view, base, view / base);
-        std::printf("docview_mem_%d %.1f MB %.1f %.1f\n", n, viewMb, baseMb, baseMb > 0 ? viewMb / baseMb : 0.0);
+        std::printf("docview_mem_%d %.1f MB %.1f %.1f\n", n, viewMb, baseMb, viewMb / qMax(0.1, baseMb));
         std::fflush(stdout);
     }
     return 0;
