@@ -81,6 +81,13 @@ Item {
     property Item flashItem: null
     property bool issuesOpen: false
 
+    // The marks of the requirements list and the map, loaded by them: the
+    // first two read their entry as parent.r, the chip its source as
+    // parent.src.
+    readonly property Component reqKeysComp: Component { DocReqKeys { view: dv } }
+    readonly property Component verbatimComp: Component { DocVerbatim { view: dv } }
+    readonly property Component sourceChipComp: Component { DocSourceChip {} }
+
     // The state dot of a sample section: "done" shows as ready, "run"
     // pulses while the sessions run, "pending" is a hollow ring.
     component SecDot: PulseDot {
@@ -321,6 +328,8 @@ Item {
         case "p": return pComp
         case "list": return listComp
         case "img": return imgComp
+        case "box": return boxComp
+        case "pos": return posComp
         case "table": return tableComp
         case "incl": return inclComp
         case "rule": return ruleComp
@@ -506,6 +515,30 @@ Item {
                         leftPadding: 56
                         rightPadding: 56
 
+                        Loader {
+                            objectName: "cover"
+                            width: page.cw
+                            active: dv.sample
+                            visible: active
+                            sourceComponent: DocCover { view: dv }
+                        }
+
+                        Loader {
+                            objectName: "requirements"
+                            width: page.cw
+                            active: dv.reqView
+                            visible: active
+                            sourceComponent: DocRequirements { view: dv }
+                        }
+
+                        Loader {
+                            objectName: "map"
+                            width: page.cw
+                            active: dv.mapView
+                            visible: active
+                            sourceComponent: DocMap { view: dv }
+                        }
+
                         Repeater {
                             id: blockRep
                             objectName: "blockRep"
@@ -629,6 +662,8 @@ Item {
     Component { id: imgComp; DocImage { view: dv } }
     Component { id: tableComp; DocTable { view: dv } }
     Component { id: inclComp; DocInclusion { view: dv } }
+    Component { id: boxComp; DocBox { view: dv } }
+    Component { id: posComp; DocPositions { view: dv } }
     Component { id: ruleComp; DocRule {} }
     Component { id: badComp; DocBad { view: dv } }
 
