@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import ZMOffice
 
 // The attributes, risks and aspects of a requirement as labelled chips, a
@@ -76,9 +75,15 @@ Column {
                     }
 
                     HoverHandler { id: chipHover; enabled: !chip.ok }
-                    ToolTip.visible: !chip.ok && chipHover.hovered
-                    ToolTip.delay: 300
-                    ToolTip.text: "Не е намерено дословно във входящите документи"
+                    Loader {
+                        objectName: "keyTip"
+                        active: !chip.ok && chipHover.hovered
+                        sourceComponent: DocTip {
+                            delay: 300
+                            visible: true
+                            text: "Не е намерено дословно във входящите документи"
+                        }
+                    }
                 }
             }
         }

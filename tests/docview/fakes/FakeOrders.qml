@@ -16,8 +16,7 @@ QtObject {
     property string approveAnswer: ""
     property string exportAnswer: ""
     property var setParamAnswers: ({})
-    property var titles: ({ "tp/glava-02": "Глава 02", "tp/glava-10": "Глава 10",
-                            "tp/iziskvania": "Изисквания", "ksc": "КСС", "params": "Параметри" })
+    property var titles: ({ "tp/glava-02": "Глава 02", "tp/glava-10": "Глава 10" })
 
     function log(call) { calls = calls.concat([call]) }
     function reset() {
