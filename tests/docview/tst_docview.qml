@@ -497,6 +497,13 @@ Item {
             const v = createTemporaryObject(viewComponent, root, { width: 1026, height: 600 })
             verify(v.sample)
             compare(blockItem(v, 0).b.id, "1.")
+            // The sample's cover stands above its blocks; no requirements.
+            verify(findChild(v, "cover").visible)
+            compare(findChild(v, "coverTitle").text, "ТЕХНИЧЕСКО ПРЕДЛОЖЕНИЕ")
+            fuzzyCompare(findChild(v, "coverTitle").size, 1.55 * 13.5, 1e-9)
+            compare(findChild(v, "coverForm").font.capitalization, Font.AllUppercase)
+            verify(!findChild(v, "requirements").active)
+            verify(!findChild(v, "map").active)
             const text = findChild(v, "writingText")
             compare(text.text, "ZM Office пише раздел 3.3…")
             AppState.running = false
