@@ -402,10 +402,20 @@ QtObject {
 
     function openPreview(id) { openOrderDoc(id) }
 
+    // ---- Document view: the line to open at ------------------------------
+    // docLine is the line that the next document view opens at (0: none) and
+    // docLineDoc the document it was asked for; a document view takes the
+    // line only for the document it shows and then sets both back, so a
+    // line asked for a document that opens in another view is never taken
+    // by an unrelated one.
+    property string docLineDoc: ""
+
     function openOrderDocAt(id, line) {
+        docLineDoc = sectionOf(str(id))
         docLine = line
         openOrderDoc(id)
     }
+    // ---- end of the document view's block ----------------------------------
 
     function openEstimate(part) {
         kolFocus = part

@@ -3,6 +3,7 @@
 #include "qml/log.h"
 
 #include <QClipboard>
+#include <QCollator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -10,6 +11,8 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 const char *const kCodepoints = ":/qt/qml/ZMOffice/fonts/MaterialSymbolsRounded.codepoints";
@@ -77,4 +80,13 @@ void UiHelper::copyText(const QString &text, bool markdown) const
     mime->setHtml(doc.toHtml());
     mime->setText(doc.toPlainText());
     clipboard->setMimeData(mime, QClipboard::Clipboard);
+}
+
+QStringList UiHelper::sortedBg(const QStringList &list) const
+{
+    QCollator collator{ QLocale(QLocale::Bulgarian, QLocale::Bulgaria) };
+    QStringList sorted = list;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    return sorted;
 }

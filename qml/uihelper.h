@@ -28,6 +28,9 @@ public:
 
     Q_INVOKABLE QString icon(const QString &name) const;
     Q_INVOKABLE void copyText(const QString &text, bool markdown = false) const;
+    // The strings in the order of Bulgarian collation, whatever the
+    // process's locale; equal strings keep their order.
+    Q_INVOKABLE QStringList sortedBg(const QStringList &list) const;
 
     // One entry per line "name hex"; any other line is skipped, a later line
     // replaces an earlier one of the same name.
