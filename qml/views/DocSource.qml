@@ -45,6 +45,16 @@ Flickable {
     // Lines that can stand in the view at once: each takes at least a row.
     readonly property int rowCapacity: Math.ceil(height / Math.max(4, rowMetrics.height - 1)) + 3
 
+    // A view that jumps to lines through srcFlick and srcEdit gets them here.
+    function attach() {
+        if (view && "srcFlick" in view && "srcEdit" in view) {
+            view.srcFlick = root
+            view.srcEdit = srcEdit
+        }
+    }
+    onViewChanged: attach()
+    Component.onCompleted: attach()
+
     function startsOf(text) {
         const list = [0]
         for (let i = text.indexOf("\n"); i >= 0; i = text.indexOf("\n", i + 1))

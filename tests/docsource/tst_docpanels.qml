@@ -25,8 +25,8 @@ Item {
             height: 600
             outlineList: root.outline
             tocOpen: ({ "1.": true })
-            DocOutline { objectName: "outline"; view: parent; x: 8; y: 44; z: 4 }
-            DocNotes { objectName: "notes"; view: parent; anchors.right: parent.right; anchors.rightMargin: 8; y: 44; z: 5 }
+            DocOutline { view: parent; anchors.fill: parent; z: 4 }
+            DocNotes { view: parent; anchors.fill: parent; z: 5 }
         }
     }
 
@@ -41,18 +41,18 @@ Item {
             AppState.docMode = "view"
             view = createTemporaryObject(viewComponent, root)
             verify(view)
-            settle(part("outline"))
+            settle(part("outlinePanel"))
         }
 
         function part(name) { return findChild(view, name) }
         // Waits until the panel's column has laid out its rows.
         function settle(panel) {
-            const col = findChild(panel, panel.objectName === "outline" ? "tocCol" : "issCol")
+            const col = findChild(panel, panel.objectName === "outlinePanel" ? "tocCol" : "issCol")
             tryVerify(() => !isPolishScheduled(col))
         }
         function rowsOf(panel, name) {
             const list = []
-            const col = findChild(panel, panel.objectName === "outline" ? "tocCol" : "issCol")
+            const col = findChild(panel, panel.objectName === "outlinePanel" ? "tocCol" : "issCol")
             for (let i = 0; i < col.children.length; ++i) {
                 if (col.children[i].objectName === name)
                     list.push(col.children[i])
@@ -60,16 +60,16 @@ Item {
             return list
         }
         function shownIds() {
-            settle(part("outline"))
-            return rowsOf(part("outline"), "tocRow").filter(r => r.visible).map(r => r.entryId)
+            settle(part("outlinePanel"))
+            return rowsOf(part("outlinePanel"), "tocRow").filter(r => r.visible).map(r => r.entryId)
         }
-        function tocRow(id) { return rowsOf(part("outline"), "tocRow").find(r => r.entryId === id) }
+        function tocRow(id) { return rowsOf(part("outlinePanel"), "tocRow").find(r => r.entryId === id) }
 
         function test_rowsAndHeaderButtons() {
             compare(shownIds(), ["1.", "1.1.", "1.2.", "2."])
-            mouseClick(findChild(part("outline"), "tocCollapse"))
+            mouseClick(findChild(part("outlinePanel"), "tocCollapse"))
             compare(shownIds(), ["1.", "2."])
-            mouseClick(findChild(part("outline"), "tocExpand"))
+            mouseClick(findChild(part("outlinePanel"), "tocExpand"))
             compare(shownIds(), ["1.", "1.1.", "1.1.1.", "1.2.", "2."])
             verify(AppState.outline)
             compare(view.calls, [])
@@ -84,21 +84,21 @@ Item {
             compare(arrow.icon, "chevron_right")
             compare(view.calls, [])
             verify(AppState.outline)
-            verify(part("outline").visible)
+            verify(part("outlinePanel").visible)
             verify(!findChild(tocRow("2."), "tocArrow").visible)
 
             AppState.docMode = "source"
-            settle(part("outline"))
+            settle(part("outlinePanel"))
             mouseClick(tocRow("2."), 200, 10)
             compare(view.calls, [["goSection", "2."]])
             verify(!AppState.outline)
-            verify(!part("outline").visible)
+            verify(!part("outlinePanel").visible)
             compare(AppState.docMode, "view")
         }
 
         function test_currentMark() {
             view.crumb = ["1.", "1.1.", "1.1.1."]
-            compare(rowsOf(part("outline"), "tocRow").filter(r => r.current).length, 1)
+            compare(rowsOf(part("outlinePanel"), "tocRow").filter(r => r.current).length, 1)
             verify(!tocRow("1.1.1.").visible)
             view.toggleToc("1.1.")
             verify(tocRow("1.1.1.").visible)
@@ -122,17 +122,17 @@ Item {
             compare(findChild(tocRow("1."), "stateDot").state_, "run")
             compare(findChild(tocRow("2."), "stateDot").state_, "ready")
             verify(!findChild(tocRow("1.1."), "stateDot").visible)
-            verify(rowsOf(part("outline"), "tocPending").length > 0)
+            verify(rowsOf(part("outlinePanel"), "tocPending").length > 0)
             view.sample = false
-            compare(rowsOf(part("outline"), "tocPending").length, 0)
+            compare(rowsOf(part("outlinePanel"), "tocPending").length, 0)
         }
 
         function test_hiddenForListsAndMissing() {
             view.listView = true
-            verify(!part("outline").visible)
+            verify(!part("outlinePanel").visible)
             view.listView = false
             view.missing = true
-            verify(!part("outline").visible)
+            verify(!part("outlinePanel").visible)
         }
 
         function test_widths_data() {
@@ -144,9 +144,9 @@ Item {
         }
         function test_widths(data) {
             view.width = data.w
-            compare(part("outline").width, data.outline)
-            compare(part("notes").width, data.notes)
-            verify(part("outline").height <= view.height - 64)
+            compare(part("outlinePanel").width, data.outline)
+            compare(part("notesPanel").width, data.notes)
+            verify(part("outlinePanel").height <= view.height - 64)
         }
 
         function test_notesHeader_data() {
@@ -160,14 +160,14 @@ Item {
             view.issues = [{ sev: "error", line: 1, message: "x" }]
             view.errorCount = data.e
             view.warnCount = data.w
-            const header = findChild(part("notes"), "notesHeader")
+            const header = findChild(part("notesPanel"), "notesHeader")
             compare(header.text, data.text)
             compare(header.font.capitalization, Font.AllUppercase)
         }
 
         function test_notesJumpAndClose() {
             AppState.outline = false
-            const notes = part("notes")
+            const notes = part("notesPanel")
             view.issues = [{ sev: "error", line: 4, message: "Неразрешен маркер" },
                            { sev: "warning", line: 9, message: "Снимката „a.jpg“ не е намерена — " + "много дълго обяснение ".repeat(8) }]
             verify(!notes.visible)
