@@ -9,6 +9,7 @@
 #include "models/ordersmodel.h"
 #include "models/basemodel.h"
 #include "models/foldersmodel.h"
+#include "models/tphighlighter.h"
 #include "models/usagestats.h"
 #include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
     };
     nativeqml::registerSingletons(singletons);
     qmlRegisterSingletonType<BaseModel>("ZMOffice", 1, 0, "Base", &BaseModel::create);
+    TpHighlighter::registerQmlType();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -47,6 +47,7 @@ QtObject {
     function scanPdfs(orderId, rev) { return { list: scanList } }
     function inquiries(orderId, rev) { return inquiryList }
     function info(orderId, rev) { return infos[orderId] || {} }
+    function runCheck(orderId) { log(["runCheck", orderId]); return { errors: 0, warnings: 0 } }
     function schedule(orderId, rev) { return scheduleMap }
     function pricedKss(orderId, rev) { return pricedMap }
 
