@@ -215,6 +215,55 @@ void svoistvaOt(const ZipReader &zip, DocxTekst *out)
     }
 }
 
+void chetiPaket(const ZipReader &zip, DocxTekst *out)
+{
+    // A file that is not a ZIP lists no entries and so has no document part.
+    QStringList headersFooters;
+    QHash<QString, QString> heshove;
+    qint64 mediaBudget = kMaxMediaBytes;
+    const QRegularExpression headerFooter = izraz(QStringLiteral("word/(header|footer)\\d*\\.xml"));
+    for (const ZipEntry &entry : zip.entries()) {
+        if (headerFooter.match(entry.name).hasMatch())
+            headersFooters.append(entry.name);
+        if (!entry.name.startsWith(QLatin1String("word/media/")) || entry.uncompressedSize > mediaBudget)
+            continue;
+        const ZipPart image = zip.read(entry.name);
+        if (!image.found || image.cut || image.data.size() > mediaBudget)
+            continue;
+        mediaBudget -= image.data.size();
+        out->media.insert(entry.name, image.data);
+        heshove.insert(QString(entry.name).remove(QStringLiteral("word/")),
+                       QString::fromLatin1(QCryptographicHash::hash(image.data, QCryptographicHash::Md5).toHex()));
+    }
+    if (!zip.contains(kDocument)) {
+        out->greshkaTekst = QStringLiteral("няма word/document.xml");
+        return;
+    }
+    std::sort(headersFooters.begin(), headersFooters.end());
+    QStringList parts{kDocument};
+    parts += headersFooters;
+    for (const QString &notes : {QStringLiteral("word/footnotes.xml"), QStringLiteral("word/endnotes.xml"),
+                                 QStringLiteral("word/comments.xml")}) {
+        if (zip.contains(notes))
+            parts.append(notes);
+    }
+    for (const QString &name : std::as_const(parts)) {
+        // Every part's pictures resolve against the part's own relationships.
+        const Chast chast{name, vrazki(zip, imeNaVrazki(name)), &heshove};
+        std::unique_ptr<Vazel> tree = parsniXml(zip.read(name).data);
+        if (!tree->deca.empty()) {
+            const Vazel *root = tree->deca.front().get();
+            if (name == kDocument)
+                out->koren = root;
+            QString heading;
+            for (const Vazel *p : namiVsichki(root, kNsW, u"p"))
+                zapishiAbzac(chast, p, heading, out);
+        }
+        out->darveta.push_back(std::move(tree));
+    }
+    svoistvaOt(zip, out);
+}
+
 } // namespace p5_docxtekst_detail
 
 Vazel::~Vazel()
@@ -316,7 +365,6 @@ QString tekstNaVazel(const Vazel *vazel)
 
 void chetiDocx(const QString &path, DocxTekst *out)
 {
-    using namespace p5_docxtekst_detail;
     const QString notOpened = QStringLiteral("файлът не се отваря като .docx");
     if (path.isEmpty()) {
         out->greshkaTekst = notOpened;
@@ -327,51 +375,12 @@ void chetiDocx(const QString &path, DocxTekst *out)
         out->greshkaTekst = notOpened;
         return;
     }
-    // A file that is not a ZIP lists no entries and so has no document part.
-    QStringList headersFooters;
-    QHash<QString, QString> heshove;
-    qint64 mediaBudget = kMaxMediaBytes;
-    const QRegularExpression headerFooter = izraz(QStringLiteral("word/(header|footer)\\d*\\.xml"));
-    for (const ZipEntry &entry : zip.entries()) {
-        if (headerFooter.match(entry.name).hasMatch())
-            headersFooters.append(entry.name);
-        if (!entry.name.startsWith(QLatin1String("word/media/")) || entry.uncompressedSize > mediaBudget)
-            continue;
-        const ZipPart image = zip.read(entry.name);
-        if (!image.found || image.cut || image.data.size() > mediaBudget)
-            continue;
-        mediaBudget -= image.data.size();
-        out->media.insert(entry.name, image.data);
-        heshove.insert(QString(entry.name).remove(QStringLiteral("word/")),
-                       QString::fromLatin1(QCryptographicHash::hash(image.data, QCryptographicHash::Md5).toHex()));
-    }
-    if (!zip.contains(kDocument)) {
-        out->greshkaTekst = QStringLiteral("няма word/document.xml");
-        return;
-    }
-    std::sort(headersFooters.begin(), headersFooters.end());
-    QStringList parts{kDocument};
-    parts += headersFooters;
-    for (const QString &notes : {QStringLiteral("word/footnotes.xml"), QStringLiteral("word/endnotes.xml"),
-                                 QStringLiteral("word/comments.xml")}) {
-        if (zip.contains(notes))
-            parts.append(notes);
-    }
-    for (const QString &name : std::as_const(parts)) {
-        // Every part's pictures resolve against the part's own relationships.
-        const Chast chast{name, vrazki(zip, imeNaVrazki(name)), &heshove};
-        std::unique_ptr<Vazel> tree = parsniXml(zip.read(name).data);
-        if (!tree->deca.empty()) {
-            const Vazel *root = tree->deca.front().get();
-            if (name == kDocument)
-                out->koren = root;
-            QString heading;
-            for (const Vazel *p : namiVsichki(root, kNsW, u"p"))
-                zapishiAbzac(chast, p, heading, out);
-        }
-        out->darveta.push_back(std::move(tree));
-    }
-    svoistvaOt(zip, out);
+    p5_docxtekst_detail::chetiPaket(zip, out);
+}
+
+void chetiDocxBajtove(const QByteArray &bytes, DocxTekst *out)
+{
+    p5_docxtekst_detail::chetiPaket(ZipReader(bytes), out);
 }
 
 } // namespace tp::p5

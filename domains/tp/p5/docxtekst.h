@@ -101,5 +101,8 @@ void namiVsichki(const Vazel *start, QStringView ns, QStringView ime, QList<cons
 
 // Reads the DOCX at `path` into `out`; failures go to its greshkaTekst.
 void chetiDocx(const QString &path, DocxTekst *out);
+// The same for a package held in memory (bytes that are no ZIP read as a
+// package without the body part).
+void chetiDocxBajtove(const QByteArray &bytes, DocxTekst *out);
 
 } // namespace tp::p5
