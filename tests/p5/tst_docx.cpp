@@ -1,4 +1,5 @@
 #include "domains/tp/p5/docxtekst.h"
+#include "domains/tp/p5/tekst.h"
 #include "support/docxpaket.h"
 #include "support/testmain.h"
 
@@ -215,6 +216,20 @@ private Q_SLOTS:
                                                       {QStringLiteral("Company"), QStringLiteral("Фирма")}};
         QCOMPARE(t.svoistva, expected);
         QVERIFY(t.abzaci.first().tocStil);
+    }
+
+    // The body's records, alt texts included, without contents entries and
+    // without the other parts.
+    void bodyRecords()
+    {
+        tp::p5::DocxTekst t;
+        read(Docx(p(QStringLiteral("Съдържание"), QStringLiteral("TOC1")) + p(QStringLiteral("текст"))
+                  + pRuns(risunka(QStringLiteral("rId1"), QStringLiteral("кран"))))
+                 .chast(QStringLiteral("footer1"), p(QStringLiteral("стр."))),
+             &t);
+        QCOMPARE(t.abzaci.size(), 5);
+        QCOMPARE(tp::p5::abzaciNaTyaloto(t), (QList<int>{1, 2, 3}));
+        QVERIFY(t.abzaci.at(3).altTekst);
     }
 
     // Nesting past the bound ends the parse there, as a fault of the XML
