@@ -9,6 +9,7 @@
 #include "models/ordersmodel.h"
 #include "models/basemodel.h"
 #include "models/foldersmodel.h"
+#include "models/tpbridge.h"
 #include "models/usagestats.h"
 #include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
     singletons.usage = [](QQmlEngine *) -> QObject * {
         return wiring::usageStats(wiring::chatEngine(*wiring::ordersModel()->store()));
     };
+    singletons.tp = [](QQmlEngine *) -> QObject * { return wiring::tpBridge(); };
     nativeqml::registerSingletons(singletons);
     qmlRegisterSingletonType<BaseModel>("ZMOffice", 1, 0, "Base", &BaseModel::create);
 
