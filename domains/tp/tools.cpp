@@ -12,6 +12,7 @@
 #include "domains/tp/korpus/korpustools.h"
 #include "domains/tp/reqtools.h"
 #include "domains/tp/rewritesectiontool.h"
+#include "domains/tp/rezhimbtool.h"
 #include "domains/tp/scheduletools.h"
 #include "domains/tp/styletool.h"
 #include "domains/tp/tplibrarytool.h"
@@ -58,6 +59,7 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {32, [analyses = hooks.cardAnalyses] { return new InsertBlockTool(analyses); }},
         {33, [] { return new MoveSectionTool; }},
         {34, [] { return new OrgSchemeTool; }},
+        {35, [roots = hooks.imageRoots] { return new RezhimBTool(roots); }},
         {36, [] { return new CheckChapterTool; }},
         {37, [] { return new DelegateTpTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
