@@ -68,7 +68,7 @@ namespace {
 // when it is built it takes its place here.
 const std::function<void(OrderStore &)> kDocumentKinds[] = {
     [](OrderStore &store) { store.addType(new ParamsDocument(tp::paramsRecognisers())); },
-    tp::addDocumentKinds,  // tp/iziskvania, tp/karta, tp/grafik, tp/glava-NN, tp/osnova-NN
+    tp::addDocumentKinds,  // tp/iziskvania, tp/karta, tp/grafik, tp/glava-NN, tp/analiz, tp/osnova-NN
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
     kc::addDocumentKinds,  // ksc

@@ -1,6 +1,7 @@
 #include "domains/tp/tools.h"
 
 #include "agent/tools/tooltable.h"
+#include "domains/tp/analiztools.h"
 #include "domains/base/baseindex.h"
 #include "domains/tp/chaptertools.h"
 #include "domains/tp/checktools.h"
@@ -63,6 +64,8 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {36, [] { return new CheckChapterTool; }},
         {37, [] { return new DelegateTpTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
+        {39, [] { return new ClassifyTpFilesTool; }},
+        {40, [] { return new WriteTpAnalysisTool; }},
         {41, [] { return new WriteStyleTool; }},
         {42, [] { return new RewriteSectionTool; }},
         {43, [hooks] { return new RunCheckTool(hooks.imageRoots, hooks.wordTemplate); }},
