@@ -204,6 +204,26 @@ void typeTask(QQuickWindow *window)
         qUtf8Printable(field->property("text").toString()));
 }
 
+// The order hub's section and its tabs with their counts, as shown, so that
+// a picture's run can be checked by its log.
+void logHubTabs(QQuickWindow *window)
+{
+    QObject *hub = findObject(window, QStringLiteral("orderView"));
+    if (!hub) {
+        qCInfo(lcApp, "ZMO_SHOT_TAB: няма табло на обекта");
+        return;
+    }
+    QStringList tabs;
+    for (const QVariant &entry : plain(hub->property("sections")).toList()) {
+        const QVariantMap tab = entry.toMap();
+        tabs << QStringLiteral("%1 %2%3").arg(tab.value(QStringLiteral("title")).toString(),
+            QString::number(tab.value(QStringLiteral("count")).toInt()),
+            tab.value(QStringLiteral("dot")).toBool() ? QStringLiteral("•") : QString());
+    }
+    qCInfo(lcApp, "ZMO_SHOT_TAB: %s — %s", qUtf8Printable(hub->property("section").toString()),
+        qUtf8Printable(tabs.join(QStringLiteral(", "))));
+}
+
 // Saves the picture and quits; after a task typed with ZMO_SHOT_TYPE, once
 // its chat no longer works (checked every 250 ms, for at most two minutes,
 // so that a loaded machine still shows the whole reply) and a second later,
@@ -239,7 +259,10 @@ void scheduleStateSteps(QQuickWindow *window)
     if (isSet("ZMO_SHOT_TYPE"))
         at(window, 1500, typeTask);
     if (isSet("ZMO_SHOT_TAB"))
-        at(window, 1300, [](QQuickWindow *w) { call(appState(w), "setHubTab", text("ZMO_SHOT_TAB")); });
+        at(window, 1300, [](QQuickWindow *w) {
+            call(appState(w), "setHubTab", text("ZMO_SHOT_TAB"));
+            at(w, 0, logHubTabs);
+        });
     if (isSet("ZMO_SHOT_SKILLS")) {
         at(window, 1500, [](QQuickWindow *w) { set(appState(w), "skillsOpen", true); });
         if (isSet("ZMO_SHOT_SKILL"))
