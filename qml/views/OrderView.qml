@@ -299,6 +299,379 @@ Item {
         }
     }
 
+    // ---- Group label, panel, badge and stat -------------------------------------------------
+    // The caption of a group of rows; with a fold id it folds the group
+    // through AppState.foldedGroups (the section hides the panel itself).
+    component GroupLabel: Item {
+        id: gl
+        property string title: ""
+        property string note: ""
+        property string foldId: ""
+        readonly property bool folded: foldId !== "" && AppState.foldedGroups[foldId] === true
+        default property alias extra: glExtra.data
+        readonly property bool canFold: foldId !== ""
+
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        implicitHeight: 22
+
+        HoverHandler { id: glHov; enabled: gl.canFold }
+        MouseArea {
+            objectName: "glArea"
+            anchors.fill: parent
+            enabled: gl.canFold
+            cursorShape: Qt.PointingHandCursor
+            onClicked: AppState.toggleFold(gl.foldId)
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: gl.canFold ? 0 : 4
+            anchors.rightMargin: 4
+            spacing: 6
+            Icon {
+                objectName: "glChevron"
+                visible: gl.canFold
+                name: "chevron_right"
+                size: 17
+                color: glHov.hovered ? Theme.brand : Theme.faint
+                rotation: gl.folded ? 0 : 90
+                Behavior on rotation { NumberAnimation { duration: 120 } }
+            }
+            PText {
+                objectName: "glCaption"
+                text: gl.title
+                size: 10.5
+                weight: 600
+                color: gl.canFold && glHov.hovered ? Theme.brand : Theme.muted
+                font.capitalization: Font.AllUppercase
+                font.letterSpacing: 0.7
+            }
+            PText {
+                objectName: "glNote"
+                Layout.fillWidth: true
+                Layout.leftMargin: 2
+                text: gl.note
+                size: 11
+                color: Theme.faint
+                elide: Text.ElideRight
+            }
+            Row {
+                id: glExtra
+                objectName: "glExtra"
+                spacing: 6
+            }
+        }
+    }
+
+    // The white card that holds a group's rows.
+    component Panel: Rectangle {
+        default property alias content: panelCol.data
+        Layout.fillWidth: true
+        implicitHeight: panelCol.implicitHeight
+        radius: 12
+        color: "#FFFFFF"
+        border.width: 1
+        border.color: Theme.line
+        ColumnLayout {
+            id: panelCol
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            spacing: 0
+        }
+    }
+
+    // A small state label, told apart by its glyph and the density of its blue.
+    component Badge: Rectangle {
+        id: bd
+        property string kind: "ok"
+        property string text: ""
+        property string icon: kind === "error" ? "error" : kind === "warn" ? "warning" : "check_circle"
+        readonly property color fg: kind === "error" ? "#FFFFFF" : kind === "warn" ? Theme.brandDark : Theme.muted
+        readonly property color iconColor: kind === "error" ? "#FFFFFF" : Theme.brand
+
+        implicitHeight: 20
+        implicitWidth: bdRow.implicitWidth + (kind === "ok" ? 0 : 14)
+        Layout.minimumWidth: implicitWidth
+        radius: 10
+        color: kind === "error" ? Theme.brand : kind === "warn" ? Theme.selBg : "transparent"
+        Row {
+            id: bdRow
+            anchors.centerIn: parent
+            spacing: 4
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: bd.icon
+                size: 13
+                fill: 1
+                color: bd.iconColor
+            }
+            PText {
+                objectName: "bdText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: bd.text
+                size: 11
+                weight: 600
+                color: bd.fg
+            }
+        }
+    }
+
+    // One indicator: a label and a value on one line, the value elided in
+    // the middle to stay within maxWidth but never under 80.
+    component Stat: Row {
+        id: st
+        property string label: ""
+        property string value: ""
+        property bool warn: false
+        property real maxWidth: 10000
+
+        spacing: 5
+        rightPadding: 12
+        PText {
+            id: stLabel
+            objectName: "stLabel"
+            visible: text !== ""
+            text: st.label
+            size: 11.5
+            color: Theme.faint
+            anchors.baseline: stValue.baseline
+        }
+        Icon {
+            objectName: "stSign"
+            visible: st.warn
+            name: "warning"
+            size: 12
+            fill: 1
+            color: Theme.brand
+            anchors.verticalCenter: stValue.verticalCenter
+        }
+        PText {
+            id: stValue
+            objectName: "stValue"
+            text: st.value
+            size: 12
+            weight: 600
+            color: st.warn ? Theme.brandDark : Theme.ink2
+            elide: Text.ElideMiddle
+            width: Math.min(implicitWidth, Math.max(80, st.maxWidth - 12 - (st.warn ? 17 : 0)
+                                                    - (stLabel.visible ? stLabel.implicitWidth + 5 : 0)))
+        }
+    }
+
+    // A wrapping run of indicators.
+    component StatFlow: Flow {
+        id: sf
+        property var stats: []
+        visible: stats.length > 0
+        Layout.fillWidth: true
+        spacing: 3
+        Repeater {
+            model: sf.stats
+            delegate: Stat {
+                required property var modelData
+                label: modelData.l
+                value: modelData.v
+                warn: modelData.w === true
+                maxWidth: sf.width
+            }
+        }
+    }
+
+    // ---- Chips and tooltips -------------------------------------------------------------------
+    // A small action button; `zm` shows the Zamrik badge in place of the icon.
+    component Chip: HoverButton {
+        id: ch
+        property string text: ""
+        property string icon: ""
+        property bool zm: false
+        property bool accent: false
+
+        implicitHeight: 26
+        implicitWidth: chRow.implicitWidth + 18
+        Layout.minimumWidth: implicitWidth
+        radius: 7
+        baseColor: accent ? Theme.brand : "#FFFFFF"
+        hoverColor: accent ? Qt.lighter(Theme.brand, 1.08) : Theme.hoverBg
+        pressScale: 0.97
+        border.width: accent ? 0 : 1
+        border.color: hovered ? Theme.brandSoft : Theme.line
+        opacity: interactive ? 1 : 0.5
+        ToolTip.visible: tip !== "" && interactive && hovered
+
+        Row {
+            id: chRow
+            anchors.centerIn: parent
+            spacing: 5
+            Rectangle {
+                objectName: "zmBadge"
+                visible: ch.zm
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
+                radius: 4
+                color: Theme.brand
+                PText {
+                    anchors.centerIn: parent
+                    text: "ZM"
+                    size: 8
+                    weight: 700
+                    color: "#FFFFFF"
+                }
+            }
+            Icon {
+                objectName: "chIcon"
+                visible: !ch.zm && ch.icon !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: ch.icon
+                size: 15
+                color: ch.accent ? "#FFFFFF" : Theme.brand
+            }
+            PText {
+                objectName: "chText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: ch.text
+                size: 12
+                weight: 600
+                color: ch.accent ? "#FFFFFF" : Theme.ink
+            }
+        }
+    }
+
+    component ChipFlow: Flow {
+        Layout.fillWidth: true
+        Layout.topMargin: 3
+        spacing: 6
+    }
+
+    // A text that shows itself whole in a tooltip while it is cut short.
+    component TipText: PText {
+        id: tt
+        HoverHandler { id: ttHov; enabled: tt.truncated }
+        ToolTip.visible: ttHov.hovered && tt.truncated
+        ToolTip.text: text
+        ToolTip.delay: 600
+    }
+
+    // A tooltip for a long text, wrapping within 420.
+    component WideTip: ToolTip {
+        delay: 700
+        x: 0
+        width: Math.min(implicitWidth, 420)
+    }
+
+    // ---- Check square and empty hint ------------------------------------------------------------
+    // The state of a task or a plan step: empty, done (white check on brand
+    // blue) or under way (a framed inner square that pulses while live).
+    component CheckSquare: Item {
+        id: cs
+        property string st: "pending"
+        property bool live: false
+        property real size: 18
+        readonly property bool pulsing: st === "run" && live
+
+        implicitWidth: size
+        implicitHeight: size
+
+        Rectangle {
+            id: csBox
+            objectName: "csBox"
+            anchors.fill: parent
+            radius: Math.floor(cs.size * 0.28 + 0.5)
+            color: cs.st === "done" ? Theme.brand : "#FFFFFF"
+            Behavior on color { ColorAnimation { duration: 160; easing.type: Easing.Linear } }
+            border.width: cs.st === "done" ? 0 : cs.st === "run" ? 2 : 1.5
+            border.color: cs.st === "run" ? Theme.brand : Theme.ring
+        }
+        // The static icon font has one weight (350); the mark keeps it.
+        Icon {
+            objectName: "csMark"
+            anchors.centerIn: parent
+            visible: cs.st === "done"
+            name: "check"
+            size: cs.size - 3
+            wght: 600
+            color: "#FFFFFF"
+        }
+        Rectangle {
+            id: csInner
+            objectName: "csInner"
+            anchors.centerIn: parent
+            visible: cs.st === "run"
+            width: Math.floor(cs.size * 0.4 + 0.5)
+            height: width
+            radius: Math.floor(width * 0.3 + 0.5)
+            color: Theme.brand
+        }
+        SequentialAnimation {
+            objectName: "csPulse"
+            running: cs.pulsing
+            loops: Animation.Infinite
+            ParallelAnimation {
+                NumberAnimation { target: csInner; property: "scale"; to: 0.55; duration: 600; easing.type: Easing.InOutQuad }
+                NumberAnimation { target: csInner; property: "opacity"; to: 0.45; duration: 600; easing.type: Easing.InOutQuad }
+            }
+            ParallelAnimation {
+                NumberAnimation { target: csInner; property: "scale"; to: 1; duration: 600; easing.type: Easing.InOutQuad }
+                NumberAnimation { target: csInner; property: "opacity"; to: 1; duration: 600; easing.type: Easing.InOutQuad }
+            }
+            onRunningChanged: {
+                if (!running) {
+                    csInner.scale = 1
+                    csInner.opacity = 1
+                }
+            }
+        }
+    }
+
+    // What an empty section shows: an icon tile, a title and a sentence.
+    component EmptyHint: ColumnLayout {
+        id: eh
+        property string icon: ""
+        property string title: ""
+        property string text: ""
+
+        Layout.fillWidth: true
+        Layout.topMargin: 44
+        Layout.bottomMargin: 20
+        spacing: 8
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 48
+            implicitHeight: 48
+            radius: 14
+            color: "#FFFFFF"
+            border.width: 1
+            border.color: Theme.line
+            Icon {
+                anchors.centerIn: parent
+                name: eh.icon
+                size: 24
+                color: Theme.brand
+            }
+        }
+        PText {
+            objectName: "ehTitle"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 4
+            text: eh.title
+            size: 14
+            weight: 600
+        }
+        PText {
+            objectName: "ehText"
+            Layout.fillWidth: true
+            Layout.leftMargin: 36
+            Layout.rightMargin: 36
+            text: eh.text
+            size: 12
+            lh: 1.45
+            color: Theme.muted
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
     // ---- Sections -------------------------------------------------------------------------
     Component { id: obektSec; SecScroll { key: "obekt" } }
     Component { id: kontekstSec; SecScroll { key: "kontekst" } }
