@@ -672,6 +672,891 @@ Item {
         }
     }
 
+    // ---- Result row and document row -----------------------------------------------------------
+    // One finished result: tile, title with its check's badges, "Отвори",
+    // indicators, a note and the placement's own content below them.
+    component ResultRow: Item {
+        id: rr
+        property string title: ""
+        property string icon: ""
+        property int errs: -1
+        property int warns: 0
+        property string okText: "Без забележки"
+        property string warnText: warns + " за внимание"
+        property var stats: []
+        property string hint: ""
+        property bool hintWarn: false
+        property bool openable: true
+        default property alias extra: rrText.data
+
+        signal opened()
+
+        Layout.fillWidth: true
+        implicitHeight: rrBody.implicitHeight + 26
+
+        Rectangle {
+            objectName: "separator"
+            visible: rr.y > 0.5
+            x: 14
+            width: rr.width - 28
+            height: 1
+            color: Theme.lineSoft
+        }
+        HoverHandler { id: rrHov }
+        Rectangle {
+            objectName: "hoverPlate"
+            anchors.fill: parent
+            anchors.margins: 4
+            radius: 9
+            color: rrHov.hovered && rr.openable ? "#F3F6FB" : "#00F3F6FB"
+            Behavior on color { ColorAnimation { duration: 80 } }
+        }
+        MouseArea {
+            objectName: "rowArea"
+            anchors.fill: parent
+            enabled: rr.openable
+            cursorShape: Qt.PointingHandCursor
+            onClicked: rr.opened()
+        }
+        RowLayout {
+            id: rrBody
+            x: 14
+            y: 13
+            width: rr.width - 28
+            spacing: 12
+            Rectangle {
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 34
+                implicitHeight: 34
+                radius: 9
+                color: Theme.chatTile
+                Icon {
+                    anchors.centerIn: parent
+                    name: rr.icon
+                    size: 19
+                    color: Theme.brand
+                }
+            }
+            ColumnLayout {
+                id: rrText
+                Layout.fillWidth: true
+                spacing: 5
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Flow {
+                        id: rrFlow
+                        Layout.fillWidth: true
+                        spacing: 6
+                        PText {
+                            objectName: "rrTitle"
+                            text: rr.title
+                            size: 13.5
+                            weight: 600
+                            elide: Text.ElideRight
+                            width: Math.min(Math.ceil(implicitWidth), rrFlow.width)
+                            height: 20
+                            verticalAlignment: Text.AlignVCenter
+                            rightPadding: 2
+                        }
+                        Row {
+                            objectName: "rrBadges"
+                            visible: rr.errs >= 0
+                            spacing: 6
+                            Badge {
+                                objectName: "errBadge"
+                                visible: rr.errs > 0
+                                kind: "error"
+                                text: rr.errs === 1 ? "1 грешка" : rr.errs + " грешки"
+                            }
+                            Badge {
+                                objectName: "warnBadge"
+                                visible: rr.warns > 0
+                                kind: "warn"
+                                text: rr.warnText
+                            }
+                            Badge {
+                                objectName: "okBadge"
+                                visible: rr.errs === 0 && rr.warns === 0
+                                kind: "ok"
+                                text: rr.okText
+                            }
+                        }
+                    }
+                    Row {
+                        objectName: "openLink"
+                        visible: rr.openable
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 1
+                        Layout.minimumWidth: implicitWidth
+                        PText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Отвори"
+                            size: 12
+                            weight: 600
+                            color: Theme.brand
+                        }
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron_right"
+                            size: 17
+                            color: Theme.brand
+                        }
+                    }
+                }
+                StatFlow { stats: rr.stats }
+                PText {
+                    objectName: "rrHint"
+                    visible: rr.hint !== ""
+                    Layout.fillWidth: true
+                    text: rr.hint
+                    size: 11.5
+                    lh: 1.4
+                    color: rr.hintWarn ? Theme.brandDark : Theme.faint
+                    weight: rr.hintWarn ? 500 : 400
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+
+    // One document: icon, title, the last change's summary (two lines at
+    // most), particulars, a chevron and an undo button shown on hover.
+    component DocRow: Item {
+        id: dr
+        property string icon: "article"
+        property string title: ""
+        property string summary: ""
+        property string meta: ""
+        property bool first: false
+        property bool openable: true
+        property bool undoable: false
+        default property alias extra: drText.data
+
+        signal opened()
+        signal undoRequested()
+
+        Layout.fillWidth: true
+        implicitHeight: drBody.implicitHeight + 20
+
+        Rectangle {
+            objectName: "separator"
+            visible: !dr.first
+            x: 14
+            width: dr.width - 28
+            height: 1
+            color: Theme.lineSoft
+        }
+        HoverHandler { id: drHov }
+        Rectangle {
+            objectName: "hoverPlate"
+            anchors.fill: parent
+            anchors.margins: 4
+            radius: 9
+            color: drHov.hovered && dr.openable ? "#F3F6FB" : "#00F3F6FB"
+            Behavior on color { ColorAnimation { duration: 80 } }
+        }
+        MouseArea {
+            objectName: "rowArea"
+            anchors.fill: parent
+            enabled: dr.openable
+            cursorShape: Qt.PointingHandCursor
+            onClicked: dr.opened()
+        }
+        RowLayout {
+            id: drBody
+            x: 14
+            y: 10
+            width: dr.width - 28
+            spacing: 12
+            Item {
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 34
+                implicitHeight: 20
+                Icon {
+                    anchors.centerIn: parent
+                    name: dr.icon
+                    size: 19
+                    color: Theme.brand
+                }
+            }
+            ColumnLayout {
+                id: drText
+                Layout.fillWidth: true
+                spacing: 2
+                TipText {
+                    objectName: "drTitle"
+                    Layout.fillWidth: true
+                    text: dr.title
+                    size: 13
+                    weight: 500
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                PText {
+                    id: drSummary
+                    objectName: "drSummary"
+                    visible: dr.summary !== ""
+                    Layout.fillWidth: true
+                    text: dr.summary
+                    size: 11.5
+                    lh: 1.4
+                    color: Theme.muted
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    HoverHandler { id: sumHov; enabled: drSummary.truncated }
+                    WideTip {
+                        objectName: "drSummaryTip"
+                        text: dr.summary
+                        visible: sumHov.hovered && drSummary.truncated
+                    }
+                }
+                PText {
+                    objectName: "drMeta"
+                    visible: dr.meta !== ""
+                    Layout.fillWidth: true
+                    text: dr.meta
+                    size: 11
+                    color: Theme.faint
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+            Icon {
+                objectName: "drChevron"
+                visible: dr.openable
+                Layout.alignment: Qt.AlignVCenter
+                name: "chevron_right"
+                size: 18
+                color: drHov.hovered ? Theme.brand : Theme.ring
+            }
+        }
+        IconButton {
+            id: undoButton
+            objectName: "undoButton"
+            visible: dr.undoable && (drHov.hovered || hovered)
+            anchors.right: parent.right
+            anchors.rightMargin: dr.openable ? 40 : 12
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: 28
+            implicitHeight: 28
+            radius: 7
+            border.width: 1
+            border.color: Theme.line
+            icon: "undo"
+            iconSize: 17
+            iconColor: Theme.ink2
+            hoverIconColor: Theme.brand
+            baseColor: "#FFFFFF"
+            hoverColor: Theme.hoverBg
+            tip: "Отмени последната промяна"
+            onClicked: dr.undoRequested()
+        }
+    }
+
+    // ---- Parameter row ------------------------------------------------------------------------
+    // One order parameter, edited in place: a click opens the field, Return
+    // or leaving it hands a changed value on through saved(), Escape drops it.
+    component ParamRow: Item {
+        id: pr
+        property string label: ""
+        property string value: ""
+        property string hint: ""
+        property bool first: false
+        property bool editing: false
+
+        signal saved(string text)
+
+        Layout.fillWidth: true
+        implicitHeight: prBody.implicitHeight + 12
+
+        Rectangle {
+            objectName: "separator"
+            visible: !pr.first
+            x: 14
+            width: pr.width - 28
+            height: 1
+            color: Theme.lineSoft
+        }
+        HoverHandler { id: prHov }
+        Rectangle {
+            objectName: "hoverPlate"
+            anchors.fill: parent
+            anchors.margins: 4
+            radius: 9
+            color: prHov.hovered && !pr.editing ? "#F3F6FB" : "#00F3F6FB"
+            Behavior on color { ColorAnimation { duration: 80 } }
+        }
+        MouseArea {
+            objectName: "rowArea"
+            anchors.fill: parent
+            enabled: !pr.editing
+            cursorShape: Qt.PointingHandCursor
+            onClicked: pr.editing = true
+        }
+        RowLayout {
+            id: prBody
+            x: 14
+            y: 6
+            width: pr.width - 28
+            spacing: 6
+            PText {
+                objectName: "prLabel"
+                Layout.preferredWidth: 148
+                Layout.maximumWidth: 148
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 5
+                text: pr.label
+                size: 12
+                lh: 1.35
+                color: Theme.muted
+                wrapMode: Text.Wrap
+            }
+            PText {
+                objectName: "prValue"
+                visible: !pr.editing
+                Layout.fillWidth: true
+                text: pr.value !== "" ? pr.value : "—"
+                size: 13
+                color: pr.value !== "" ? Theme.ink : Theme.disabled
+                wrapMode: Text.Wrap
+                leftPadding: 8
+                rightPadding: 8
+                topPadding: 4
+                bottomPadding: 4
+            }
+            TextArea {
+                id: prEdit
+                objectName: "prEdit"
+                visible: pr.editing
+                Layout.fillWidth: true
+                font.family: Theme.sans
+                font.pointSize: 13 * Ui.ptPerPx
+                color: Theme.ink
+                wrapMode: TextEdit.Wrap
+                selectByMouse: true
+                selectionColor: Theme.brand
+                selectedTextColor: "#FFFFFF"
+                placeholderText: pr.hint !== "" ? pr.hint : "—"
+                placeholderTextColor: "#AEB5C0"
+                leftPadding: 8
+                rightPadding: 8
+                topPadding: 4
+                bottomPadding: 4
+                background: Rectangle {
+                    radius: 7
+                    color: "#FFFFFF"
+                    border.width: 1.5
+                    border.color: Theme.brand
+                }
+
+                // Ends the edit once: a changed value, as one line, goes out.
+                function finish() {
+                    if (!pr.editing)
+                        return
+                    pr.editing = false
+                    const typed = text.replace(/\s*[\r\n]+\s*/g, " ").trim()
+                    if (typed !== pr.value.trim())
+                        pr.saved(typed)
+                }
+                function takeFocus() {
+                    forceActiveFocus()
+                    selectAll()
+                }
+
+                onVisibleChanged: {
+                    if (visible) {
+                        text = pr.value
+                        Qt.callLater(takeFocus)
+                    }
+                }
+                onActiveFocusChanged: if (!activeFocus) finish()
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        event.accepted = true
+                        finish()
+                    } else if (event.key === Qt.Key_Escape) {
+                        event.accepted = true
+                        pr.editing = false
+                    }
+                }
+            }
+            Icon {
+                objectName: "prIcon"
+                visible: !pr.editing
+                Layout.alignment: Qt.AlignVCenter
+                name: "edit"
+                size: 15
+                color: Theme.brand
+                opacity: prHov.hovered ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 80 } }
+            }
+        }
+    }
+
+    // ---- Note row, message row and more link ----------------------------------------------------
+    // A check note inside another row: severity icon and three lines at most.
+    component MsgRow: RowLayout {
+        id: mr
+        property string sev: "warn"
+        property string text: ""
+        Layout.fillWidth: true
+        spacing: 6
+        Icon {
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 2
+            name: mr.sev === "error" ? "error" : "warning"
+            size: 13
+            fill: 1
+            color: mr.sev === "error" ? Theme.brandDark : Theme.brand
+        }
+        PText {
+            objectName: "mrText"
+            Layout.fillWidth: true
+            text: mr.text
+            size: 11.5
+            lh: 1.4
+            color: Theme.muted
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+        }
+    }
+
+    // A check note as a row of a warning group; a click opens its document,
+    // at its line when it has one.
+    component NoteRow: Item {
+        id: nr
+        property string sev: "warn"
+        property string text: ""
+        property string doc: ""
+        property int line: 0
+        property bool first: false
+
+        Layout.fillWidth: true
+        implicitHeight: nrBody.implicitHeight + 16
+
+        Rectangle {
+            objectName: "separator"
+            visible: !nr.first
+            x: 14
+            width: nr.width - 28
+            height: 1
+            color: Theme.lineSoft
+        }
+        HoverHandler { id: nrHov }
+        Rectangle {
+            objectName: "hoverPlate"
+            anchors.fill: parent
+            anchors.margins: 4
+            radius: 9
+            color: nrHov.hovered && nr.doc !== "" ? "#F3F6FB" : "#00F3F6FB"
+            Behavior on color { ColorAnimation { duration: 80 } }
+        }
+        MouseArea {
+            objectName: "rowArea"
+            anchors.fill: parent
+            enabled: nr.doc !== ""
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                if (nr.line > 0)
+                    AppState.openOrderDocAt(nr.doc, nr.line)
+                else
+                    AppState.openPreview(nr.doc)
+            }
+        }
+        RowLayout {
+            id: nrBody
+            x: 14
+            y: 8
+            width: nr.width - 28
+            spacing: 8
+            Icon {
+                objectName: "nrIcon"
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 2
+                name: nr.sev === "error" ? "error" : "warning"
+                size: 14
+                fill: 1
+                color: nr.sev === "error" ? Theme.brandDark : Theme.brand
+            }
+            Rectangle {
+                objectName: "nrTile"
+                visible: nr.line > 0
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: nrLine.implicitWidth + 10
+                implicitHeight: 18
+                radius: 5
+                color: Theme.chatChip
+                border.width: 1
+                border.color: Theme.chatBorder
+                PText {
+                    id: nrLine
+                    objectName: "nrLine"
+                    anchors.centerIn: parent
+                    text: "ред " + nr.line
+                    size: 10.5
+                    color: Theme.muted
+                }
+            }
+            PText {
+                objectName: "nrText"
+                Layout.fillWidth: true
+                text: nr.text
+                size: 12.5
+                lh: 1.45
+                color: Theme.ink2
+                wrapMode: Text.Wrap
+            }
+            Icon {
+                objectName: "nrChevron"
+                visible: nr.doc !== ""
+                Layout.alignment: Qt.AlignVCenter
+                name: "chevron_right"
+                size: 16
+                color: Theme.brand
+                opacity: nrHov.hovered ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 80 } }
+            }
+        }
+    }
+
+    // A short bold text link ("Покажи още 3", "Покажи по-малко").
+    component MoreLink: HoverButton {
+        id: ml
+        property string text: ""
+        implicitHeight: 20
+        implicitWidth: mlText.implicitWidth + 2
+        PText {
+            id: mlText
+            objectName: "mlText"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: ml.text
+            size: 11.5
+            weight: 600
+            color: Theme.brand
+        }
+    }
+
+    // ---- Road of the work ---------------------------------------------------------------------------
+    // The current plan as a road with stops: a head saying where the work
+    // stands, one stop per step with the model's latest tool steps under the
+    // current one, and a finale; without a plan, what the model is doing.
+    component Road: ColumnLayout {
+        id: rd
+        property var planSteps: []
+        property int planDone: 0
+        property bool workLive: false
+        property var liveTrail: []
+
+        readonly property int total: planSteps.length
+        readonly property bool finished: total > 0 && planDone === total
+        readonly property int currentIdx: {
+            const run = planSteps.findIndex(s => s.st === "run")
+            return run >= 0 ? run : planSteps.findIndex(s => s.st !== "done")
+        }
+        readonly property var current: currentIdx >= 0 ? planSteps[currentIdx] : null
+        readonly property string caption: finished ? "Пътят е изминат" : workLive ? "Сега"
+                                        : total > 0 ? "Следваща спирка" : ""
+        readonly property string headline: finished ? "Всички " + total + " стъпки от плана са готови."
+                                         : current !== null ? Hub.str(current.t)
+                                         : liveTrail.length > 0 ? liveTrail[liveTrail.length - 1].t
+                                         : "Моделът работи по задачата"
+        readonly property string counter: "Стъпка " + Math.min(total, finished ? planDone : planDone + 1) + " от " + total
+                                        + (planDone > 0 ? " · " + Hub.num(planDone, "готова", "готови") : "")
+        readonly property string finale: finished ? "Готово"
+                                       : "Финал — " + Hub.num(total - planDone, "стъпка", "стъпки") + " до края"
+
+        visible: total > 0 || workLive
+        Layout.fillWidth: true
+        spacing: 8
+
+        GroupLabel {
+            objectName: "roadLabel"
+            title: "Пътят на работата"
+            note: rd.total > 0 ? rd.planDone + " от " + Hub.num(rd.total, "стъпка", "стъпки") + (rd.workLive ? " · работи" : "")
+                               : "работи"
+        }
+        Panel {
+            objectName: "road"
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 18
+                Layout.rightMargin: 18
+                Layout.topMargin: 16
+                Layout.bottomMargin: 14
+                spacing: 6
+                Row {
+                    spacing: 6
+                    Rectangle {
+                        id: liveDot
+                        objectName: "liveDot"
+                        visible: rd.workLive
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 7
+                        height: 7
+                        radius: 3.5
+                        color: Theme.brand
+                        SequentialAnimation on opacity {
+                            running: rd.workLive
+                            loops: Animation.Infinite
+                            NumberAnimation { to: 0.3; duration: 650; easing.type: Easing.InOutQuad }
+                            NumberAnimation { to: 1; duration: 650; easing.type: Easing.InOutQuad }
+                            onRunningChanged: if (!running) liveDot.opacity = 1
+                        }
+                    }
+                    PText {
+                        objectName: "roadCaption"
+                        text: rd.caption
+                        size: 10.5
+                        weight: 700
+                        color: Theme.brand
+                        font.capitalization: Font.AllUppercase
+                        font.letterSpacing: 0.8
+                    }
+                }
+                PText {
+                    objectName: "roadHeadline"
+                    Layout.fillWidth: true
+                    text: rd.headline
+                    size: 16
+                    weight: 600
+                    lh: 1.3
+                    wrapMode: Text.Wrap
+                }
+                Row {
+                    id: segs
+                    objectName: "segs"
+                    visible: rd.total > 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    spacing: 3
+                    Repeater {
+                        model: rd.planSteps
+                        delegate: Rectangle {
+                            id: seg
+                            required property var modelData
+                            readonly property bool lit: modelData.st === "run" && rd.workLive
+                            objectName: "seg"
+                            width: (segs.width - 3 * (rd.total - 1)) / rd.total
+                            height: 6
+                            radius: 3
+                            clip: true
+                            color: modelData.st === "done" ? Theme.brand : modelData.st === "run" ? Theme.brandSoft : Theme.lineSoft
+                            Behavior on color { ColorAnimation { duration: 250 } }
+                            Rectangle {
+                                objectName: "runLight"
+                                visible: seg.lit
+                                height: seg.height
+                                width: Math.max(14, 0.35 * seg.width)
+                                radius: 3
+                                gradient: Gradient {
+                                    orientation: Gradient.Horizontal
+                                    GradientStop { position: 0; color: "#002B5797" }
+                                    GradientStop { position: 0.5; color: Theme.brand }
+                                    GradientStop { position: 1; color: "#002B5797" }
+                                }
+                                NumberAnimation on x {
+                                    running: seg.lit
+                                    from: -0.35 * seg.width
+                                    to: seg.width
+                                    duration: 1400
+                                    easing.type: Easing.InOutSine
+                                    loops: Animation.Infinite
+                                }
+                            }
+                        }
+                    }
+                }
+                PText {
+                    objectName: "roadCounter"
+                    visible: rd.total > 0
+                    text: rd.counter
+                    size: 11
+                    color: Theme.faint
+                }
+            }
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.lineSoft }
+            Item { implicitHeight: 8 }
+            Repeater {
+                model: rd.planSteps
+                delegate: Item {
+                    id: stop
+                    required property var modelData
+                    required property int index
+                    readonly property string st: modelData.st
+                    readonly property bool isCur: index === rd.currentIdx && !rd.finished
+                    readonly property bool reached: st === "done" || st === "run"
+                    objectName: "stop"
+                    Layout.fillWidth: true
+                    implicitHeight: stopBody.height + 14
+                    Rectangle {
+                        visible: stop.index > 0
+                        x: 29
+                        width: 2
+                        height: stopNode.y + stopNode.height / 2
+                        color: stop.reached ? Theme.brand : Theme.line
+                    }
+                    Rectangle {
+                        x: 29
+                        y: stopNode.y + stopNode.height / 2
+                        width: 2
+                        height: stop.height - y
+                        color: stop.st === "done" ? Theme.brand : Theme.line
+                    }
+                    CheckSquare {
+                        id: stopNode
+                        objectName: "stopNode"
+                        st: stop.st
+                        live: rd.workLive
+                        size: stop.isCur ? 20 : 18
+                        x: 30 - size / 2
+                        y: stop.isCur ? 14 : 7
+                    }
+                    Rectangle {
+                        id: stopBody
+                        objectName: "stopBody"
+                        x: 50
+                        y: stop.isCur ? 4 : 0
+                        width: stop.width - 50 - 12
+                        height: stopCol.implicitHeight + (stop.isCur ? 20 : 12)
+                        radius: 10
+                        color: stop.isCur ? Theme.chatTile : "transparent"
+                        border.width: stop.isCur ? 1 : 0
+                        border.color: Theme.userBubbleLine
+                        ColumnLayout {
+                            id: stopCol
+                            x: stop.isCur ? 12 : 2
+                            y: stop.isCur ? 10 : 6
+                            width: stopBody.width - 2 * x
+                            spacing: 6
+                            PText {
+                                objectName: "stopTitle"
+                                Layout.fillWidth: true
+                                text: Hub.str(stop.modelData.t)
+                                wrapMode: Text.Wrap
+                                lh: 1.4
+                                size: stop.isCur ? 13.5 : 12.5
+                                weight: stop.isCur ? 600 : 400
+                                color: stop.st === "done" ? Theme.muted : stop.isCur ? Theme.ink : Theme.ink2
+                            }
+                            Repeater {
+                                model: stop.isCur ? rd.liveTrail : []
+                                delegate: RowLayout {
+                                    id: trc
+                                    required property var modelData
+                                    readonly property bool spinning: modelData.st === "run" && rd.workLive
+                                    objectName: "trailRow"
+                                    Layout.fillWidth: true
+                                    spacing: 7
+                                    Item {
+                                        implicitWidth: 14
+                                        implicitHeight: 14
+                                        Spinner {
+                                            anchors.centerIn: parent
+                                            visible: trc.spinning
+                                            size: 12
+                                            color: Theme.brand
+                                        }
+                                        Icon {
+                                            anchors.centerIn: parent
+                                            visible: !trc.spinning
+                                            name: trc.modelData.st === "error" ? "error" : "check"
+                                            size: 14
+                                            color: Theme.brand
+                                        }
+                                    }
+                                    PText {
+                                        Layout.fillWidth: true
+                                        text: trc.modelData.t
+                                        size: 11.5
+                                        color: trc.modelData.st === "run" ? Theme.ink2 : Theme.muted
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Repeater {
+                model: rd.total === 0 ? rd.liveTrail : []
+                delegate: RowLayout {
+                    id: tr
+                    required property var modelData
+                    readonly property bool spinning: modelData.st === "run" && rd.workLive
+                    objectName: "trailRow"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 14
+                    spacing: 9
+                    Item {
+                        implicitWidth: 18
+                        implicitHeight: 18
+                        Spinner {
+                            anchors.centerIn: parent
+                            visible: tr.spinning
+                            size: 14
+                            color: Theme.brand
+                        }
+                        Icon {
+                            anchors.centerIn: parent
+                            visible: !tr.spinning
+                            name: tr.modelData.st === "error" ? "error" : "check"
+                            size: 16
+                            color: Theme.brand
+                        }
+                    }
+                    PText {
+                        Layout.fillWidth: true
+                        text: tr.modelData.t
+                        size: 12.5
+                        color: Theme.ink2
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+            }
+            RowLayout {
+                objectName: "finale"
+                visible: rd.total > 0
+                Layout.fillWidth: true
+                Layout.leftMargin: 19
+                Layout.rightMargin: 14
+                Layout.topMargin: 2
+                spacing: 9
+                Rectangle {
+                    objectName: "finaleBox"
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    radius: 7
+                    color: rd.finished ? Theme.brand : "#FFFFFF"
+                    border.width: rd.finished ? 0 : 1.5
+                    border.color: Theme.line
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "flag"
+                        size: 15
+                        fill: rd.finished ? 1 : 0
+                        color: rd.finished ? "#FFFFFF" : Theme.faint
+                    }
+                }
+                PText {
+                    objectName: "finaleText"
+                    Layout.fillWidth: true
+                    text: rd.finale
+                    size: 12
+                    weight: rd.finished ? 600 : 400
+                    color: rd.finished ? Theme.brand : Theme.faint
+                }
+            }
+            Item { implicitHeight: 14 }
+        }
+    }
+
     // ---- Sections -------------------------------------------------------------------------
     Component { id: obektSec; SecScroll { key: "obekt" } }
     Component { id: kontekstSec; SecScroll { key: "kontekst" } }

@@ -1,8 +1,10 @@
 // The Qt Quick Test runner of the order hub. Keeps tests away from the home
-// folder, registers the module's fonts as start-up does and puts the QML
-// fakes in place of the native singletons.
+// folder, registers the module's fonts as start-up does, puts the QML fakes
+// in place of the native singletons and tells the gallery where to keep its
+// picture (ZMO_HUB_GALLERY).
 #include "testfakes.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -24,7 +26,13 @@ public slots:
         testfakes::registerAll(QStringLiteral(ZMO_QML_FAKES_DIR));
     }
 
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // Where the gallery keeps its picture; empty: nowhere.
+        engine->rootContext()->setContextProperty(QStringLiteral("galleryPicture"),
+            qEnvironmentVariable("ZMO_HUB_GALLERY"));
+    }
 
 private:
     QTemporaryDir m_home;

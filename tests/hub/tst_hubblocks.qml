@@ -69,7 +69,42 @@ Item {
         OrderView.EmptyHint { id: hint; icon: "inventory_2"; title: "Още няма готови документи"; text: "Текст на подсказката." }
     }
 
+    Component {
+        id: resultComponent
+        OrderView.Panel {
+            width: 600
+            property alias row: row
+            property alias chip: chip
+            OrderView.ResultRow {
+                id: hiddenRow
+                visible: false
+                title: "Скрит"
+            }
+            OrderView.ResultRow {
+                id: row
+                title: "КСС с анализи"
+                icon: "calculate"
+                OrderView.ChipFlow { OrderView.Chip { id: chip; text: "Запиши…" } }
+            }
+        }
+    }
+    Component {
+        id: docComponent
+        OrderView.Panel {
+            width: 420
+            property alias row: doc
+            OrderView.DocRow {
+                id: doc
+                first: true
+                title: "Глава 1"
+                meta: "версия 2 · потребителят"
+            }
+        }
+    }
+
     SignalSpy { id: clicks; signalName: "clicked" }
+    SignalSpy { id: opened; signalName: "opened" }
+    SignalSpy { id: undos; signalName: "undoRequested" }
 
     TestCase {
         name: "HubBlocks"
@@ -78,6 +113,98 @@ Item {
         function init() {
             AppState.foldedGroups = { "osnova": true, "tablici": true, "planove": true }
             clicks.clear()
+            opened.clear()
+            undos.clear()
+        }
+
+        function shown(item, name) {
+            const child = findChild(item, name)
+            return child !== null && child.visible
+        }
+
+        function test_resultBadges_data() {
+            return [
+                { tag: "no check", errs: -1, warns: 3, badges: [] },
+                { tag: "clean", errs: 0, warns: 0, badges: ["Без забележки"] },
+                { tag: "one error", errs: 1, warns: 0, badges: ["1 грешка"] },
+                { tag: "errors and attention", errs: 2, warns: 1, badges: ["2 грешки", "1 за внимание"] },
+                { tag: "21 errors", errs: 21, warns: 0, badges: ["21 грешки"] },
+            ]
+        }
+
+        function test_resultBadges(data) {
+            const panel = createTemporaryObject(resultComponent, root)
+            panel.row.errs = data.errs
+            panel.row.warns = data.warns
+            const texts = []
+            for (const name of ["errBadge", "warnBadge", "okBadge"])
+                if (shown(panel.row, name))
+                    texts.push(findChild(panel.row, name).text)
+            compare(texts, data.badges)
+        }
+
+        function test_resultRow() {
+            const panel = createTemporaryObject(resultComponent, root)
+            const row = panel.row
+            opened.target = row
+            clicks.target = panel.chip
+            // The first visible row of a panel has no separator.
+            verify(!shown(row, "separator"))
+            verify(shown(row, "openLink"))
+            verify(!shown(row, "rrHint"))
+            mouseClick(panel.chip)
+            compare(clicks.count, 1)
+            compare(opened.count, 0)
+            mouseClick(row, 300, 20)
+            compare(opened.count, 1)
+            row.hint = "Бележка"
+            row.hintWarn = true
+            compare(findChild(row, "rrHint").color, Theme.brandDark)
+            compare(findChild(row, "rrHint").weight, 500)
+            row.openable = false
+            verify(!shown(row, "openLink"))
+            mouseClick(row, 300, 20)
+            compare(opened.count, 1)
+            mouseClick(panel.chip)
+            compare(clicks.count, 2)
+            mouseMove(row, 300, 20)
+            compare(findChild(row, "hoverPlate").color, "#00f3f6fb")
+        }
+
+        function test_docRow() {
+            const panel = createTemporaryObject(docComponent, root)
+            const row = panel.row
+            opened.target = row
+            undos.target = row
+            verify(!shown(row, "separator"))
+            const undo = findChild(row, "undoButton")
+            mouseMove(row, 100, 10)
+            verify(!undo.visible)
+            row.undoable = true
+            mouseMove(root, 690, 690)
+            verify(!undo.visible)
+            mouseMove(row, 100, 10)
+            tryVerify(() => undo.visible)
+            compare(findChild(row, "drChevron").color, Theme.brand)
+            compare(undo.x + undo.width, row.width - 40)
+            mouseClick(undo)
+            compare(undos.count, 1)
+            compare(opened.count, 0)
+            // A summary of three lines shows two and keeps the whole for its tip.
+            row.summary = "Първи ред на промяната\nвтори ред на промяната\nтрети ред на промяната"
+            const summary = findChild(row, "drSummary")
+            tryVerify(() => summary.truncated)
+            compare(summary.lineCount, 2)
+            compare(summary.height, 32)
+            const tip = findChild(row, "drSummaryTip")
+            compare(tip.text, row.summary)
+            verify(!tip.visible)
+            row.summary = "Кратко"
+            tryVerify(() => !summary.truncated)
+            verify(!tip.visible)
+            row.openable = false
+            verify(!shown(row, "drChevron"))
+            compare(undo.x + undo.width, row.width - 12)
         }
 
         function test_groupLabels() {
