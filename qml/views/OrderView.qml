@@ -1558,11 +1558,455 @@ Item {
     }
 
     // ---- Sections -------------------------------------------------------------------------
-    Component { id: obektSec; SecScroll { key: "obekt" } }
+    // ---- Object section -----------------------------------------------------------------------
+    // The value of one order parameter by its exact label.
+    function param(label) {
+        const p = Hub.listOf(info.params).find(e => e.label === label)
+        return p && p.value !== undefined && p.value !== null ? String(p.value) : ""
+    }
+
+    readonly property var kpis: {
+        const out = []
+        if (ksc.exists === true) {
+            out.push(stat("Стойност без ДДС", (ksc.total || "0,00") + " €"))
+            out.push(stat("Стойност с ДДС", (ksc.withVat || "0,00") + " €"))
+        } else if (ksa.exists === true) {
+            out.push(stat("Стойност без ДДС", (ksa.total || "0,00") + " €"))
+        }
+        if (lkg.exists === true) {
+            out.push(stat("Срок", (lkg.deadline || 0) + " дни"))
+            out.push(stat("Начало", Hub.str(lkg.start)))
+            if (lkg.stats)
+                out.push(stat("Работници, макс.", lkg.stats.rMax))
+        } else if (param("Срок за изпълнение, дни") !== "") {
+            out.push(stat("Срок", param("Срок за изпълнение, дни") + " дни"))
+        }
+        if (ksa.exists === true)
+            out.push(stat("Анализи", ksa.count || 0))
+        return out
+    }
+
+    // The order's parameters, updated in place so that an edit under way
+    // outlives a new read of the order.
+    ParamRowsModel { id: paramRows; params: Hub.listOf(view.info.params) }
+
+    function saveParam(label, text) {
+        const err = Hub.str(api.setParam(orderId, label, text))
+        AppState.showToast(err !== "" ? err : "Записано: " + label)
+    }
+
+    function undoDoc(id, title) {
+        const err = Hub.str(api.undo(orderId, id))
+        AppState.showToast(err !== "" ? err : "Последната промяна в „" + title + "“ е отменена")
+    }
+
+    Component {
+        id: obektSec
+        SecScroll {
+            key: "obekt"
+
+            GroupLabel { title: "Показатели"; visible: view.kpis.length > 0 }
+            GridLayout {
+                objectName: "kpiGrid"
+                visible: view.kpis.length > 0
+                Layout.fillWidth: true
+                columns: width > 700 ? 6 : 3
+                columnSpacing: 8
+                rowSpacing: 8
+                Repeater {
+                    model: view.kpis
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "kpiTile"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        implicitHeight: 60
+                        radius: 10
+                        color: "#FFFFFF"
+                        border.color: Theme.line
+                        Column {
+                            x: 12
+                            y: 10
+                            width: parent.width - 24
+                            spacing: 3
+                            PText {
+                                objectName: "kpiLabel"
+                                width: parent.width
+                                text: modelData.l
+                                size: 11
+                                color: Theme.muted
+                                elide: Text.ElideRight
+                            }
+                            TipText {
+                                objectName: "kpiValue"
+                                width: parent.width
+                                text: modelData.v
+                                size: 15
+                                weight: 600
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                }
+            }
+            GroupLabel {
+                title: "Параметри на поръчката"
+                note: view.info.paramsVersion ? "версия " + view.info.paramsVersion : ""
+            }
+            Panel {
+                visible: paramRows.params.length > 0
+                Repeater {
+                    model: paramRows
+                    delegate: ParamRow {
+                        required property var model
+                        required property int index
+                        objectName: "param-" + model.label
+                        first: index === 0
+                        label: model.label
+                        value: model.value
+                        hint: model.hint
+                        onSaved: text => view.saveParam(label, text)
+                    }
+                }
+            }
+            PText {
+                Layout.fillWidth: true
+                Layout.leftMargin: 4
+                Layout.rightMargin: 4
+                Layout.topMargin: 2
+                text: "Параметрите попълва чатът от документите на обекта; щракнете върху ред, за да поправите стойност. „Вид на възлагането“, „Протокол за откриване“ и „Ключови експерти“ решават съдържанието на ТП — по договора."
+                size: 11.5
+                lh: 1.45
+                color: Theme.faint
+                wrapMode: Text.WordWrap
+            }
+            GroupLabel {
+                id: docsLabel
+                visible: view.docs.length > 0
+                title: "Документи на обекта"
+                note: String(view.docs.length)
+                foldId: "docs"
+            }
+            Panel {
+                visible: view.docs.length > 0 && !docsLabel.folded
+                Repeater {
+                    model: view.docs
+                    delegate: DocRow {
+                        id: docRow
+                        required property var modelData
+                        required property int index
+                        readonly property var d: modelData
+                        readonly property bool isMap: d.viewer === "tp-map"
+                        readonly property int errs: Number(d.errors) || 0
+                        readonly property int warns: Number(d.warnings) || 0
+                        objectName: "doc-" + d.id
+                        first: index === 0
+                        icon: Hub.str(d.icon) || "article"
+                        title: Hub.str(d.title) + (Hub.str(d.subtitle) !== "" ? " — " + d.subtitle : "")
+                        summary: Hub.str(d.summary)
+                        meta: "версия " + d.version + (Hub.str(d.by) !== "" ? " · " + d.by : "") + " · " + view.fmtTime(d.updated)
+                        openable: Hub.str(d.viewer) !== ""
+                        undoable: (Number(d.version) || 0) > 1
+                        onOpened: AppState.openPreview(d.id)
+                        onUndoRequested: view.undoDoc(d.id, Hub.str(d.title))
+
+                        Flow {
+                            visible: docRow.isMap || docRow.errs + docRow.warns > 0
+                            Layout.fillWidth: true
+                            Layout.topMargin: 2
+                            spacing: 6
+                            Badge {
+                                objectName: "mapBadge"
+                                visible: docRow.isMap
+                                kind: docRow.d.approved === true ? "ok" : "warn"
+                                icon: docRow.d.approved === true ? "verified" : "pending"
+                                text: docRow.d.approved === true ? "Одобрена от потребителя"
+                                    : (Number(docRow.d.approvedVersion) || 0) > 0 ? "Променена след одобрението — чака ново"
+                                    : "Чака одобрение"
+                            }
+                            Badge {
+                                visible: docRow.errs > 0
+                                kind: "error"
+                                text: docRow.errs === 1 ? "1 грешка" : docRow.errs + " грешки"
+                            }
+                            Badge {
+                                visible: docRow.warns > 0
+                                kind: "warn"
+                                text: docRow.warns + " за решаване"
+                            }
+                        }
+                        RowLayout {
+                            readonly property int percent: Number(docRow.d.percent)
+                            readonly property bool ready: docRow.d.ready === true
+                            visible: Hub.str(docRow.d.control) !== ""
+                            Layout.fillWidth: true
+                            spacing: 5
+                            Icon {
+                                Layout.alignment: Qt.AlignTop
+                                Layout.topMargin: 1
+                                size: 13
+                                fill: 1
+                                name: parent.ready ? "check_circle" : parent.percent >= 0 && parent.percent < 80 ? "error" : "warning"
+                                color: parent.ready ? Theme.brand : Theme.brandDark
+                            }
+                            PText {
+                                Layout.fillWidth: true
+                                text: "Контрол: " + Hub.str(docRow.d.control)
+                                size: 11
+                                lh: 1.4
+                                wrapMode: Text.WordWrap
+                                color: parent.ready ? Theme.muted : Theme.brandDark
+                            }
+                        }
+                    }
+                }
+            }
+            PText {
+                objectName: "createdNote"
+                visible: Hub.str(view.info.created) !== ""
+                Layout.fillWidth: true
+                Layout.leftMargin: 4
+                Layout.rightMargin: 4
+                text: "Обектът е създаден на " + view.fmtTime(view.info.created) + " · последна промяна " + view.fmtTime(view.info.updated)
+                size: 11.5
+                color: Theme.faint
+                wrapMode: Text.Wrap
+            }
+        }
+    }
     Component { id: kontekstSec; SecScroll { key: "kontekst" } }
     Component { id: zadachiSec; SecScroll { key: "zadachi" } }
     Component { id: predSec; SecScroll { key: "pred" } }
-    Component { id: gotoviSec; SecScroll { key: "gotovi" } }
+    // ---- Results section ------------------------------------------------------------------------
+    function ksaStats(a) { return Hub.ksaStats(a) }
+    function kscStats(k) { return Hub.kscStats(k) }
+    function fakStats(t) { return Hub.fakStats(t) }
+    function razStats(d) { return Hub.razStats(d) }
+    function lkgStats(g) { return Hub.lkgStats(g) }
+    function kolStats(m) { return Hub.kolStats(m) }
+    function grStats(g) { return Hub.grStats(g) }
+
+    // Runs the whole-proposal check at once, then shows its result.
+    function runProposalCheck() {
+        api.runCheck(orderId)
+        AppState.openPreview("proverka")
+    }
+
+    Component {
+        id: gotoviSec
+        SecScroll {
+            key: "gotovi"
+
+            EmptyHint {
+                objectName: "gotoviEmpty"
+                visible: !view.hasResults
+                icon: "task"
+                title: "Още няма готови документи"
+                text: "Резултатите от работата в чата — сметки, графици, техническо предложение — се появяват тук, с преглед; записът във файл е в самия преглед."
+            }
+            GroupLabel { title: "Резултати"; visible: view.hasResults }
+            Panel {
+                objectName: "resultsPanel"
+                visible: view.hasResults
+                ResultRow {
+                    objectName: "res-ksa"
+                    visible: view.ksa.exists === true
+                    title: "КСС с анализи"
+                    icon: "receipt_long"
+                    errs: Hub.count(view.ksa.errors)
+                    warns: Hub.count(view.ksa.warnings) + view.ksaNotes.length
+                    stats: view.ksaStats(view.ksa)
+                    onOpened: AppState.openPreview("ksa")
+                }
+                ResultRow {
+                    objectName: "res-ksc"
+                    visible: view.ksc.exists === true
+                    title: view.ksc.engineering ? "Инженерингова сметка" : "Остойностена КСС"
+                    icon: view.ksc.engineering ? "engineering" : "request_quote"
+                    errs: Hub.count(view.ksc.errors)
+                    warns: Hub.count(view.ksc.warnings)
+                    stats: view.kscStats(view.ksc)
+                    onOpened: AppState.openPreview("ksc")
+                }
+                ResultRow {
+                    objectName: "res-srv"
+                    visible: view.srv.exists === true
+                    title: "Сравнителна таблица"
+                    icon: "compare_arrows"
+                    errs: Hub.count(view.srv.errors)
+                    stats: Hub.listOf(view.srv.sources).map(e => view.stat(Hub.str(e.label), e.total + " €"))
+                    onOpened: AppState.openPreview("srv")
+                }
+                ResultRow {
+                    objectName: "res-fak"
+                    visible: view.fak.exists === true
+                    title: "Регистър на фактурите"
+                    icon: "receipt"
+                    errs: Hub.count(view.fak.errors)
+                    warns: Hub.count(view.fak.warnings) + Hub.count(view.fak.pending)
+                    stats: view.fakStats(view.fak)
+                    onOpened: AppState.openPreview("fak")
+                }
+                Repeater {
+                    model: view.tabBooks
+                    delegate: ResultRow {
+                        required property var modelData
+                        readonly property bool onCopy: Hub.str(modelData.base) !== ""
+                        title: Hub.str(modelData.title)
+                        icon: "table_view"
+                        errs: Hub.count(modelData.errors)
+                        warns: Hub.count(modelData.warnings)
+                        stats: onCopy ? [view.stat("Променени клетки", modelData.cells || 0)]
+                                      : [view.stat("Листове", Hub.count(modelData.sheets)), view.stat("Формули", modelData.formulas || 0)]
+                        hint: onCopy ? "Върху копие на „" + modelData.base + "“" : "Нова книга на Excel"
+                        onOpened: AppState.openPreview(modelData.docId)
+                    }
+                }
+                Repeater {
+                    model: view.sglobki
+                    delegate: ResultRow {
+                        required property var modelData
+                        title: Hub.str(modelData.title)
+                        icon: "view_quilt"
+                        errs: Hub.count(modelData.errors)
+                        warns: Hub.count(modelData.warnings)
+                        stats: [view.stat("Листове", Hub.count(modelData.sheets)), view.stat("Изрезки", modelData.clips || 0),
+                                view.stat("Маркировки", modelData.marks || 0)]
+                        hint: "Сглобка от чертежи · " + Hub.str(modelData.format)
+                        onOpened: AppState.openPreview(modelData.id)
+                    }
+                }
+                Repeater {
+                    model: view.skanove
+                    delegate: ResultRow {
+                        required property var modelData
+                        title: Hub.str(modelData.title)
+                        icon: "picture_as_pdf"
+                        errs: Hub.count(modelData.errors)
+                        warns: Hub.count(modelData.warnings)
+                        stats: [view.stat("Страници", Hub.count(modelData.pages)), view.stat("Снимките", Hub.str(modelData.size))]
+                        hint: "Сканове в PDF · лист " + Hub.str(modelData.format)
+                        onOpened: AppState.openPreview(modelData.id)
+                    }
+                }
+                ResultRow {
+                    objectName: "res-raz"
+                    visible: view.raz.exists === true
+                    title: "Разпределение на разходите"
+                    icon: "account_tree"
+                    errs: Hub.count(view.raz.errors)
+                    warns: Hub.count(view.raz.warnings) + view.razNotes.length
+                    stats: view.razStats(view.raz)
+                    onOpened: AppState.openPreview("raz")
+                }
+                ResultRow {
+                    objectName: "res-lkg"
+                    visible: view.lkg.exists === true
+                    title: "Линеен календарен график"
+                    icon: "view_timeline"
+                    errs: Hub.count(view.lkg.errors)
+                    warns: Hub.count(view.lkg.warnings)
+                    stats: view.lkgStats(view.lkg)
+                    onOpened: AppState.openPreview("lkg")
+                }
+                ResultRow {
+                    objectName: "res-lkd"
+                    visible: view.lkg.exists === true
+                    title: "Диаграми към графика"
+                    icon: "stacked_bar_chart"
+                    hint: "Работна ръка, механизация, материали и плащания — от графика и анализите."
+                    onOpened: AppState.openPreview("lkd")
+                }
+                ResultRow {
+                    objectName: "res-ptg"
+                    readonly property bool made: view.seq.exists === true
+                    visible: view.lkg.exists === true
+                    title: "Проверка на последователността"
+                    icon: "checklist"
+                    errs: made ? view.seq.errors || 0 : -1
+                    warns: made ? view.seq.warnings || 0 : 0
+                    stats: !made ? [] : [view.stat("Проверено", Hub.str(view.seq.checked))].concat(
+                               (view.seq.closed || 0) > 0 ? [view.stat("„Не е проблем“", view.seq.closed)] : [])
+                    hint: made ? "" : "Още не е правена — поискайте я в чата."
+                    openable: made
+                    onOpened: AppState.openPreview("ptg")
+                }
+                ResultRow {
+                    id: tpRow
+                    objectName: "tpRow"
+                    readonly property bool checked: Hub.str(view.chk.time) !== ""
+                    property int issues: (view.chk.errors || 0) + (view.chk.warnings || 0)
+                    visible: view.hasTp
+                    title: "Техническо предложение"
+                    icon: "description"
+                    errs: checked ? view.chk.errors || 0 : -1
+                    warns: checked ? view.chk.warnings || 0 : 0
+                    stats: (checked ? [view.stat("Проверено", view.fmtTime(view.chk.time))] : []).concat(
+                               Hub.str(view.out.time) !== "" ? [view.stat("В Word", view.fmtTime(view.out.time))] : [])
+                    hint: Hub.tpHint(view.chk)
+                    hintWarn: checked && view.chk.stale === true
+                    openable: view.hasChapters
+                    onOpened: AppState.openPreview("tp")
+
+                    ChipFlow {
+                        Chip {
+                            objectName: "checkChip"
+                            text: "Провери"
+                            icon: "fact_check"
+                            tip: "Сверява цялото ТП по СТОП-листа"
+                            onClicked: view.runProposalCheck()
+                        }
+                        Chip {
+                            objectName: "resultChip"
+                            visible: tpRow.checked
+                            text: "Резултат"
+                            icon: "list"
+                            tip: "Отвори резултата от проверката"
+                            onClicked: AppState.openPreview("proverka")
+                        }
+                        Chip {
+                            objectName: "fixChip"
+                            visible: tpRow.checked && tpRow.issues > 0
+                            text: "Поправи всичко"
+                            icon: "construction"
+                            accent: true
+                            tip: "Моделът поправя грешките и всяко ВНИМАНИЕ от проверката"
+                            onClicked: AppState.fixAll()
+                        }
+                    }
+                    MoreLink {
+                        objectName: "remainLink"
+                        visible: view.remain.length > 0
+                        text: "Остава от ваша страна след записа: " + view.num(view.remain.length, "задача", "задачи") + " ›"
+                        onClicked: AppState.setHubTab("zadachi")
+                    }
+                }
+                Repeater {
+                    model: view.kolParts
+                    delegate: ResultRow {
+                        required property var modelData
+                        title: Hub.str(modelData.title)
+                        icon: Hub.str(modelData.icon)
+                        errs: Hub.count(modelData.errors)
+                        warns: Hub.count(modelData.warnings)
+                        stats: view.kolStats(modelData)
+                        onOpened: AppState.openPreview(modelData.part)
+                    }
+                }
+                ResultRow {
+                    objectName: "res-akt"
+                    visible: view.akt.exists === true
+                    title: "Актове по Наредба № 3"
+                    icon: "gavel"
+                    errs: Hub.count(view.akt.errors)
+                    warns: Hub.count(view.akt.warnings)
+                    stats: [view.stat("Актове", view.akt.count || 0),
+                            view.stat("Строеж и участници", view.akt.data === true ? "попълнени" : "не са попълнени", view.akt.data !== true)]
+                    onOpened: AppState.openPreview("aktove")
+                }
+            }
+        }
+    }
 
     function sectionComponent(id) {
         return id === "obekt" ? obektSec : id === "kontekst" ? kontekstSec : id === "zadachi" ? zadachiSec

@@ -310,3 +310,98 @@ function remainOpen(remain, orderId, done) {
     const marks = mapOf(done)
     return listOf(remain).filter(t => marks[remainKey(orderId, t)] !== true).length
 }
+
+// ---- Indicator builders ----------------------------------------------------
+
+function count(list) { return listOf(list).length }
+
+function ksaStats(a) {
+    const out = []
+    const c = a.count || 0
+    out.push(stat("Анализи", a.kssPositions ? c + " от " + a.kssPositions + " позиции" : c))
+    out.push(stat("Без ДДС", (a.total || "0,00") + " €"))
+    if (str(a.rate) !== "")
+        out.push(stat("Ставка", a.rate + " €/ч.ч."))
+    else
+        out.push(stat("Часова ставка", "няма", true))
+    if (count(a.missing) > 0)
+        out.push(stat("Без анализ", count(a.missing), true))
+    if (count(a.residuals) > 0)
+        out.push(stat("Не съвпадат с целта", count(a.residuals), true))
+    return out
+}
+
+function kscStats(k) {
+    const out = [stat("Без ДДС", (k.total || "0,00") + " €"), stat("С ДДС", (k.withVat || "0,00") + " €")]
+    if (str(k.target) !== "")
+        out.push(stat("Крайна сума", k.target + " €"))
+    if (k.engineering && str(k.engineering.share) !== "")
+        out.push(stat("От прогнозната", k.engineering.share + " %"))
+    if (str(k.file) !== "")
+        out.push(stat("Образец", k.file))
+    return out
+}
+
+function fakStats(t) {
+    const out = [stat("Документи", t.count || 0), stat("Общо", (t.total || "0,00") + " €")]
+    if (count(t.pending) > 0)
+        out.push(stat("Без фактура", count(t.pending) + " файла", true))
+    return out
+}
+
+function razStats(d) {
+    const out = [stat("Фактурирано", (d.invoiced || "0,00") + " " + (d.currency || "€")),
+                 stat("По СМР", d.allocated || "0,00")]
+    if ((Number(d.unmappedCount) || 0) > 0)
+        out.push(stat("Без място", d.unmappedCount + " реда", true))
+    return out
+}
+
+function lkgStats(g) {
+    const out = [stat("Срок", (g.deadline || 0) + " дни"),
+                 stat("Начало", str(g.start) + (str(g.frame) !== "" ? " · " + g.frame : "")),
+                 stat("Нвр", g.fromAnalyses === true ? "от анализите" : "по норми")]
+    if (g.stats)
+        out.push(stat("R макс", g.stats.rMax), stat("К1", g.stats.k1), stat("К2", g.stats.k2))
+    return out
+}
+
+function kolStats(m) {
+    if (m.stats)
+        return listOf(m.stats).map(p => stat(p[0], p[1]))
+    const out = [stat("Листове", m.sheets || 0)]
+    const rebars = Number(m.rebars) || 0
+    if ((Number(m.items) || 0) > 0 || !(rebars > 0))
+        out.push(stat(str(m.itemsLabel) || "Елементи", m.items || 0))
+    if (rebars > 0)
+        out.push(stat("Надписи с армировка", rebars))
+    out.push(stat("Количествена сметка", m.estimate === true ? num(m.estimateRows || 0, "ред", "реда") : "няма"))
+    return out
+}
+
+// An ISO date as "dd.MM.yyyy", the same calendar day in every time zone.
+function isoDay(iso) {
+    const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(str(iso))
+    if (!m)
+        return ""
+    const d = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))
+    return d.getMonth() === Number(m[2]) - 1 && d.getDate() === Number(m[3]) ? m[3] + "." + m[2] + "." + m[1] : ""
+}
+
+function grStats(g) {
+    const out = [stat("Ден 1", isoDay(g.start))]
+    if ((Number(g.deadline) || 0) > 0)
+        out.push(stat("Срок по поръчката", g.deadline + " дни"))
+    if ((Number(g.milestones) || 0) > 0)
+        out.push(stat("Контролни точки", g.milestones))
+    out.push(stat("Групи", g.groups || 0))
+    return out
+}
+
+function tpHint(chk) {
+    if (str(chk.time) === "")
+        return "Проверката сверява цялото ТП по СТОП-листа преди сглобяване и предаване."
+    if (chk.stale === true)
+        return "Главите или входовете са променени след проверката — проверете отново."
+    return (chk.errors || 0) === 0 ? "ТП може да се сглоби." : "ТП не се предава, докато има грешки."
+}
