@@ -204,6 +204,19 @@ void typeTask(QQuickWindow *window)
         qUtf8Printable(field->property("text").toString()));
 }
 
+// The titles of the visible items under item, in tree order.
+void collectCaptions(QQuickItem *item, QStringList &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        const QString title = child->property("title").toString();
+        if (!title.isEmpty())
+            out << title;
+        collectCaptions(child, out);
+    }
+}
+
 // The order hub's section and its tabs with their counts, as shown, so that
 // a picture's run can be checked by its log.
 void logHubTabs(QQuickWindow *window)
@@ -222,6 +235,11 @@ void logHubTabs(QQuickWindow *window)
     }
     qCInfo(lcApp, "ZMO_SHOT_TAB: %s — %s", qUtf8Printable(hub->property("section").toString()),
         qUtf8Printable(tabs.join(QStringLiteral(", "))));
+    // The captions the section shows: its group labels, hints and rows.
+    QStringList captions;
+    if (auto *flick = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("orderFlick"))))
+        collectCaptions(flick, captions);
+    qCInfo(lcApp, "ZMO_SHOT_TAB: %s", qUtf8Printable(captions.join(QStringLiteral(" | "))));
 }
 
 // Saves the picture and quits; after a task typed with ZMO_SHOT_TYPE, once
@@ -305,8 +323,10 @@ void scheduleStateSteps(QQuickWindow *window)
             if (isSet("ZMO_SHOT_FOLD"))
                 call(appState(w), "toggleFold", text("ZMO_SHOT_FOLD"));
             at(w, 300, [](QQuickWindow *w2) {
-                set(findObject(w2, QStringLiteral("orderFlick")), "contentY",
-                    readInt(env("ZMO_SHOT_ORDER_Y")));
+                QObject *flick = findObject(w2, QStringLiteral("orderFlick"));
+                set(flick, "contentY", readInt(env("ZMO_SHOT_ORDER_Y")));
+                if (flick)
+                    qCInfo(lcApp, "ZMO_SHOT_ORDER_Y: %g", flick->property("contentY").toDouble());
             });
         });
 }

@@ -1774,9 +1774,843 @@ Item {
             }
         }
     }
-    Component { id: kontekstSec; SecScroll { key: "kontekst" } }
-    Component { id: zadachiSec; SecScroll { key: "zadachi" } }
-    Component { id: predSec; SecScroll { key: "pred" } }
+    // ---- Context section ------------------------------------------------------------------------
+    function importSchedule(inputId) {
+        const err = Hub.str(api.importSchedule(orderId, inputId))
+        AppState.showToast(err !== "" ? err : "Графикът е внесен")
+    }
+
+    function decomposeInput(inputId) {
+        const err = Hub.str(api.decomposeInput(orderId, inputId))
+        AppState.showToast(err !== "" ? err : "Основата е разложена")
+    }
+
+    readonly property bool dragOver: paneDrop.containsDrag
+
+    Component {
+        id: kontekstSec
+        SecScroll {
+            key: "kontekst"
+
+            GroupLabel { title: "Входящи документи"; note: view.inputs.length > 0 ? String(view.inputs.length) : "" }
+            Panel {
+                Repeater {
+                    model: view.inputs
+                    delegate: Item {
+                        id: inputRow
+                        required property var modelData
+                        required property int index
+                        readonly property string fmt: Hub.str(modelData.format)
+                        readonly property var sheets: Hub.listOf(modelData.sheets)
+                        objectName: "input-" + Hub.str(modelData.id)
+                        Layout.fillWidth: true
+                        implicitHeight: inBody.implicitHeight + 20
+                        Rectangle {
+                            visible: inputRow.index > 0
+                            x: 14
+                            width: inputRow.width - 28
+                            height: 1
+                            color: Theme.lineSoft
+                        }
+                        RowLayout {
+                            id: inBody
+                            x: 14
+                            y: 10
+                            width: inputRow.width - 28
+                            spacing: 12
+                            Rectangle {
+                                implicitWidth: 34
+                                implicitHeight: 34
+                                radius: 9
+                                color: Theme.chatTile
+                                Icon {
+                                    anchors.centerIn: parent
+                                    name: view.fileIcon(inputRow.fmt)
+                                    size: 19
+                                    color: Theme.brand
+                                }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 1
+                                TipText {
+                                    objectName: "inputName"
+                                    Layout.fillWidth: true
+                                    text: Hub.str(inputRow.modelData.name)
+                                    size: 13
+                                    weight: 500
+                                    elide: Text.ElideMiddle
+                                }
+                                TipText {
+                                    objectName: "inputStatus"
+                                    Layout.fillWidth: true
+                                    text: Hub.inputStatus(inputRow.modelData, view.sizeText)
+                                    size: 11
+                                    color: inputRow.modelData.status === "error" ? Theme.brandDark : Theme.faint
+                                    elide: Text.ElideRight
+                                }
+                            }
+                            Spinner {
+                                objectName: "inputSpinner"
+                                visible: inputRow.modelData.status === "extracting"
+                                size: 15
+                                color: Theme.brand
+                            }
+                            Badge {
+                                objectName: "readBadge"
+                                visible: inputRow.modelData.status === "ok"
+                                kind: "ok"
+                                text: "Прочетен"
+                            }
+                            Badge {
+                                objectName: "errorBadge"
+                                visible: inputRow.modelData.status === "error"
+                                kind: "error"
+                                text: "Грешка"
+                            }
+                            Chip {
+                                objectName: "scheduleChip"
+                                visible: Hub.isScheduleFormat(inputRow.fmt)
+                                text: "График"
+                                icon: "view_timeline"
+                                tip: "Внеси като линеен календарен график: таблиците на етапите, легенда, описание и „Позиция N“ за главите"
+                                onClicked: view.importSchedule(inputRow.modelData.id)
+                            }
+                            Chip {
+                                objectName: "baseChip"
+                                visible: Hub.isBaseFormat(inputRow.fmt)
+                                text: "Основа"
+                                icon: "inventory_2"
+                                tip: "Разложи като основа на техническото предложение: глави, снимки, ⟦ПРОВЕРИ⟧ на фактите на стария обект"
+                                onClicked: view.decomposeInput(inputRow.modelData.id)
+                            }
+                        }
+                    }
+                }
+                Item {
+                    id: dropZone
+                    objectName: "dropZone"
+                    readonly property bool compact: view.inputs.length > 0
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    Layout.topMargin: compact ? 4 : 12
+                    implicitHeight: compact ? 50 : fullContent.implicitHeight + 36
+                    DashedRect {
+                        objectName: "dropFrame"
+                        anchors.fill: parent
+                        radius: 10
+                        dashPattern: [4, 3]
+                        strokeColor: view.dragOver ? Theme.brand : Theme.ring
+                        fillColor: view.dragOver ? Qt.rgba(43 / 255, 87 / 255, 151 / 255, .06) : "transparent"
+                    }
+                    RowLayout {
+                        visible: dropZone.compact
+                        anchors.fill: parent
+                        anchors.leftMargin: 14
+                        anchors.rightMargin: 12
+                        spacing: 10
+                        Icon { name: "upload_file"; size: 20; color: Theme.brand }
+                        PText {
+                            Layout.fillWidth: true
+                            text: "Плъзнете още файлове тук"
+                            size: 12.5
+                            color: Theme.muted
+                            elide: Text.ElideRight
+                        }
+                        Chip {
+                            objectName: "attachChip"
+                            text: "Прикачи документи…"
+                            icon: "attach_file"
+                            onClicked: AppState.attachRequested()
+                        }
+                    }
+                    Column {
+                        id: fullContent
+                        visible: !dropZone.compact
+                        anchors.centerIn: parent
+                        width: dropZone.width - 32
+                        spacing: 6
+                        Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "upload_file"; size: 26; color: Theme.brand }
+                        PText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: "Плъзнете файловете тук"
+                            size: 13.5
+                            weight: 600
+                        }
+                        PText {
+                            width: parent.width
+                            text: "КСС, чертежи, договори, графици — PDF, Excel, Word"
+                            size: 11.5
+                            color: Theme.faint
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                        Item { width: 1; height: 4 }
+                        PButton {
+                            objectName: "attachButton"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: "Прикачи документи…"
+                            icon: "attach_file"
+                            onClicked: AppState.attachRequested()
+                        }
+                    }
+                }
+            }
+
+            GroupLabel { title: "Закачени папки"; note: view.folders.length > 0 ? String(view.folders.length) : "" }
+            Panel {
+                Repeater {
+                    model: view.folders
+                    delegate: FolderRow {
+                        required property var modelData
+                        folder: modelData
+                        orderId: view.orderId
+                        Layout.fillWidth: true
+                        Layout.margins: 12
+                        Layout.leftMargin: 14
+                        Layout.bottomMargin: 0
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    Layout.leftMargin: 14
+                    spacing: 10
+                    PText {
+                        Layout.fillWidth: true
+                        text: "Сметки за цените, чертежи, договори, образци… Моделът само чете от тях."
+                        size: 11.5
+                        color: Theme.faint
+                        wrapMode: Text.Wrap
+                    }
+                    Chip {
+                        objectName: "folderChip"
+                        text: "Закачи папка…"
+                        icon: "folder_open"
+                        onClicked: AppState.folderRequested()
+                    }
+                }
+            }
+
+            GroupLabel {
+                id: osnLabel
+                objectName: "osnLabel"
+                visible: view.osnChapters.length > 0
+                title: "Основа"
+                foldId: "osnova"
+                note: view.num(view.osnChapters.length, "глава", "глави") + " · " + view.num(view.osn.images || 0, "снимка", "снимки")
+                Badge {
+                    visible: (view.osn.checks || 0) > 0
+                    kind: "warn"
+                    text: (view.osn.checks || 0) + " за проверка"
+                }
+            }
+            Panel {
+                objectName: "osnPanel"
+                visible: view.osnChapters.length > 0 && !osnLabel.folded
+                TipText {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 14
+                    Layout.rightMargin: 14
+                    Layout.topMargin: 11
+                    Layout.bottomMargin: 2
+                    text: "От " + Hub.str(view.osn.label) + " · " + view.fmtTime(view.osn.created)
+                    size: 11.5
+                    color: Theme.faint
+                    elide: Text.ElideMiddle
+                }
+                Repeater {
+                    model: view.osnChapters
+                    delegate: DocRow {
+                        required property var modelData
+                        required property int index
+                        objectName: "osn-" + modelData.id
+                        first: index === 0
+                        icon: "article"
+                        title: Number(modelData.number) === 0 ? "Начало на документа" : modelData.number + ". " + Hub.str(modelData.title)
+                        meta: (modelData.chars || 0) + " знака · " + view.num(modelData.images || 0, "снимка", "снимки")
+                        onOpened: AppState.openPreview(modelData.id)
+                        Badge {
+                            visible: (modelData.checks || 0) > 0
+                            Layout.topMargin: 2
+                            kind: "warn"
+                            text: (modelData.checks || 0) + " за проверка"
+                        }
+                    }
+                }
+            }
+
+            GroupLabel {
+                id: grLabel
+                visible: Hub.str(view.gr.docId) !== ""
+                title: "График към ТП"
+                foldId: "grafik"
+                note: view.num(view.gr.days || 0, "ден", "дни") + " · " + view.num(view.gr.activities || 0, "дейност", "дейности")
+            }
+            Panel {
+                id: grPanel
+                objectName: "grPanel"
+                readonly property var issues: Hub.listOf(view.gr.issues)
+                readonly property var tables: Hub.listOf(view.gr.tablici)
+                readonly property bool tablesFolded: AppState.foldedGroups["tablici"] === true
+                property bool allIssues: false
+                visible: Hub.str(view.gr.docId) !== "" && !grLabel.folded
+                ResultRow {
+                    objectName: "grRow"
+                    title: Hub.str(view.gr.title) !== "" ? view.gr.title : "(без заглавие)"
+                    icon: "view_timeline"
+                    errs: view.gr.errors || 0
+                    warns: view.gr.warnings || 0
+                    okText: "Графикът е чист"
+                    warnText: view.num(view.gr.warnings || 0, "забележка", "забележки")
+                    stats: view.grStats(view.gr)
+                    hint: "От " + Hub.str(view.gr.label) + " · " + view.fmtTime(view.gr.created) + " · версия " + (view.gr.version || 1)
+                    onOpened: AppState.openPreview(view.gr.docId)
+                    Repeater {
+                        model: grPanel.allIssues ? grPanel.issues : grPanel.issues.slice(0, 2)
+                        delegate: MsgRow {
+                            required property var modelData
+                            objectName: "grIssue"
+                            sev: modelData.sev === "error" ? "error" : "warn"
+                            text: Hub.str(modelData.message)
+                        }
+                    }
+                    MoreLink {
+                        objectName: "grMore"
+                        visible: grPanel.issues.length > 2
+                        text: grPanel.allIssues ? "Покажи по-малко" : "Покажи още " + (grPanel.issues.length - 2)
+                        onClicked: grPanel.allIssues = !grPanel.allIssues
+                    }
+                }
+                Item {
+                    objectName: "tablesRow"
+                    visible: grPanel.tables.length > 0
+                    Layout.fillWidth: true
+                    implicitHeight: 40
+                    Rectangle { x: 14; width: parent.width - 28; height: 1; color: Theme.lineSoft }
+                    HoverHandler { id: tabHov }
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        radius: 9
+                        color: tabHov.hovered ? "#F3F6FB" : "#00F3F6FB"
+                        Behavior on color { ColorAnimation { duration: 80 } }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: AppState.toggleFold("tablici")
+                    }
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 14
+                        anchors.rightMargin: 14
+                        spacing: 12
+                        Item {
+                            implicitWidth: 34
+                            implicitHeight: 20
+                            Icon {
+                                anchors.centerIn: parent
+                                name: "chevron_right"
+                                size: 18
+                                color: tabHov.hovered ? Theme.brand : Theme.faint
+                                rotation: grPanel.tablesFolded ? 0 : 90
+                                Behavior on rotation { NumberAnimation { duration: 120 } }
+                            }
+                        }
+                        PText { text: "Таблици от графика за главите"; size: 12.5; weight: 500 }
+                        PText { Layout.fillWidth: true; text: String(grPanel.tables.length); size: 11; color: Theme.faint }
+                    }
+                }
+                Repeater {
+                    model: grPanel.tablesFolded ? [] : grPanel.tables
+                    delegate: Item {
+                        required property var modelData
+                        objectName: "tableLine"
+                        Layout.fillWidth: true
+                        implicitHeight: 34
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 14
+                            anchors.rightMargin: 14
+                            spacing: 12
+                            Item {
+                                implicitWidth: 34
+                                implicitHeight: 20
+                                Icon { anchors.centerIn: parent; name: "table_chart"; size: 17; color: Theme.brand }
+                            }
+                            TipText { Layout.fillWidth: true; text: Hub.str(modelData.ime); size: 12.5; elide: Text.ElideRight }
+                            PText {
+                                text: Hub.str(modelData.file) + " · " + modelData.redove + " реда" + (modelData.kss === true ? " · с к-во" : "")
+                                size: 11
+                                color: Theme.faint
+                            }
+                        }
+                    }
+                }
+                PText {
+                    objectName: "tablesNote"
+                    visible: grPanel.tables.length > 0 && !grPanel.tablesFolded
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 60
+                    Layout.rightMargin: 14
+                    Layout.topMargin: 4
+                    Layout.bottomMargin: 12
+                    text: "Още: legenda.md, opisanie.md, resursi.json и скелетът „Позиция N – …“ (" + (view.gr.positions || 0) + " позиции) за главите."
+                    size: 11
+                    lh: 1.4
+                    color: Theme.faint
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+    // ---- Tasks section ----------------------------------------------------------------------------
+    function runTask(task) {
+        if (task.kind === "check")
+            runProposalCheck()
+        else
+            AppState.openPreview(task.doc)
+    }
+
+    Component {
+        id: zadachiSec
+        SecScroll {
+            key: "zadachi"
+
+            EmptyHint {
+                objectName: "tasksEmpty"
+                visible: view.planSteps.length === 0 && view.userTasks.length === 0 && view.remain.length === 0 && !view.workLive
+                icon: "flag"
+                title: "Няма задачи"
+                text: "Когато моделът работи, планът му се появява тук като път със спирки — какво е готово, какво се прави сега и какво предстои."
+            }
+            GroupLabel {
+                visible: view.userTasks.length > 0
+                title: "Чака вас"
+                note: String(view.userTasks.length)
+            }
+            Panel {
+                visible: view.userTasks.length > 0
+                Repeater {
+                    model: view.userTasks
+                    delegate: Item {
+                        id: taskRow
+                        required property var modelData
+                        required property int index
+                        objectName: "taskRow"
+                        Layout.fillWidth: true
+                        implicitHeight: taskBody.implicitHeight + 22
+                        Rectangle { visible: taskRow.index > 0; x: 14; width: taskRow.width - 28; height: 1; color: Theme.lineSoft }
+                        RowLayout {
+                            id: taskBody
+                            x: 16
+                            y: 11
+                            width: taskRow.width - 30
+                            spacing: 12
+                            CheckSquare { Layout.alignment: Qt.AlignTop; Layout.topMargin: 1; st: "pending" }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 6
+                                    Icon { name: taskRow.modelData.icon; size: 15; color: Theme.brand }
+                                    PText {
+                                        objectName: "taskTitle"
+                                        Layout.fillWidth: true
+                                        text: taskRow.modelData.title
+                                        size: 13
+                                        lh: 1.4
+                                        weight: 500
+                                        wrapMode: Text.Wrap
+                                    }
+                                }
+                                PText {
+                                    visible: taskRow.modelData.text !== ""
+                                    Layout.fillWidth: true
+                                    text: taskRow.modelData.text
+                                    size: 11.5
+                                    lh: 1.4
+                                    color: Theme.muted
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                            Chip {
+                                objectName: "taskChip"
+                                visible: taskRow.modelData.action !== ""
+                                Layout.alignment: Qt.AlignVCenter
+                                text: taskRow.modelData.action
+                                icon: taskRow.modelData.kind === "check" ? "fact_check" : "visibility"
+                                onClicked: view.runTask(taskRow.modelData)
+                            }
+                        }
+                    }
+                }
+            }
+            GroupLabel {
+                id: earlierLabel
+                visible: view.earlierPlans.length > 0
+                title: "По-ранни планове"
+                note: String(view.earlierPlans.length)
+                foldId: "planove"
+            }
+            Panel {
+                objectName: "earlierPanel"
+                visible: view.earlierPlans.length > 0 && !earlierLabel.folded
+                Repeater {
+                    model: view.earlierPlans.slice().reverse()
+                    delegate: ColumnLayout {
+                        id: oldPlan
+                        required property var modelData
+                        required property int index
+                        readonly property int done: modelData.steps.filter(s => s.st === "done").length
+                        objectName: "oldPlan"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 14
+                        Layout.topMargin: 12
+                        Layout.bottomMargin: 10
+                        spacing: 6
+                        Rectangle { visible: oldPlan.index > 0; Layout.fillWidth: true; Layout.bottomMargin: 0; implicitHeight: 1; color: Theme.lineSoft }
+                        PText {
+                            objectName: "oldPlanHead"
+                            Layout.topMargin: oldPlan.index > 0 ? 0 : 0
+                            text: oldPlan.done + " от " + view.num(oldPlan.modelData.steps.length, "стъпка", "стъпки")
+                                  + (oldPlan.done === oldPlan.modelData.steps.length ? " · изпълнен" : " · спрян")
+                            size: 11
+                            weight: 600
+                            color: Theme.faint
+                        }
+                        Repeater {
+                            model: oldPlan.modelData.steps
+                            delegate: RowLayout {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                spacing: 10
+                                CheckSquare {
+                                    Layout.alignment: Qt.AlignTop
+                                    Layout.topMargin: 1
+                                    size: 15
+                                    st: parent.modelData.st === "done" ? "done" : "pending"
+                                }
+                                PText {
+                                    Layout.fillWidth: true
+                                    text: Hub.str(parent.modelData.t)
+                                    size: 12
+                                    lh: 1.4
+                                    wrapMode: Text.Wrap
+                                    color: parent.modelData.st === "done" ? Theme.muted : Theme.faint
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Road {
+                objectName: "roadBlock"
+                planSteps: view.planSteps
+                planDone: view.planDone
+                workLive: view.workLive
+                liveTrail: view.liveTrail
+            }
+            GroupLabel {
+                objectName: "remainLabel"
+                visible: view.remain.length > 0
+                title: "След записа в Word"
+                note: view.remainOpen + " от " + view.remain.length + " остават"
+            }
+            Panel {
+                id: remainPanel
+                objectName: "remainPanel"
+                property bool all: false
+                visible: view.remain.length > 0
+                Repeater {
+                    model: remainPanel.all ? view.remain : view.remain.slice(0, 6)
+                    delegate: Item {
+                        id: remRow
+                        required property var modelData
+                        required property int index
+                        readonly property string key: view.orderId + "|" + modelData
+                        readonly property bool checked: AppState.remainDone[key] === true
+                        objectName: "remRow"
+                        Layout.fillWidth: true
+                        implicitHeight: remBody.implicitHeight + 18
+                        Rectangle { visible: remRow.index > 0; x: 14; width: remRow.width - 28; height: 1; color: Theme.lineSoft }
+                        HoverHandler { id: remHov }
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: 4
+                            radius: 9
+                            color: remHov.hovered ? "#F3F6FB" : "#00F3F6FB"
+                            Behavior on color { ColorAnimation { duration: 80 } }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: AppState.toggleRemain(remRow.key)
+                        }
+                        RowLayout {
+                            id: remBody
+                            x: 16
+                            y: 9
+                            width: remRow.width - 30
+                            spacing: 12
+                            CheckSquare {
+                                objectName: "remSquare"
+                                Layout.alignment: Qt.AlignTop
+                                Layout.topMargin: 1
+                                st: remRow.checked ? "done" : "pending"
+                            }
+                            PText {
+                                objectName: "remText"
+                                Layout.fillWidth: true
+                                text: remRow.modelData
+                                size: 12.5
+                                lh: 1.4
+                                wrapMode: Text.Wrap
+                                color: remRow.checked ? Theme.faint : Theme.ink2
+                                font.strikeout: remRow.checked
+                            }
+                        }
+                    }
+                }
+                MoreLink {
+                    objectName: "remainMore"
+                    visible: view.remain.length > 6
+                    Layout.leftMargin: 46
+                    Layout.topMargin: 2
+                    Layout.bottomMargin: 10
+                    text: remainPanel.all ? "Покажи по-малко" : "Покажи още " + (view.remain.length - 6)
+                    onClicked: remainPanel.all = !remainPanel.all
+                }
+            }
+        }
+    }
+    // ---- Warnings section -----------------------------------------------------------------------
+    function acknowledge(doc, dep) {
+        const err = Hub.str(api.acknowledgeStale(orderId, doc, dep))
+        AppState.showToast(err !== "" ? err : "Потвърдено — „" + AppState.tabTitle(doc) + "“ остава без обновяване")
+    }
+
+    Component {
+        id: predSec
+        SecScroll {
+            key: "pred"
+
+            EmptyHint {
+                objectName: "predEmpty"
+                visible: view.warnTotal === 0
+                icon: "verified"
+                title: "Няма предупреждения"
+                text: "Проверките на документите на обекта не показват грешки и бележки."
+            }
+            GroupLabel {
+                visible: view.staleItems.length > 0
+                title: "За обновяване"
+                note: String(view.staleItems.length)
+            }
+            Panel {
+                objectName: "stalePanel"
+                visible: view.staleItems.length > 0
+                Repeater {
+                    model: view.staleItems
+                    delegate: Item {
+                        id: staleRow
+                        required property var modelData
+                        required property int index
+                        objectName: "stale-" + index
+                        Layout.fillWidth: true
+                        implicitHeight: staleBody.implicitHeight + 22
+                        Rectangle { visible: staleRow.index > 0; x: 14; width: staleRow.width - 28; height: 1; color: Theme.lineSoft }
+                        HoverHandler { id: staleHov }
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: 4
+                            radius: 9
+                            color: staleHov.hovered ? "#F3F6FB" : "#00F3F6FB"
+                            Behavior on color { ColorAnimation { duration: 80 } }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: AppState.openPreview(staleRow.modelData.doc)
+                        }
+                        RowLayout {
+                            id: staleBody
+                            x: 14
+                            y: 11
+                            width: staleRow.width - 28
+                            spacing: 12
+                            Item {
+                                Layout.alignment: Qt.AlignTop
+                                implicitWidth: 34
+                                implicitHeight: 20
+                                Icon { anchors.centerIn: parent; name: "warning"; size: 19; fill: 1; color: Theme.brand }
+                            }
+                            PText {
+                                Layout.fillWidth: true
+                                text: Hub.str(staleRow.modelData.text)
+                                size: 12.5
+                                lh: 1.45
+                                color: Theme.ink2
+                                wrapMode: Text.Wrap
+                            }
+                            Chip {
+                                objectName: "ackChip"
+                                Layout.alignment: Qt.AlignVCenter
+                                text: "Не е проблем"
+                                icon: "check"
+                                tip: "Промяната не засяга документа — работата продължава без обновяване"
+                                onClicked: view.acknowledge(staleRow.modelData.doc, staleRow.modelData.dep)
+                            }
+                        }
+                    }
+                }
+            }
+            Repeater {
+                model: view.noteGroups
+                delegate: ColumnLayout {
+                    id: group
+                    required property var modelData
+                    readonly property var g: modelData
+                    readonly property bool topBlock: g.hint !== "" || g.fix
+                    objectName: "group-" + g.id
+                    Layout.fillWidth: true
+                    spacing: 8
+                    GroupLabel {
+                        id: groupLabel
+                        title: group.g.title
+                        foldId: "notes-" + group.g.id
+                        Badge {
+                            objectName: "groupErrors"
+                            visible: group.g.errs > 0
+                            kind: "error"
+                            text: group.g.errs === 1 ? "1 грешка" : group.g.errs + " грешки"
+                        }
+                        Badge {
+                            objectName: "groupWarns"
+                            visible: group.g.warns > 0
+                            kind: "warn"
+                            text: group.g.warns + " за внимание"
+                        }
+                    }
+                    Panel {
+                        objectName: "groupPanel"
+                        visible: !groupLabel.folded
+                        ColumnLayout {
+                            visible: group.topBlock
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 14
+                            Layout.rightMargin: 14
+                            Layout.topMargin: 12
+                            Layout.bottomMargin: 12
+                            spacing: 8
+                            PText {
+                                objectName: "groupHint"
+                                visible: group.g.hint !== ""
+                                Layout.fillWidth: true
+                                text: group.g.hint
+                                size: 12
+                                lh: 1.45
+                                color: Theme.ink2
+                                wrapMode: Text.Wrap
+                            }
+                            ChipFlow {
+                                visible: group.g.fix
+                                Layout.topMargin: 0
+                                Chip {
+                                    objectName: "fixChip"
+                                    visible: group.g.errs + group.g.warns > 0
+                                    text: "Поправи всичко"
+                                    icon: "construction"
+                                    accent: true
+                                    tip: "Моделът поправя грешките и всяко ВНИМАНИЕ от проверката"
+                                    onClicked: AppState.fixAll()
+                                }
+                                Chip {
+                                    objectName: "recheckChip"
+                                    text: "Провери отново"
+                                    icon: "fact_check"
+                                    tip: "Сверява цялото ТП по СТОП-листа"
+                                    onClicked: view.runProposalCheck()
+                                }
+                                Chip {
+                                    objectName: "checkResultChip"
+                                    text: "Резултатът от проверката"
+                                    icon: "list"
+                                    onClicked: AppState.openPreview("proverka")
+                                }
+                            }
+                        }
+                        Repeater {
+                            model: group.g.sections
+                            delegate: ColumnLayout {
+                                id: sub
+                                required property var modelData
+                                required property int index
+                                Layout.fillWidth: true
+                                spacing: 0
+                                Item {
+                                    objectName: "subHeading"
+                                    visible: sub.modelData.title !== ""
+                                    Layout.fillWidth: true
+                                    implicitHeight: 36
+                                    Rectangle {
+                                        visible: sub.index > 0 || group.topBlock
+                                        width: parent.width
+                                        height: 1
+                                        color: Theme.line
+                                    }
+                                    HoverHandler { id: subHov }
+                                    Rectangle {
+                                        anchors.fill: parent
+                                        anchors.margins: 4
+                                        radius: 9
+                                        color: subHov.hovered ? "#F3F6FB" : "#00F3F6FB"
+                                        Behavior on color { ColorAnimation { duration: 80 } }
+                                    }
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        cursorShape: Qt.PointingHandCursor
+                                        onClicked: AppState.openPreview(sub.modelData.doc)
+                                    }
+                                    RowLayout {
+                                        x: 14
+                                        width: parent.width - 28
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 8
+                                        Icon { name: sub.modelData.icon || "article"; size: 16; color: Theme.brand }
+                                        TipText {
+                                            Layout.fillWidth: true
+                                            text: sub.modelData.title
+                                            size: 12.5
+                                            weight: 600
+                                            elide: Text.ElideRight
+                                        }
+                                        PText { text: String(sub.modelData.items.length); size: 11; color: Theme.faint }
+                                    }
+                                }
+                                Repeater {
+                                    model: sub.modelData.items
+                                    delegate: NoteRow {
+                                        required property var modelData
+                                        required property int index
+                                        objectName: "note"
+                                        first: index === 0
+                                        sev: modelData.sev
+                                        text: modelData.text
+                                        doc: modelData.doc
+                                        line: modelData.line
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
     // ---- Results section ------------------------------------------------------------------------
     function ksaStats(a) { return Hub.ksaStats(a) }
     function kscStats(k) { return Hub.kscStats(k) }

@@ -405,3 +405,28 @@ function tpHint(chk) {
         return "Главите или входовете са променени след проверката — проверете отново."
     return (chk.errors || 0) === 0 ? "ТП може да се сглоби." : "ТП не се предава, докато има грешки."
 }
+
+// ---- Context section -------------------------------------------------------
+
+// The suffixes the schedule reader takes (tp::isScheduleFile): an input of
+// these can be imported as the proposal's schedule.
+const scheduleFormats = ["xml", "mpp", "mpt", "zmgantt", "zm7", "zm7autosave", "zm5", "zm4", "xlsx", "xls", "csv"]
+function isScheduleFormat(fmt) { return scheduleFormats.indexOf(fmt) >= 0 }
+function isBaseFormat(fmt) { return fmt === "docx" || fmt === "docm" }
+
+function inputStatus(i, sizeText) {
+    if (i.status === "extracting")
+        return "текстът се извлича…"
+    if (i.status === "error")
+        return "текстът не може да се извлече: " + str(i.error)
+    const sheets = listOf(i.sheets)
+    if (sheets.length > 0)
+        return (sheets.length === 1 ? "1 лист" : sheets.length + " листа") + " · " + sheets.join(", ")
+    let text = sizeText(i.size)
+    if (i.pages)
+        text += " · " + i.pages + " стр."
+    text += " · " + (i.chars || 0) + " знака"
+    if (str(i.note) !== "")
+        text += " · " + i.note
+    return text
+}

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The order hub in the built program on a virtual 1600x900 screen, over a data
 # folder made with zmo-dev: an order with an approved map, one chapter of the
-# proposal and one input, and a chat bound to it. The run opens the chat and
-# the "Готови" section; the log names the section and the tabs' counts, and the picture
-# (kept in the output folder) shows the tab bar's line with the active tab's
-# underline and its count pill on it. Usage: hubshot.sh PROGRAM ZMO_DEV OUTPUT_DIR
+# proposal and one input, and a chat bound to it. One run per section opens
+# the chat on that section; the log names the section's captions and the
+# tabs' counts, and the pictures stay in the output folder. Another run folds
+# the base group and scrolls the section to 200. The "Готови" picture is
+# checked by its pixels: the tab bar's line with the active tab's underline
+# and its count pill on it. Usage: hubshot.sh PROGRAM ZMO_DEV OUTPUT_DIR
 set -euo pipefail
 app=$1
 dev=$2
@@ -26,15 +28,45 @@ printf '# Организация на строителството\n\nТекст
 printf 'Задание за проектиране\n' > "$work/zadanie.txt"
 "$dev" --data "$data" input attach "$order" "$work/zadanie.txt" > /dev/null
 
-picture="$out/hub-gotovi.png"
-log="$work/hub.log"
-rm -f "$picture"
-status=0
-env ZMO_SHOT="$picture" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT_TAB=gotovi ZMO_SHOT_MS=4000 \
-  timeout 90 "$app" > "$log" 2>&1 || status=$?
 fail() { echo "FAIL: $*"; cat "$log"; exit 1; }
-[ "$status" -eq 0 ] || fail "exit status $status"
-[ -f "$picture" ] || fail "no picture"
+# One run of the program on the given section, with further settings;
+# leaves the picture in $out/hub-SECTION.png and the log in $log.
+shoot() {
+  local tab=$1
+  shift
+  picture="$out/hub-$tab.png"
+  log="$work/hub-$tab.log"
+  rm -f "$picture"
+  local status=0
+  env ZMO_SHOT="$picture" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT_TAB="$tab" ZMO_SHOT_MS=4000 "$@" \
+    timeout 90 "$app" > "$log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "$tab: exit status $status"
+  [ -f "$picture" ] || fail "$tab: no picture"
+}
+# The section's captions, as the run logs them, hold each of the given texts.
+captions() {
+  local line
+  line=$(grep -F "ZMO_SHOT_TAB: " "$log" | tail -n 1)
+  for want in "$@"; do
+    grep -qF -- "$want" <<< "$line" || fail "the captions lack „$want“: $line"
+  done
+}
+
+shoot obekt
+captions "Параметри на поръчката" "Документи на обекта"
+shoot kontekst
+captions "Входящи документи" "Закачени папки"
+shoot pred
+captions "Няма предупреждения"
+shoot zadachi
+captions "Чака вас"
+# Folding the base group and scrolling the section in a low window.
+shoot obekt ZMO_SHOT_FOLD=osnova ZMO_SHOT_ORDER_Y=200 ZMO_SHOT_SIZE=1400x560
+grep -qF "ZMO_SHOT_ORDER_Y: 200" "$log" || fail "the section is not scrolled to 200"
+mv "$picture" "$out/hub-obekt-200.png"
+
+shoot gotovi
+captions "Резултати" "Техническо предложение"
 # The map's approval reaches the hub once the orders model reports it, so the
 # tasks and warnings are not pinned here.
 grep -qE "ZMO_SHOT_TAB: gotovi — Обект 0, Контекст 1, Задачи [0-9]+, Предупреждения [0-9]+, Готови 1$" "$log" \
@@ -78,4 +110,4 @@ for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)
 PY
-echo "1 passed"
+echo "6 runs passed"

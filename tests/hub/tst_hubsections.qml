@@ -249,5 +249,216 @@ Item {
             compare(AppState.hubTab, "zadachi")
             compare(AppState.openDoc, "")
         }
+    
+        // ---- Контекст ---------------------------------------------------------
+
+        function input(id, extra) {
+            return Object.assign({ id: id, name: id, format: "pdf", size: 2048, status: "ok", chars: 10 }, extra)
+        }
+
+        function test_inputRows_data() {
+            return [
+                { tag: "extracting", input: { status: "extracting" }, status: "текстът се извлича…",
+                  spinner: true, badge: "", chips: [] },
+                { tag: "failed without text", input: { status: "error" }, status: "текстът не може да се извлече: ",
+                  spinner: false, badge: "errorBadge", chips: [] },
+                { tag: "three sheets", input: { format: "xlsx", sheets: ["A", "B", "C"] }, status: "3 листа · A, B, C",
+                  spinner: false, badge: "readBadge", chips: ["scheduleChip"] },
+                { tag: "one sheet", input: { format: "csv", sheets: ["Лист1"] }, status: "1 лист · Лист1",
+                  spinner: false, badge: "readBadge", chips: ["scheduleChip"] },
+                { tag: "word", input: { format: "docx", size: 1536, pages: 3, chars: 900, note: "с таблици" },
+                  status: "2 KB · 3 стр. · 900 знака · с таблици", spinner: false, badge: "readBadge", chips: ["baseChip"] },
+                { tag: "pdf", input: {}, status: "2 KB · 10 знака", spinner: false, badge: "readBadge", chips: [] },
+                { tag: "project template", input: { format: "mpt" }, status: "2 KB · 10 знака", spinner: false,
+                  badge: "readBadge", chips: ["scheduleChip"] },
+            ]
+        }
+
+        function test_inputRows(data) {
+            fakeApi.put("info", { inputs: [input("a", data.input)] })
+            const h = hub("kontekst")
+            const row = findChild(h, "input-a")
+            compare(findChild(row, "inputStatus").text, data.status)
+            compare(findChild(row, "inputStatus").color, data.input.status === "error" ? Theme.brandDark : Theme.faint)
+            compare(findChild(row, "inputSpinner").visible, data.spinner)
+            for (const b of ["readBadge", "errorBadge"])
+                compare(findChild(row, b).visible, b === data.badge, b)
+            for (const c of ["scheduleChip", "baseChip"])
+                compare(findChild(row, c).visible, data.chips.indexOf(c) >= 0, c)
+            verify(findChild(h, "dropZone").compact)
+        }
+
+        function test_inputActions() {
+            fakeApi.put("info", { inputs: [input("g", { format: "xml" }), input("w", { format: "docx" })] })
+            const h = hub("kontekst")
+            findChild(findChild(h, "input-g"), "scheduleChip").clicked()
+            compare(AppState.toast, "Графикът е внесен")
+            fakeApi.answers = { decomposeInput: "Основата се разлага от .docx (Word)." }
+            findChild(findChild(h, "input-w"), "baseChip").clicked()
+            compare(AppState.toast, "Основата се разлага от .docx (Word).")
+            compare(fakeApi.calls, [["importSchedule", "o1", "g"], ["decomposeInput", "o1", "w"]])
+        }
+
+        function test_emptyContext() {
+            const h = hub("kontekst")
+            const zone = findChild(h, "dropZone")
+            verify(!zone.compact)
+            verify(findChild(zone, "attachButton").visible)
+            verify(!findChild(h, "osnLabel").visible)
+            verify(!findChild(h, "grPanel").visible)
+        }
+
+        function test_scheduleGroup() {
+            fakeApi.put("info", { grafik: { docId: "tp/grafik", title: "", days: 1, activities: 12, version: 2,
+                issues: [{ sev: "error", message: "Първа" }, { sev: "warning", message: "Втора" }, { sev: "warning", message: "Трета" }],
+                errors: 1, warnings: 2, tablici: [{ ime: "Етапи", file: "etapi.md", redove: 4, kss: true }], positions: 7 } })
+            const h = hub("kontekst")
+            const row = findChild(h, "grRow")
+            compare(row.title, "(без заглавие)")
+            compare(row.warnText, "2 забележки")
+            const shown = () => all(row, "grIssue").map(m => m.text)
+            compare(shown(), ["Първа", "Втора"])
+            const more = findChild(row, "grMore")
+            compare(more.text, "Покажи още 1")
+            more.clicked()
+            compare(shown(), ["Първа", "Втора", "Трета"])
+            compare(more.text, "Покажи по-малко")
+            // The generated tables start folded.
+            verify(findChild(h, "tablesRow").visible)
+            compare(all(h, "tableLine").length, 0)
+            verify(!findChild(h, "tablesNote").visible)
+            AppState.toggleFold("tablici")
+            compare(all(h, "tableLine").length, 1)
+            verify(findChild(h, "tablesNote").visible)
+            fakeApi.put("info", { grafik: { docId: "tp/grafik", title: "График", errors: 0, warnings: 0, issues: [] } })
+            const clean = findChild(h, "grRow")
+            verify(findChild(clean, "okBadge").visible)
+            compare(findChild(clean, "okBadge").text, "Графикът е чист")
+            verify(!findChild(clean, "grMore").visible)
+        }
+
+        // ---- Предупреждения ---------------------------------------------------
+
+        function test_noWarnings() {
+            const h = hub("pred")
+            const hint = findChild(h, "predEmpty")
+            verify(hint.visible)
+            compare(findChild(hint, "ehTitle").text, "Няма предупреждения")
+            compare(findChild(hint, "ehText").text, "Проверките на документите на обекта не показват грешки и бележки.")
+            verify(!findChild(h, "stalePanel").visible)
+        }
+
+        function test_acknowledge() {
+            fakeApi.put("info", { staleItems: [{ doc: "params", dep: "tp/karta", text: "„Параметри“ е изготвен по „Карта“ версия 1" }] })
+            const h = hub("pred")
+            verify(!findChild(h, "predEmpty").visible)
+            const row = findChild(h, "stale-0")
+            findChild(row, "ackChip").clicked()
+            compare(fakeApi.calls, [["acknowledgeStale", "o1", "params", "tp/karta"]])
+            compare(AppState.toast, "Потвърдено — „Параметри“ остава без обновяване")
+            compare(AppState.openDoc, "")
+            fakeApi.answers = { acknowledgeStale: "Няма такава зависимост." }
+            waitForItemPolished(findChild(h, "orderFlick").contentItem.children[0])
+            mouseClick(findChild(row, "ackChip"))
+            compare(AppState.toast, "Няма такава зависимост.")
+            compare(AppState.openDoc, "")
+            mouseClick(row, 40, 12)
+            compare(AppState.openDoc, "params")
+        }
+
+        function test_staleCheckGroup() {
+            fakeApi.put("info", { documents: [{ id: "tp/glava-01" }] })
+            fakeApi.put("checkResult", { time: "2026-03-05T08:07:00", stale: true, issues: [] })
+            const h = hub("pred")
+            const group = findChild(h, "group-tp")
+            compare(findChild(group, "groupHint").text, "Главите или входовете са променени след проверката — проверете отново.")
+            verify(!findChild(group, "fixChip").visible)
+            verify(findChild(group, "recheckChip").visible)
+            verify(findChild(group, "checkResultChip").visible)
+            verify(!findChild(group, "groupErrors").visible)
+            verify(!findChild(group, "groupWarns").visible)
+            compare(all(group, "note").length, 0)
+            findChild(group, "recheckChip").clicked()
+            compare(fakeApi.calls, [["runCheck", "o1"]])
+            compare(AppState.openDoc, "proverka")
+        }
+
+        function test_groupNotes() {
+            fakeApi.put("info", { documents: [{ id: "tp/glava-01" }] })
+            fakeApi.put("checkResult", { time: "2026-03-05T08:07:00", errors: 1, warnings: 1, issues: [
+                { doc: "tp/glava-01", sev: "error", message: "Липсва срок", line: 12 },
+                { doc: "", sev: "warning", message: "Общо" }] })
+            const h = hub("pred")
+            const group = findChild(h, "group-tp")
+            compare(findChild(group, "groupErrors").text, "1 грешка")
+            compare(findChild(group, "groupWarns").text, "1 за внимание")
+            verify(findChild(group, "fixChip").visible)
+            compare(all(group, "note").map(n => [n.text, n.line]), [["Общо", 0], ["Липсва срок", 12]])
+            AppState.toggleFold("notes-tp")
+            verify(!findChild(group, "groupPanel").visible)
+            verify(findChild(group, "groupErrors").visible)
+        }
+
+        // ---- Задачи ------------------------------------------------------------
+
+        function test_tasks() {
+            Chats.currentStatus = "awaiting"
+            Chats.transcripts = { "n1": [{ k: "ask", question: "Кой етаж?", answer: "" }] }
+            Chats.messagesRevision += 1
+            fakeApi.put("info", { documents: [{ id: "tp/karta", viewer: "tp-map", approved: false },
+                                              { id: "tp/glava-01", viewer: "tp" }] })
+            fakeApi.put("checkResult", { time: "2026-03-05T08:07:00", stale: true })
+            const h = hub("zadachi")
+            const rows = all(h, "taskRow")
+            compare(rows.map(r => findChild(r, "taskTitle").text), ["Отговорете на въпроса на модела в чата",
+                "Одобрете картата на ТП", "Проверете отново техническото предложение"])
+            const chips = rows.map(r => findChild(r, "taskChip"))
+            compare(chips.map(c => c.visible), [false, true, true])
+            compare([chips[1].text, chips[1].icon], ["Отвори картата", "visibility"])
+            compare([chips[2].text, chips[2].icon], ["Провери", "fact_check"])
+            chips[2].clicked()
+            compare(fakeApi.calls, [["runCheck", "o1"]])
+            compare(AppState.openDoc, "proverka")
+            AppState.openDoc = ""
+            chips[1].clicked()
+            compare(AppState.openDoc, "tp/karta")
+        }
+
+        function test_earlierPlans() {
+            const plan = (titles, states) => ({ k: "plan", steps: titles.map((t, i) => ({ t: t, st: states[i] })) })
+            Chats.transcripts = { "n1": [plan(["A", "B", "C", "D", "E"], ["done", "done", "run", "pending", "pending"]),
+                                         plan(["F"], ["done"]), { k: "user" }] }
+            Chats.messagesRevision += 1
+            const h = hub("zadachi")
+            verify(findChild(h, "tasksEmpty").visible)
+            verify(!findChild(h, "earlierPanel").visible)
+            AppState.toggleFold("planove")
+            // Newest first.
+            compare(all(h, "oldPlanHead").map(t => t.text), ["1 от 1 стъпка · изпълнен", "2 от 5 стъпки · спрян"])
+        }
+
+        function test_remain() {
+            const items = ["Едно", "Две", "Три", "Четири", "Пет", "Шест", "Седем"]
+            fakeApi.put("lastOutput", { remain: items })
+            AppState.remainDone = {}
+            const h = hub("zadachi")
+            compare(all(h, "remRow").length, 6)
+            const more = findChild(h, "remainMore")
+            compare(more.text, "Покажи още 1")
+            compare(findChild(h, "remainLabel").note, "7 от 7 остават")
+            compare(h.sections.find(s => s.id === "zadachi").count, 7)
+            const first = all(h, "remRow")[0]
+            waitForItemPolished(findChild(h, "orderFlick").contentItem.children[0])
+            mouseClick(first, 100, 10)
+            verify(findChild(first, "remText").font.strikeout)
+            compare(findChild(first, "remSquare").st, "done")
+            compare(findChild(h, "remainLabel").note, "6 от 7 остават")
+            compare(h.sections.find(s => s.id === "zadachi").count, 6)
+            more.clicked()
+            compare(all(h, "remRow").length, 7)
+            compare(more.text, "Покажи по-малко")
+            AppState.toggleRemain("o1|Едно")
+            compare(findChild(h, "remainLabel").note, "7 от 7 остават")
+        }
     }
 }

@@ -477,8 +477,10 @@ Item {
 
         function test_revealActiveTab() {
             useChats([chat("n1", "o1")], "n1")
-            fakeApi.put("info", { inputs: Array.from({ length: 12345 }, (_, i) => ({ id: "i" + i, status: "ok" })) })
+            // A large count widens the warnings tab; its rows are never shown here.
+            fakeApi.put("info", { staleItems: Array.from({ length: 12345 }, (_, i) => ({ doc: "d" + i })) })
             const h = hub(300)
+            AppState.setHubTab("obekt")
             const flick = findChild(h, "tabsFlick")
             verify(flick.contentWidth > flick.width)
             verify(flick.interactive)
