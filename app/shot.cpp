@@ -204,6 +204,44 @@ void typeTask(QQuickWindow *window)
         qUtf8Printable(field->property("text").toString()));
 }
 
+// The titles of the visible items under item, in tree order.
+void collectCaptions(QQuickItem *item, QStringList &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        const QString title = child->property("title").toString();
+        if (!title.isEmpty())
+            out << title;
+        collectCaptions(child, out);
+    }
+}
+
+// The order hub's section and its tabs with their counts, as shown, so that
+// a picture's run can be checked by its log.
+void logHubTabs(QQuickWindow *window)
+{
+    QObject *hub = findObject(window, QStringLiteral("orderView"));
+    if (!hub) {
+        qCInfo(lcApp, "ZMO_SHOT_TAB: няма табло на обекта");
+        return;
+    }
+    QStringList tabs;
+    for (const QVariant &entry : plain(hub->property("sections")).toList()) {
+        const QVariantMap tab = entry.toMap();
+        tabs << QStringLiteral("%1 %2%3").arg(tab.value(QStringLiteral("title")).toString(),
+            QString::number(tab.value(QStringLiteral("count")).toInt()),
+            tab.value(QStringLiteral("dot")).toBool() ? QStringLiteral("•") : QString());
+    }
+    qCInfo(lcApp, "ZMO_SHOT_TAB: %s — %s", qUtf8Printable(hub->property("section").toString()),
+        qUtf8Printable(tabs.join(QStringLiteral(", "))));
+    // The captions the section shows: its group labels, hints and rows.
+    QStringList captions;
+    if (auto *flick = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("orderFlick"))))
+        collectCaptions(flick, captions);
+    qCInfo(lcApp, "ZMO_SHOT_TAB: %s", qUtf8Printable(captions.join(QStringLiteral(" | "))));
+}
+
 // Saves the picture and quits; after a task typed with ZMO_SHOT_TYPE, once
 // its chat no longer works (checked every 250 ms, for at most two minutes,
 // so that a loaded machine still shows the whole reply) and a second later,
@@ -239,7 +277,10 @@ void scheduleStateSteps(QQuickWindow *window)
     if (isSet("ZMO_SHOT_TYPE"))
         at(window, 1500, typeTask);
     if (isSet("ZMO_SHOT_TAB"))
-        at(window, 1300, [](QQuickWindow *w) { call(appState(w), "setHubTab", text("ZMO_SHOT_TAB")); });
+        at(window, 1300, [](QQuickWindow *w) {
+            call(appState(w), "setHubTab", text("ZMO_SHOT_TAB"));
+            at(w, 0, logHubTabs);
+        });
     if (isSet("ZMO_SHOT_SKILLS")) {
         at(window, 1500, [](QQuickWindow *w) { set(appState(w), "skillsOpen", true); });
         if (isSet("ZMO_SHOT_SKILL"))
@@ -282,8 +323,10 @@ void scheduleStateSteps(QQuickWindow *window)
             if (isSet("ZMO_SHOT_FOLD"))
                 call(appState(w), "toggleFold", text("ZMO_SHOT_FOLD"));
             at(w, 300, [](QQuickWindow *w2) {
-                set(findObject(w2, QStringLiteral("orderFlick")), "contentY",
-                    readInt(env("ZMO_SHOT_ORDER_Y")));
+                QObject *flick = findObject(w2, QStringLiteral("orderFlick"));
+                set(flick, "contentY", readInt(env("ZMO_SHOT_ORDER_Y")));
+                if (flick)
+                    qCInfo(lcApp, "ZMO_SHOT_ORDER_Y: %g", flick->property("contentY").toDouble());
             });
         });
 }

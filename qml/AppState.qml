@@ -469,6 +469,11 @@ QtObject {
 
     function toggleFold(id) { foldedGroups = toggledMap(foldedGroups, id) }
 
+    // ---- Order hub: section scroll offsets ------------------------------------
+    // The hub's section scroll writes its offset here, in place (no change
+    // signal). A write into the map as read from another file is lost.
+    function rememberScroll(key, y) { orderScroll[key] = y }
+
     function toggleRemain(key) {
         const copy = Object.assign({}, remainDone)
         if (entry(copy, key, false))
