@@ -56,10 +56,13 @@ shoot obekt
 captions "Параметри на поръчката" "Документи на обекта"
 shoot kontekst
 captions "Входящи документи" "Закачени папки"
+# The map names a requirement while the order has no requirements yet, so its
+# check is the one group of warnings.
 shoot pred
-captions "Няма предупреждения"
+captions "Карта на ТП"
+# The map is approved and nothing else waits for the user.
 shoot zadachi
-captions "Чака вас"
+captions "Няма задачи"
 # Folding the base group and scrolling the section in a low window.
 shoot obekt ZMO_SHOT_FOLD=osnova ZMO_SHOT_ORDER_Y=200 ZMO_SHOT_SIZE=1400x560
 grep -qF "ZMO_SHOT_ORDER_Y: 200" "$log" || fail "the section is not scrolled to 200"
