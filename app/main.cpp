@@ -10,6 +10,7 @@
 #include "models/basemodel.h"
 #include "models/foldersmodel.h"
 #include "models/tphighlighter.h"
+#include "models/tpbridge.h"
 #include "models/usagestats.h"
 #include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
@@ -94,6 +95,7 @@ int main(int argc, char *argv[])
     singletons.usage = [](QQmlEngine *) -> QObject * {
         return wiring::usageStats(wiring::chatEngine(*wiring::ordersModel()->store()));
     };
+    singletons.tp = [](QQmlEngine *) -> QObject * { return wiring::tpBridge(); };
     nativeqml::registerSingletons(singletons);
     qmlRegisterSingletonType<BaseModel>("ZMOffice", 1, 0, "Base", &BaseModel::create);
     TpHighlighter::registerQmlType();

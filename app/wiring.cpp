@@ -38,6 +38,7 @@
 #include "llm/usagelog.h"
 #include "models/appsettings.h"
 #include "models/basemodel.h"
+#include "models/tpbridge.h"
 #include "models/chatengine.h"
 #include "models/chatstore.h"
 #include "models/exporters.h"
@@ -67,7 +68,7 @@ namespace {
 // when it is built it takes its place here.
 const std::function<void(OrderStore &)> kDocumentKinds[] = {
     [](OrderStore &store) { store.addType(new ParamsDocument(tp::paramsRecognisers())); },
-    tp::addDocumentKinds,  // tp/iziskvania, tp/karta, tp/grafik, tp/glava-NN, tp/osnova-NN
+    tp::addDocumentKinds,  // tp/iziskvania, tp/karta, tp/grafik, tp/glava-NN, tp/analiz, tp/osnova-NN
     an::addDocumentKinds,  // ksa
     lkg::addDocumentTypes, // lkg
     kc::addDocumentKinds,  // ksc
@@ -135,6 +136,23 @@ OrdersModel *ordersModel()
         return made;
     }();
     return model;
+}
+
+TpBridge *tpBridge()
+{
+    static TpBridge *bridge = [] {
+        TpBridgeDeps deps;
+        deps.store = ordersModel()->store();
+        deps.imageRoots = &OrdersModel::imageRoots;
+        // The index is asked only when a map names a library record.
+        deps.baseRecordExists = [](qint64 id) {
+            return BaseModel::instance()->index()->record(id).has_value();
+        };
+        auto *made = new TpBridge(std::move(deps));
+        QJSEngine::setObjectOwnership(made, QJSEngine::CppOwnership);
+        return made;
+    }();
+    return bridge;
 }
 
 ToolTable toolTable()

@@ -8,6 +8,7 @@
 class ChatEngine;
 class OrderStore;
 class OrdersModel;
+class TpBridge;
 class UsageStats;
 
 namespace wiring {
@@ -20,6 +21,12 @@ void wireOrderStore(OrderStore &store);
 // call over the orders folder and wired with wireOrderStore; owned by native
 // code, it lives for the whole process. Its store is the process's only one.
 OrdersModel *ordersModel();
+
+// The program's one proposal markup bridge (the QML singleton Tp), made on
+// first call over the orders model's store, the picture folders of the
+// technical-solutions library and its index; owned by native code, it lives
+// for the whole process.
+TpBridge *tpBridge();
 
 // The program's tool table: the agent's own tools and those of the
 // libraries above the agent.

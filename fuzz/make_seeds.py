@@ -91,6 +91,46 @@ def g5xlsx_parts():
     }
 
 
+def p5docx_parts():
+    ns = (W + ' xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"'
+          ' xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"'
+          ' xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+          ' xmlns:v="urn:schemas-microsoft-com:vml"'
+          ' xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"')
+    picture = ('<w:r><w:drawing><wp:inline><wp:docPr id="1" name="p" descr="кран" title="б"/><a:graphic>'
+               '<a:graphicData><a:blip r:embed="rId1"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>')
+    body = ('<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:t>Увод</w:t></w:r></w:p>'
+            '<w:p><w:r><w:rPr><w:color w:val="FF0000"/></w:rPr><w:t>[ОБЕКТ 2]</w:t></w:r>' + picture + '</w:p>'
+            '<w:sdt><w:sdtContent><w:tbl><w:tr><w:tc><w:p><w:r><w:instrText> TOC </w:instrText></w:r></w:p>'
+            '</w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>'
+            '<w:p><w:r><mc:AlternateContent><mc:Choice><w:txbxContent><w:p><w:r><w:t>кутия</w:t></w:r></w:p>'
+            '</w:txbxContent></mc:Choice><mc:Fallback><w:txbxContent><w:p/></w:txbxContent></mc:Fallback>'
+            '</mc:AlternateContent></w:r></w:p>')
+    rels = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Target="media/image1.png"/></Relationships>')
+    return {
+        "[Content_Types].xml": "<Types/>",
+        "word/document.xml": f'<w:document {ns}><w:body>{body}</w:body></w:document>',
+        "word/_rels/document.xml.rels": rels,
+        "word/header1.xml": f'<w:hdr {ns}><w:p><w:r><w:t>гр. Сливен</w:t></w:r></w:p>'
+                            f'<w:p><w:r><w:pict><v:imagedata r:id="rId1"/></w:pict></w:r></w:p></w:hdr>',
+        "word/_rels/header1.xml.rels": rels,
+        "word/footnotes.xml": f'<w:footnotes {ns}><w:footnote><w:p><w:r><w:t>бележка</w:t></w:r></w:p>'
+                              f'</w:footnote></w:footnotes>',
+        "word/media/image1.png": "PNG",
+        "docProps/core.xml": '<cp:coreProperties xmlns:cp="c" xmlns:dc="d"><dc:title>Стар</dc:title>'
+                             '</cp:coreProperties>',
+        "docProps/app.xml": '<Properties><Company>Фирма</Company></Properties>',
+    }
+
+
+def p5docx_seeds():
+    folder = os.path.join(HERE, "seeds", "p5docx")
+    os.makedirs(folder, exist_ok=True)
+    package(os.path.join(folder, "proposal.docx"), p5docx_parts())
+    package(os.path.join(folder, "deflated.docx"), p5docx_parts(), zipfile.ZIP_DEFLATED)
+
+
 def main():
     zips = os.path.join(HERE, "seeds", "zip")
     sheets = os.path.join(HERE, "seeds", "xlsx")
@@ -108,6 +148,7 @@ def main():
     os.makedirs(schedules, exist_ok=True)
     package(os.path.join(schedules, "cells.xlsx"), xlsx_parts())
     package(os.path.join(schedules, "schedule.xlsx"), g5xlsx_parts())
+    p5docx_seeds()
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
 #include "models/appsettings.h"
+#include "models/ordersmodel.h"
 #include "orders/orderstore.h"
 
 #include <QJsonArray>
@@ -116,10 +117,12 @@ AgentLoop::Continuation ChatEngine::continuationFor(const QString &chatId, int n
     const QString orderId = it->meta.value(QStringLiteral("orderId")).toString();
     const QList<llm::Message> &history = it->agent->history();
     const QByteArray wordTemplate = m_deps.settings ? m_deps.settings->wordTemplateData() : QByteArray();
-    // The picture folders of the technical-solutions library come with the
-    // orders model; until then the proposal guard looks in none.
+    // The library folders of the settings' technical-solutions folder, where
+    // the proposal check finds its pictures and regime B its register.
+    const QStringList roots =
+        m_deps.settings ? OrdersModel::imageRootsIn(m_deps.settings->techDbFolder()) : QStringList();
     AgentLoop::Continuation tpNext =
-        tp::goalContinuation(history, m_deps.store, orderId, {}, n, it->tpGoal, wordTemplate);
+        tp::goalContinuation(history, m_deps.store, orderId, roots, n, it->tpGoal, wordTemplate);
     if (!tpNext.message.isEmpty() || !tpNext.stopNote.isEmpty())
         return tpNext;
     return vik::goalContinuation(history, m_deps.store, orderId, n, it->vikGoal);

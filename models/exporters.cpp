@@ -3,6 +3,10 @@
 #include "domains/an/export.h"
 #include "domains/kc/compare.h"
 #include "domains/kc/export.h"
+#include "core/fileio.h"
+#include "domains/tp/analizdocument.h"
+#include "formats/ainotice.h"
+#include "models/appsettings.h"
 #include "orders/orderstore.h"
 
 #include <QFileInfo>
@@ -14,9 +18,15 @@ QVariantMap errorMap(const QString &message)
 }
 } // namespace
 
-ResultExporters::ResultExporters(const OrderStore *store)
+ResultExporters::ResultExporters(const OrderStore *store, WordTemplate wordTemplate)
     : m_store(store)
+    , m_wordTemplate(std::move(wordTemplate))
 {
+}
+
+QByteArray ResultExporters::wordTemplate() const
+{
+    return m_wordTemplate ? m_wordTemplate() : AppSettings::instance()->wordTemplateData();
 }
 
 ResultExporters::~ResultExporters() = default;
@@ -56,9 +66,20 @@ QVariantMap ResultExporters::forDocument(const QString &orderId, const QString &
     return notAvailable();
 }
 
-QVariantMap ResultExporters::saveTpAnalysis(const QString &orderId, const QUrl &)
+QVariantMap ResultExporters::saveTpAnalysis(const QString &orderId, const QUrl &url)
 {
-    return forOrder(orderId);
+    if (!m_store || !m_store->hasOrder(orderId))
+        return forOrder(orderId);
+    QString error;
+    const QByteArray docx = tp::analiz::docx(m_store, orderId, wordTemplate(), &error);
+    if (docx.isEmpty())
+        return errorMap(error.isEmpty() ? QStringLiteral("Анализът не може да се сглоби.") : error);
+    const QString path = savePath(url, QStringLiteral(".docx"), &error);
+    if (path.isEmpty())
+        return errorMap(error);
+    if (!writeFileViaTemp(path, ainotice::docx(docx), &error))
+        return errorMap(QStringLiteral("Файлът не е записан: %1").arg(error));
+    return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}};
 }
 
 QVariantMap ResultExporters::saveAnalyses(const QString &orderId, const QUrl &url, const QString &format)

@@ -3,6 +3,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
+
 class OrderStore;
 
 // The exporters of the orders model that the document views' save buttons
@@ -14,7 +16,11 @@ class OrderStore;
 class ResultExporters
 {
 public:
-    explicit ResultExporters(const OrderStore *store);
+    // The Word template's bytes for the documents saved as DOCX; unset, the
+    // template of the application settings.
+    using WordTemplate = std::function<QByteArray()>;
+
+    explicit ResultExporters(const OrderStore *store, WordTemplate wordTemplate = {});
     virtual ~ResultExporters();
     ResultExporters(const ResultExporters &) = delete;
     ResultExporters &operator=(const ResultExporters &) = delete;
@@ -57,5 +63,8 @@ protected:
                             const QString &missing) const;
 
 private:
+    QByteArray wordTemplate() const;
+
     const OrderStore *m_store;
+    WordTemplate m_wordTemplate;
 };

@@ -7,7 +7,6 @@
 #include "domains/tp/ordercheck.h"
 #include "domains/tp/palnota.h"
 #include "formats/ainotice.h"
-#include "models/appsettings.h"
 #include "models/ordersmodel.h"
 #include "orders/orderstore.h"
 
@@ -23,7 +22,7 @@ QVariantMap ResultExporters::saveDocx(const QString &orderId, const QUrl &url, b
     // The check and the save take one assembly: the check of the whole
     // document reads the same bytes that are then saved.
     const QStringList roots = OrdersModel::imageRoots();
-    const QByteArray wordTemplate = AppSettings::instance()->wordTemplateData();
+    const QByteArray wordTemplate = this->wordTemplate();
     const tp::AssembleResult assembled = tp::assembleOrder(m_store, orderId, wordTemplate, roots);
     const tp::CheckReport report = tp::checkOrder(m_store, orderId, roots, wordTemplate, true, &assembled);
     if (report.errors() > 0 && !force)

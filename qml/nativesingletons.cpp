@@ -30,6 +30,7 @@ void registerSingletons(const Singletons &singletons)
     registerOne("Folders", singletons.folders);
     registerOne("Settings", singletons.settings);
     registerOne("Usage", singletons.usage);
+    registerOne("Tp", singletons.tp);
 }
 
 } // namespace nativeqml

@@ -19,6 +19,7 @@ struct Singletons
     Factory folders;  // Folders: the attached-folders model
     Factory settings; // Settings: the application settings
     Factory usage;    // Usage: the token-usage summary
+    Factory tp = {};  // Tp: the proposal markup bridge
 };
 
 // Registers each singleton of the module ZMOffice 1.0 under its QML name,

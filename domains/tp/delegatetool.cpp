@@ -220,7 +220,10 @@ QString checkTask(const Frame &f, const QJsonObject &task, int i, Accepted &a)
             .arg(index, a.chapter);
     const QString text = exists ? f.store->document(f.order, a.chapter) : QString();
     a.requirement = f.requirements.at(a.number - 1);
-    a.brief = str(task, "brief").trimmed().left(DelegateTpTool::MaxBriefChars);
+    // The fixes' briefs list every correction of the scope and are not cut.
+    a.brief = str(task, "brief").trimmed();
+    if (!f.popravki)
+        a.brief.truncate(DelegateTpTool::MaxBriefChars);
     if (whole) {
         wholeTask(a, text, exists);
         return {};
@@ -289,7 +292,32 @@ QString composeBrief(const Frame &f, const Accepted &a, int k, int count)
     return out;
 }
 
-ToolResult started(const Frame &f, const QList<std::pair<int, Accepted>> &accepted)
+// The follow-up for the main agent after the sub-agents: the fixes mode
+// names what it left outside the tasks.
+QString nextText(const Frame &f, const DelegateTpTool::Fixes &fixes)
+{
+    if (f.popravki) {
+        QString next = QStringLiteral("Следва: един run_check — той сглобява документа сам (без assemble_preview преди "
+                                      "него). Каквото остава в обхватите, оправи сам по списъка му; грешка, която "
+                                      "подагентът е оставил с причина, не я гони — кажи я на потребителя.");
+        if (!fixes.forMain.isEmpty())
+            next += QStringLiteral("\nИзвън задачите останаха за теб:\n- ")
+                    + fixes.forMain.mid(0, 20).join(QStringLiteral("\n- "));
+        if (!fixes.dropped.isEmpty())
+            next += QStringLiteral("\nНе са възложени (едно извикване пуска най-много %1 задачи) — поправките в тях "
+                                   "възложи отново, след като тези приключат (delegate_tp с popravki: true):\n- %2")
+                        .arg(QString::number(DelegateTpTool::MaxTasks), fixes.dropped.join(QStringLiteral("\n- ")));
+        return next;
+    }
+    if (f.variantB)
+        return QStringLiteral("Следва: прегледай съгласуваността между частите (повторения, едни и същи наименования на "
+                              "експерти, машини и материали, препратките) и check_chapter на всяка глава — той показва "
+                              "и грешките на пълната проверка за главата, с текста на реда. Недовършеното възложи отново "
+                              "(delegate_tp) или го довърши сам; после продължи по стъпките на вариант Б.");
+    return {};
+}
+
+ToolResult started(const Frame &f, const QList<std::pair<int, Accepted>> &accepted, const DelegateTpTool::Fixes &fixes)
 {
     QList<tp::DelegatedTask> tasks;
     const int count = int(accepted.size());
@@ -297,15 +325,10 @@ ToolResult started(const Frame &f, const QList<std::pair<int, Accepted>> &accept
         const Accepted &a = accepted.at(k).second;
         tasks.append(tp::DelegatedTask{QString::number(k + 1), a.label, composeBrief(f, a, k + 1, count), a.scope});
     }
-    const QString next =
-        f.variantB ? QStringLiteral("Следва: прегледай съгласуваността между частите (повторения, едни и същи "
-                                    "наименования на експерти, машини и материали, препратките) и check_chapter на "
-                                    "всяка глава — той показва и грешките на пълната проверка за главата, с текста на "
-                                    "реда. Недовършеното възложи отново (delegate_tp) или го довърши сам; после "
-                                    "продължи по стъпките на вариант Б.")
-                   : QString();
+    const QString next = nextText(f, fixes);
     ToolResult result;
-    result.text = QStringLiteral("Подагентите са пуснати: %1 задачи.").arg(count);
+    result.text = QStringLiteral("Подагентите са пуснати: %1 задачи%2.")
+                      .arg(QString::number(count), f.popravki ? QStringLiteral(" за поправки по глави") : QString());
     result.detail = QStringLiteral("%1 задачи — стартират").arg(count);
     result.ui.insert(QStringLiteral("card"), tp::waitingCard(tasks));
     result.job = tp::delegationJob(tasks, tp::subagentTools(f.variantB, f.unified),
@@ -404,14 +427,17 @@ ToolResult DelegateTpTool::run(const QJsonObject &input, const ToolContext &cont
     const QString refused = d::gate(f, input, context);
     if (!refused.isEmpty())
         return ToolResult::error(refused);
-    // The fixes are handed out from the last full check, which is not kept yet.
-    if (f.popravki)
-        return ToolResult::error(QStringLiteral("Поправките по глави (popravki) още не са налични в програмата — "
-                                                "разпредели ги с tasks или ги направи сам."));
-    const QJsonArray tasks = input.value(QStringLiteral("tasks")).toArray();
+    QJsonArray tasks = input.value(QStringLiteral("tasks")).toArray();
+    Fixes fixes;
+    if (f.popravki) {
+        fixes = fixTasks(f.store, f.order);
+        if (fixes.ended)
+            return fixes.result;
+        tasks = fixes.tasks;
+    }
     if (tasks.isEmpty())
         return ToolResult::error(QStringLiteral("Липсват задачите (tasks)."));
-    if (tasks.size() > MaxTasks)
+    if (!f.popravki && tasks.size() > MaxTasks)
         return ToolResult::error(QStringLiteral("Подагентите не са пуснати: задачите са %1, а едно извикване пуска "
                                                 "най-много %2 — възложи останалите, след като тези приключат.")
                                      .arg(QString::number(tasks.size()), QString::number(MaxTasks)));
@@ -419,5 +445,5 @@ ToolResult DelegateTpTool::run(const QJsonObject &input, const ToolContext &cont
     const auto accepted = d::checkTasks(f, tasks, errors);
     if (!errors.isEmpty())
         return ToolResult::error(QStringLiteral("Подагентите не са пуснати:\n- ") + errors.join(QStringLiteral("\n- ")));
-    return d::started(f, accepted);
+    return d::started(f, accepted, fixes);
 }

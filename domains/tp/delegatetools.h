@@ -1,6 +1,7 @@
 #pragma once
 #include "agent/tools/tool.h"
 
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,21 @@ public:
     static constexpr int MaxTasks = 24;
     // A task's brief is cut to this many characters.
     static constexpr int MaxBriefChars = 6000;
+
+    // A chapter with more errors than this is split along its sections.
+    static constexpr int MaxWholeFixes = 25;
+
+    // The tasks of the fixes mode, made from the errors of the last full
+    // check (a check run now when that one is stale or missing).
+    struct Fixes
+    {
+        QJsonArray tasks;   // {chapter, whole, brief} or {chapter, sections, brief}
+        QStringList forMain; // errors outside every task, for the main agent
+        QStringList dropped; // the tasks beyond MaxTasks, named for the main agent
+        bool ended = false;  // no task: the call ends with `result`
+        ToolResult result;
+    };
+    static Fixes fixTasks(const OrderStore *store, const QString &orderId);
 
     QString name() const override;
     QString sections() const override;

@@ -5,41 +5,34 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 class OrderStore;
 
 namespace tp {
 
 // The proposal goal guard's state between the agent turns of one chat; kept
-// in memory only. Start values: no count or version sum seen yet, no tries.
+// in memory only.
 struct GoalState
 {
-    int lastIssues = -1;          // errors plus warnings at the last turn
-    qint64 lastVersionSum = -1;   // sum of the proposal documents' versions
-    int triesWithoutChange = 0;   // turns in which no document changed
-    int triesWithoutProgress = 0; // turns with changes but no fewer issues
-    bool fixAll = false;          // "fix everything" mode
+    int lastScore = -1;         // progress score at the last check; below 0: no baseline
+    qint64 lastVersionSum = -1; // sum of the order's document versions at the last check
+    int idleTurns = 0;          // continuation turns in a row without any document change
+    int stagnantTurns = 0;      // continuation turns with changes but no lower score
+    bool fixAll = false;        // "Поправи всичко"
 };
 
-// What the proposal guard asks of the model after a turn in which the agent
-// would stop. Empty until the proposal tools land: the agent then stops as
-// it would without the guard. Inline, so that this library does not need
-// the agent's until the guard is built here.
-inline AgentLoop::Continuation goalContinuation(const QList<llm::Message> &history,
-                                                const OrderStore *store, const QString &orderId,
-                                                const QStringList &imageRoots, int n,
-                                                GoalState &goalState,
-                                                const QByteArray &wordTemplate)
-{
-    Q_UNUSED(history);
-    Q_UNUSED(store);
-    Q_UNUSED(orderId);
-    Q_UNUSED(imageRoots);
-    Q_UNUSED(n);
-    Q_UNUSED(goalState);
-    Q_UNUSED(wordTemplate);
-    return {};
-}
+// After a turn in which the agent would stop: in a chat whose conversation
+// did proposal work, the prompt that keeps the agent on the proposal (with a
+// note for the chat), or a closing note when the proposal is finished or the
+// work has stalled; empty otherwise, and for a chat without an order.
+// `turn` counts the continuation prompts sent since the user's message.
+[[nodiscard]] AgentLoop::Continuation goalContinuation(const QList<llm::Message> &messages,
+                                                       const OrderStore *store, const QString &orderId,
+                                                       const QList<QString> &imageRoots, int turn,
+                                                       GoalState &state, const QByteArray &wordTemplate);
+
+// Whether the conversation used a proposal tool, directly or before a
+// compaction whose note names one on its second line.
+[[nodiscard]] bool proposalWork(const QList<llm::Message> &messages);
 
 } // namespace tp

@@ -6,6 +6,7 @@
 #include "domains/tp/kssload.h"
 #include "domains/tp/log.h"
 #include "domains/tp/ordertexts.h"
+#include "domains/tp/palnaproverka.h"
 #include "domains/tp/proposalmodes.h"
 #include "domains/tp/vnos.h"
 #include "domains/tp/volume.h"
@@ -201,6 +202,7 @@ void recordResult(const OrderStore *store, const QString &orderId, bool imported
     QJsonObject json = report.toJson();
     json.insert(QStringLiteral("time"), zclock::iso(now));
     json.insert(QStringLiteral("versions"), versions);
+    json.insert(QStringLiteral("kluch"), palnaProverkaKluch(store, orderId));
     if (imported)
         json.insert(QStringLiteral("imported"),
                     importInfo(store, orderId).value(QStringLiteral("source")).toString());

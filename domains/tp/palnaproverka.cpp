@@ -114,6 +114,13 @@ QList<CheckIssue> palnaProverkaTiho(const OrderStore *store, const QString &orde
     return issues;
 }
 
+QString palnaProverkaKluch(const OrderStore *store, const QString &orderId)
+{
+    if (!store || !store->hasOrder(orderId))
+        return {};
+    return palnaproverka_detail::stateKey(*store, orderId);
+}
+
 void installCheckAnalyses(const AnalysisAccess &access)
 {
     palnaproverka_detail::Analyses &a = palnaproverka_detail::analyses();

@@ -16,6 +16,12 @@ namespace tp {
 // the store does not hold.
 [[nodiscard]] QList<CheckIssue> palnaProverkaTiho(const OrderStore *store, const QString &orderId);
 
+// The key of the order's state that the quiet check is kept under: every
+// document with its version and every input; empty for a null store or an
+// order the store does not hold. A recorded check carries it too
+// ("kluch" of "proverka.json").
+[[nodiscard]] QString palnaProverkaKluch(const OrderStore *store, const QString &orderId);
+
 // The unit-price analyses as the whole checks of the proposal reach them
 // (the quiet check and run_check); the composition root installs them, as
 // the analyses library lies above this one. Without them the checks run

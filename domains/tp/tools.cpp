@@ -1,6 +1,7 @@
 #include "domains/tp/tools.h"
 
 #include "agent/tools/tooltable.h"
+#include "domains/tp/analiztools.h"
 #include "domains/base/baseindex.h"
 #include "domains/tp/chaptertools.h"
 #include "domains/tp/checktools.h"
@@ -12,6 +13,7 @@
 #include "domains/tp/korpus/korpustools.h"
 #include "domains/tp/reqtools.h"
 #include "domains/tp/rewritesectiontool.h"
+#include "domains/tp/rezhimbtool.h"
 #include "domains/tp/scheduletools.h"
 #include "domains/tp/styletool.h"
 #include "domains/tp/tplibrarytool.h"
@@ -58,9 +60,12 @@ void addToolRows(ToolTable &table, std::function<base::BaseIndex *()> index, Too
         {32, [analyses = hooks.cardAnalyses] { return new InsertBlockTool(analyses); }},
         {33, [] { return new MoveSectionTool; }},
         {34, [] { return new OrgSchemeTool; }},
+        {35, [roots = hooks.imageRoots] { return new RezhimBTool(roots); }},
         {36, [] { return new CheckChapterTool; }},
         {37, [] { return new DelegateTpTool; }},
         {38, [] { return new ChooseTpVariantTool; }},
+        {39, [] { return new ClassifyTpFilesTool; }},
+        {40, [] { return new WriteTpAnalysisTool; }},
         {41, [] { return new WriteStyleTool; }},
         {42, [] { return new RewriteSectionTool; }},
         {43, [hooks] { return new RunCheckTool(hooks.imageRoots, hooks.wordTemplate); }},

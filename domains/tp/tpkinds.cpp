@@ -1,5 +1,6 @@
 #include "domains/tp/tpkinds.h"
 
+#include "domains/tp/analizdocument.h"
 #include "domains/tp/chapters.h"
 #include "domains/tp/karta.h"
 #include "domains/tp/requirements.h"
@@ -233,6 +234,7 @@ void addDocumentKinds(OrderStore &store)
     store.addType(new TpMapDocument);
     store.addType(new TpScheduleDocument);
     store.addType(new TpChapterDocument);
+    store.addType(new TpAnalysisDocument);
     store.addType(new TpBaseChapterDocument);
 }
 

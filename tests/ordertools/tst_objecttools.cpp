@@ -45,6 +45,8 @@ private Q_SLOTS:
                                              {"insert_block", f.order + "/"},
                                              {"fill_position", f.order + "/"},
                                              {"org_scheme", f.order + "/"},
+                                             {"classify_tp_files", f.order + "/tp/analiz"},
+                                             {"write_tp_analysis", f.order + "/tp/analiz"},
                                              {"set_cover", f.order + "/tp/korica"},
                                              {"import_schedule", f.order + "/tp/grafik"},
                                              {"schedule_table", f.order + "/tp/grafik"},

@@ -128,7 +128,7 @@ private Q_SLOTS:
         QStringList ids;
         for (const DocumentType *t : bed.store.types())
             ids << t->id();
-        QCOMPARE(ids, QStringList({"tp/iziskvania", "tp/karta", "tp/grafik", "tp/glava", "tp/osnova"}));
+        QCOMPARE(ids, QStringList({"tp/iziskvania", "tp/karta", "tp/grafik", "tp/glava", "tp/analiz", "tp/osnova"}));
         QCOMPARE(bed.store.type(QStringLiteral("tp/glava-01"))->dependsOn(),
                  QStringList({"tp/iziskvania", "tp/karta", "tp/grafik"}));
     }

@@ -95,9 +95,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("file");
-        QTest::newRow("not a package") << QByteArray("не е zip") << QString();
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a package") << QByteArray("не е zip") << QString() << QStringLiteral("няма word/document.xml");
         QTest::newRow("path out of the order") << docxfixture::docx(p(QStringLiteral("[ОБЕКТ]")))
-                                               << QStringLiteral("../../tp.docx");
+                                               << QStringLiteral("../../tp.docx")
+                                               << QStringLiteral("файлът не се отваря като .docx");
     }
 
     // A document that does not read gives one warning and changes nothing else.
@@ -105,6 +107,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, file);
+        QFETCH(QString, reason);
         OrderBed bed;
         importDocx(bed, bytes, file);
         bed.writeDoc(QStringLiteral("tp/glava-01"), QStringLiteral("# Организация\n\nТекст.\n"));
@@ -114,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(issueCodes(report.issues), (QStringList{QStringLiteral("deadline"), QStringLiteral("docx")}));
         QVERIFY(!report.issues.last().error);
         QCOMPARE(report.issues.last().message,
-                 QStringLiteral("Сглобеният .docx не се прочете за проверка: файлът не се отваря като .docx"));
+                 QStringLiteral("Сглобеният .docx не се прочете за проверка: ") + reason);
         QVERIFY(!report.docx);
         QVERIFY(!QFile::exists(checkDir(bed) + QStringLiteral("/otchet-docx.md")));
     }

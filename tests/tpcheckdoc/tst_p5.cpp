@@ -39,8 +39,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QString notDocx = QStringLiteral("файлът не се отваря като .docx");
         QTest::newRow("missing file") << QString() << QByteArray() << notDocx;
-        QTest::newRow("not a zip") << QStringLiteral("a.docx") << QByteArray("plain text, no package") << notDocx;
-        QTest::newRow("empty file") << QStringLiteral("b.docx") << QByteArray() << notDocx;
+        QTest::newRow("not a zip") << QStringLiteral("a.docx") << QByteArray("plain text, no package")
+                                   << QStringLiteral("няма word/document.xml");
+        QTest::newRow("empty file") << QStringLiteral("b.docx") << QByteArray() << QStringLiteral("няма word/document.xml");
         QTest::newRow("no document part")
             << QStringLiteral("c.docx")
             << docxfixture::zip({{QStringLiteral("word/styles.xml"), QByteArray("<w:styles/>")}})

@@ -77,7 +77,10 @@ private Q_SLOTS:
                                                                     {"brief", "Провери маркерите в главата."}}}}}}});
         for (int i = 0; i < 4; ++i)
             script.reply(QStringLiteral("Не мога да го реша по документите."));
-        script.reply(QStringLiteral("Край."));
+        // The main agent's last turn, then the goal guard's three prompts on
+        // an order that does not change, after which it stops the work.
+        for (int i = 0; i < 4; ++i)
+            script.reply(QStringLiteral("Край."));
         ChatEngine::Deps deps;
         deps.store = &store;
         deps.executor = &executor;
@@ -90,8 +93,12 @@ private Q_SLOTS:
         QCOMPARE(engine.send(chat, QStringLiteral("Раздели главите.")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(engine.status(chat), QString("idle"), 20000);
 
-        // Main call, the sub-agent's task and its three prompts, the main agent's last turn.
-        QCOMPARE(script.requests.size(), 6);
+        // Main call, the sub-agent's task and its three prompts, the main
+        // agent's last turn and the goal guard's three prompts.
+        QCOMPARE(script.requests.size(), 9);
+        QVERIFY2(userText(script.requests.at(6)).contains(
+                     QStringLiteral("Техническото предложение още не е готово — продължи работата сам")),
+                 qPrintable(userText(script.requests.at(6))));
         QVERIFY(firstUserText(script.requests.at(1)).startsWith(
             QStringLiteral("Подагент 1 от 1. Задачата от главния агент:\nПровери маркерите в главата.")));
         const QString open = QStringLiteral("1 маркера ⟦…⟧ (ред 3: ⟦ПРОВЕРИ⟧)");

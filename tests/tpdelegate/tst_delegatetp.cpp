@@ -75,10 +75,6 @@ private Q_SLOTS:
             << QString() << QJsonObject{{"popravki", true}}
             << QStringLiteral("popravki е част от умението „Вариант Б“ (параметърът „Вид на ТП“ е „вариант Б“) — тук "
                               "поправките се правят на място и се разпределят с tasks.");
-        QTest::newRow("popravki not yet")
-            << QStringLiteral("B") << QJsonObject{{"popravki", true}}
-            << QStringLiteral("Поправките по глави (popravki) още не са налични в програмата — разпредели ги с tasks "
-                              "или ги направи сам.");
         QTest::newRow("overlapping whole tasks")
             << QString() << tasks({whole("1"), whole("glava-01")}) << QStringLiteral(
                    "Подагентите не са пуснати:\n- задачи 1 и 2 се застъпват в tp/glava-01 — всяка част само в една задача");

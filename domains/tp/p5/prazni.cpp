@@ -1,0 +1,25 @@
+#include "domains/tp/p5/kontekst.h"
+
+// Checks whose rules are still to be written: each keeps its place in the
+// driver's table and finds nothing yet.
+namespace tp::p5 {
+
+void proveriSvoistva(Kontekst &) {}
+void proveriAzbuki(Kontekst &) {}
+void proveriPoredniIDrobni(Kontekst &) {}
+void proveriDesetichnaTochka(Kontekst &) {}
+void proveriKategoria(Kontekst &) {}
+void proveriVazlagane(Kontekst &) {}
+void proveriObem(Kontekst &) {}
+void proveriZabraneni(Kontekst &) {}
+void proveriOstatatsi(Kontekst &) {}
+void proveriNadpisi(Kontekst &) {}
+void proveriSrokove(Kontekst &) {}
+void proveriMashini(Kontekst &) {}
+void proveriAkti(Kontekst &, Rezultat &) {}
+void proveriFormat(Kontekst &) {}
+void proveriTehnologii(Kontekst &) {}
+void proveriStruktura(Kontekst &) {}
+void proveriChisla(Kontekst &, const QList<int> &, std::optional<int>, const QStringList &) {}
+
+} // namespace tp::p5
