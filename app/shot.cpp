@@ -4,6 +4,7 @@
 #include "app/log.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QJSValue>
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace shot {
 
@@ -258,6 +260,111 @@ void pictureAfterTask(QQuickWindow *window, const QString &path, int triesLeft =
     }
     (void)savePicture(window, path);
     QCoreApplication::quit();
+}
+
+// Saves the picture at the next frame the window shows, then quits.
+void pictureAtNextFrame(QQuickWindow *window, const QString &path)
+{
+    auto *once = new QObject(window);
+    auto taken = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, path, once, taken] {
+        if (*taken)
+            return;
+        *taken = true;
+        once->deleteLater();
+        (void)savePicture(window, path);
+        QCoreApplication::quit();
+    }, Qt::QueuedConnection);
+    window->update();
+}
+
+QString itemText(QQuickWindow *window, const char *name)
+{
+    QObject *item = findObject(window, QString::fromLatin1(name));
+    return item ? item->property("text").toString() : QString();
+}
+
+// Whether the document view shows ZMO_SHOT_DOC with its data read: the
+// document found and, for an order document, its toolbar and path in place.
+bool docShown(QQuickWindow *window)
+{
+    QObject *view = findObject(window, QStringLiteral("docView"));
+    if (!view || view->property("docId").toString() != text("ZMO_SHOT_DOC")
+        || view->property("missing").toBool())
+        return false;
+    auto *bar = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("toolbarSlot")));
+    if (!bar || bar->height() <= 0)
+        return false;
+    // The path follows the page's layout a moment later: a page whose top
+    // lies in a section waits for it.
+    if (view->property("listView").toBool() || view->property("sourceMode").toBool()
+        || !plain(view->property("crumb")).toList().isEmpty())
+        return true;
+    const QVariantList blocks = plain(view->property("blocks")).toList();
+    if (blocks.isEmpty())
+        return true;
+    const QVariantMap first = blocks.first().toMap();
+    return first.value(QStringLiteral("k")).toString() != QLatin1String("h")
+           && first.value(QStringLiteral("secs")).toList().isEmpty();
+}
+
+// The picture of an opened document waits for the state it shows, checked
+// at every frame and on a short poll (a still window draws no frames): the
+// document view showing the document; with ZMO_SHOT_APPROVE its approve
+// button pressed once and then the approval in its strip and the toast.
+// After 80 s without that state the picture is taken as it is.
+void docPicture(QQuickWindow *window, const QString &path)
+{
+    struct Wait
+    {
+        bool approved = false;
+        bool done = false;
+        QElapsedTimer clock;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->clock.start();
+    auto *poll = new QTimer(window);
+    poll->setInterval(100);
+    const auto check = [window, path, wait, poll] {
+        if (wait->done)
+            return;
+        const bool timedOut = wait->clock.elapsed() > 80000;
+        if (!timedOut && !docShown(window))
+            return;
+        const bool approve = isSet("ZMO_SHOT_APPROVE");
+        if (approve && !wait->approved && !timedOut) {
+            QObject *button = findObject(window, QStringLiteral("approveButton"));
+            if (!button || !button->property("visible").toBool())
+                return;
+            wait->approved = true;
+            QMetaObject::invokeMethod(button, "clicked");
+            return;
+        }
+        const QString strip = itemText(window, "approvalText");
+        const QString toast = itemText(window, "toastText");
+        if (approve && !timedOut && (toast.isEmpty() || !strip.startsWith(QStringLiteral("Одобрена от"))))
+            return;
+        wait->done = true;
+        poll->stop();
+        if (timedOut)
+            qCInfo(lcApp, "ZMO_SHOT_DOC: %s не се показа навреме", qUtf8Printable(text("ZMO_SHOT_DOC")));
+        else
+            qCInfo(lcApp, "ZMO_SHOT_DOC: %s е показан", qUtf8Printable(text("ZMO_SHOT_DOC")));
+        if (QObject *view = findObject(window, QStringLiteral("docView"))) {
+            const QString chip = itemText(window, "docChipText");
+            const QStringList path = plain(view->property("crumb")).toStringList();
+            qCInfo(lcApp, "ZMO_SHOT_DOC: знак „%s“, път „%s“", qUtf8Printable(chip),
+                qUtf8Printable(path.join(QStringLiteral(" › "))));
+        }
+        if (!strip.isEmpty())
+            qCInfo(lcApp, "ZMO_SHOT_DOC: лента „%s“", qUtf8Printable(strip));
+        if (approve)
+            qCInfo(lcApp, "ZMO_SHOT_DOC: съобщение „%s“", qUtf8Printable(toast));
+        pictureAtNextFrame(window, path);
+    };
+    QObject::connect(poll, &QTimer::timeout, window, check);
+    QObject::connect(window, &QQuickWindow::frameSwapped, poll, check, Qt::QueuedConnection);
+    poll->start();
 }
 
 // The steps that act on the application state and the views it opens.
@@ -503,6 +610,10 @@ void schedule(QQuickWindow *window)
     const QByteArray path = env("ZMO_SHOT");
     if (!takesPicture(path, isSet("ZMO_PROBE_SEND")))
         return;
+    if (isSet("ZMO_SHOT_DOC") && !isSet("ZMO_SHOT_MS")) {
+        docPicture(window, QString::fromLocal8Bit(path));
+        return;
+    }
     at(window, pictureDelay(env("ZMO_SHOT_MS")), [path](QQuickWindow *w) {
         pictureAfterTask(w, QString::fromLocal8Bit(path));
     });

@@ -19,7 +19,10 @@ namespace shot {
 bool takesPicture(const QByteArray &shotPath, bool probeSend);
 
 // The picture's time in ms from the automation start: ZMO_SHOT_MS when it is
-// a positive integer, else 3000.
+// a positive integer, else 3000. With ZMO_SHOT_DOC and no ZMO_SHOT_MS the
+// picture waits instead for the document view to show that document (with
+// ZMO_SHOT_APPROVE: for the approval its approve button records) and logs
+// "ZMO_SHOT_DOC: …" lines with what it shows.
 int pictureDelay(const QByteArray &shotMs);
 
 // The times that follow ZMO_SHOT_MS (its integer value, 0 when unset).

@@ -82,7 +82,9 @@ public:
     Q_INVOKABLE QString undo(const QString &orderId, const QString &docId);
     Q_INVOKABLE QString setParam(const QString &orderId, const QString &label,
                                  const QString &value);
-    Q_INVOKABLE QString approve(const QString &orderId, const QString &docId);
+    // Approves the version the user was shown; refused when another version
+    // has been written since.
+    Q_INVOKABLE QString approve(const QString &orderId, const QString &docId, int version);
     Q_INVOKABLE QString documentTitle(const QString &docId) const;
     Q_INVOKABLE QString documentText(const QString &orderId, const QString &docId) const;
     Q_INVOKABLE QStringList fileFilters() const;

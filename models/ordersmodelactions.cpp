@@ -84,11 +84,10 @@ QString OrdersModel::undo(const QString &orderId, const QString &docId)
     return error;
 }
 
-QString OrdersModel::approve(const QString &orderId, const QString &docId)
+QString OrdersModel::approve(const QString &orderId, const QString &docId, int version)
 {
     QString error;
-    const int shown = m_store.version(orderId, docId);
-    if (!m_store.approve(orderId, docId, shown, UserAuthor, &error) && error.isEmpty())
+    if (!m_store.approve(orderId, docId, version, UserAuthor, &error) && error.isEmpty())
         error = QStringLiteral("Документът не може да се одобри.");
     return error;
 }

@@ -8,6 +8,7 @@
 // per figure: name value unit baseline ratio; times are medians.
 #include "app/startup.h"
 #include "bench/benchstats.h"
+#include "models/tphighlighter.h"
 #include "qml/nativesingletons.h"
 
 #include <QColor>
@@ -191,6 +192,7 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("ZM Office bench"));
     startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
     registerFakes();
+    TpHighlighter::registerQmlType();
 
     QTemporaryDir pictures;
     for (int i = 0; i < 10; ++i) {

@@ -9,20 +9,20 @@ import ZMOffice
 // take Orders.revision. The zoom, the mode, the outline switch and the line
 // to open at live in AppState and are shared by every document view.
 //
-// Slots for the parts that come from their own files: the toolbar, the path
-// bar, the missing-document notice, the source view and the two drop-down
-// panels are Components set on toolbarComponent, pathBarComponent,
-// noticeComponent, sourceComponent, outlineComponent and notesComponent. Each
-// loaded item gets this view as its `view` when it has such a property. The
-// source view sets srcFlick (its Flickable) and srcEdit (its read-only
-// TextEdit) so that the jumps to a line reach it.
+// The toolbar, the path bar, the missing-document notice, the source view
+// and the two drop-down panels come from their own files and are loaded into
+// slots (toolbarComponent … notesComponent, set here by default). Each loaded
+// item gets this view as its `view` when it has such a property. The source
+// view sets srcFlick (itself) and srcEdit (its read-only TextEdit); the jumps
+// to a line and the path in source mode go through its own lineRect, lineY,
+// topLine and bringLineIntoView, which alone cope with "\r\n" texts.
 //
 // What those parts read and call here: zoom(step), folded, toggleFold,
 // foldTo(depth), unfoldAll(), goSection(id), goIssue(line), goLine(line),
 // issueLines, issues, errorCount, warnCount, issuesOpen, outlineList, titles,
 // tocOpen, resetToc(), tocShown, toggleToc, tocAll, crumb, flashLine,
 // lineStarts, lineRect, lineY, sample, missing, listView, sourceMode, narrow,
-// docInfo, fs and amber.
+// docId, orderId, docInfo, mockSt, source, fs and amber.
 Item {
     id: dv
     objectName: "docView"
@@ -30,12 +30,12 @@ Item {
     property string orderId: ""
     property string docId: ""
 
-    property Component toolbarComponent: null
-    property Component pathBarComponent: null
-    property Component noticeComponent: null
-    property Component sourceComponent: null
-    property Component outlineComponent: null
-    property Component notesComponent: null
+    property Component toolbarComponent: Component { DocToolbar {} }
+    property Component pathBarComponent: Component { DocPathBar {} }
+    property Component noticeComponent: Component { DocMissing {} }
+    property Component sourceComponent: Component { DocSource { onScrolled: crumbTimer.restart() } }
+    property Component outlineComponent: Component { DocOutline {} }
+    property Component notesComponent: Component { DocNotes {} }
     property Item srcFlick: null
     property Item srcEdit: null
 
@@ -271,17 +271,10 @@ Item {
         lineTimer.restart()
     }
 
-    function lineRect(line, h) {
-        if (!srcEdit || line < 1 || line > lineStarts.length)
-            return { y: -100, h: 0 }
-        const start = lineStarts[line - 1]
-        const a = srcEdit.positionToRectangle(start)
-        const end = line < lineStarts.length ? lineStarts[line] - 1 : source.length
-        const b = srcEdit.positionToRectangle(Math.max(start, end))
-        return { y: a.y, h: b.y + b.height - a.y }
-    }
-
-    function lineY(pos, h, w) { return srcEdit ? srcEdit.positionToRectangle(pos).y : 0 }
+    // The band of a source line and the y of a text position, from the
+    // source view; off screen while it is not loaded.
+    function lineRect(line, h) { return srcFlick ? srcFlick.lineRect(line, h) : { y: -100, h: 0 } }
+    function lineY(pos, h, w) { return srcFlick ? srcFlick.lineY(pos, h, w) : 0 }
 
     function pathOf(id) {
         const o = titles[id]
@@ -295,11 +288,8 @@ Item {
         }
         let id = ""
         if (sourceMode) {
-            if (srcEdit && srcFlick) {
-                const pos = srcEdit.positionAt(0, Math.max(0, srcFlick.contentY - srcEdit.y + 4))
-                let line = 1
-                for (let i = 0; i < lineStarts.length && lineStarts[i] <= pos; ++i)
-                    line = i + 1
+            if (srcFlick) {
+                const line = srcFlick.topLine()
                 for (const o of outlineList) {
                     if ((o.line || 0) > line)
                         break
@@ -366,12 +356,7 @@ Item {
     Timer {
         id: lineTimer
         interval: 60
-        onTriggered: {
-            if (!dv.srcEdit || !dv.srcFlick)
-                return
-            const r = dv.lineRect(dv.pendingLine, dv.srcEdit.contentHeight)
-            dv.srcFlick.contentY = dv.clampY(dv.srcFlick, dv.srcEdit.y + r.y - dv.srcFlick.height / 3)
-        }
+        onTriggered: if (dv.srcFlick) dv.srcFlick.bringLineIntoView(dv.pendingLine)
     }
     Timer { id: flashTimer; interval: 1800; onTriggered: dv.flashLine = 0 }
     Timer { id: openLineTimer; interval: 300; onTriggered: dv.takeLine() }

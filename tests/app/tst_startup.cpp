@@ -1,6 +1,7 @@
 #include "app/fitting.h"
 #include "app/shot.h"
 #include "app/startup.h"
+#include "models/tphighlighter.h"
 #include "support/tempdataroot.h"
 #include "support/testmain.h"
 
@@ -58,6 +59,10 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    // The module's main window holds the document view, whose source view
+    // needs the markup highlighter, as the program registers it.
+    void initTestCase() { TpHighlighter::registerQmlType(); }
+
     void fontThatIsNotAFontIsSkipped()
     {
         TempDataRoot root;

@@ -1,7 +1,9 @@
 // The Qt Quick Test runner of the document view. Keeps tests away from the
 // home folder, registers the module's fonts, puts fakes in place of the
 // proposal bridge and the orders model, and draws the test pictures into a
-// temporary folder ("fixtures": its URL with a final slash).
+// temporary folder ("fixtures": its URL with a final slash). The source view
+// colours its text with the real markup highlighter.
+#include "models/tphighlighter.h"
 #include "testfakes.h"
 
 #include <QColor>
@@ -39,6 +41,7 @@ public slots:
         const nativeqml::Factory tp = testfakes::fake(own + QStringLiteral("/FakeTp.qml"));
         qmlRegisterSingletonType<QObject>("ZMOffice", 1, 0, "Tp",
             [tp](QQmlEngine *engine, QJSEngine *) { return tp(engine); });
+        TpHighlighter::registerQmlType();
 
         // Pictures of the sizes the cases name, in one flat colour each.
         const QList<std::pair<QString, QSize>> pictures = {

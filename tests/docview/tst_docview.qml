@@ -218,6 +218,97 @@ Item {
             return chapter(blocks, { parsed: { blocks: blocks, outline: outline, issues: [] } })
         }
 
+        function slot(v, name) { return findChild(v, name) }
+        function numbered(count, eol) {
+            const lines = []
+            for (let i = 1; i <= count; ++i)
+                lines.push("ред " + i)
+            return lines.join(eol) + eol
+        }
+        // The line (from 1) of the source view's text at height y of its viewport.
+        function sourceLineAt(src, y) {
+            return src.lineOf(src.edit.positionAt(1, src.contentY - src.edit.y + y)) + 1
+        }
+
+        // The toolbar, path bar, notice, source view and both panels are in
+        // their slots, each knowing the view; a missing document shows the
+        // notice alone.
+        function test_parts() {
+            const v = show(outlined())
+            const bar = slot(v, "toolbarSlot")
+            verify(findChild(bar.item, "toolbarRow"))
+            compare(bar.height, 40)
+            const path = slot(v, "pathBarSlot")
+            verify(findChild(path.item, "pathRow"))
+            compare(path.height, 30)
+            const src = slot(v, "sourceSlot").item
+            verify(v.srcFlick === src)
+            verify(v.srcEdit === src.edit)
+            verify(!slot(v, "noticeSlot").item)
+            for (const [name, z] of [["outlineSlot", 5], ["notesSlot", 6]]) {
+                const panel = slot(v, name)
+                compare(panel.z, z)
+                verify(panel.item.view === v, name)
+            }
+            verify(findChild(v, "flick").visible)
+            verify(!src.visible)
+            AppState.docMode = "source"
+            verify(src.visible)
+            verify(!findChild(v, "flick").visible)
+
+            const gone = show({}, 1026, "tp/glava-07")
+            verify(gone.missing)
+            const notice = slot(gone, "noticeSlot").item
+            verify(notice.visible)
+            compare(notice.height, slot(gone, "noticeSlot").parent.height)
+            compare(slot(gone, "pathBarSlot").height, 0)
+            verify(!slot(gone, "sourceSlot").item.visible)
+            verify(!findChild(gone, "flick").visible)
+        }
+
+        // A jump to a line in source mode puts that very line a third of the
+        // height below the top and bands it, "\r\n" texts included.
+        function test_sourceJump_data() {
+            return [{ tag: "LF", eol: "\n" }, { tag: "CRLF", eol: "\r\n" }]
+        }
+        function test_sourceJump(data) {
+            const v = show(chapter([p(1)], { source: numbered(400, data.eol) }))
+            AppState.docMode = "source"
+            const src = slot(v, "sourceSlot").item
+            verify(src.contentHeight > 3 * src.height)
+            v.goIssue(250)
+            compare(v.flashLine, 250)
+            tryVerify(() => src.contentY > 0)
+            compare(sourceLineAt(src, src.height / 3 + 2), 250)
+            const band = findChild(src, "flashBand")
+            compare(src.lineOf(src.edit.positionAt(1, band.y + band.height / 2 - src.edit.y)) + 1, 250)
+            compare(v.lineRect(250, 0), src.lineRect(250, 0))
+            compare(v.lineY(src.starts[249], 0, 0), src.lineRect(250, 0).y)
+            // The last line: clamped at the bottom; a line the text lacks:
+            // back to the top.
+            v.goLine(400)
+            tryCompare(src, "contentY", src.contentHeight - src.height)
+            v.goLine(9999)
+            tryCompare(src, "contentY", 0)
+        }
+
+        // In source mode the path names the section of the line at the top
+        // of the text, following the scroll.
+        function test_crumbFollowsSource() {
+            const rec = outlined()
+            rec.source = numbered(120, "\r\n")
+            const v = show(rec)
+            AppState.docMode = "source"
+            const src = slot(v, "sourceSlot").item
+            tryCompare(v, "crumb", ["1."])
+            src.contentY = src.edit.y + src.lineRect(7, 0).y - 2
+            tryCompare(v, "crumb", ["1.", "1.1."])
+            src.contentY = src.edit.y + src.lineRect(20, 0).y - 2
+            tryCompare(v, "crumb", ["2."])
+            src.contentY = 0
+            tryCompare(v, "crumb", ["1."])
+        }
+
         function test_foldTo() {
             const v = show(outlined())
             v.foldTo(0)

@@ -155,10 +155,62 @@ private Q_SLOTS:
         QCOMPARE(f.store().history(id, "params").last().toObject().value("by").toString(),
                  QStringLiteral("потребителят"));
 
-        QVERIFY(!f.model->approve(id, "ksa").isEmpty()); // no such document yet
-        QCOMPARE(f.model->approve(id, "params"), QString());
+        QVERIFY(!f.model->approve(id, "ksa", 1).isEmpty()); // no such document yet
+        QCOMPARE(f.model->approve(id, "params", 3), QString());
         QVERIFY(f.store().isApproved(id, "params"));
         QCOMPARE(f.store().approval(id, "params").value("version").toInt(), 3);
+    }
+
+    // Approval takes the version the view showed: the current one is
+    // recorded with the user and a history line; any other version, a
+    // document without versions or an unknown order is refused and leaves
+    // the order as it was.
+    void approveShownVersion_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("docId");
+        QTest::addColumn<int>("shownBehind"); // how far the shown version lags the current one
+        QTest::addColumn<QString>("error");
+        const QString changed = QStringLiteral("Документът е променен междувременно (текуща версия %1, показана %2) — "
+                                               "одобрението не е записано.");
+        QTest::newRow("current version") << QString() << "params" << 0 << QString();
+        QTest::newRow("written since") << QString() << "params" << 1 << changed.arg(2).arg(1);
+        QTest::newRow("ahead of the store") << QString() << "params" << -1 << changed.arg(2).arg(3);
+        QTest::newRow("nothing shown") << QString() << "params" << 2 << changed.arg(2).arg(0);
+        QTest::newRow("no such document") << QString() << "ksa" << 0 << QStringLiteral("Няма документ „ksa“.");
+        QTest::newRow("no such order") << "липсва" << "params" << 0 << QStringLiteral("Няма документ „params“.");
+    }
+
+    void approveShownVersion()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, docId);
+        QFETCH(int, shownBehind);
+        QFETCH(QString, error);
+        ModelFixture f;
+        const QString id = f.newOrder();
+        QCOMPARE(f.model->setParam(id, "Обект", "Мост"), QString());
+        QCOMPARE(f.store().version(id, "params"), 2);
+        const QString target = order.isEmpty() ? id : order;
+        const int shown = f.store().version(target, docId) - shownBehind;
+        const int historyBefore = f.store().history(id, "params").size();
+        const int revisionBefore = f.model->revision();
+
+        QCOMPARE(f.model->approve(target, docId, shown), error);
+        if (error.isEmpty()) {
+            QVERIFY(f.store().isApproved(id, docId));
+            const QJsonObject approval = f.store().approval(id, docId);
+            QCOMPARE(approval.value("version").toInt(), shown);
+            QCOMPARE(approval.value("by").toString(), QStringLiteral("потребителят"));
+            const QJsonObject last = f.store().history(id, docId).last().toObject();
+            QCOMPARE(last.value("summary").toString(), QStringLiteral("одобрена"));
+            QCOMPARE(last.value("version").toInt(), shown);
+            QVERIFY(f.model->revision() > revisionBefore);
+        } else {
+            QVERIFY(f.store().approval(id, "params").isEmpty());
+            QCOMPARE(f.store().history(id, "params").size(), historyBefore);
+            QCOMPARE(f.model->revision(), revisionBefore);
+        }
     }
 
     void documentTitleAndText()

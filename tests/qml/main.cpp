@@ -1,6 +1,8 @@
 // The Qt Quick Test runner of the QML module. Keeps tests away from the home
 // folder, registers the module's fonts as start-up does and puts fakes in
-// place of the native singletons.
+// place of the native singletons. The document view's source view colours
+// its text with the real markup highlighter.
+#include "models/tphighlighter.h"
 #include "testfakes.h"
 
 #include <QGuiApplication>
@@ -25,6 +27,7 @@ public slots:
     {
         testfakes::prepareApplication();
         testfakes::registerAll(QStringLiteral(QUICK_TEST_SOURCE_DIR "/fakes"));
+        TpHighlighter::registerQmlType();
         // Qt's own Bulgarian texts, as the program loads them.
         auto *translator = new QTranslator(qApp);
         if (translator->load(QStringLiteral("qtbase_bg"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
