@@ -8,6 +8,7 @@
 # checked by its pixels: the tab bar's line with the active tab's underline
 # and its count pill on it. Usage: hubshot.sh PROGRAM ZMO_DEV OUTPUT_DIR
 set -euo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
 app=$1
 dev=$2
 out=$3
