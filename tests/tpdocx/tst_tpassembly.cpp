@@ -163,8 +163,8 @@ private Q_SLOTS:
         QCOMPARE(tp::forbiddenImages({p + QStringLiteral("/nyama")}), QStringList());
     }
 
-    // Templates without the cover styles go to the other frame, which is not
-    // built yet; what is not a package is refused by both.
+    // Templates without the cover styles go to the other frame (an empty
+    // error: it assembles); what is not a package is refused by both.
     void otherTemplates_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -175,7 +175,7 @@ private Q_SLOTS:
         styles.replace(QStringLiteral(R"(w:val="Korica")"), QStringLiteral(R"(w:val="Cover")"));
         QTest::newRow("plain template")
             << docxtest::changedTemplate({{QStringLiteral("word/styles.xml"), styles.toUtf8()}})
-            << QStringLiteral("Този запис още не е наличен в програмата.");
+            << QString();
         QTest::newRow("empty") << QByteArray() << notDocx;
         QTest::newRow("text") << QByteArray("не е пакет") << notDocx;
         QTest::newRow("no document part")
@@ -195,9 +195,11 @@ private Q_SLOTS:
         OrderBed bed;
         bed.writeChapter(QStringLiteral("tp/glava-01"), QStringLiteral("# Глава\n\nТекст."));
         const tp::AssembleResult r = tp::assembleOrder(bed.store.get(), bed.order, bytes, {});
-        QVERIFY(!r.ok);
         QCOMPARE(r.error, error);
-        QVERIFY(r.docx.isEmpty());
+        QCOMPARE(r.ok, error.isEmpty());
+        QCOMPARE(r.docx.isEmpty(), !error.isEmpty());
+        if (r.ok)
+            QVERIFY(docxtest::part(r.docx, QStringLiteral("word/document.xml")).contains(QStringLiteral("Глава")));
     }
 
     // Chapters come in number order, each with its id and number; other

@@ -66,4 +66,31 @@ print("pictures %d tables %d sections %d" % (len(d.inline_shapes), len(d.tables)
 PY
 )"
 check "other template" "Шаблонът не е .docx." "$(z tp assemble "$O" out2.docx --template map.md)"
+# A template without the cover styles takes the other frame: the same
+# package checks, the header's placeholders filled and our list numbering.
+/usr/bin/python3 - v4tpl.docx <<'PY'
+import sys, docx
+d = docx.Document()
+d.sections[0].header.paragraphs[0].text = "{{ОБЕКТ}} / {{ЗАГЛАВИЕ}}"
+d.save(sys.argv[1])
+PY
+out="$(z tp assemble "$O" v4.docx --template v4tpl.docx)"
+check "v4 images" "1" "$(echo "$out" | field images)"
+check "v4 tables" "2" "$(echo "$out" | field tables)"
+check "v4 zip" "0" "$(unzip -tq v4.docx > /dev/null; echo $?)"
+mkdir v4 && (cd v4 && unzip -q ../v4.docx)
+bad=0
+while IFS= read -r -d '' f; do
+  xmllint --noout "$f" || bad=$((bad+1))
+done < <(find v4 -type f \( -name '*.xml' -o -name '*.rels' \) -print0)
+check "v4 xml parts well formed" "0" "$bad"
+check "v4 python-docx" "pictures 1 tables 4 header Тест / ПРЕДЛОЖЕНИЕ ЗА ИЗПЪЛНЕНИЕ НА ПОРЪЧКАТА lists 9001" "$(/usr/bin/python3 - v4.docx <<'PY'
+import sys, docx
+d = docx.Document(sys.argv[1])
+ns = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+ids = sorted({e.get(ns + "val") for e in d.element.body.iter(ns + "numId")})
+print("pictures %d tables %d header %s lists %s" % (len(d.inline_shapes), len(d.tables),
+      d.sections[0].header.paragraphs[0].text, " ".join(ids)))
+PY
+)"
 finish
