@@ -1,6 +1,8 @@
 #include "domains/tp/p5/kontekst.h"
 #include "domains/tp/p5/tekst.h"
 
+#include <algorithm>
+
 // The act that puts the construction into use must fit its category: a
 // permit for use for I–III, a certificate of commissioning for IV and V,
 // none for VI.

@@ -1,6 +1,8 @@
 #include "domains/tp/p5/kontekst.h"
 #include "domains/tp/p5/tekst.h"
 
+#include <algorithm>
+
 #include <QSet>
 
 // Vague phrases, references in place of a description and leftovers of the
