@@ -18,7 +18,11 @@ struct Kontekst
     QStringList chuzhdi;    // the foreign names that overlap no own name
     QList<int> skanirani;   // records the paragraph checks read: all but contents entries
     std::optional<int> srok; // the execution deadline in days
+    QStringList *belezhki = nullptr; // the result's notes about the run
 };
+
+// Appends a note about the run to the result (nothing without one).
+void belezhka(Kontekst &k, const QString &tekst);
 
 // Appends one finding; every check makes its findings through this alone.
 void dobavi(Kontekst &k, const QString &vid, const QString &tezhest, const QString &kade,

@@ -4,15 +4,6 @@
 // driver's table and finds nothing yet.
 namespace tp::p5 {
 
-void proveriSvoistva(Kontekst &) {}
-void proveriAzbuki(Kontekst &) {}
-void proveriPoredniIDrobni(Kontekst &) {}
-void proveriDesetichnaTochka(Kontekst &) {}
-void proveriKategoria(Kontekst &) {}
-void proveriVazlagane(Kontekst &) {}
-void proveriObem(Kontekst &) {}
-void proveriZabraneni(Kontekst &) {}
-void proveriOstatatsi(Kontekst &) {}
 void proveriNadpisi(Kontekst &) {}
 void proveriSrokove(Kontekst &) {}
 void proveriMashini(Kontekst &) {}

@@ -18,6 +18,12 @@ int Rezultat::vnimanie() const
     return int(nahodki.size()) - greshki();
 }
 
+void belezhka(Kontekst &k, const QString &tekst)
+{
+    if (k.belezhki)
+        k.belezhki->append(tekst);
+}
+
 void dobavi(Kontekst &k, const QString &vid, const QString &tezhest, const QString &kade,
             const QString &tekst)
 {
@@ -66,6 +72,7 @@ Rezultat proveri(const Vhod &vhod)
     k.imaGrafik = !vhod.grafik.isEmpty();
     k.chetec.vanshenChetec = vhod.chetec;
     k.chetec.preduprezhdenia = &rezultat.belezhki;
+    k.belezhki = &rezultat.belezhki;
 
     chetiDocx(vhod.docx, &k.docx);
     if (!k.docx.greshkaTekst.isEmpty()) {
