@@ -1,6 +1,11 @@
 #include "domains/tp/docx/templatepackage.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
+
+#include <limits>
 
 namespace tp {
 
@@ -43,6 +48,42 @@ bool TemplatePackage::hasMacros() const
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = mainPart.match(text(QStringLiteral("[Content_Types].xml")));
     return m.hasMatch() && m.captured(0).contains(QLatin1String("macroEnabled"), Qt::CaseInsensitive);
+}
+
+int sectPrValue(const QString &sectPr, const QString &element, const QString &attribute, int fallback)
+{
+    const QRegularExpression re(QStringLiteral(R"re(<w:%1\b[^>]*w:%2="(\d+)")re").arg(element, attribute));
+    const QRegularExpressionMatch m = re.match(sectPr);
+    if (!m.hasMatch())
+        return fallback;
+    bool ok = false;
+    const qlonglong v = m.captured(1).toLongLong(&ok);
+    return ok && v <= std::numeric_limits<int>::max() ? int(v) : 0;
+}
+
+bool pictureAsPng(QByteArray *bytes, QSize *size)
+{
+    // Larger pictures are refused before decoding, not after.
+    constexpr qint64 kMaxDecodedPixels = 100LL * 1000 * 1000;
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > kMaxDecodedPixels)
+        return false;
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (!image.save(&out, "PNG"))
+        return false;
+    *bytes = png;
+    if (size)
+        *size = image.size();
+    return true;
 }
 
 } // namespace tp

@@ -2,6 +2,7 @@
 #include "formats/zipreader.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 namespace tp {
@@ -31,5 +32,14 @@ private:
     ZipReader m_zip;
     bool m_docx = false;
 };
+
+// One number of a section's properties, e.g. the w of w:pgSz; the fallback
+// when the element or attribute is missing, 0 when the number is unreadable.
+int sectPrValue(const QString &sectPr, const QString &element, const QString &attribute, int fallback);
+
+// A picture of a format Word is not given as is, decoded and stored as PNG;
+// false when it cannot be decoded or is too large to decode. size, when
+// given, receives the picture's size.
+[[nodiscard]] bool pictureAsPng(QByteArray *bytes, QSize *size = nullptr);
 
 } // namespace tp

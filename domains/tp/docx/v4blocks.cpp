@@ -1,4 +1,5 @@
 #include "domains/tp/docx/v4state.h"
+#include "domains/tp/docx/templatepackage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,7 +13,6 @@ namespace tp {
 
 namespace v4blocksImpl {
 
-constexpr qint64 kMaxDecodedPixels = 100LL * 1000 * 1000;
 constexpr int kMaxIncludeDepth = 3;
 
 // The first letter upper-cased; signs and digits before it stay.
@@ -43,28 +43,6 @@ QSize pixelSize(const QByteArray &bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     return reader.size();
-}
-
-// A picture of a format Word is not given as is, decoded and stored as PNG.
-[[nodiscard]] bool reencodedAsPng(QByteArray *bytes)
-{
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize declared = reader.size();
-    if (declared.isValid() && qint64(declared.width()) * declared.height() > kMaxDecodedPixels)
-        return false;
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    QByteArray png;
-    QBuffer out(&png);
-    out.open(QIODevice::WriteOnly);
-    if (!image.save(&out, "PNG"))
-        return false;
-    *bytes = png;
-    return true;
 }
 
 QString drawingRunV4(qint64 cx, qint64 cy, int id, const QString &caption, const QString &mediaName,
@@ -103,7 +81,7 @@ void renderPictureV4(V4State &state, const Block &block)
     if (ext == QLatin1String("jpeg"))
         ext = QStringLiteral("jpg");
     if (!isStoredFormat(ext)) {
-        if (!reencodedAsPng(&bytes)) {
+        if (!pictureAsPng(&bytes)) {
             state.result->errors.append(QStringLiteral("снимката „%1“ не може да се прочете").arg(block.path));
             return;
         }

@@ -25,17 +25,6 @@ QString contentTypeV4(const QString &extension)
     return types.value(extension, QStringLiteral("application/octet-stream"));
 }
 
-int sectPrValue(const QString &sectPr, const QString &element, const QString &attribute, int fallback)
-{
-    const QRegularExpression re(QStringLiteral(R"re(<w:%1\b[^>]*w:%2="(\d+)")re").arg(element, attribute));
-    const QRegularExpressionMatch m = re.match(sectPr);
-    if (!m.hasMatch())
-        return fallback;
-    bool ok = false;
-    const int v = m.captured(1).toInt(&ok);
-    return ok ? v : 0;
-}
-
 // The body's final section properties of the template's document text.
 QString templateSectPr(const QString &document)
 {

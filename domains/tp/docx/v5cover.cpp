@@ -1,4 +1,5 @@
 #include "domains/tp/docx/v5frame.h"
+#include "domains/tp/docx/templatepackage.h"
 
 #include <QRegularExpression>
 
@@ -10,18 +11,6 @@ namespace {
 
 const QString kKorica = QStringLiteral("Korica");
 const QString kCentred = QStringLiteral(R"(<w:jc w:val="center"/><w:ind w:firstLine="0"/>)");
-
-// One number of the section properties, e.g. the w of w:pgSz.
-int sectPrValue(const QString &sectPr, const QString &element, const QString &attribute, int fallback)
-{
-    const QRegularExpression re(QStringLiteral(R"re(<w:%1\b[^>]*w:%2="(\d+)")re").arg(element, attribute));
-    const QRegularExpressionMatch m = re.match(sectPr);
-    if (!m.hasMatch())
-        return fallback;
-    bool ok = false;
-    const qlonglong v = m.captured(1).toLongLong(&ok);
-    return ok && v <= std::numeric_limits<int>::max() ? int(v) : 0;
-}
 
 RunStyle runStyle(double sizePt, const QString &color = QString())
 {

@@ -1,4 +1,5 @@
 #include "domains/tp/docx/v5pictures.h"
+#include "domains/tp/docx/templatepackage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,9 +16,6 @@ namespace tp {
 namespace v5picturesImpl {
 
 constexpr double kEmuPerCm = 360000.0;
-// Pictures of other formats are decoded only up to this many pixels.
-constexpr qint64 kMaxDecodedPixels = 100LL * 1000 * 1000;
-
 // Formats copied into the package unchanged; the first group must have a
 // readable header, the second may be sized by default (no reader for it).
 bool isStrictFormat(const QString &ext)
@@ -60,29 +58,6 @@ QSize headerSize(const QByteArray &bytes, const QString &ext)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, ext.toLatin1());
     return reader.size();
-}
-
-// Decodes a picture of any other format and re-encodes it as PNG.
-[[nodiscard]] bool convertToPng(QByteArray *bytes, QSize *size)
-{
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize declared = reader.size();
-    if (declared.isValid() && qint64(declared.width()) * declared.height() > kMaxDecodedPixels)
-        return false;
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    QByteArray png;
-    QBuffer out(&png);
-    out.open(QIODevice::WriteOnly);
-    if (!image.save(&out, "PNG"))
-        return false;
-    *bytes = png;
-    *size = image.size();
-    return true;
 }
 
 struct SizeCm
@@ -153,7 +128,7 @@ QString drawingRun(int id, const QString &descr, const QString &mediaName, const
         }
         return true;
     }
-    if (!convertToPng(bytes, size)) {
+    if (!pictureAsPng(bytes, size)) {
         state.result.errors.append(unreadable);
         return false;
     }
