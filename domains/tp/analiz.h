@@ -6,8 +6,8 @@
 
 // The analysis of a finished bid ("tp/analiz"): the uploaded files with their
 // recognised kind and up to three analyses (1 inside the offer, 2 against the
-// tender documentation, 3 against the road agency's Technical
-// Specification), each with numbered findings. Pure functions of their
+// tender documentation, 3 against the road agency's technical
+// conditions, "ТС на АПИ"), each with numbered findings. Pure functions of their
 // arguments: the text form is read and written here, the order store is not
 // touched.
 namespace tp::analiz {

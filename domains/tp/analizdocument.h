@@ -37,7 +37,7 @@ Analiz zapisan(const OrderStore *store, const QString &orderId);
 QString tsApi(const OrderStore *store, const QString &orderId);
 // The order's input names that the recorded analysis does not list.
 QStringList nerazpoznati(const OrderStore *store, const QString &orderId);
-// 1 and 2, and 3 while a road-agency specification is among the inputs.
+// 1 and 2, and 3 while the road agency's technical conditions are among the inputs.
 QList<int> nuzhni(const OrderStore *store, const QString &orderId);
 // The needed analyses not yet recorded, ascending.
 QList<int> lipsvat(const OrderStore *store, const QString &orderId);

@@ -33,7 +33,7 @@ struct AvtoRezultat
 [[nodiscard]] QString rezhimBSastoyanie(const OrderStore *store, const QString &orderId,
                                         const QList<QString> &roots);
 
-// The six automatic results from the issues of a whole-proposal check, the
+// The six automatic results from the findings of a whole-proposal check, the
 // chapters' text (all chapters, each followed by a line feed) and the names
 // of the bill's positions (each followed by a line feed; empty without a
 // bill).

@@ -59,7 +59,7 @@ struct ImportedTp
 
 // Cuts the text of a PDF (pages introduced by "--- стр. N ---") into parts
 // by its headings: the given ones, else the table of contents, else lines in
-// capitals. Part 0 "Корица и увод" always comes first.
+// capitals. The part numbered 0, "Корица и увод", always comes first.
 [[nodiscard]] QList<ImportedPart> splitPlainText(const QString &text, const QStringList &headings);
 
 // The import folder: the order folder + "/документи/тп/vnos".

@@ -172,7 +172,7 @@ private Q_SLOTS:
             QSKIP("pdftotext is not installed");
         QStringList notes;
         c.preduprezhdenia = &notes;
-        const QString path = pdf(QStringLiteral("spec.PDF"), QStringLiteral("Количествена сметка 12,5 м3"));
+        const QString path = pdf(QStringLiteral("smetka.PDF"), QStringLiteral("Количествена сметка 12,5 м3"));
         QVERIFY(tp::p5::chetiFail(path, c).contains(QStringLiteral("Количествена сметка 12,5 м3")));
         QVERIFY(notes.isEmpty());
     }

@@ -80,7 +80,7 @@ private slots:
 
     // Each item is proven by a quote from the file's text; a file without
     // text is taken on the model's word, but never as the road agency's
-    // specification.
+    // technical conditions.
     void classifyProof_data()
     {
         QTest::addColumn<QString>("fayl");
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(bed.version(), 1);
     }
 
-    void thirdNeedsTheRoadAgencySpecification()
+    void thirdNeedsTheRoadAgencyConditions()
     {
         AnalizBed bed; // no inputs at all: 1 and 2 may be written, 3 may not
         QVERIFY(!bed.run("write_tp_analysis", analysis(1, {}, 1)).isError);
@@ -292,7 +292,7 @@ private slots:
                  QStringLiteral("анализ 2: 1 констатации"));
     }
 
-    // With the road agency's specification recorded, 3 is required; after the
+    // With the road agency's technical conditions recorded, 3 is required; after the
     // last needed analysis the chat gets the two buttons.
     void completeSet()
     {

@@ -41,7 +41,7 @@ check "recorded in the inputs' order" "Разпознати документи (
 check "all classified" "3 разпознати" "$(echo "$out" | field detail)"
 
 out="$(z write_tp_analysis '{"analiz":3,"obhvat":"ТП срещу ТС","etalon":"ТС на АПИ","nahodki":[],"chisti":[{"proverka":"Битум"}]}')"
-check "no road agency's specification" "yes" \
+check "no road agency's technical conditions" "yes" \
   "$(echo "$out" | text | grep -q '^Анализ 3 не се прави: сред качените документи няма разпознат като Техническа спецификация на АПИ\.' && echo yes)"
 check "empty analysis" "$(printf 'Анализът не е записан:\n- без констатации трябва да е казано какво е проверено (chisti) — празен анализ не е анализ')" \
   "$(z write_tp_analysis '{"analiz":1,"obhvat":"ТП","etalon":"ТП","nahodki":[]}' | text)"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-// Reading the order's own files (bill of quantities, specification,
+// Reading the order's own files (bill of quantities, technical conditions,
 // contract …) as plain text for the whole-proposal check.
 namespace tp::p5 {
 
