@@ -7,6 +7,7 @@
 // times are medians.
 #include "app/startup.h"
 #include "bench/benchstats.h"
+#include "bench/qmlstandins.h"
 #include "models/tphighlighter.h"
 #include "qml/nativesingletons.h"
 
@@ -25,23 +26,11 @@ Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 
 namespace {
 
-const int kReps = 7;
+using benchqml::kChatsQml;
+using benchqml::make;
+using benchqml::makeSingleton;
 
-const char *const kChatsQml = R"QML(
-import QtQml
-QtObject {
-    property var sessions: []
-    property int messagesRevision: 0
-    property string currentChat: ""
-    property string currentStatus: "idle"
-    property bool busy: false
-    property var skills: []
-    signal messagesChanged(string chatId)
-    function messages(chatId, revision) { return [] }
-    function status(chatId) { return "idle" }
-    function skillFlow(id) { return null }
-}
-)QML";
+const int kReps = 7;
 
 // The source view around a stand-in of the document view, and beside it the
 // baseline: a Flickable with a plain TextEdit placed as the source view's.
@@ -92,24 +81,10 @@ Item {
 }
 )QML";
 
-QObject *make(QQmlEngine *engine, const QByteArray &qml)
-{
-    QQmlComponent component(engine);
-    component.setData(qml, QUrl(QStringLiteral("file:///bench/docsource.qml")));
-    QObject *object = component.create();
-    if (!object)
-        qFatal("%s", qPrintable(component.errorString()));
-    return object;
-}
-
 void registerFakes()
 {
     auto singleton = [](const QByteArray &qml) {
-        return [qml](QQmlEngine *engine) {
-            QObject *object = make(engine, qml);
-            QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
-            return object;
-        };
+        return [qml](QQmlEngine *engine) { return makeSingleton(engine, qml); };
     };
     const QByteArray empty = "import QtQml\nQtObject {}";
     nativeqml::registerSingletons(

@@ -8,6 +8,7 @@
 // per figure: name value unit baseline ratio; times are medians.
 #include "app/startup.h"
 #include "bench/benchstats.h"
+#include "bench/qmlstandins.h"
 #include "models/tphighlighter.h"
 #include "qml/nativesingletons.h"
 
@@ -31,6 +32,9 @@ Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 
 namespace {
 
+using benchqml::make;
+using benchqml::makeSingleton;
+
 const int kPictures = 100;
 
 const char *const kTpQml = R"QML(
@@ -43,23 +47,6 @@ QtObject {
     function lineStarts(text) { return [0] }
 }
 )QML";
-
-QObject *make(QQmlEngine *engine, const QByteArray &qml)
-{
-    QQmlComponent component(engine);
-    component.setData(qml, QUrl(QStringLiteral("file:///bench/docview.qml")));
-    QObject *object = component.create();
-    if (!object)
-        qFatal("%s", qPrintable(component.errorString()));
-    return object;
-}
-
-QObject *makeSingleton(QQmlEngine *engine, const QByteArray &qml)
-{
-    QObject *object = make(engine, qml);
-    QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
-    return object;
-}
 
 QObject *g_tp = nullptr;
 

@@ -7,6 +7,7 @@
 // figure: name value unit baseline ratio; times are medians.
 #include "app/startup.h"
 #include "bench/benchstats.h"
+#include "bench/qmlstandins.h"
 #include "qml/nativesingletons.h"
 
 #include <QGuiApplication>
@@ -24,43 +25,12 @@ Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 
 namespace {
 
+using benchqml::kChatsQml;
+using benchqml::make;
+using benchqml::makeSingleton;
+
 const int kChats = 500;
 const int kReps = 31;
-
-const char *const kChatsQml = R"QML(
-import QtQml
-QtObject {
-    property var sessions: []
-    property int messagesRevision: 0
-    property string currentChat: ""
-    property string currentStatus: "idle"
-    property bool busy: false
-    property var skills: []
-    signal messagesChanged(string chatId)
-    function messages(chatId, revision) { return [] }
-    function status(chatId) { return "idle" }
-    function skillFlow(id) { return null }
-}
-)QML";
-
-QObject *make(QQmlEngine *engine, const QByteArray &qml)
-{
-    QQmlComponent component(engine);
-    // A file URL of its own: code without one does not compile its functions.
-    component.setData(qml, QUrl(QStringLiteral("file:///bench/sidebar.qml")));
-    QObject *object = component.create();
-    if (!object)
-        qFatal("%s", qPrintable(component.errorString()));
-    return object;
-}
-
-// A singleton stand-in: made for the engine and deleted with it.
-QObject *makeSingleton(QQmlEngine *engine, const QByteArray &qml)
-{
-    QObject *object = make(engine, qml);
-    QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
-    return object;
-}
 
 void registerFakes()
 {
