@@ -35,23 +35,37 @@ void waitForFrame(QQuickWindow *window, int timeoutMs)
 
 bool pngPath(const QByteArray &path) { return path.toLower().endsWith(".png"); }
 
+// Runs fn once, at the first frame the window shows from now.
+void atNextFrame(QQuickWindow *window, std::function<void()> fn)
+{
+    auto *once = new QObject(window);
+    QObject::connect(window, &QQuickWindow::frameSwapped, once, [once, fn = std::move(fn)] {
+        if (once->property("done").toBool())
+            return;
+        once->setProperty("done", true);
+        once->deleteLater();
+        fn();
+    }, Qt::QueuedConnection);
+    window->update();
+}
+
 void startWrites(QQuickWindow *window, OrderStore *store)
 {
     const WritePlan plan = parseWrites(qgetenv("ZMO_PERF_WRITES"));
     QPointer<QQuickWindow> guard(window);
-    QTimer::singleShot(writesDelay(shot::readInt(qgetenv("ZMO_SHOT_MS"))), window,
-        [guard, store, plan] { runWrites(*store, guard, plan); });
+    atNextFrame(window, [guard, store, plan] { runWrites(*store, guard, plan); });
 }
 
 void startSend(QQuickWindow *window, const Deps &deps)
 {
-    QTimer::singleShot(2500, window, [window, deps] {
+    atNextFrame(window, [window, deps] {
         const SendPlan plan = parseSend(qgetenv("ZMO_PROBE_SEND"));
         if (deps.selectChat)
             deps.selectChat(plan.chatId);
         auto *send = new SendProbe(deps.chats, sendLimitMs(qgetenv("ZMO_PROBE_MIN")), qApp);
+        // The final picture is the frame after the end.
         QObject::connect(send, &SendProbe::finished, window, [window] {
-            QTimer::singleShot(2500, window, [window] {
+            atNextFrame(window, [window] {
                 const QByteArray path = qgetenv("ZMO_SHOT");
                 if (pngPath(path)) {
                     const QImage image = window->grabWindow();
@@ -76,13 +90,6 @@ WritePlan parseWrites(const QByteArray &value)
     const int count = parts.value(2).toInt(&ok);
     plan.count = ok && count > 1 ? count : 1;
     return plan;
-}
-
-int writesDelay(int shotMs)
-{
-    if (shotMs <= 0)
-        return 2000;
-    return shotMs <= 2500 ? 1500 : shotMs - 1000;
 }
 
 QString nextText(const QString &text)

@@ -26,9 +26,6 @@ struct WritePlan
 };
 WritePlan parseWrites(const QByteArray &value);
 
-// When the write-speed probe starts, from ZMO_SHOT_MS (0 when unset).
-int writesDelay(int shotMs);
-
 // The next text written: one trailing line feed added, or taken away again
 // when the text ends with two.
 QString nextText(const QString &text);

@@ -64,12 +64,6 @@ QObject *findIn(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-// Runs fn ms from now while the window lives.
-void at(QQuickWindow *window, int ms, std::function<void(QQuickWindow *)> fn)
-{
-    QTimer::singleShot(ms, window, [window, fn = std::move(fn)] { fn(window); });
-}
-
 void sendMouse(QQuickWindow *window, QEvent::Type type, QPointF p, Qt::MouseButton button,
     Qt::MouseButtons buttons)
 {
@@ -156,27 +150,25 @@ void branchToggle(QQuickWindow *window)
     }
 }
 
-void chartPicture(QQuickWindow *window, int triesLeft = 20)
+// Saves the chart at its natural size times the pixel ratio; saved is set
+// once the file is written (or failed).
+void chartPicture(QQuickWindow *window, const std::shared_ptr<bool> &saved)
 {
     auto *chart = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("skillFlowChart")));
-    if (!chart)
-        return;
-    // On a busy machine the layout can come later than the step: wait for it.
-    if (chart->property("chartW").toDouble() <= 0 && triesLeft > 0) {
-        QTimer::singleShot(250, window, [window, triesLeft] { chartPicture(window, triesLeft - 1); });
+    const QSharedPointer<QQuickItemGrabResult> grab = chart ? chart->grabToImage() : nullptr;
+    if (!grab) {
+        qCInfo(lcApp, "ZMO_SHOT_CHART: НЕ е записана");
+        *saved = true;
         return;
     }
-    const QSharedPointer<QQuickItemGrabResult> grab = chart->grabToImage();
-    if (!grab)
-        return;
     const QString path = text("ZMO_SHOT_CHART");
-    // The picture is the chart's natural size times the pixel ratio.
     qCInfo(lcApp, "ZMO_SHOT_CHART: схема %g × %g, мащаб на пикселите %g",
         chart->property("chartW").toDouble(), chart->property("chartH").toDouble(),
         window->effectiveDevicePixelRatio());
-    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, grab.data(), [grab, path] {
-        const bool saved = grab->saveToFile(path);
-        qCInfo(lcApp, "ZMO_SHOT_CHART: %s", saved ? "записана" : "НЕ е записана");
+    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, grab.data(), [grab, path, saved] {
+        const bool ok = grab->saveToFile(path);
+        qCInfo(lcApp, "ZMO_SHOT_CHART: %s", ok ? "записана" : "НЕ е записана");
+        *saved = true;
     });
 }
 
@@ -244,24 +236,6 @@ void logHubTabs(QQuickWindow *window)
     qCInfo(lcApp, "ZMO_SHOT_TAB: %s", qUtf8Printable(captions.join(QStringLiteral(" | "))));
 }
 
-// Saves the picture and quits; after a task typed with ZMO_SHOT_TYPE, once
-// its chat no longer works (checked every 250 ms, for at most two minutes,
-// so that a loaded machine still shows the whole reply) and a second later,
-// when the chat engine has saved the chat.
-void pictureAfterTask(QQuickWindow *window, const QString &path, int triesLeft = 480)
-{
-    QObject *state = appState(window);
-    if (isSet("ZMO_SHOT_TYPE") && triesLeft > 0) {
-        const bool busy = state && state->property("chatBusy").toBool();
-        QTimer::singleShot(busy ? 250 : 1000, window, [window, path, busy, triesLeft] {
-            pictureAfterTask(window, path, busy ? triesLeft - 1 : 0);
-        });
-        return;
-    }
-    (void)savePicture(window, path);
-    QCoreApplication::quit();
-}
-
 // Saves the picture at the next frame the window shows, then quits.
 void pictureAtNextFrame(QQuickWindow *window, const QString &path)
 {
@@ -285,13 +259,15 @@ QString itemText(QQuickWindow *window, const char *name)
 }
 
 // Whether the document view shows ZMO_SHOT_DOC with its data read: the
-// document found and, for an order document, its toolbar and path in place.
+// document found and, for an order document, its toolbar and path in place;
+// a document that is not there shows its notice.
 bool docShown(QQuickWindow *window)
 {
     QObject *view = findObject(window, QStringLiteral("docView"));
-    if (!view || view->property("docId").toString() != text("ZMO_SHOT_DOC")
-        || view->property("missing").toBool())
+    if (!view || view->property("docId").toString() != text("ZMO_SHOT_DOC"))
         return false;
+    if (view->property("missing").toBool())
+        return true;
     auto *bar = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("toolbarSlot")));
     if (!bar || bar->height() <= 0)
         return false;
@@ -308,194 +284,257 @@ bool docShown(QQuickWindow *window)
            && first.value(QStringLiteral("secs")).toList().isEmpty();
 }
 
-// The picture of an opened document waits for the state it shows, checked
-// at every frame and on a short poll (a still window draws no frames): the
-// document view showing the document; with ZMO_SHOT_APPROVE its approve
-// button pressed once and then the approval in its strip and the toast.
-// After 80 s without that state the picture is taken as it is.
-void docPicture(QQuickWindow *window, const QString &path)
+void logDoc(QQuickWindow *window)
 {
-    struct Wait
-    {
-        bool approved = false;
-        bool done = false;
-        QElapsedTimer clock;
-    };
-    auto wait = std::make_shared<Wait>();
-    wait->clock.start();
-    auto *poll = new QTimer(window);
-    poll->setInterval(100);
-    const auto check = [window, path, wait, poll] {
-        if (wait->done)
-            return;
-        const bool timedOut = wait->clock.elapsed() > 80000;
-        if (!timedOut && !docShown(window))
-            return;
-        const bool approve = isSet("ZMO_SHOT_APPROVE");
-        if (approve && !wait->approved && !timedOut) {
-            QObject *button = findObject(window, QStringLiteral("approveButton"));
-            if (!button || !button->property("visible").toBool())
-                return;
-            wait->approved = true;
-            QMetaObject::invokeMethod(button, "clicked");
-            return;
-        }
-        const QString strip = itemText(window, "approvalText");
-        const QString toast = itemText(window, "toastText");
-        if (approve && !timedOut && (toast.isEmpty() || !strip.startsWith(QStringLiteral("Одобрена от"))))
-            return;
-        wait->done = true;
-        poll->stop();
-        if (timedOut)
-            qCInfo(lcApp, "ZMO_SHOT_DOC: %s не се показа навреме", qUtf8Printable(text("ZMO_SHOT_DOC")));
-        else
-            qCInfo(lcApp, "ZMO_SHOT_DOC: %s е показан", qUtf8Printable(text("ZMO_SHOT_DOC")));
-        if (QObject *view = findObject(window, QStringLiteral("docView"))) {
-            const QString chip = itemText(window, "docChipText");
-            const QStringList path = plain(view->property("crumb")).toStringList();
-            qCInfo(lcApp, "ZMO_SHOT_DOC: знак „%s“, път „%s“", qUtf8Printable(chip),
-                qUtf8Printable(path.join(QStringLiteral(" › "))));
-        }
-        if (!strip.isEmpty())
-            qCInfo(lcApp, "ZMO_SHOT_DOC: лента „%s“", qUtf8Printable(strip));
-        if (approve)
-            qCInfo(lcApp, "ZMO_SHOT_DOC: съобщение „%s“", qUtf8Printable(toast));
-        pictureAtNextFrame(window, path);
-    };
-    QObject::connect(poll, &QTimer::timeout, window, check);
-    QObject::connect(window, &QQuickWindow::frameSwapped, poll, check, Qt::QueuedConnection);
-    poll->start();
+    qCInfo(lcApp, "ZMO_SHOT_DOC: %s е показан", qUtf8Printable(text("ZMO_SHOT_DOC")));
+    if (QObject *view = findObject(window, QStringLiteral("docView"))) {
+        const QString chip = itemText(window, "docChipText");
+        const QStringList path = plain(view->property("crumb")).toStringList();
+        qCInfo(lcApp, "ZMO_SHOT_DOC: знак „%s“, път „%s“", qUtf8Printable(chip),
+            qUtf8Printable(path.join(QStringLiteral(" › "))));
+    }
+    const QString strip = itemText(window, "approvalText");
+    if (!strip.isEmpty())
+        qCInfo(lcApp, "ZMO_SHOT_DOC: лента „%s“", qUtf8Printable(strip));
+    if (isSet("ZMO_SHOT_APPROVE"))
+        qCInfo(lcApp, "ZMO_SHOT_DOC: съобщение „%s“", qUtf8Printable(itemText(window, "toastText")));
 }
 
-// The steps that act on the application state and the views it opens.
-void scheduleStateSteps(QQuickWindow *window)
+// An object of the window that is there and, when it is a popup, has
+// finished opening (its enter transition ended).
+bool shown(QQuickWindow *window, const char *name)
 {
-    if (readInt(env("ZMO_SHOT_CHAT")) >= 1)
-        at(window, 800, [](QQuickWindow *w) {
-            if (QObject *state = appState(w))
-                selectChat(state, readInt(env("ZMO_SHOT_CHAT")));
-        });
-    if (isSet("ZMO_SHOT_USAGE"))
-        at(window, 1200, [](QQuickWindow *w) {
-            if (QObject *state = appState(w))
-                state->setProperty("usageOpen", true);
-            set(findObject(w, QStringLiteral("usageView")), "period", text("ZMO_SHOT_USAGE"));
-        });
-    if (isSet("ZMO_SHOT_TYPE"))
-        at(window, 1500, typeTask);
-    if (isSet("ZMO_SHOT_TAB"))
-        at(window, 1300, [](QQuickWindow *w) {
-            call(appState(w), "setHubTab", text("ZMO_SHOT_TAB"));
-            at(w, 0, logHubTabs);
-        });
-    if (isSet("ZMO_SHOT_SKILLS")) {
-        at(window, 1500, [](QQuickWindow *w) { set(appState(w), "skillsOpen", true); });
-        if (isSet("ZMO_SHOT_SKILL"))
-            at(window, 2000, previewSkill);
+    QObject *object = findObject(window, QString::fromLatin1(name));
+    if (!object)
+        return false;
+    const QVariant opened = object->property("opened");
+    if (opened.isValid())
+        return opened.toBool();
+    auto *item = qobject_cast<QQuickItem *>(object);
+    return !item || (item->isVisible() && item->width() > 0 && item->height() > 0);
+}
+
+bool near(double a, double b) { return qAbs(a - b) < 0.5; }
+
+// Sets a flickable's contentY, at most its end; reached once it holds.
+Step scrollStep(QQuickWindow *window, const QString &name, const char *flickName, double y)
+{
+    auto wanted = std::make_shared<double>(y);
+    return { name,
+        [window, flickName] {
+            QObject *flick = findObject(window, QString::fromLatin1(flickName));
+            return flick && flick->property("contentHeight").toDouble() > 0;
+        },
+        [window, flickName, wanted] {
+            QObject *flick = findObject(window, QString::fromLatin1(flickName));
+            const double end = flick->property("contentHeight").toDouble() - flick->property("height").toDouble();
+            *wanted = qBound(0.0, *wanted, qMax(0.0, end));
+            flick->setProperty("contentY", *wanted);
+        },
+        [window, flickName, wanted] {
+            QObject *flick = findObject(window, QString::fromLatin1(flickName));
+            return flick && near(flick->property("contentY").toDouble(), *wanted);
+        } };
+}
+
+// The steps that act on the application state and the views it opens, in
+// the order a user would take them.
+void addStateSteps(QQuickWindow *w, QList<Step> &steps)
+{
+    if (readInt(env("ZMO_SHOT_CHAT")) >= 1) {
+        auto chosen = std::make_shared<QString>();
+        steps.append({ QStringLiteral("ZMO_SHOT_CHAT"), [w] { return appState(w) != nullptr; },
+            [w, chosen] {
+                QObject *state = appState(w);
+                if (selectChat(state, readInt(env("ZMO_SHOT_CHAT"))) >= readInt(env("ZMO_SHOT_CHAT")))
+                    *chosen = state->property("sid").toString();
+            },
+            [w, chosen] {
+                QObject *state = appState(w);
+                return chosen->isEmpty() || (state && !plain(state->property("cur")).isNull());
+            } });
     }
-    if (isSet("ZMO_SHOT_DOC"))
-        at(window, 1600, [](QQuickWindow *w) {
-            call(appState(w), "openOrderDoc", text("ZMO_SHOT_DOC"));
-            if (isSet("ZMO_SHOT_FULL"))
-                call(appState(w), "toggleFull");
-            if (isSet("ZMO_SHOT_MODE"))
-                at(w, 600, applyMode);
-        });
-    if (isSet("ZMO_SHOT_SETTINGS"))
-        at(window, 1000, [](QQuickWindow *w) {
-            // Opens at once: a fade-in runs frame by frame and may not have
-            // ended by the picture on a slow software renderer.
-            if (QObject *dialog = findObject(w, QStringLiteral("settingsDialog")))
-                dialog->setProperty("enter", QVariant::fromValue<QObject *>(nullptr));
-            set(appState(w), "settingsOpen", true);
-            // The scroll position, at most the body's end.
-            at(w, 400, [](QQuickWindow *w2) {
-                QObject *flick = findObject(w2, QStringLiteral("settingsFlick"));
-                if (!flick)
-                    return;
-                const double end = flick->property("contentHeight").toDouble()
-                    - flick->property("height").toDouble();
-                flick->setProperty("contentY",
-                    qBound(0.0, double(readInt(env("ZMO_SHOT_SETTINGS"))), qMax(0.0, end)));
-            });
-        });
+    if (isSet("ZMO_SHOT_SETTINGS")) {
+        steps.append({ QStringLiteral("ZMO_SHOT_SETTINGS"), {},
+            [w] {
+                // Opens at once: a fade-in runs frame by frame.
+                if (QObject *dialog = findObject(w, QStringLiteral("settingsDialog")))
+                    dialog->setProperty("enter", QVariant::fromValue<QObject *>(nullptr));
+                set(appState(w), "settingsOpen", true);
+            },
+            [w] { return shown(w, "settingsDialog"); } });
+        steps.append(scrollStep(w, QStringLiteral("ZMO_SHOT_SETTINGS"), "settingsFlick",
+            readInt(env("ZMO_SHOT_SETTINGS"))));
+    }
+    if (isSet("ZMO_SHOT_USAGE"))
+        steps.append({ QStringLiteral("ZMO_SHOT_USAGE"), {},
+            [w] { set(appState(w), "usageOpen", true); },
+            [w] {
+                QObject *view = findObject(w, QStringLiteral("usageView"));
+                if (!view || !shown(w, "usageView"))
+                    return false;
+                view->setProperty("period", text("ZMO_SHOT_USAGE"));
+                return true;
+            } });
+    if (isSet("ZMO_SHOT_TAB")) {
+        steps.append({ QStringLiteral("ZMO_SHOT_TAB"), {},
+            [w] { call(appState(w), "setHubTab", text("ZMO_SHOT_TAB")); },
+            [w] {
+                QObject *state = appState(w);
+                return state && state->property("hubTab").toString() == text("ZMO_SHOT_TAB")
+                       && shown(w, "orderView");
+            } });
+        steps.append({ QStringLiteral("ZMO_SHOT_TAB"), {}, [w] { logHubTabs(w); }, {} });
+    }
+    if (isSet("ZMO_SHOT_TYPE")) {
+        // The reply is awaited whole: the chat works until it has ended.
+        steps.append({ QStringLiteral("ZMO_SHOT_TYPE"),
+            [w] {
+                auto *field = qobject_cast<QQuickItem *>(findObject(w, QStringLiteral("composerField")));
+                return field && field->isVisible() && field->isEnabled();
+            },
+            [w] { typeTask(w); },
+            [w] {
+                QObject *state = appState(w);
+                return state && !state->property("chatBusy").toBool();
+            } });
+    }
+    if (isSet("ZMO_SHOT_SKILLS")) {
+        steps.append({ QStringLiteral("ZMO_SHOT_SKILLS"), {},
+            [w] { set(appState(w), "skillsOpen", true); }, [w] { return shown(w, "skillsMenu"); } });
+        if (isSet("ZMO_SHOT_SKILL"))
+            steps.append({ QStringLiteral("ZMO_SHOT_SKILL"), {}, [w] { previewSkill(w); },
+                [w] {
+                    QObject *menu = findObject(w, QStringLiteral("skillsMenu"));
+                    return menu
+                           && plain(menu->property("previewSkill")).toMap().value(QStringLiteral("id")).toString()
+                                  == text("ZMO_SHOT_SKILL");
+                } });
+    }
+    if (isSet("ZMO_SHOT_DOC")) {
+        steps.append({ QStringLiteral("ZMO_SHOT_DOC"), {},
+            [w] {
+                call(appState(w), "openOrderDoc", text("ZMO_SHOT_DOC"));
+                if (isSet("ZMO_SHOT_FULL"))
+                    call(appState(w), "toggleFull");
+            },
+            [w] { return docShown(w); } });
+        if (isSet("ZMO_SHOT_MODE"))
+            steps.append({ QStringLiteral("ZMO_SHOT_MODE"), {}, [w] { applyMode(w); }, {} });
+        if (isSet("ZMO_SHOT_APPROVE")) {
+            steps.append({ QStringLiteral("ZMO_SHOT_APPROVE"),
+                [w] {
+                    QObject *button = findObject(w, QStringLiteral("approveButton"));
+                    return button && button->property("visible").toBool();
+                },
+                [w] { QMetaObject::invokeMethod(findObject(w, QStringLiteral("approveButton")), "clicked"); },
+                [w] {
+                    return !itemText(w, "toastText").isEmpty()
+                           && itemText(w, "approvalText").startsWith(QStringLiteral("Одобрена от"));
+                } });
+        }
+        steps.append({ QStringLiteral("ZMO_SHOT_DOC"), {}, [w] { logDoc(w); }, {} });
+    }
     if (isSet("ZMO_SHOT_PREVIEW"))
-        at(window, 1700, [](QQuickWindow *w) { call(appState(w), "openPreview", text("ZMO_SHOT_PREVIEW")); });
+        steps.append({ QStringLiteral("ZMO_SHOT_PREVIEW"), {},
+            [w] { call(appState(w), "openPreview", text("ZMO_SHOT_PREVIEW")); }, {} });
+    if (isSet("ZMO_SHOT_FOLD"))
+        steps.append({ QStringLiteral("ZMO_SHOT_FOLD"), {},
+            [w] { call(appState(w), "toggleFold", text("ZMO_SHOT_FOLD")); }, {} });
+    if (isSet("ZMO_SHOT_ORDER_Y")) {
+        steps.append(scrollStep(w, QStringLiteral("ZMO_SHOT_ORDER_Y"), "orderFlick", readInt(env("ZMO_SHOT_ORDER_Y"))));
+        steps.append({ QStringLiteral("ZMO_SHOT_ORDER_Y"), {},
+            [w] {
+                qCInfo(lcApp, "ZMO_SHOT_ORDER_Y: %g",
+                    findObject(w, QStringLiteral("orderFlick"))->property("contentY").toDouble());
+            },
+            {} });
+    }
     if (isSet("ZMO_SHOT_BACK"))
-        at(window, 2100, [](QQuickWindow *w) { call(appState(w), "closeDoc"); });
+        steps.append({ QStringLiteral("ZMO_SHOT_BACK"), {}, [w] { call(appState(w), "closeDoc"); },
+            [w] { return appState(w) && appState(w)->property("openDoc").toString().isEmpty(); } });
     if (isSet("ZMO_SHOT_NEW"))
-        at(window, 2200, [](QQuickWindow *w) { call(appState(w), "newSession"); });
-    if (isSet("ZMO_SHOT_FOLD") || isSet("ZMO_SHOT_ORDER_Y"))
-        at(window, 2000, [](QQuickWindow *w) {
-            if (isSet("ZMO_SHOT_FOLD"))
-                call(appState(w), "toggleFold", text("ZMO_SHOT_FOLD"));
-            at(w, 300, [](QQuickWindow *w2) {
-                QObject *flick = findObject(w2, QStringLiteral("orderFlick"));
-                set(flick, "contentY", readInt(env("ZMO_SHOT_ORDER_Y")));
-                if (flick)
-                    qCInfo(lcApp, "ZMO_SHOT_ORDER_Y: %g", flick->property("contentY").toDouble());
-            });
-        });
+        steps.append({ QStringLiteral("ZMO_SHOT_NEW"), {}, [w] { call(appState(w), "newSession"); }, {} });
 }
 
 // The skill-flow view, with its chart picture.
-void scheduleFlowSteps(QQuickWindow *window)
+void addFlowSteps(QQuickWindow *w, QList<Step> &steps)
 {
     if (!isSet("ZMO_SHOT_FLOW"))
         return;
-    at(window, 1200, [](QQuickWindow *w) {
-        if (QObject *state = appState(w)) {
-            state->setProperty("flowSkill", text("ZMO_SHOT_FLOW"));
-            state->setProperty("flowsOpen", true);
-        }
-    });
-    at(window, 2200, [](QQuickWindow *w) {
-        if (QObject *view = findObject(w, QStringLiteral("skillFlowView"))) {
+    steps.append({ QStringLiteral("ZMO_SHOT_FLOW"), {},
+        [w] {
+            if (QObject *state = appState(w)) {
+                state->setProperty("flowSkill", text("ZMO_SHOT_FLOW"));
+                state->setProperty("flowsOpen", true);
+            }
+        },
+        [w] { return shown(w, "skillFlowView"); } });
+    steps.append({ QStringLiteral("ZMO_SHOT_FLOW"), {},
+        [w] {
+            QObject *view = findObject(w, QStringLiteral("skillFlowView"));
             view->setProperty("hover", false);
             if (isSet("ZMO_SHOT_ZOOM"))
                 view->setProperty("zoom", readReal(env("ZMO_SHOT_ZOOM")));
-        }
-        if (isSet("ZMO_SHOT_Y"))
-            set(findObject(w, QStringLiteral("skillFlowFlick")), "contentY", readInt(env("ZMO_SHOT_Y")));
-    });
-    if (isSet("ZMO_SHOT_CHART"))
-        at(window, 2600, [](QQuickWindow *w) { chartPicture(w); });
+        },
+        {} });
+    if (isSet("ZMO_SHOT_Y"))
+        steps.append(scrollStep(w, QStringLiteral("ZMO_SHOT_Y"), "skillFlowFlick", readInt(env("ZMO_SHOT_Y"))));
+    if (isSet("ZMO_SHOT_CHART")) {
+        auto saved = std::make_shared<bool>(false);
+        steps.append({ QStringLiteral("ZMO_SHOT_CHART"),
+            [w] {
+                QObject *chart = findObject(w, QStringLiteral("skillFlowChart"));
+                return chart && chart->property("chartW").toDouble() > 0;
+            },
+            [w, saved] { chartPicture(w, saved); }, [saved] { return *saved; } });
+    }
 }
 
 // The menus, document views and the pointer.
-void scheduleViewSteps(QQuickWindow *window, int shotMs)
+void addViewSteps(QQuickWindow *w, QList<Step> &steps)
 {
-    if (isSet("ZMO_SHOT_SHEET") || isSet("ZMO_SHOT_CELL"))
-        at(window, 2600, [](QQuickWindow *w) {
-            QObject *view = findObject(w, QStringLiteral("tablicaView"));
-            if (isSet("ZMO_SHOT_SHEET"))
-                set(view, "sheet", readInt(env("ZMO_SHOT_SHEET")));
-            if (isSet("ZMO_SHOT_CELL"))
-                set(view, "sel", text("ZMO_SHOT_CELL"));
-        });
-    if (isSet("ZMO_SHOT_TOGGLE"))
-        at(window, 2800, branchToggle);
-    if (isSet("ZMO_SHOT_MODEL_MENU"))
-        at(window, 2600, [](QQuickWindow *w) {
-            QObject *menu = findObject(w, QStringLiteral("modelMenu"));
-            call(menu, "open");
-            if (isSet("ZMO_SHOT_MODEL_GROUP"))
-                call(menu, "toggleGroup", text("ZMO_SHOT_MODEL_GROUP"));
-        });
     if (isSet("ZMO_SHOT_ADD_MENU"))
-        at(window, 2000, [](QQuickWindow *w) { call(findObject(w, QStringLiteral("addMenu")), "open"); });
+        steps.append({ QStringLiteral("ZMO_SHOT_ADD_MENU"), [w] { return findObject(w, QStringLiteral("addMenu")); },
+            [w] { call(findObject(w, QStringLiteral("addMenu")), "open"); }, [w] { return shown(w, "addMenu"); } });
     if (isSet("ZMO_SHOT_FOLDER_MENU"))
-        at(window, 2000, [](QQuickWindow *w) { call(findObject(w, QStringLiteral("folderMenu")), "open"); });
+        steps.append({ QStringLiteral("ZMO_SHOT_FOLDER_MENU"),
+            [w] { return findObject(w, QStringLiteral("folderMenu")); },
+            [w] { call(findObject(w, QStringLiteral("folderMenu")), "open"); },
+            [w] { return shown(w, "folderMenu"); } });
     if (isSet("ZMO_SHOT_NOTES"))
-        at(window, 2300, [](QQuickWindow *w) { set(findObject(w, QStringLiteral("previewBar")), "notesOpen", true); });
+        steps.append({ QStringLiteral("ZMO_SHOT_NOTES"), [w] { return findObject(w, QStringLiteral("previewBar")); },
+            [w] { set(findObject(w, QStringLiteral("previewBar")), "notesOpen", true); }, {} });
     if (const auto p = parsePoint(env("ZMO_SHOT_CLICK")))
-        at(window, 2200, [p = *p](QQuickWindow *w) { click(w, p); });
-    if (const auto p = parsePoint(env("ZMO_SHOT_HOVER")))
-        at(window, hoverDelay(shotMs), [p = *p](QQuickWindow *w) {
-            sendMouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-        });
+        steps.append({ QStringLiteral("ZMO_SHOT_CLICK"), {}, [w, p = *p] { click(w, p); }, {} });
+    if (isSet("ZMO_SHOT_SHEET") || isSet("ZMO_SHOT_CELL"))
+        steps.append({ QStringLiteral("ZMO_SHOT_SHEET"), [w] { return shown(w, "tablicaView"); },
+            [w] {
+                QObject *view = findObject(w, QStringLiteral("tablicaView"));
+                if (isSet("ZMO_SHOT_SHEET"))
+                    set(view, "sheet", readInt(env("ZMO_SHOT_SHEET")));
+                if (isSet("ZMO_SHOT_CELL"))
+                    set(view, "sel", text("ZMO_SHOT_CELL"));
+            },
+            {} });
+    if (isSet("ZMO_SHOT_MODEL_MENU"))
+        steps.append({ QStringLiteral("ZMO_SHOT_MODEL_MENU"), [w] { return findObject(w, QStringLiteral("modelMenu")); },
+            [w] {
+                QObject *menu = findObject(w, QStringLiteral("modelMenu"));
+                call(menu, "open");
+                if (isSet("ZMO_SHOT_MODEL_GROUP"))
+                    call(menu, "toggleGroup", text("ZMO_SHOT_MODEL_GROUP"));
+            },
+            [w] { return shown(w, "modelMenu"); } });
+    if (isSet("ZMO_SHOT_TOGGLE"))
+        steps.append({ QStringLiteral("ZMO_SHOT_TOGGLE"),
+            [w] { return findObject(w, QStringLiteral("kscView")) || findObject(w, QStringLiteral("analysesView")); },
+            [w] { branchToggle(w); }, {} });
     if (isSet("ZMO_SHOT_TOP"))
-        at(window, topDelay(shotMs), [](QQuickWindow *w) { set(findObject(w, QStringLiteral("chatFlick")), "contentY", 0); });
+        steps.append(scrollStep(w, QStringLiteral("ZMO_SHOT_TOP"), "chatFlick", 0));
+    if (const auto p = parsePoint(env("ZMO_SHOT_HOVER")))
+        steps.append({ QStringLiteral("ZMO_SHOT_HOVER"), {},
+            [w, p = *p] { sendMouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }, {} });
 }
 
 } // namespace
@@ -505,24 +544,64 @@ bool takesPicture(const QByteArray &shotPath, bool probeSend)
     return !probeSend && shotPath.toLower().endsWith(".png");
 }
 
-int pictureDelay(const QByteArray &shotMs)
+int stateBound(const QByteArray &shotMs)
 {
     const int ms = readInt(shotMs);
-    return ms > 0 ? ms : 3000;
+    return ms > 0 ? ms : 60000;
 }
 
-int hoverDelay(int shotMs)
+StepRunner::StepRunner(QQuickWindow *window, QList<Step> steps, int boundMs)
+    : QObject(window)
+    , m_window(window)
+    , m_steps(std::move(steps))
+    , m_boundMs(boundMs)
 {
-    if (shotMs <= 0)
-        return 2500;
-    return shotMs <= 2000 ? 1500 : shotMs - 500;
+    m_poll.setInterval(50);
+    connect(&m_poll, &QTimer::timeout, this, &StepRunner::check);
+    connect(window, &QQuickWindow::frameSwapped, this, [this] {
+        m_framed = true;
+        check();
+    }, Qt::QueuedConnection);
 }
 
-int topDelay(int shotMs)
+void StepRunner::start()
 {
-    if (shotMs <= 0)
-        return 1500;
-    return shotMs <= 3000 ? 1500 : shotMs - 1500;
+    m_clock.start();
+    m_poll.start();
+    m_window->update();
+}
+
+void StepRunner::check()
+{
+    if (m_over)
+        return;
+    while (m_framed && m_next < m_steps.size()) {
+        const Step &step = m_steps.at(m_next);
+        if (!m_acted) {
+            if (step.ready && !step.ready())
+                break;
+            m_acted = true;
+            if (step.act)
+                step.act();
+        }
+        if (step.reached && !step.reached())
+            break;
+        ++m_next;
+        m_acted = false;
+    }
+    if (m_framed && m_next == m_steps.size()) {
+        m_over = true;
+        m_poll.stop();
+        emit finished(true);
+        return;
+    }
+    if (m_clock.elapsed() <= m_boundMs)
+        return;
+    m_over = true;
+    m_poll.stop();
+    const QString what = !m_framed ? QStringLiteral("първи кадър") : m_steps.at(m_next).name;
+    qCWarning(lcApp, "ZMO_SHOT: състоянието „%s“ не настъпи за %d ms", qUtf8Printable(what), m_boundMs);
+    emit finished(false);
 }
 
 int readInt(const QByteArray &value)
@@ -596,27 +675,33 @@ int selectChat(QObject *state, int n)
     return count;
 }
 
+QList<Step> steps(QQuickWindow *window)
+{
+    QList<Step> all;
+    addStateSteps(window, all);
+    addFlowSteps(window, all);
+    addViewSteps(window, all);
+    return all;
+}
+
 void schedule(QQuickWindow *window)
 {
     if (!window)
         return;
     if (const auto size = fitting::parseSize(env("ZMO_SHOT_SIZE")))
         window->resize(*size);
-    const int shotMs = readInt(env("ZMO_SHOT_MS"));
-    scheduleStateSteps(window);
-    scheduleFlowSteps(window);
-    scheduleViewSteps(window, shotMs);
-
     const QByteArray path = env("ZMO_SHOT");
-    if (!takesPicture(path, isSet("ZMO_PROBE_SEND")))
-        return;
-    if (isSet("ZMO_SHOT_DOC") && !isSet("ZMO_SHOT_MS")) {
-        docPicture(window, QString::fromLocal8Bit(path));
-        return;
-    }
-    at(window, pictureDelay(env("ZMO_SHOT_MS")), [path](QQuickWindow *w) {
-        pictureAfterTask(w, QString::fromLocal8Bit(path));
+    const bool picture = takesPicture(path, isSet("ZMO_PROBE_SEND"));
+    auto *runner = new StepRunner(window, steps(window), stateBound(env("ZMO_SHOT_MS")));
+    QObject::connect(runner, &StepRunner::finished, window, [window, path, picture](bool reached) {
+        if (!picture)
+            return;
+        if (reached)
+            pictureAtNextFrame(window, QString::fromLocal8Bit(path));
+        else
+            QCoreApplication::exit(1);
     });
+    runner->start();
 }
 
 } // namespace shot

@@ -11,6 +11,7 @@
 #include "models/log.h"
 #include "orders/orderstore.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -37,6 +38,14 @@ ChatEngine::ChatEngine(const Deps &deps, QObject *parent)
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(300);
     connect(&m_saveTimer, &QTimer::timeout, this, &ChatEngine::saveDirty);
+    // The engine lives as long as the process: a change made in the moments
+    // before the program quits is written as it quits, not lost with the
+    // pending save.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (!m_dirty.isEmpty())
+                saveDirty();
+        });
     m_streamTimer.setSingleShot(true);
     m_streamTimer.setInterval(33);
     connect(&m_streamTimer, &QTimer::timeout, this, &ChatEngine::streamChanged);

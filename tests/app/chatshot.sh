@@ -31,7 +31,7 @@ EOF
 
 picture="$work/chat.png"
 status=0
-env ZMO_SHOT_MS=4000 ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT="$picture" \
+env ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT="$picture" \
   timeout 90 "$app" > "$work/chat.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$work/chat.log"; echo "FAIL: exit status $status"; exit 1; }
 grep -q "ZMO_SHOT_CHAT: 1 от 1 чата" "$work/chat.log" || { cat "$work/chat.log"; echo "FAIL: no chat"; exit 1; }

@@ -10,7 +10,7 @@ unset ZMO_SHOT_SCREEN ZMO_SHOT_VISIBLE ZMO_NO_SPLASH ZMO_PROBE_SEND ZMO_SHOT_ZOO
 
 log="$work/flow.log" chart="${ZMO_FLOW_KEEP:-$work}/chart.png" status=0
 # The chart is grabbed at 2600 ms; the window picture waits for it.
-ZMO_SHOT_MS=8000 ZMO_SHOT_FLOW=lkg ZMO_SHOT_CHART="$chart" ZMO_SHOT="$work/window.png" timeout 90 "$app" > "$log" 2>&1 \
+ZMO_SHOT_FLOW=lkg ZMO_SHOT_CHART="$chart" ZMO_SHOT="$work/window.png" timeout 90 "$app" > "$log" 2>&1 \
   || status=$?
 fail() { echo "FAIL: $*"; cat "$log"; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status"

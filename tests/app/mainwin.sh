@@ -29,12 +29,11 @@ expect_pixel() { # NAME PICTURE X Y COLOUR
 }
 
 # shoot NAME PICTURE [VAR=VALUE...]: a screenshot run that must end with 0.
-# The picture is taken late unless the caller sets ZMO_SHOT_MS, so that a
-# loaded machine has drawn the window by then.
+# The picture is the frame after the states the steps lead to.
 shoot() {
   local name=$1 picture=$2; shift 2
   local status=0
-  env ZMO_SHOT_MS=6000 "$@" ZMO_SHOT="$picture" timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
+  env "$@" ZMO_SHOT="$picture" timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit status $status"; cat "$work/$name.log"; }
   [ -f "$picture" ] || fail "$name: no picture"
 }
@@ -55,16 +54,16 @@ expect_pixel design "$work/m.png" 1000 95 "#E4E9F0"
 expect_pixel design "$work/m.png" 1496 70 "#ECF2F7"
 expect_pixel design "$work/m.png" 1400 400 "#FFFFFF"
 
-shoot screen-1280 "$work/s.png" ZMO_SHOT_SCREEN=1280x800 ZMO_SHOT_MS=200
+shoot screen-1280 "$work/s.png" ZMO_SHOT_SCREEN=1280x800
 expect_pixel screen-1280 "$work/s.png" 243 400 "#D6DDE8"
 expect_pixel screen-1280 "$work/s.png" 244 400 "#FFFFFF"
 
-shoot narrow "$work/n.png" ZMO_SHOT_SCREEN=1024x700 ZMO_SHOT_MS=200
+shoot narrow "$work/n.png" ZMO_SHOT_SCREEN=1024x700
 expect_pixel narrow "$work/n.png" 5 400 "#FFFFFF"
 
 mkdir -p "$XDG_CONFIG_HOME/ZM"
 printf '[layout]\nsessW=1000\n' > "$XDG_CONFIG_HOME/ZM/ZM Office.conf"
-shoot stored-wide "$work/w.png" ZMO_SHOT_MS=200
+shoot stored-wide "$work/w.png"
 expect_pixel stored-wide "$work/w.png" 419 400 "#D6DDE8"
 expect_pixel stored-wide "$work/w.png" 420 400 "#FFFFFF"
 grep -q '^sessW=1000$' "$XDG_CONFIG_HOME/ZM/ZM Office.conf" || fail "stored-wide: the stored width changed"
@@ -73,15 +72,14 @@ rm -f "$XDG_CONFIG_HOME/ZM/ZM Office.conf"
 # Steps on the window: the usage view covers the body (its margin left of
 # the cards), never the title bar;
 # the click is skipped while the hub does not show its object section.
-shoot steps "$work/u.png" ZMO_SHOT_USAGE=7 ZMO_SHOT_CLICK=10,10 ZMO_SHOT_MS=2600
+shoot steps "$work/u.png" ZMO_SHOT_USAGE=7 ZMO_SHOT_CLICK=10,10
 grep -q "ZMO_SHOT_CLICK: пропуснато — разделът не е „Обект“" "$work/steps.log" || fail "steps: no skip line"
 expect_pixel steps "$work/u.png" 10 400 "#E9EDF3"
 expect_pixel steps "$work/u.png" 300 5 "#2B5797"
 
-# A picture that is not PNG: no picture and no quit. The chat step at 800 ms
-# comes after the 200 ms a PNG would have ended the run at.
+# A picture that is not PNG: no picture and no quit, while the steps run.
 data="$work/data"
-ZMO_SHOT="$work/x.jpg" ZMO_SHOT_MS=200 ZMO_SHOT_CHAT=1 ZMO_SHOT_DATA="$data" \
+ZMO_SHOT="$work/x.jpg" ZMO_SHOT_CHAT=1 ZMO_SHOT_DATA="$data" \
   "$app" > "$work/jpg.log" 2>&1 &
 pid=$!
 # A hang guard while the step's line is awaited, not a time limit.
@@ -99,11 +97,11 @@ grep -q "ZMO_SHOT_CHAT: 1 от 0 чата" "$work/jpg.log" || fail "jpg: the cha
 zmo() { "$dev" --data "$data" "$@"; }
 order=$(zmo order create "Училище")
 for _ in 1 2 3; do zmo chat create --order "$order" > /dev/null; done
-shoot chat "$work/c.png" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=5 ZMO_SHOT_MS=1000
+shoot chat "$work/c.png" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=5
 grep -q "ZMO_SHOT_CHAT: 5 от 3 чата" "$work/chat.log" || fail "chat: no line for 5 of 3"
 
 # A current chat opens the right pane on its order hub, right of the splitter.
-shoot chat-1 "$work/c1.png" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT_MS=1000
+shoot chat-1 "$work/c1.png" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1
 expect_pixel chat-1 "$work/c1.png" 1500 400 "#F2F7FA"
 expect_pixel chat-1 "$work/c1.png" 900 200 "#FFFFFF"
 

@@ -33,13 +33,13 @@ if any(abs(g - e) > 3 for g, e in zip(got, exp)):
 PY
 }
 
-# shoot NAME SCROLL: a screenshot run with the settings open (at 1 s, without
-# the fade-in) and scrolled; the picture late, so that a loaded machine has
-# drawn it.
+# shoot NAME SCROLL: a screenshot run with the settings open (without the
+# fade-in) and scrolled; the picture once the dialog has opened and holds
+# that scroll position.
 shoot() {
   local name=$1 picture="$out/settings-$1.png" status=0
   rm -f "$picture"
-  env ZMO_SHOT="$picture" ZMO_SHOT_SETTINGS="$2" ZMO_SHOT_MS=9000 timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
+  env ZMO_SHOT="$picture" ZMO_SHOT_SETTINGS="$2" timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit status $status"; cat "$work/$name.log"; }
   [ -f "$picture" ] || fail "$name: no picture"
   if grep -q "Font not loaded:" "$work/$name.log"; then fail "$name: a font did not load"; fi

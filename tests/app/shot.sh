@@ -38,11 +38,11 @@ shoot() {
 
 # How fast the picture comes is a benchmark's matter; here only a hang fails.
 shoot design "$work/a.png" 1517x820
-shoot capitals "$work/b.PNG" 1517x820 ZMO_SHOT_MS=200
-shoot screen-1280 "$work/c.png" 1248x768 ZMO_SHOT_SCREEN=1280x800 ZMO_SHOT_MS=200
-shoot screen-1024 "$work/d.png" 1040x668 ZMO_SHOT_SCREEN=1024x700 ZMO_SHOT_MS=200
-shoot screen-abc "$work/e.png" 1040x820 ZMO_SHOT_SCREEN=abcx900 ZMO_SHOT_MS=200
-shoot visible "$work/f.png" 1517x820 ZMO_SHOT_VISIBLE=1 ZMO_SHOT_MS=200
+shoot capitals "$work/b.PNG" 1517x820
+shoot screen-1280 "$work/c.png" 1248x768 ZMO_SHOT_SCREEN=1280x800
+shoot screen-1024 "$work/d.png" 1040x668 ZMO_SHOT_SCREEN=1024x700
+shoot screen-abc "$work/e.png" 1040x820 ZMO_SHOT_SCREEN=abcx900
+shoot visible "$work/f.png" 1517x820 ZMO_SHOT_VISIBLE=1
 
 echo "$passed passed, $failed failed"
 [ "$failures" -eq 0 ]

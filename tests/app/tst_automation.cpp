@@ -59,32 +59,6 @@ class TestAutomation : public QObject
     Q_OBJECT
 
 private slots:
-    void derivedTimes_data()
-    {
-        QTest::addColumn<int>("ms");
-        QTest::addColumn<int>("hover");
-        QTest::addColumn<int>("top");
-        QTest::addColumn<int>("writes");
-        QTest::newRow("unset") << 0 << 2500 << 1500 << 2000;
-        QTest::newRow("negative") << -3 << 2500 << 1500 << 2000;
-        QTest::newRow("1000") << 1000 << 1500 << 1500 << 1500;
-        QTest::newRow("2000") << 2000 << 1500 << 1500 << 1500;
-        QTest::newRow("2500") << 2500 << 2000 << 1500 << 1500;
-        QTest::newRow("3000") << 3000 << 2500 << 1500 << 2000;
-        QTest::newRow("5000") << 5000 << 4500 << 3500 << 4000;
-    }
-
-    void derivedTimes()
-    {
-        QFETCH(int, ms);
-        QFETCH(int, hover);
-        QFETCH(int, top);
-        QFETCH(int, writes);
-        QCOMPARE(shot::hoverDelay(ms), hover);
-        QCOMPARE(shot::topDelay(ms), top);
-        QCOMPARE(probe::writesDelay(ms), writes);
-    }
-
     void parsePoint_data()
     {
         QTest::addColumn<QByteArray>("value");

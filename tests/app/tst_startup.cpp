@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -176,22 +178,85 @@ private slots:
         QCOMPARE(shot::takesPicture(path, probe), expected);
     }
 
-    void pictureDelay_data()
+    void stateBound_data()
     {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<int>("ms");
-        QTest::newRow("unset") << QByteArray() << 3000;
-        QTest::newRow("zero") << QByteArray("0") << 3000;
-        QTest::newRow("negative") << QByteArray("-5") << 3000;
-        QTest::newRow("not a number") << QByteArray("soon") << 3000;
+        QTest::newRow("unset") << QByteArray() << 60000;
+        QTest::newRow("zero") << QByteArray("0") << 60000;
+        QTest::newRow("negative") << QByteArray("-5") << 60000;
+        QTest::newRow("not a number") << QByteArray("soon") << 60000;
         QTest::newRow("given") << QByteArray("1000") << 1000;
     }
 
-    void pictureDelay()
+    void stateBound()
     {
         QFETCH(QByteArray, value);
         QFETCH(int, ms);
-        QCOMPARE(shot::pictureDelay(value), ms);
+        QCOMPARE(shot::stateBound(value), ms);
+    }
+
+    // The steps run in order, each acting only once what it needs is there
+    // and the next waiting for the state the previous one led to; nothing
+    // hangs on a clock.
+    void stepsWaitForTheirStates()
+    {
+        Run run;
+        run.engine.load(run.file(QStringLiteral("Main.qml"), kMain));
+        auto *window = qobject_cast<QQuickWindow *>(run.engine.rootObjects().value(0));
+        QVERIFY(window);
+        window->resize(200, 100);
+        window->show();
+        bool targetThere = false;
+        bool stateArrived = false;
+        QStringList order;
+        QList<shot::Step> steps{
+            { QStringLiteral("A"), [&] { return targetThere; }, [&] { order << QStringLiteral("A"); },
+                [&] { return stateArrived; } },
+            { QStringLiteral("B"), {}, [&] { order << QStringLiteral("B"); }, {} },
+        };
+        auto *runner = new shot::StepRunner(window, steps, 600000);
+        QSignalSpy finished(runner, &shot::StepRunner::finished);
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        const auto someFrames = [&] {
+            for (int i = 0; i < 3; ++i) {
+                window->update();
+                if (!frames.wait(600000))
+                    return false;
+            }
+            return true;
+        };
+        runner->start();
+        // Until its target is there, A does not act, however many frames pass.
+        QVERIFY(someFrames());
+        QVERIFY(order.isEmpty());
+        targetThere = true;
+        QTRY_COMPARE(order, QStringList{ QStringLiteral("A") });
+        // B waits for the state A led to.
+        QVERIFY(someFrames());
+        QCOMPARE(order, QStringList{ QStringLiteral("A") });
+        QVERIFY(finished.isEmpty());
+        stateArrived = true;
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QCOMPARE(order, (QStringList{ QStringLiteral("A"), QStringLiteral("B") }));
+    }
+
+    void stateThatNeverComesFailsLoudly()
+    {
+        Run run;
+        run.engine.load(run.file(QStringLiteral("Main.qml"), kMain));
+        auto *window = qobject_cast<QQuickWindow *>(run.engine.rootObjects().value(0));
+        QVERIFY(window);
+        window->resize(200, 100);
+        window->show();
+        auto *runner = new shot::StepRunner(window, { { QStringLiteral("ZMO_SHOT_SKILL"), {}, {}, [] { return false; } } }, 1);
+        QSignalSpy finished(runner, &shot::StepRunner::finished);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+            "ZMO_SHOT: състоянието „(ZMO_SHOT_SKILL|първи кадър)“ не настъпи за 1 ms")));
+        runner->start();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
     }
 
     void savePicture()

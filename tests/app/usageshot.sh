@@ -37,7 +37,7 @@ PY
 picture="$out/usage-7.png"
 rm -f "$picture"
 status=0
-env ZMO_SHOT="$picture" ZMO_SHOT_USAGE=7 ZMO_SHOT_MS=5000 timeout 90 "$app" > "$work/usage.log" 2>&1 || status=$?
+env ZMO_SHOT="$picture" ZMO_SHOT_USAGE=7 timeout 90 "$app" > "$work/usage.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ -f "$picture" ] || fail "no picture"
 if grep -q "Font not loaded:" "$work/usage.log"; then fail "a font did not load"; fi

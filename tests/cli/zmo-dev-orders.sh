@@ -34,4 +34,13 @@ check "list" "$id	Ново училище" "$(z order list 2>&1)"
 
 oid2=$(z order create "Второ")
 check "fresh undo" "Няма предишна версия." "$(z doc undo "$oid2" params 2>&1)"
+
+# zmo-dev help: one line per command, each saying what it does, without a
+# data folder; a missing folder still prints the short usage and fails.
+help=$("$Z" help); status=$?
+check "help status" "0" "$status"
+check "help: every command described" "" "$(printf '%s\n' "$help" | sed 1d | grep -v ' — ' || true)"
+check "help: read" "  read FILE [--numbered] — prints a file as the agent reads it" "$(printf '%s\n' "$help" | grep '^  read ')"
+"$Z" order list > /dev/null 2>&1; check "no data folder" "2" "$?"
+
 finish

@@ -31,7 +31,7 @@ mkdir -p "$data"
 task="Колко бетон за плоча 12,5 м² по 4 м?"
 picture="$work/send.png"
 status=0
-env ZMO_SHOT_MS=4000 ZMO_SHOT_DATA="$data" ZMO_ANTHROPIC_BASE="$(cat "$work/address")" \
+env ZMO_SHOT_DATA="$data" ZMO_ANTHROPIC_BASE="$(cat "$work/address")" \
   ZMO_SHOT_TYPE="$task" ZMO_SHOT="$picture" \
   timeout 120 "$app" > "$work/send.log" 2>&1 || status=$?
 kill "$server_pid" 2> /dev/null || true

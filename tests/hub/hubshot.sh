@@ -39,7 +39,7 @@ shoot() {
   log="$work/hub-$tab.log"
   rm -f "$picture"
   local status=0
-  env ZMO_SHOT="$picture" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT_TAB="$tab" ZMO_SHOT_MS=4000 "$@" \
+  env ZMO_SHOT="$picture" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT_TAB="$tab" "$@" \
     timeout 90 "$app" > "$log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || fail "$tab: exit status $status"
   [ -f "$picture" ] || fail "$tab: no picture"

@@ -37,14 +37,13 @@ QString OrderToolsFixture::attach(const QString &fileName, const QByteArray &byt
 {
     const QString source = root.writeFile(QStringLiteral("src/") + fileName, bytes);
     const QString id = store->addInput(order, source);
-    QSignalSpy spy(store.get(), &OrderStore::orderChanged);
-    QString status;
-    store->inputText(order, id, &status);
-    // The text is read on the thread pool; wait for its report.
-    for (int i = 0; i < 100 && status == QLatin1String("extracting"); ++i) {
-        spy.wait(200);
+    // The text is read on the thread pool; wait for its report (the bound
+    // only guards against a hang).
+    (void)QTest::qWaitFor([&] {
+        QString status;
         store->inputText(order, id, &status);
-    }
+        return status != QLatin1String("extracting");
+    }, 600000);
     return id;
 }
 

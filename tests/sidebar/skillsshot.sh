@@ -16,7 +16,7 @@ picture="$out/skills-lkg.png"
 log="$work/skills.log"
 rm -f "$picture"
 status=0
-env ZMO_SHOT="$picture" ZMO_SHOT_SKILLS=1 ZMO_SHOT_SKILL=lkg ZMO_SHOT_MS=4000 timeout 90 "$app" > "$log" 2>&1 \
+env ZMO_SHOT="$picture" ZMO_SHOT_SKILLS=1 ZMO_SHOT_SKILL=lkg timeout 90 "$app" > "$log" 2>&1 \
   || status=$?
 fail() { echo "FAIL: $*"; cat "$log"; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status"
@@ -60,4 +60,13 @@ for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)
 PY
-echo "1 passed"
+
+# A state that never comes fails the run loudly, within the bound it is given.
+status=0
+env ZMO_SHOT="$work/none.png" ZMO_SHOT_SKILLS=1 ZMO_SHOT_SKILL=no-such-skill ZMO_SHOT_MS=20000 \
+  timeout 90 "$app" > "$work/none.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] || { log="$work/none.log"; fail "unknown skill: exit status $status"; }
+grep -q "ZMO_SHOT: състоянието „ZMO_SHOT_SKILL“ не настъпи за 20000 ms" "$work/none.log" \
+  || { log="$work/none.log"; fail "unknown skill: no line of the missing state"; }
+[ ! -e "$work/none.png" ] || fail "unknown skill: a picture was written"
+echo "2 passed"

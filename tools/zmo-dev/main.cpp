@@ -102,14 +102,56 @@ bool DevContext::hasOption(const QString &name) const
     return rawArgs.contains(QStringLiteral("--") + name);
 }
 
+// What each command does, one line, for "zmo-dev help"; its syntax is the
+// usage it was registered with.
+static QString helpText(const QString &name)
+{
+    static const QMap<QString, QString> what{
+        { QStringLiteral("base"), QStringLiteral("indexes a technical-solutions library into DIR/baza; stale or stats of the index") },
+        { QStringLiteral("cfb-dump"), QStringLiteral("lists the streams of an OLE2 compound file") },
+        { QStringLiteral("chat"), QStringLiteral("creates, shows, lists chats; send runs a task as the window does") },
+        { QStringLiteral("doc"), QStringLiteral("reads, writes, undoes, approves and removes an order's documents; their history and stale marks") },
+        { QStringLiteral("docx-notice"), QStringLiteral("adds the machine-generated notice to a DOCX") },
+        { QStringLiteral("export"), QStringLiteral("saves an order's analyses, priced bill or comparison table as a workbook or Zamrik file") },
+        { QStringLiteral("g5"), QStringLiteral("reads a schedule file with the proposal's schedule reader and prints its JSON and warnings") },
+        { QStringLiteral("input"), QStringLiteral("attaches a file to an order; text prints an input's extracted text") },
+        { QStringLiteral("key"), QStringLiteral("stores or clears a provider's API key (read from standard input when not given)") },
+        { QStringLiteral("mpp"), QStringLiteral("reads an MS Project .mpp file and prints its tasks") },
+        { QStringLiteral("mpp-dump"), QStringLiteral("shows the inner blocks of an MS Project .mpp file") },
+        { QStringLiteral("mpp-xml"), QStringLiteral("converts an MS Project .mpp file to MS Project XML") },
+        { QStringLiteral("order"), QStringLiteral("creates, lists, renames and shows orders") },
+        { QStringLiteral("page"), QStringLiteral("draws the picture of a PDF page that the model sees") },
+        { QStringLiteral("pdf"), QStringLiteral("a PDF's pages, words, lines, pictures, room regions; sample writes a test PDF") },
+        { QStringLiteral("read"), QStringLiteral("prints a file as the agent reads it") },
+        { QStringLiteral("schedule"), QStringLiteral("imports a schedule (MS Project XML or .mpp, .zmgantt, .zm7, workbook, CSV) and prints it; pictures draws its diagrams") },
+        { QStringLiteral("tool"), QStringLiteral("runs any registered tool on an order (as a sub-agent with --scope), background jobs to their end") },
+        { QStringLiteral("tp"), QStringLiteral("the technical proposal: assemble, decompose, scheme, scope, mark") },
+        { QStringLiteral("unzip"), QStringLiteral("unpacks a ZIP file with the program's reader") },
+        { QStringLiteral("xlsx-demo"), QStringLiteral("writes a demonstration workbook") },
+        { QStringLiteral("xlsx-fill"), QStringLiteral("fills cells of a workbook template") },
+    };
+    return what.value(name);
+}
+
+static QString usageText(bool withHelp)
+{
+    QString text = QStringLiteral("zmo-dev --data DIR COMMAND …   (zmo-dev help: what each command does)\n");
+    QMap<QString, QStringList> lines;
+    for (auto it = devcmd::commands().cbegin(); it != devcmd::commands().cend(); ++it)
+        lines[it.key()] << it.value().usage;
+    for (auto it = devcmd::subcommands().cbegin(); it != devcmd::subcommands().cend(); ++it)
+        lines[it.key().section(QLatin1Char(' '), 0, 0)] << it.value().usage;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        const QString what = withHelp ? helpText(it.key()) : QString();
+        text += QStringLiteral("  ") + it.value().join(QStringLiteral(" | "))
+                + (what.isEmpty() ? QString() : QStringLiteral(" — ") + what) + QLatin1Char('\n');
+    }
+    return text;
+}
+
 static void usage()
 {
-    QString text = QStringLiteral("zmo-dev --data DIR COMMAND …\n");
-    for (auto it = devcmd::commands().cbegin(); it != devcmd::commands().cend(); ++it)
-        text += QStringLiteral("  ") + it.value().usage + QLatin1Char('\n');
-    for (auto it = devcmd::subcommands().cbegin(); it != devcmd::subcommands().cend(); ++it)
-        text += QStringLiteral("  ") + it.value().usage + QLatin1Char('\n');
-    devcmd::err(text);
+    devcmd::err(usageText(false));
 }
 
 // The command named on the command line (the first argument besides --data DIR).
@@ -164,6 +206,10 @@ int main(int argc, char **argv)
     if (d >= 0 && d + 1 < all.size()) {
         dataDir = all.at(d + 1);
         all.remove(d, 2);
+    }
+    if (all.value(0) == QLatin1String("help")) {
+        devcmd::out(usageText(true));
+        return 0;
     }
     if (all.isEmpty() || dataDir.isEmpty()) {
         usage();
