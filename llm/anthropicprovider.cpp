@@ -17,6 +17,7 @@ AnthropicProvider::AnthropicProvider(QObject *parent)
     connect(&m_decoder, &AnthropicStreamDecoder::toolStarted, this, &LlmProvider::toolStarted);
     connect(&m_decoder, &AnthropicStreamDecoder::toolInputDelta, this, &LlmProvider::toolInputDelta);
     connect(&m_decoder, &AnthropicStreamDecoder::finished, this, &LlmProvider::finished);
+    connect(&m_decoder, &AnthropicStreamDecoder::progressed, &m_transport, &llm::HttpTransport::noteProgress);
     connect(&m_decoder, &AnthropicStreamDecoder::failed, this, &AnthropicProvider::onDecoderFailed);
 }
 
@@ -132,5 +133,5 @@ bool AnthropicProvider::isBusy() const
 void AnthropicProvider::onDecoderFailed(const QString &message, int httpStatus)
 {
     m_transport.abort();
-    emit failed(message, httpStatus);
+    emit failed(m_transport.scrubbed(message), httpStatus);
 }

@@ -54,7 +54,7 @@ void AnthropicStreamDecoder::finishStream()
     emit finished(turn);
 }
 
-void AnthropicStreamDecoder::handleEvent(const QByteArray &payload)
+bool AnthropicStreamDecoder::handleEvent(const QByteArray &payload)
 {
     const QJsonObject ev = QJsonDocument::fromJson(payload).object();
     const QString type = ev.value(QStringLiteral("type")).toString();
@@ -73,7 +73,10 @@ void AnthropicStreamDecoder::handleEvent(const QByteArray &payload)
         onError(ev);
     } else if (type == QLatin1String("message_stop")) {
         m_messageStop = true;
+    } else {
+        return false; // "ping", or nothing the answer is made of
     }
+    return true;
 }
 
 void AnthropicStreamDecoder::onMessageStart(const QJsonObject &ev)
@@ -116,16 +119,25 @@ void AnthropicStreamDecoder::onBlockDelta(const QJsonObject &ev, int index)
     const QString dtype = delta.value(QStringLiteral("type")).toString();
     if (dtype == QLatin1String("text_delta")) {
         const QString added = delta.value(QStringLiteral("text")).toString();
+        if (!admitContent(added))
+            return;
         it->text += added;
         emit textDelta(added);
     } else if (dtype == QLatin1String("thinking_delta")) {
         const QString added = delta.value(QStringLiteral("thinking")).toString();
+        if (!admitContent(added))
+            return;
         it->thinking += added;
         emit thinkingDelta(added);
     } else if (dtype == QLatin1String("signature_delta")) {
-        it->signature += delta.value(QStringLiteral("signature")).toString();
+        const QString added = delta.value(QStringLiteral("signature")).toString();
+        if (!admitContent(added))
+            return;
+        it->signature += added;
     } else if (dtype == QLatin1String("input_json_delta")) {
         const QString added = delta.value(QStringLiteral("partial_json")).toString();
+        if (!admitContent(added))
+            return;
         it->inputText += added;
         emit toolInputDelta(it->start.value(QStringLiteral("id")).toString(), added);
     } else if (dtype == QLatin1String("citations_delta")) {

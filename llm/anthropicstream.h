@@ -39,7 +39,7 @@ public:
     static QString describeError(int httpStatus, const QByteArray &body, const QString &networkError);
 
 private:
-    void handleEvent(const QByteArray &payload) override;
+    bool handleEvent(const QByteArray &payload) override;
     void finishStream() override;
     void onMessageStart(const QJsonObject &ev);
     void onBlockStart(const QJsonObject &ev, int index);

@@ -17,6 +17,7 @@ DeepSeekProvider::DeepSeekProvider(QObject *parent)
     connect(&m_decoder, &DeepSeekStreamDecoder::toolStarted, this, &LlmProvider::toolStarted);
     connect(&m_decoder, &DeepSeekStreamDecoder::toolInputDelta, this, &LlmProvider::toolInputDelta);
     connect(&m_decoder, &DeepSeekStreamDecoder::finished, this, &LlmProvider::finished);
+    connect(&m_decoder, &DeepSeekStreamDecoder::progressed, &m_transport, &llm::HttpTransport::noteProgress);
     connect(&m_decoder, &DeepSeekStreamDecoder::failed, this, &DeepSeekProvider::onDecoderFailed);
 }
 
@@ -73,7 +74,7 @@ bool DeepSeekProvider::isBusy() const
 void DeepSeekProvider::onDecoderFailed(const QString &message, int httpStatus)
 {
     m_transport.abort();
-    emit failed(message, httpStatus);
+    emit failed(m_transport.scrubbed(message), httpStatus);
 }
 
 void DeepSeekProvider::listModels(const QString &apiKey)

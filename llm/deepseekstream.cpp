@@ -60,13 +60,13 @@ void DeepSeekStreamDecoder::finishStream()
     emit finished(turn);
 }
 
-void DeepSeekStreamDecoder::handleEvent(const QByteArray &payload)
+bool DeepSeekStreamDecoder::handleEvent(const QByteArray &payload)
 {
     if (payload.isEmpty())
-        return;
+        return false;
     if (payload == "[DONE]") {
         m_sawDone = true;
-        return;
+        return true;
     }
     const QJsonObject chunk = QJsonDocument::fromJson(payload).object();
     if (m_responseModel.isEmpty())
@@ -76,13 +76,14 @@ void DeepSeekStreamDecoder::handleEvent(const QByteArray &payload)
         readUsage(usage.toObject());
     const QJsonArray choices = chunk.value(QStringLiteral("choices")).toArray();
     if (choices.isEmpty())
-        return;
+        return usage.isObject(); // a chunk with neither is no part of the answer
     const QJsonObject choice = choices.first().toObject();
     if (!readDelta(choice.value(QStringLiteral("delta")).toObject()))
-        return;
+        return true;
     const QString reason = choice.value(QStringLiteral("finish_reason")).toString();
     if (!reason.isEmpty())
         m_finishReason = reason;
+    return true;
 }
 
 void DeepSeekStreamDecoder::readUsage(const QJsonObject &usage)
@@ -101,6 +102,8 @@ bool DeepSeekStreamDecoder::readDelta(const QJsonObject &delta)
     const quint64 current = generation();
     const QString reasoning = delta.value(QStringLiteral("reasoning_content")).toString();
     if (!reasoning.isEmpty()) {
+        if (!admitContent(reasoning))
+            return false;
         m_reasoning += reasoning;
         emit thinkingDelta(reasoning);
         if (current != generation())
@@ -108,6 +111,8 @@ bool DeepSeekStreamDecoder::readDelta(const QJsonObject &delta)
     }
     const QString text = delta.value(QStringLiteral("content")).toString();
     if (!text.isEmpty()) {
+        if (!admitContent(text))
+            return false;
         m_text += text;
         emit textDelta(text);
         if (current != generation())
@@ -150,6 +155,8 @@ bool DeepSeekStreamDecoder::readToolCall(const QJsonObject &fragment)
     }
     const QString args = function.value(QStringLiteral("arguments")).toString();
     if (!args.isEmpty()) {
+        if (!admitContent(args))
+            return false;
         m_toolCalls[i].arguments += args;
         emit toolInputDelta(m_toolCalls.at(i).id, args);
         if (current != generation())

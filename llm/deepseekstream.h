@@ -41,7 +41,7 @@ public:
     static QString describeError(int httpStatus, const QByteArray &body, const QString &networkError);
 
 private:
-    void handleEvent(const QByteArray &payload) override;
+    bool handleEvent(const QByteArray &payload) override;
     void finishStream() override;
     void readUsage(const QJsonObject &usage);
     bool readDelta(const QJsonObject &delta);

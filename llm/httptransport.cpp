@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QTextBoundaryFinder>
 
 namespace llm {
@@ -70,9 +71,34 @@ QString errorDetail(const QByteArray &body)
 
 QString withoutSecret(QString text, const QString &secret)
 {
-    if (secret.size() >= 8)
-        text.replace(secret, QStringLiteral("***"));
-    return text;
+    if (secret.size() < kSecretRun || text.size() < kSecretRun)
+        return text;
+    // Every piece of kSecretRun characters of the secret; a window of the
+    // text that is one of them starts a run, which goes on while the window
+    // one character further is one too.
+    QSet<QStringView> pieces;
+    for (qsizetype i = 0; i + kSecretRun <= secret.size(); ++i)
+        pieces.insert(QStringView(secret).mid(i, kSecretRun));
+    QString out;
+    qsizetype copied = 0;
+    qsizetype i = 0;
+    while (i + kSecretRun <= text.size()) {
+        if (!pieces.contains(QStringView(text).mid(i, kSecretRun))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + kSecretRun;
+        while (end < text.size() && pieces.contains(QStringView(text).mid(end - kSecretRun + 1, kSecretRun)))
+            ++end;
+        out += QStringView(text).mid(copied, i - copied);
+        out += QStringLiteral("***");
+        copied = end;
+        i = end;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
 }
 
 HttpTransport::HttpTransport(QNetworkAccessManager *nam, FailureWording wording, QObject *parent)
@@ -97,6 +123,7 @@ void HttpTransport::send(const HttpCall &call, const QString &secret)
     m_timedOut = false;
     m_lastStatus = 0;
     m_origin = call.url;
+    m_progressByCaller = call.progressByCaller;
 
     QNetworkRequest req(call.url);
     for (const auto &[name, value] : call.headers)
@@ -110,12 +137,32 @@ void HttpTransport::send(const HttpCall &call, const QString &secret)
     connect(reply, &QIODevice::readyRead, this, &HttpTransport::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &HttpTransport::onFinished);
     connect(reply, &QNetworkReply::redirected, this, &HttpTransport::onRedirected);
-    // Any movement of data restarts the inactivity clock.
+    // Any movement of data restarts the inactivity clock (the body of a
+    // streamed answer only through noteProgress()).
     auto restart = [this] { m_inactivity.start(); };
     connect(reply, &QNetworkReply::metaDataChanged, this, restart);
-    connect(reply, &QNetworkReply::downloadProgress, this, restart);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this] {
+        if (!bodyIsCallers())
+            m_inactivity.start();
+    });
     connect(reply, &QNetworkReply::uploadProgress, this, restart);
     m_inactivity.start(qMax(1, call.inactivityMs));
+}
+
+void HttpTransport::noteProgress()
+{
+    if (m_reply)
+        m_inactivity.start();
+}
+
+// Whether the body's bytes leave the inactivity clock to the caller: a
+// streamed call whose answer is a success.
+bool HttpTransport::bodyIsCallers() const
+{
+    if (!m_progressByCaller || !m_reply)
+        return false;
+    const int status = transportStatus(m_reply);
+    return status > 0 && status < 400;
 }
 
 int HttpTransport::lastStatus() const
@@ -157,7 +204,8 @@ void HttpTransport::onReadyRead()
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
-    m_inactivity.start();
+    if (!bodyIsCallers())
+        m_inactivity.start();
     const int status = transportStatus(reply);
     if (status < 400) {
         const QByteArray bytes = reply->readAll();

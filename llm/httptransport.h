@@ -30,6 +30,10 @@ struct HttpCall
     QList<Header> headers;
     QByteArray body;            // sent with POST only
     int inactivityMs = 300000;  // given up when no data moves for this long
+    // A streamed answer: once a successful answer has begun, only
+    // HttpTransport::noteProgress() restarts the inactivity clock, so that a
+    // server that sends nothing but keep-alive pings counts as stalled.
+    bool progressByCaller = false;
 };
 
 // What the transport saw of a failed request.
@@ -62,8 +66,13 @@ QString clipText(const QString &text, qsizetype maxChars);
 // to the length that goes into a sentence for the user (300 characters).
 QString errorDetail(const QByteArray &body);
 
-// Every occurrence of the secret replaced by "***" (secrets shorter than 8
-// characters are left alone: they would blank out ordinary words).
+// The shortest piece of a secret that is scrubbed: a service may echo a
+// part of the key (a prefix, a middle) rather than the whole of it.
+inline constexpr qsizetype kSecretRun = 8;
+
+// Every run of kSecretRun or more characters that also occurs in the secret
+// replaced by "***" (secrets shorter than kSecretRun are left alone: they
+// would blank out ordinary words).
 QString withoutSecret(QString text, const QString &secret);
 
 class HttpTransport : public QObject
@@ -81,7 +90,13 @@ public:
     void send(const HttpCall &call, const QString &secret);
     // Ends the running call at once; nothing more is emitted for it.
     void abort();
+    // The answer of a call with progressByCaller moved on (an event that is
+    // more than a keep-alive arrived): the inactivity clock starts again.
+    void noteProgress();
     bool isBusy() const { return !m_reply.isNull(); }
+    // The text with every piece of the running call's secret scrubbed, for
+    // failures that the caller words itself.
+    QString scrubbed(const QString &text) const { return withoutSecret(text, m_secret); }
     // The HTTP status of the running answer, else of the one that ended last
     // (0 when none came).
     int lastStatus() const;
@@ -100,6 +115,7 @@ private:
     void onRedirected(const QUrl &target);
     void onInactive();
     QNetworkReply *release();
+    bool bodyIsCallers() const;
     bool readErrorBody(QNetworkReply *reply);
     void failHttp(QNetworkReply *reply, int status, const QString &networkError);
     void failNetwork(const QString &networkError);
@@ -113,6 +129,7 @@ private:
     QString m_secret;
     QByteArray m_errorBody;
     bool m_timedOut = false;
+    bool m_progressByCaller = false;
     int m_lastStatus = 0;
     quint64 m_generation = 0; // raised by every send and abort
 };

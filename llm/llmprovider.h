@@ -48,7 +48,9 @@ public:
     QJsonObject currentBody() const { return m_body; }
 
     // Transfer time-outs: a request is given up when no data moves for this
-    // long (turn requests 300 s, model listing 20 s). Tests shorten them.
+    // long (turn requests 300 s, model listing 20 s); a streamed turn counts
+    // only events of the answer as movement, never keep-alive pings. Tests
+    // shorten them.
     void setTimeouts(int turnMs, int listMs);
     int turnTimeoutMs() const { return m_turnTimeoutMs; }
     int listTimeoutMs() const { return m_listTimeoutMs; }
@@ -96,6 +98,7 @@ protected:
                 built.body = Builder::body(request);
                 built.call = Builder::turnCall(base, apiKey, built.body);
                 built.call.inactivityMs = timeout;
+                built.call.progressByCaller = true;
                 return built;
             },
             [&transport, apiKey](const llm::HttpCall &call) { transport.send(call, apiKey); });

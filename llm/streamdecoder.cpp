@@ -13,7 +13,25 @@ void StreamDecoder::restart()
 {
     ++m_generation;
     m_halted = false;
+    m_content = 0;
     m_sse.reset();
+}
+
+QString StreamDecoder::contentOverflowText()
+{
+    return QStringLiteral("Отговорът на модела е твърде дълъг (над %1 MiB в един ход) и е спрян. "
+                          "Разговорът дотук е запазен.")
+        .arg(kMaxTurnContent / (1024 * 1024));
+}
+
+bool StreamDecoder::admitContent(const QString &added)
+{
+    m_content += added.size() * qsizetype(sizeof(QChar));
+    if (m_content <= m_maxContent)
+        return true;
+    halt();
+    emit failed(contentOverflowText(), kContentStatus);
+    return false;
 }
 
 // Handles the payloads in order; false when a handler of a signal ended or
@@ -21,8 +39,14 @@ void StreamDecoder::restart()
 bool StreamDecoder::handleAll(const QList<QByteArray> &payloads)
 {
     const quint64 current = m_generation;
+    bool progress = false;
     for (const QByteArray &p : payloads) {
-        handleEvent(p);
+        progress = handleEvent(p) || progress;
+        if (current != m_generation)
+            return false;
+    }
+    if (progress) {
+        emit progressed();
         if (current != m_generation)
             return false;
     }

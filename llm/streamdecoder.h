@@ -17,6 +17,15 @@ class StreamDecoder : public QObject
 {
     Q_OBJECT
 public:
+    // The most one turn may stream of text, thinking and tool input together,
+    // counted as they take memory (UTF-16, 2 bytes a unit): 8 MiB. Past it the
+    // turn fails with kContentStatus, which is not retried: the same request
+    // would stream as much again.
+    static constexpr qsizetype kMaxTurnContent = 8 * 1024 * 1024;
+    // The status of that failure: the service did answer (200), the program
+    // cut the answer.
+    static constexpr int kContentStatus = 200;
+
     // Received bytes; emits the deltas of the events they complete. An event
     // past the size caps fails the stream at once.
     void feed(QByteArrayView bytes);
@@ -30,6 +39,9 @@ public:
     }
     // Caps of one line and one event (tests shorten them).
     void setLimits(qsizetype maxLine, qsizetype maxEvent) { m_sse.setLimits(maxLine, maxEvent); }
+    // The cap of one turn's content in bytes (tests shorten it).
+    void setContentLimit(qsizetype bytes) { m_maxContent = qMax<qsizetype>(1, bytes); }
+    static QString contentOverflowText();
 
 Q_SIGNALS:
     void textDelta(const QString &text);
@@ -38,6 +50,9 @@ Q_SIGNALS:
     void toolInputDelta(const QString &toolId, const QString &partialJson);
     void finished(const llm::Turn &turn);
     void failed(const QString &message, int httpStatus);
+    // An event that carries part of the answer arrived (keep-alive pings do
+    // not count): the stream is alive.
+    void progressed();
 
 protected:
     // overflowText: the failure of an event past the caps.
@@ -51,8 +66,12 @@ protected:
     bool overflowed() const { return m_sse.overflowed(); }
     const QString &overflowText() const { return m_overflowText; }
 
-    // One event's payload.
-    virtual void handleEvent(const QByteArray &payload) = 0;
+    // Counts streamed content against the cap; false once the turn passed it
+    // (the stream has then failed and ended: stop reading).
+    bool admitContent(const QString &added);
+
+    // One event's payload; false when it was only a keep-alive.
+    virtual bool handleEvent(const QByteArray &payload) = 0;
     // The body has ended and every event is handled (the stream is already
     // halted): emit finished or failed.
     virtual void finishStream() = 0;
@@ -64,6 +83,8 @@ private:
     QString m_overflowText;
     bool m_halted = false;
     quint64 m_generation = 0;
+    qsizetype m_content = 0; // bytes of content of the current turn
+    qsizetype m_maxContent = kMaxTurnContent;
 };
 
 } // namespace llm

@@ -92,13 +92,27 @@ void ChatEngine::saveDirty()
 {
     for (const QString &id : std::as_const(m_dirty)) {
         const auto it = m_sessions.constFind(id);
-        if (it == m_sessions.cend() || it->binding.isEmpty())
+        if (it == m_sessions.cend() || it->binding.isEmpty() || !it->unloadable.isEmpty())
             continue;
         QString error;
         if (!m_store.save(toJson(*it), &error))
             qCWarning(lcModels, "Чатът %s не е записан: %s", qPrintable(id), qPrintable(error));
     }
     m_dirty.clear();
+}
+
+void ChatEngine::saveNow(const QString &chatId)
+{
+    markDirty(chatId);
+    const auto it = m_sessions.constFind(chatId);
+    m_dirty.remove(chatId);
+    if (m_dirty.isEmpty())
+        m_saveTimer.stop();
+    if (it == m_sessions.cend() || it->binding.isEmpty() || !it->unloadable.isEmpty())
+        return;
+    QString error;
+    if (!m_store.save(toJson(*it), &error))
+        qCWarning(lcModels, "Чатът %s не е записан: %s", qPrintable(chatId), qPrintable(error));
 }
 
 QJsonObject ChatEngine::toJson(const Session &s) const
@@ -142,7 +156,8 @@ ChatEngine::Session ChatEngine::sessionFromJson(const QJsonObject &o) const
 
 void ChatEngine::loadAll()
 {
-    QList<QJsonObject> files = m_store.loadAll();
+    QList<ChatStore::Unloadable> unloadable;
+    QList<QJsonObject> files = m_store.loadAll(&unloadable);
     std::stable_sort(files.begin(), files.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return a.value(QStringLiteral("created")).toString()
                > b.value(QStringLiteral("created")).toString();
@@ -157,6 +172,19 @@ void ChatEngine::loadAll()
         if (!status.isEmpty() && status != QLatin1String("idle"))
             ensureAgent(id);
     }
+    for (const ChatStore::Unloadable &u : std::as_const(unloadable)) {
+        if (m_sessions.contains(u.id))
+            continue;
+        Session s;
+        s.id = u.id;
+        s.meta = {{QStringLiteral("title"), u.id}, {QStringLiteral("error"), u.error}};
+        s.created = u.modified;
+        s.updated = u.modified;
+        s.ui = {QVariantMap{{QStringLiteral("k"), QStringLiteral("error")}, {QStringLiteral("text"), u.error}}};
+        s.unloadable = u.error;
+        m_sessions.insert(u.id, s);
+        m_order.append(u.id);
+    }
 }
 
 AgentLoop *ChatEngine::ensureAgent(const QString &chatId)
@@ -170,6 +198,9 @@ AgentLoop *ChatEngine::ensureAgent(const QString &chatId)
         return nullptr;
     AgentLoop::Config config;
     fillConfig(*it, config);
+    // The binding shows what is sent.
+    if (config.effort != it->binding.value(QStringLiteral("effort")).toString())
+        it->binding.insert(QStringLiteral("effort"), config.effort);
     const ToolRegistry *registry = m_deps.executor->registry();
     auto *loop = new AgentLoop(
         chatId, config, m_deps.executor, [registry] { return registry->specs(); },
@@ -191,6 +222,15 @@ void ChatEngine::fillConfig(const Session &s, AgentLoop::Config &config) const
     config.model = s.binding.value(QStringLiteral("model")).toString();
     config.info = llm::ModelInfo::fromJson(s.binding.value(QStringLiteral("info")).toObject());
     config.effort = s.binding.value(QStringLiteral("effort")).toString();
+    // The effort sent is always one the bound model offers: a stored effort
+    // it lacks (or one bound for another model) becomes its effective effort.
+    if (ProviderSettings *p = m_deps.settings ? m_deps.settings->provider(config.provider) : nullptr) {
+        if (config.info.id.isEmpty() || config.info.efforts.isEmpty()) {
+            const QString canonical = p->provider() ? p->provider()->canonicalModelId(config.model) : config.model;
+            config.info = p->findModel(canonical.isEmpty() ? config.model : canonical);
+        }
+        config.effort = p->effectiveEffortFor(config.info, config.effort);
+    }
     config.systemPrompt = systemPrompt({});
     config.orderId = s.meta.value(QStringLiteral("orderId")).toString();
     config.store = m_deps.store;
@@ -222,6 +262,9 @@ void ChatEngine::connectAgent(const QString &chatId, AgentLoop *loop)
                 updateUi(chatId, itemId, changes);
             });
     connect(loop, &AgentLoop::historyChanged, this, [this, chatId] { markDirty(chatId); });
+    // The user's task and each finished tool turn are on disk before the
+    // model is asked again.
+    connect(loop, &AgentLoop::requestStarting, this, [this, chatId] { saveNow(chatId); });
     // Queued: the job starts one event-loop turn after the loop asked for it.
     connect(
         loop, &AgentLoop::jobStarted, this,

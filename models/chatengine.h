@@ -61,6 +61,9 @@ public:
         QStringList knownInputs;
         tp::GoalState tpGoal;
         vik::GoalState vikGoal;
+        // Why the chat's file could not be loaded; such a chat is listed
+        // with this error, takes no task and is never written.
+        QString unloadable;
     };
 
     // What the engine works with; the store and the executor must be given.
@@ -82,6 +85,8 @@ public:
     // Saving and loading
     void markDirty(const QString &chatId);
     void saveDirty();
+    // Writes one chat now (its pending debounced save included).
+    void saveNow(const QString &chatId);
     QJsonObject toJson(const Session &s) const;
     void loadAll();
     void armDayTimer();

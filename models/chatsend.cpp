@@ -45,6 +45,8 @@ QString ChatEngine::send(const QString &chatId, const QString &text, bool autono
     const auto it = m_sessions.find(chatId);
     if (it == m_sessions.end() || text.trimmed().isEmpty())
         return {};
+    if (!it->unloadable.isEmpty())
+        return it->unloadable;
     // A paused chat whose background job still runs takes no new task: the
     // loop would start a turn beside the job.
     if (it->agent && it->agent->status() == AgentLoop::Paused && it->agent->hasJob())

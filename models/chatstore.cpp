@@ -2,6 +2,7 @@
 
 #include "core/datafolder.h"
 #include "core/fileio.h"
+#include "models/log.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,21 @@ QString ChatStore::pathFor(const QString &chatId) const
     return m_dir + QLatin1Char('/') + name + QStringLiteral(".json");
 }
 
-QList<QJsonObject> ChatStore::loadAll() const
+bool ChatStore::isPlainId(const QString &chatId)
+{
+    if (chatId.isEmpty() || chatId.size() > 128)
+        return false;
+    for (const QChar c : chatId) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+                           || u == '_' || u == '-';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+QList<QJsonObject> ChatStore::loadAll(QList<Unloadable> *unloadable) const
 {
     QList<QJsonObject> out;
     const QFileInfoList files =
@@ -40,16 +55,40 @@ QList<QJsonObject> ChatStore::loadAll() const
     for (const QFileInfo &fi : files) {
         if (fi.isSymLink() || !fi.isFile())
             continue;
+        if (fi.size() > kMaxFileBytes) {
+            const QString id = fi.completeBaseName();
+            if (!isPlainId(id)) {
+                qCWarning(lcModels, "Chat file %s is skipped: its name is not a plain chat id",
+                          qPrintable(fi.fileName()));
+                continue;
+            }
+            qCWarning(lcModels, "Chat file %s is not read: %lld bytes, the limit is %lld",
+                      qPrintable(fi.fileName()), static_cast<long long>(fi.size()),
+                      static_cast<long long>(kMaxFileBytes));
+            if (unloadable)
+                unloadable->append(
+                    {id, fi.lastModified(),
+                     QStringLiteral("Чатът не може да се зареди: файлът му е твърде голям "
+                                    "(%1 MB, а най-много %2 MB).")
+                         .arg(QString::number((fi.size() + 1024 * 1024 - 1) / (1024 * 1024)),
+                              QString::number(kMaxFileBytes / (1024 * 1024)))});
+            continue;
+        }
         QFile f(fi.absoluteFilePath());
         if (!f.open(QIODevice::ReadOnly))
             continue;
         QJsonParseError pe;
-        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+        const QJsonDocument doc = QJsonDocument::fromJson(f.read(kMaxFileBytes), &pe);
         if (pe.error != QJsonParseError::NoError || !doc.isObject())
             continue;
         const QJsonObject o = doc.object();
         if (o.value(QStringLiteral("version")).toInt(0) != 1)
             continue;
+        if (!isPlainId(o.value(QStringLiteral("id")).toString())) {
+            qCWarning(lcModels, "Chat file %s is skipped: its id is not a plain chat id",
+                      qPrintable(fi.fileName()));
+            continue;
+        }
         out.append(o);
     }
     return out;

@@ -241,6 +241,7 @@ llm::Request AgentLoop::modelRequest(const Base &b) const
 
 void AgentLoop::startRequest(const llm::Request &request)
 {
+    Q_EMIT requestStarting();
     const QString key = m_apiKey ? m_apiKey() : QString();
     if (!m_provider) {
         // A chat bound to a provider this build does not know. Like a real

@@ -179,6 +179,10 @@ Q_SIGNALS:
     void appendUi(const QList<QVariant> &blocks);
     void updateUi(const QString &blockId, const QVariantMap &changes);
     void historyChanged();
+    // A model request of the chat is about to go out (after everything it
+    // sends is in the history): the owner saves the chat now, so that a
+    // crash during the request loses at most the running step.
+    void requestStarting();
     void jobStarted(const QString &toolId, const QString &toolName, const QJsonObject &job);
     void jobControl(const QString &toolId, const QString &action);
 

@@ -205,6 +205,31 @@ private Q_SLOTS:
         QCOMPARE(rig.failMessage(), QStringLiteral("status 401: echo ***"));
     }
 
+    // Any run of 8 or more characters of the secret goes; shorter runs and
+    // short secrets stay (they would blank out ordinary words).
+    void withoutSecret_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("scrubbed");
+        const QString key = QStringLiteral("sk-ant-api03-AbCdEfGhIjKlMnOp");
+        QTest::newRow("whole key") << "key " + key + " bad" << key << "key *** bad";
+        QTest::newRow("prefix of 24") << "key " + key.left(24) + "… bad" << key << "key ***… bad";
+        QTest::newRow("middle run of 8") << "x" + key.mid(7, 8) + "y" << key << "x***y";
+        QTest::newRow("run of 7 stays") << "x" + key.mid(7, 7) + "y" << key << "x" + key.mid(7, 7) + "y";
+        QTest::newRow("two runs") << key.left(9) + " и " + key.right(10) << key << "*** и ***";
+        QTest::newRow("at the ends") << key.left(8) << key << "***";
+        QTest::newRow("short secret") << "abc1234 abc1234" << "abc1234" << "abc1234 abc1234";
+        QTest::newRow("no piece") << "Невалиден ключ" << key << "Невалиден ключ";
+    }
+    void withoutSecret()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, secret);
+        QFETCH(QString, scrubbed);
+        QCOMPARE(llm::withoutSecret(text, secret), scrubbed);
+    }
+
     void clipText_data()
     {
         QTest::addColumn<QString>("text");

@@ -198,6 +198,12 @@ void TestHttpServer::onReadable(QTcpSocket *socket)
 
 void TestHttpServer::play(QTcpSocket *socket, const Response &response)
 {
+    if (response.resetBeforeHeaders) {
+        Response reset;
+        reset.end = End::Reset;
+        finish(socket, reset);
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
                       + httpReason(response.status) + "\r\n";
     for (const Header &h : response.headers)

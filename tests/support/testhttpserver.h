@@ -46,6 +46,9 @@ public:
         // The last chunk is sent again and again until the client goes
         // away (a body that never ends); end is then never reached.
         bool endless = false;
+        // The connection is reset as soon as the request has been read:
+        // no status line, no header, nothing at all.
+        bool resetBeforeHeaders = false;
     };
 
     struct Request

@@ -8,40 +8,31 @@
 #include "app/wiring.h"
 #include "models/appsettings.h"
 #include "models/chatengine.h"
+#include "models/usagestats.h"
+#include "llm/usagelog.h"
 #include "orders/orderstore.h"
 
 #include <QJsonDocument>
 #include <QEventLoop>
 #include <QJsonObject>
-#include <QSettings>
 
 #include <memory>
 
 namespace {
 
 // The binding a chat's first task would give it: the default provider with
-// the model and effort the settings hold for it (or the provider's own).
-QJsonObject defaultBinding()
+// the model the settings hold for it and that model's effective effort, as
+// the chat window binds.
+QJsonObject defaultBinding(const AppSettings &settings)
 {
-    const QSettings settings;
-    QString provider = settings.value(QStringLiteral("providers/default")).toString();
-    if (provider != QLatin1String("deepseek"))
-        provider = QStringLiteral("anthropic");
-    const std::unique_ptr<LlmProvider> p(wiring::providerFactory()(provider, nullptr));
+    ProviderSettings *p = settings.current();
     if (!p)
         return {};
-    const QString model = p->canonicalModelId(
-        settings.value(provider + QStringLiteral("/model"), p->defaultModel()).toString());
-    QJsonObject info;
-    for (const llm::ModelInfo &m : p->fallbackModels())
-        if (m.id == model)
-            info = m.toJson();
-    const QString effort =
-        settings.value(provider + QStringLiteral("/effort"), p->defaultEffort()).toString();
-    return {{QStringLiteral("provider"), provider},
+    const QString model = p->model();
+    return {{QStringLiteral("provider"), p->providerId()},
             {QStringLiteral("model"), model},
-            {QStringLiteral("info"), info},
-            {QStringLiteral("effort"), effort}};
+            {QStringLiteral("info"), p->findModel(model).toJson()},
+            {QStringLiteral("effort"), p->effectiveEffort()}};
 }
 
 int chatCreate(DevContext &ctx, ChatEngine &engine)
@@ -53,7 +44,7 @@ int chatCreate(DevContext &ctx, ChatEngine &engine)
     if (!order.isEmpty())
         meta.insert(QStringLiteral("orderId"), order);
     const QString id = engine.createSession(meta);
-    engine.setBinding(id, defaultBinding());
+    engine.setBinding(id, defaultBinding(*AppSettings::instance()));
     engine.saveDirty();
     devcmd::out(id);
     return 0;
@@ -130,6 +121,12 @@ int chatCommand(DevContext &ctx)
     deps.providers = wiring::providerFactory();
     deps.settings = AppSettings::instance();
     ChatEngine engine(deps);
+    // Token usage is counted as the window counts it, with the chats'
+    // titles, into the data folder's usage log (or ZMO_USAGE_FILE).
+    UsageStats usage(UsageLog::instance(),
+                     {[&engine](const QString &chat) { return engine.titleOf(chat); }, {}, {}});
+    if (qEnvironmentVariableIsEmpty("ZMO_USAGE_FILE"))
+        UsageLog::instance()->setPath(ctx.dataDir + QStringLiteral("/usage.json"));
 
     const QString sub = ctx.args.value(0);
     if (sub == QLatin1String("create"))
@@ -146,4 +143,5 @@ int chatCommand(DevContext &ctx)
 
 } // namespace
 
-ZMO_DEV_COMMAND("chat", "chat create [--order ID] | show ID | list | send ID TEXT", chatCommand)
+// A GUI command: tools that draw pictures run in a chat's turns.
+ZMO_DEV_GUI_COMMAND("chat", "chat create [--order ID] | show ID | list | send ID TEXT", chatCommand)
