@@ -224,9 +224,11 @@ Task decodeTask(const BlockSet &set, int row, int uid, const TableContext &ctx,
     readFlags(set, row, ctx, &t);
     if (t.manual) {
         readManualFields(v, ctx, &t);
-        // The schedule leaves a manually scheduled task at zero slack without
-        // putting it on the critical path.
-        if (t.totalSlack == 0)
+        // MS Project leaves a manually scheduled task at zero slack off the
+        // critical path. Only the Project 2010 layout's manual bit is known
+        // to hold for such tasks: files of Project 2013 set the later layout's
+        // bit on tasks scheduled automatically that MS Project shows critical.
+        if (t.totalSlack == 0 && ctx.majorVersion <= 14)
             t.critical = false;
     }
     readCustomFields(set, uid, &t);
