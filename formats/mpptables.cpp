@@ -503,8 +503,8 @@ bool readAssignments(const TableContext &ctx, Project *project)
         project->tasks[tasks.value(a.taskUid)].resourceNames.append(resourceLabel(r, a.units));
         assignedWork[a.resourceUid] += a.work;
     }
-    // A resource's work is that of its assignments; newer files leave the
-    // resource's own value at 0.
+    // When the file stores no work for a resource, MS Project shows the
+    // total of its assignments' work.
     for (Resource &r : project->resources) {
         if (r.work == 0)
             r.work = assignedWork.value(r.uid);
