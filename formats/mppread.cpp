@@ -63,9 +63,12 @@ bool identify(const CfbFile &file, Project *p, CompObj *comp, FormatInfo *format
     }
     p->format = QStringLiteral("MPP%1").arg(format->number);
     if (format->number != 14) {
-        p->error = QStringLiteral("Файлът е от %1 (формат %2). Чете се форматът на Project 2010 и "
-                                  "по-новите — отворете файла в MS Project и го запишете наново.")
-                       .arg(p->application, p->format);
+        // The header's application may be a newer program that saved in the
+        // old format, so the message names the format alone.
+        p->error = QStringLiteral("Файлът е записан във формата %1 на по-стара версия на Microsoft "
+                                  "Project. Чете се форматът на Project 2010 и по-новите — отворете "
+                                  "файла в MS Project и го запишете наново.")
+                       .arg(p->format);
         return false;
     }
     return true;

@@ -186,9 +186,9 @@ CalendarException exceptionAt(const QByteArray &data, qint64 p, qint64 nameBytes
     e.working = lebytes::u16(data, p + 14) != 0;
     e.recurrence = lebytes::u16(data, p + 72);
     switch (e.recurrence) {
-    case 2:
-        e.day = lebytes::u8(data, p + 76);
-        e.month = lebytes::u8(data, p + 78) + 1;
+    case 2: // MS Project writes the month (minus 1) first, then the day
+        e.month = lebytes::u8(data, p + 76) + 1;
+        e.day = lebytes::u8(data, p + 77);
         break;
     case 4:
         e.day = lebytes::u8(data, p + 76);
@@ -378,7 +378,15 @@ bool rowTaken(const BlockSet &set, int i, const ItemView &view)
     return !marked && qint64(view.fixed.size()) * 100 >= qint64(set.recordSize[0]) * 75;
 }
 
-Resource resourceAt(const BlockSet &set, int row, int uid)
+// Project 2010 files mark a cost resource in byte 8 of its Fixed2Meta item;
+// the type field then reads as for a material resource.
+bool costFlag(const BlockSet &set, int row, const TableContext &ctx)
+{
+    return ctx.majorVersion <= 14 && row < set.fixed2MetaItems.size()
+        && (lebytes::u8(set.fixed2MetaItems.at(row), 8) & 0x10);
+}
+
+Resource resourceAt(const BlockSet &set, int row, int uid, const TableContext &ctx)
 {
     ItemView v = itemView(set, row);
     v.uniqueId = uid;
@@ -389,9 +397,9 @@ Resource resourceAt(const BlockSet &set, int row, int uid)
     r.initials = varText(set.varData, set.varIndex, uid, 2);
     r.group = varText(set.varData, set.varIndex, uid, 3);
     r.materialLabel = varText(set.varData, set.varIndex, uid, 299);
-    r.type = fieldShort(v, 272, 0);
+    r.type = costFlag(set, row, ctx) ? 2 : fieldShort(v, 272, 0);
     r.maxUnits = fieldDouble(v, 4) / 10000;
-    r.standardRate = fieldDouble(v, 6) / 100;
+    r.standardRate = fieldDouble(v, 6); // per hour, as stored
     r.cost = fieldDouble(v, 12) / 100;
     r.work = fieldDouble(v, 13) / 1000;
     r.notes = notesText(varBytes(set.varData, set.varIndex, uid, 20));
@@ -424,12 +432,20 @@ bool readResources(const TableContext &ctx, Project *project)
     for (auto it = rows.constBegin(); it != rows.constEnd(); ++it) {
         if (it.key() <= 0 || varText(set.varData, set.varIndex, it.key(), 1).isEmpty())
             continue;
-        project->resources.append(resourceAt(set, it.value(), it.key()));
+        project->resources.append(resourceAt(set, it.value(), it.key(), ctx));
     }
     std::sort(project->resources.begin(), project->resources.end(),
               [](const Resource &a, const Resource &b) {
                   return a.id != b.id ? a.id < b.id : a.uid < b.uid;
               });
+    // A resource's own calendar bears the resource's name.
+    QHash<int, QString> names;
+    for (const Resource &r : std::as_const(project->resources))
+        names.insert(r.uid, r.name);
+    for (Calendar &c : project->calendars) {
+        if (c.baseUid >= 0 && c.name.isEmpty())
+            c.name = names.value(c.resourceUid);
+    }
     return true;
 }
 
@@ -481,9 +497,17 @@ bool readAssignments(const TableContext &ctx, Project *project)
     };
     std::stable_sort(project->assignments.begin(), project->assignments.end(),
                      [&](const Assignment &a, const Assignment &b) { return key(a) < key(b); });
+    QHash<int, double> assignedWork; // resource unique id → work of its assignments
     for (const Assignment &a : std::as_const(project->assignments)) {
         const Resource &r = project->resources.at(resources.value(a.resourceUid));
         project->tasks[tasks.value(a.taskUid)].resourceNames.append(resourceLabel(r, a.units));
+        assignedWork[a.resourceUid] += a.work;
+    }
+    // When the file stores no work for a resource, MS Project shows the
+    // total of its assignments' work.
+    for (Resource &r : project->resources) {
+        if (r.work == 0)
+            r.work = assignedWork.value(r.uid);
     }
     return true;
 }

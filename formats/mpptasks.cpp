@@ -76,13 +76,15 @@ ChosenRows chooseRows(const BlockSet &set)
     ChosenRows out;
     for (int i = 0; i < records.size(); ++i) {
         const QByteArray &fixed = records.at(i);
-        if (fixed.isEmpty())
+        // A deleted row keeps its place in the table, short or full, and
+        // carries the flag in its FixedMeta item: it is no task and no blank.
+        if (fixed.isEmpty() || marked(set.metaItems.at(i)))
             continue;
         if (fixed.size() == 16) {
             addBlankRow(fixed, o86, o23, &out.blanks);
             continue;
         }
-        if (marked(set.metaItems.at(i)) || !full(fixed, size))
+        if (!full(fixed, size))
             continue;
         const int uid = rowUid(fixed, o86);
         const bool again = replaced.contains(uid) || out.byUid.contains(uid);
@@ -220,8 +222,15 @@ Task decodeTask(const BlockSet &set, int row, int uid, const TableContext &ctx,
             && t.percentComplete < 100;
     }
     readFlags(set, row, ctx, &t);
-    if (t.manual)
+    if (t.manual) {
         readManualFields(v, ctx, &t);
+        // MS Project leaves a manually scheduled task at zero slack off the
+        // critical path. Only the Project 2010 layout's manual bit is known
+        // to hold for such tasks: files of Project 2013 set the later layout's
+        // bit on tasks scheduled automatically that MS Project shows critical.
+        if (t.totalSlack == 0 && ctx.majorVersion <= 14)
+            t.critical = false;
+    }
     readCustomFields(set, uid, &t);
     t.fixedMeta = set.metaItems.at(row);
     return t;

@@ -275,6 +275,35 @@ QStringList usedCustomFields(const Project &project)
     return out;
 }
 
+QStringList outlineNumbers(const Project &project)
+{
+    QStringList out;
+    QList<int> counts;      // the running number at each level from 1
+    QStringList prefixes;   // the outline number of the last task at each level
+    int previous = 0;
+    for (const Task &t : project.tasks) {
+        if (t.isNull) {
+            out << QString();
+            continue;
+        }
+        if (t.outlineLevel <= 0) {
+            out << QStringLiteral("0");
+            previous = 0;
+            continue;
+        }
+        // A task lies at most one level below the task before it.
+        const int level = qMin(t.outlineLevel, previous + 1);
+        counts.resize(level);
+        prefixes.resize(level);
+        ++counts[level - 1];
+        const QString number = QString::number(counts.at(level - 1));
+        prefixes[level - 1] = level == 1 ? number : prefixes.at(level - 2) + QLatin1Char('.') + number;
+        out << prefixes.at(level - 1);
+        previous = level;
+    }
+    return out;
+}
+
 QString dateText(const QDateTime &dateTime, const Project &project, bool finish)
 {
     if (!dateTime.isValid())

@@ -31,6 +31,10 @@ int customFieldId(const QString &name);
 QString fieldTitle(const Project &project, const QString &name);
 // The Text, then Number fields that any task has a value in, in table order.
 QStringList usedCustomFields(const Project &project);
+// The outline number of each task as MS Project shows it ("1", "1.2", "2.1.1";
+// "0" for the project summary task), in the order of `tasks`; empty for blank
+// rows, which take no number.
+QStringList outlineNumbers(const Project &project);
 // "dd.MM.yyyy", with " HH:mm" when the time is not the default start (or finish).
 QString dateText(const QDateTime &dateTime, const Project &project, bool finish);
 

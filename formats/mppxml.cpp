@@ -224,14 +224,17 @@ void xmlCalendars(XmlOut &x, const Project &p)
     x.end();
 }
 
-void xmlTaskFields(XmlOut &x, const Task &t)
+// `outline` is the task's outline number, which also stands for its WBS code
+// when the file stores none (as MS Project shows it).
+void xmlTaskFields(XmlOut &x, const Task &t, const QString &outline)
 {
     x.text(QStringLiteral("Name"), t.name);
     x.text(QStringLiteral("IsNull"), QStringLiteral("0"));
     x.flag(QStringLiteral("Active"), t.active);
     x.flag(QStringLiteral("Manual"), t.manual);
     x.number(QStringLiteral("Type"), t.type);
-    x.textIfSet(QStringLiteral("WBS"), t.wbs);
+    x.textIfSet(QStringLiteral("WBS"), t.wbs.isEmpty() ? outline : t.wbs);
+    x.textIfSet(QStringLiteral("OutlineNumber"), outline);
     x.number(QStringLiteral("OutlineLevel"), t.outlineLevel);
     x.number(QStringLiteral("Priority"), t.priority);
     x.date(QStringLiteral("Start"), t.start);
@@ -292,14 +295,16 @@ void xmlTaskLinksAndValues(XmlOut &x, const Task &t, const QStringList &fields)
 void xmlTasks(XmlOut &x, const Project &p, const QStringList &fields)
 {
     x.start(QStringLiteral("Tasks"));
-    for (const Task &t : p.tasks) {
+    const QStringList outline = outlineNumbers(p);
+    for (qsizetype i = 0; i < p.tasks.size(); ++i) {
+        const Task &t = p.tasks.at(i);
         x.start(QStringLiteral("Task"));
         x.number(QStringLiteral("UID"), t.uid);
         x.number(QStringLiteral("ID"), t.id);
         if (t.isNull) {
             x.text(QStringLiteral("IsNull"), QStringLiteral("1"));
         } else {
-            xmlTaskFields(x, t);
+            xmlTaskFields(x, t, outline.at(i));
             xmlTaskLinksAndValues(x, t, fields);
         }
         x.end();

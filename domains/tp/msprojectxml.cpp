@@ -171,7 +171,10 @@ void readResources(Reading &r)
         if (name.isEmpty() || r.t.childText(e, u"IsNull") == u"1")
             continue;
         const QString type = r.t.childText(e, u"Type");
-        r.resources.insert(intOf(r.t.childText(e, u"UID")), {name, type.isEmpty() ? 1 : intOf(type)});
+        // MS Project writes a cost resource as Type 0 with IsCostResource 1.
+        const bool cost = r.t.childText(e, u"IsCostResource") == u"1";
+        r.resources.insert(intOf(r.t.childText(e, u"UID")),
+                           {name, cost ? 2 : type.isEmpty() ? 1 : intOf(type)});
     }
     for (int e : listOf(r, u"Assignments", u"Assignment")) {
         const QString units = r.t.childText(e, u"Units");

@@ -1,5 +1,6 @@
 #include "formats/mppproject.h"
 #include "formats/mpptables.h"
+#include "formats/mpptext.h"
 #include "mppinvariants.h"
 #include "mppwriter.h"
 #include "support/testmain.h"
@@ -54,10 +55,14 @@ private slots:
         QTest::addColumn<QString>("application");
         QTest::addColumn<QString>("format");
         const QString old = QStringLiteral(
-            "Файлът е от Microsoft Project 2007 (формат MPP12). Чете се форматът на Project 2010 и "
-            "по-новите — отворете файла в MS Project и го запишете наново.");
+            "Файлът е записан във формата MPP12 на по-стара версия на Microsoft Project. Чете се "
+            "форматът на Project 2010 и по-новите — отворете файла в MS Project и го запишете наново.");
         const QString notProject = QStringLiteral("Това не е файл на Microsoft Project.");
         QTest::newRow("Project 2007") << "mpp12" << old << "Microsoft Project 2007" << "MPP12";
+        // A newer program that saved in an old format: the message makes no claim on the version.
+        QTest::newRow("Project 2010 saving MPP9")
+            << "mpp9" << QString(old).replace(QStringLiteral("MPP12"), QStringLiteral("MPP9"))
+            << "Microsoft Project 2010" << "MPP9";
         QTest::newRow("no CompObj") << "nocompobj" << notProject << "" << "";
         QTest::newRow("another program") << "word" << notProject << "" << "";
         QTest::newRow("unknown format")
@@ -86,6 +91,8 @@ private slots:
         if (change == QLatin1String("mpp12")) {
             f.application = QStringLiteral("Microsoft Project 12.0");
             f.formatString = QStringLiteral("MSProject.MPP12");
+        } else if (change == QLatin1String("mpp9")) {
+            f.formatString = QStringLiteral("MSProject.MPP9");
         } else if (change == QLatin1String("nocompobj")) {
             f.compObj = false;
         } else if (change == QLatin1String("word")) {
@@ -239,6 +246,26 @@ private slots:
                                                          "графика (записаните във файла са остарели).")});
     }
 
+    // Deleted rows stay in the table with the deleted flag, the short ones
+    // too; their stored IDs collide with the rows that are shown.
+    void deletedShortRowsTakeNoId()
+    {
+        File f = mppw::project();
+        Row goneFirst = mppw::blankRow(f.tasks, 7, 1);
+        goneFirst.metaFlags = 2 | 4;
+        Row goneThird = mppw::blankRow(f.tasks, 8, 3);
+        goneThird.metaFlags = 2 | 4;
+        f.tasks.rows = {mppw::task(1, 1, QStringLiteral("А")), goneFirst, mppw::task(2, 2, QStringLiteral("Б")),
+                        goneThird, mppw::blankRow(f.tasks, 9, 3), mppw::task(3, 4, QStringLiteral("В"))};
+        f.links = {{1, 1, 3}};
+        READ(p, f);
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(ids(p), (QStringList {"1А", "2Б", "3-", "4В"}));
+        QCOMPARE(p.tasks.at(2).uid, 9);
+        QCOMPARE(p.renumbered, 0);
+        QCOMPARE(mpp::predecessorsText(p.tasks.at(3), p), QStringLiteral("1"));
+    }
+
     void summaryTaskNumberedFromZero()
     {
         File f = mppw::project();
@@ -353,10 +380,15 @@ private slots:
         QTest::addColumn<int>("limitDays");
         QTest::addColumn<int>("percent");
         QTest::addColumn<bool>("critical");
-        QTest::newRow("30 minutes, limit 0") << 600 << 300 << 0 << 0 << false;
-        QTest::newRow("30 minutes, limit 1 day") << 600 << 300 << 1 << 0 << true;
-        QTest::newRow("no slack, done") << 0 << 0 << 0 << 100 << false;
-        QTest::newRow("negative slack") << -50 << 300 << 0 << 99 << true;
+        QTest::addColumn<QString>("scheduled"); // "auto", "manual" (2010), "manual 2013"
+        QTest::newRow("30 minutes, limit 0") << 600 << 300 << 0 << 0 << false << "auto";
+        QTest::newRow("30 minutes, limit 1 day") << 600 << 300 << 1 << 0 << true << "auto";
+        QTest::newRow("no slack, done") << 0 << 0 << 0 << 100 << false << "auto";
+        QTest::newRow("negative slack") << -50 << 300 << 0 << 99 << true << "auto";
+        QTest::newRow("no slack") << 0 << 0 << 0 << 0 << true << "auto";
+        QTest::newRow("manual, no slack") << 0 << 0 << 0 << 0 << false << "manual";
+        QTest::newRow("manual, negative slack") << -50 << 0 << 0 << 0 << true << "manual";
+        QTest::newRow("manual bit of 2013, no slack") << 0 << 0 << 0 << 0 << true << "manual 2013";
     }
     void critical()
     {
@@ -364,8 +396,15 @@ private slots:
         QFETCH(int, slack2);
         QFETCH(int, limitDays);
         QFETCH(int, percent);
+        QFETCH(QString, scheduled);
         File f = mppw::project();
         Row t = mppw::task(1, 1, QStringLiteral("А"));
+        if (scheduled == QLatin1String("manual")) {
+            t.fixed2Flags = 4 | 8;
+        } else if (scheduled == QLatin1String("manual 2013")) {
+            f.application = QStringLiteral("Microsoft Project 15.0");
+            t.fixed2Flags = 64 | 128;
+        }
         t.values.insert(438, mppw::i32(slack1));
         t.values.insert(439, mppw::i32(slack2));
         t.values.insert(32, mppw::u16(quint16(percent)));
@@ -463,6 +502,51 @@ private slots:
         QCOMPARE(p.tasks.at(1).resourceNames, QStringList {QStringLiteral("Кран")});
     }
 
+    // Project 2010 marks a cost resource in its Fixed2Meta item only; rates
+    // are stored per hour; the resource's work is its assignments'.
+    void resourceKindsRatesWorkAndCalendars_data()
+    {
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<int>("flaggedType");
+        QTest::newRow("Project 2010") << "Microsoft Project 14.0" << 2;
+        QTest::newRow("Project 2013") << "Microsoft Project 15.0" << 1;
+    }
+    void resourceKindsRatesWorkAndCalendars()
+    {
+        QFETCH(QString, application);
+        File f = mppw::project();
+        f.application = application;
+        f.tasks.rows = {mppw::task(1, 1, QStringLiteral("Изкоп")), mppw::task(2, 2, QStringLiteral("Насип"))};
+        f.resources.fields.append({273, mppw::Field::Fixed2, 2}); // gives the table its Fixed2Meta
+        Row crane = mppw::resource(5, 1, QStringLiteral("Кран"));
+        crane.values.insert(6, mppw::dbl(50));
+        Row fee = mppw::resource(6, 2, QStringLiteral("Такса депо"), 1);
+        fee.fixed2Flags = 0x10;
+        Row sand = mppw::resource(7, 3, QStringLiteral("Пясък"), 1, QStringLiteral("м³"));
+        Row driver = mppw::resource(8, 4, QStringLiteral("Шофьор"));
+        driver.values.insert(13, mppw::dbl(600 * 1000.0));
+        f.resources.rows = {crane, fee, sand, driver};
+        Row dig = mppw::assignment(1, 1, 5, 1);
+        dig.values.insert(8, mppw::dbl(480 * 1000.0));
+        Row fill = mppw::assignment(2, 2, 5, 0.5);
+        fill.values.insert(8, mppw::dbl(240 * 1000.0));
+        Row drive = mppw::assignment(3, 2, 8, 1);
+        drive.values.insert(8, mppw::dbl(480 * 1000.0));
+        f.assignments.rows = {dig, fill, drive, mppw::assignment(4, 1, 6, 1)};
+        f.calendars += {{2, 1, 5, {}, {}}, {3, 1, 8, QStringLiteral("Нощна смяна"), {}}, {4, 1, 0, {}, {}}};
+        READ(p, f);
+        QCOMPARE(p.resources.size(), 4);
+        QCOMPARE(p.resources.at(0).standardRate, 50.0);
+        QCOMPARE(p.resources.at(0).work, 720.0);
+        QTEST(p.resources.at(1).type, "flaggedType");
+        QCOMPARE(p.resources.at(2).type, 1);
+        QCOMPARE(p.resources.at(3).work, 600.0); // its own value stands
+        QStringList calendarNames;
+        for (const mpp::Calendar &c : p.calendars)
+            calendarNames << c.name;
+        QCOMPARE(calendarNames, (QStringList {"Стандартен", "Кран", "Нощна смяна", ""}));
+    }
+
     void missingResourceTables_data()
     {
         QTest::addColumn<bool>("assignmentTable");
@@ -494,7 +578,7 @@ private slots:
         weeks.resize(864, '\0');
         const QByteArray exceptions = mppw::calendarData(
             {{0, 1}},
-            {{100, 100, 2, false, 5, 11, 0, QStringLiteral("Коледа")},
+            {{100, 100, 2, false, 11 | (5 << 8), 0, 0, QStringLiteral("Коледа")},
              {200, 210, 7, true, 0, 0, 3, {}},
              {99, 120, 1},
              {300, 65535, 1},

@@ -1,77 +1,17 @@
 #include "formats/mppxml.h"
 #include "support/testmain.h"
+#include "xmlnode.h"
 
 #include <QTest>
-#include <QXmlStreamReader>
 
 namespace {
 
-// An element of the written document with its text and child elements.
-struct Node
-{
-    QString name;
-    QString text;
-    QList<Node> kids;
-
-    const Node *child(const QString &n) const
-    {
-        for (const Node &k : kids) {
-            if (k.name == n)
-                return &k;
-        }
-        return nullptr;
-    }
-    QString value(const QString &n) const
-    {
-        const Node *k = child(n);
-        return k ? k->text : QStringLiteral("-");
-    }
-    QList<Node> all(const QString &n) const
-    {
-        QList<Node> out;
-        for (const Node &k : kids) {
-            if (k.name == n)
-                out << k;
-        }
-        return out;
-    }
-    QStringList names() const
-    {
-        QStringList out;
-        for (const Node &k : kids)
-            out << k.name;
-        return out;
-    }
-};
-
-void readNode(QXmlStreamReader &r, Node *node)
-{
-    node->name = r.name().toString();
-    while (r.readNext() != QXmlStreamReader::EndElement && !r.hasError()) {
-        if (r.isCharacters() && !r.isWhitespace())
-            node->text += r.text();
-        if (r.isStartElement()) {
-            node->kids.append(Node());
-            readNode(r, &node->kids.last());
-        }
-    }
-}
+using xmlnode::Node;
 
 // The document element of the project as written; fails the test on broken XML.
 Node parse(const mpp::Project &p)
 {
-    QXmlStreamReader r(mpp::toMsProjectXml(p));
-    Node root;
-    while (!r.atEnd() && !r.isStartElement())
-        r.readNext();
-    if (r.isStartElement()) {
-        if (r.namespaceUri() != QLatin1String("http://schemas.microsoft.com/project"))
-            return Node();
-        readNode(r, &root);
-    }
-    while (!r.atEnd())
-        r.readNext();
-    return r.hasError() ? Node() : root;
+    return xmlnode::parse(mpp::toMsProjectXml(p));
 }
 
 mpp::Task xmlTask(int uid, int id, const QString &name = {})
@@ -210,6 +150,28 @@ private slots:
         QCOMPARE(links.at(1).value("Type"), QStringLiteral("-1"));
         QCOMPARE(task.child("Baseline")->names(), (QStringList { "Number", "Finish" }));
         QCOMPARE(task.names().last(), QStringLiteral("Baseline"));
+    }
+
+    // Outline numbers as MS Project shows them; the WBS code follows them
+    // when the file stores none.
+    void outlineNumbers()
+    {
+        const QList<int> levels = { 0, 1, 2, 2, -1, 1, 3, 2 }; // -1: a blank row
+        mpp::Project p;
+        for (int i = 0; i < levels.size(); ++i) {
+            mpp::Task t = xmlTask(i, i, QStringLiteral("Т%1").arg(i));
+            t.isNull = levels.at(i) < 0;
+            t.outlineLevel = qMax(0, levels.at(i));
+            p.tasks << t;
+        }
+        p.tasks.last().wbs = QStringLiteral("А-1");
+        QStringList outline, wbs;
+        for (const Node &t : parse(p).child("Tasks")->all("Task")) {
+            outline << t.value("OutlineNumber");
+            wbs << t.value("WBS");
+        }
+        QCOMPARE(outline, (QStringList { "0", "1", "1.1", "1.2", "-", "2", "2.1", "2.2" }));
+        QCOMPARE(wbs, (QStringList { "0", "1", "1.1", "1.2", "-", "2", "2.1", "А-1" }));
     }
 
     void durations_data()

@@ -184,6 +184,23 @@ private slots:
         QCOMPARE(tp::readScheduleFile(path), s); // without out-parameters
     }
 
+    // An .mpp schedule keys its stage tables on the outline numbers, as the
+    // same project saved as MS Project XML does.
+    void mppOutlineNumbers()
+    {
+        mppw::File f = mppw::project();
+        f.tasks.rows = {mppw::task(0, 0, QString(), 0), mppw::task(1, 1, QStringLiteral("Земни работи"), 1),
+                        mppw::task(2, 2, QStringLiteral("Изкоп"), 2), mppw::task(3, 3, QStringLiteral("Насип"), 2),
+                        mppw::task(4, 4, QStringLiteral("Бетон"), 1)};
+        QTemporaryDir dir;
+        QString error;
+        const Schedule s = tp::readScheduleFile(write(dir, QStringLiteral("plan.mpp"), f.bytes()), &error);
+        QStringList wbs;
+        for (const tp::ScheduleTask &t : s.tasks)
+            wbs << t.wbs;
+        QCOMPARE(wbs, (QStringList {"1", "1.1", "1.2", "2"}));
+    }
+
     void workbook()
     {
         QTemporaryDir dir;
