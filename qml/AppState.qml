@@ -229,14 +229,16 @@ QtObject {
             return
         if (picker && !startDraftChat())
             return
-        draft = ""
         if (sid.charAt(0) === "n") {
+            // A busy chat takes nothing: the draft stays for the next try.
             if (Chats.isBusy(sid))
                 return
+            draft = ""
             if (Chats.send(sid, text, Boolean(autonomous)) === "no-key")
                 settingsOpen = true
             chatAppended()
         } else {
+            draft = ""
             demoSend(text)
         }
     }

@@ -236,7 +236,7 @@ Row positionRow(const tp::KssPosition &p, int level)
     r.quantity = p.qty;
     r.hasQuantity = p.hasQty;
     r.kssPosition = p.id;
-    r.basis = QStringLiteral("КСС поз. %1").arg(p.id);
+    r.basis = kssBasis(p.id);
     return r;
 }
 

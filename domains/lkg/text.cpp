@@ -161,9 +161,13 @@ void readFlags(Row &r, int line, const QString &cell, QStringList &errors)
 
 QString kssPositionOf(const QString &basis)
 {
-    static const QRegularExpression re(QStringLiteral("КСС\\s*поз\\.?\\s*(\\S+)"));
+    // A position number with a blank is written in quotes („1 а“), so that
+    // it reads back whole; an unquoted one ends at the first blank.
+    static const QRegularExpression re(QStringLiteral("КСС\\s*поз\\.?\\s*(?:„([^“]+)“|(\\S+))"));
     const QRegularExpressionMatch m = re.match(basis);
-    return m.hasMatch() ? m.captured(1) : QString();
+    if (!m.hasMatch())
+        return QString();
+    return m.capturedLength(1) > 0 ? m.captured(1).simplified() : m.captured(2);
 }
 
 // The row of one table line with the right number of cells (17 or 18).
@@ -341,6 +345,13 @@ QString render(const Plan &plan)
     for (const Row &r : plan.rows)
         s += rowLine(r);
     return s;
+}
+
+QString kssBasis(const QString &position)
+{
+    const QString id = position.simplified();
+    return id.contains(QLatin1Char(' ')) ? QStringLiteral("КСС поз. „%1“").arg(id)
+                                         : QStringLiteral("КСС поз. %1").arg(id);
 }
 
 } // namespace lkg

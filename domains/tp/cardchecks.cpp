@@ -41,7 +41,7 @@ struct CardCheckPatterns
     QRegularExpression tolerances = cardCheckPattern(
         QStringLiteral("±\\s*\\d|\\d+(?:[.,]\\d+)?\\s*(?:мм|см|%|‰)|не\\s+повече\\s+от\\s+\\d"), true);
     QRegularExpression minorWork = cardCheckPattern(
-        QStringLiteral("(?<!\\p{L})(?:лент[аи](?:та|те)?(?!\\p{L})|репер|знак|маркиров|табел|банкет"
+        QStringLiteral("(?<!\\p{L})(?:лент[аи](?:та|те)?(?!\\p{L})|репер|знак|знаци|маркиров|табел|банкет"
                        "|разлив(?!н)|клем[аи](?!\\p{L}))|^\\P{L}*(?:извозван|почистван)"),
         true);
     QRegularExpression comment = [] {
@@ -104,6 +104,14 @@ using PositionBlockCounts = std::array<int, 8>;
 
 // Scans the blocks after the position heading at `index` up to the next
 // heading of the same level or above.
+// The position block (1 to 7) that a paragraph's text opens; 0 for none.
+int openedBlock(const QString &text)
+{
+    const QRegularExpressionMatch m =
+        cardCheckPatterns().blockOpening.match(QString(text).remove(QLatin1Char('*')).trimmed());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
 PositionBlockCounts countPositionBlocks(const Chapter &chapter, int index)
 {
     PositionBlockCounts counts;
@@ -115,13 +123,27 @@ PositionBlockCounts countPositionBlocks(const Chapter &chapter, int index)
         if (b.kind == Block::Heading && b.level <= level)
             break;
         if (b.kind == Block::Paragraph) {
-            const QString text = QString(b.text).remove(QLatin1Char('*')).trimmed();
-            const QRegularExpressionMatch m = cardCheckPatterns().blockOpening.match(text);
-            if (m.hasMatch()) {
-                current = m.captured(1).toInt();
+            if (const int opened = openedBlock(b.text); opened > 0) {
+                current = opened;
                 counts[current] = std::max(counts[current], 0);
                 continue;
             }
+        }
+        if (b.kind == Block::List) {
+            // The plain "1) Технология на изпълнение:" is read as a list
+            // item; it opens its block as the bold form does.
+            for (const ListItem &item : b.items) {
+                const int opened = item.level == 0 ? openedBlock(item.marker + QLatin1Char(' ') + item.text) : 0;
+                if (opened > 0) {
+                    current = opened;
+                    counts[current] = std::max(counts[current], 0);
+                } else if (current > 0) {
+                    Block one = b;
+                    one.items = {item};
+                    counts[current] += blockChars(one);
+                }
+            }
+            continue;
         }
         if (current > 0)
             counts[current] += blockChars(b);

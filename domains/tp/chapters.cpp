@@ -168,6 +168,15 @@ QStringList textLines(const QString &text)
     return normalised.split(QLatin1Char('\n'));
 }
 
+QString commentSafe(const QString &text)
+{
+    QString out = text;
+    // "--->" has a second "-->" once the first is broken: repeat until none.
+    while (out.contains(QLatin1String("-->")))
+        out.replace(QLatin1String("-->"), QLatin1String("-- >"));
+    return out;
+}
+
 QString errorSummary(const QList<Issue> &issues, int max)
 {
     QStringList parts;

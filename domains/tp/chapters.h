@@ -138,6 +138,11 @@ QStringList textLines(const QString &text);
 // still canonicalises it and keeps it inside its root.
 bool isSafeRelativePath(const QString &path);
 
+// A text put inside a comment "<!-- … -->" of a chapter: every "-->" in it
+// (a group title, a file name) becomes "-- >", so that it cannot end the
+// comment early.
+QString commentSafe(const QString &text);
+
 // One line of the first `max` errors ("ред 2: …; ред 5: …; и още 2").
 QString errorSummary(const QList<Issue> &issues, int max);
 

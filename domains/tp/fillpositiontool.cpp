@@ -124,7 +124,7 @@ QString sourcePart(Fill &f, int part, const QJsonObject &source, PartText &out)
         f.baseChars += tp::parseChapter(tp::bezChuzhdiRedove(text), 1).chars;
         f.labels << label;
         out.comment = QStringLiteral("<!-- от базата: %1 -->")
-                          .arg(source.value(QStringLiteral("baza")).toVariant().toString());
+                          .arg(tp::commentSafe(source.value(QStringLiteral("baza")).toVariant().toString()));
     }
     return QString();
 }

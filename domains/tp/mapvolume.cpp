@@ -3,6 +3,7 @@
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/basesuggestion.h"
 #include "domains/tp/chapters.h"
+#include "domains/tp/sectionops.h"
 #include "domains/tp/tpkinds.h"
 #include "orders/orderstore.h"
 
@@ -22,21 +23,6 @@ QString usualPrefix()
 int parsedChars(const QString &text)
 {
     return text.isEmpty() ? 0 : parseChapter(text, 1).chars;
-}
-
-// The lines of one numbered section of a chapter text, its heading through
-// its last line; empty when the text has no such section.
-QString cutSection(const QString &text, const QString &number, int chapterNumber)
-{
-    const Chapter chapter = parseChapter(text, chapterNumber);
-    const Section *section = chapter.section(number);
-    if (!section || section->blockIndex < 0)
-        return QString();
-    const QStringList lines = textLines(text);
-    QString out;
-    for (int n = section->line; n <= section->endLine && n <= lines.size(); ++n)
-        out += lines.at(n - 1) + QLatin1Char('\n');
-    return out;
 }
 
 // Whether a section is already counted: the whole document, the same
@@ -185,7 +171,7 @@ int baseSourceChars(MapVolumeCounting &counting, const MapSource &source)
     if (section.isEmpty())
         return parsedChars(text);
     const int number = tpDocNumber(source.docId);
-    return parsedChars(cutSection(text, section, number < 2 ? 1 : number));
+    return parsedChars(sectionText(text, section, number < 2 ? 1 : number));
 }
 
 QList<TopicSources> topicSourceVolumes(const OrderStore *store, const QString &orderId,

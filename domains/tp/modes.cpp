@@ -26,7 +26,10 @@ bool nameriVid(const QString &value, bool *variantB)
 
     const bool b = t.contains(QStringLiteral("бърз")) || letter == QStringLiteral("б")
                    || letter == QLatin1String("b");
-    const bool a = t.contains(QStringLiteral("основн")) || t.contains(QStringLiteral("обикновен"))
+    // "основен вариант" as well as "основно ТП": the adjective's short form
+    // has no "основн".
+    const bool a = t.contains(QStringLiteral("основн")) || t.contains(QStringLiteral("основен"))
+                   || t.contains(QStringLiteral("обикновен"))
                    || t.contains(QStringLiteral("стандарт")) || letter == QStringLiteral("а")
                    || letter == QLatin1String("a");
     if (a == b)

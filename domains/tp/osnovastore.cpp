@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace osnovastore_detail {
 
 const QString kImageFolder = QStringLiteral("snimki/osnova");
@@ -119,15 +121,23 @@ void replacePictures(const OrderStore *store, const QString &orderId, const QStr
 
 namespace tp {
 
+bool hasBaseChapter(const Decomposition &d)
+{
+    return std::any_of(d.chapters.cbegin(), d.chapters.cend(),
+                       [](const DecomposedChapter &c) { return !c.markup.trimmed().isEmpty(); });
+}
+
 bool anyBaseChapterPasses(const OrderStore *store, const Decomposition &d)
 {
     for (const DecomposedChapter &c : d.chapters) {
+        if (c.markup.trimmed().isEmpty())
+            continue;
         const DocumentType *kind = store->type(TpBaseChapterDocument::baseId(c.number));
         QStringList messages;
         if (!kind || kind->validate(c.markup, &messages))
             return true;
     }
-    return d.chapters.isEmpty();
+    return false;
 }
 
 } // namespace tp
@@ -205,6 +215,18 @@ QString noneWrittenText(const OrderStore *store, const tp::Decomposition &d)
     return failedText(failed) + QStringLiteral(". Старата основа остава непроменена.");
 }
 
+// The error when the document gives no chapter at all: blank, or its text
+// only in text boxes, or nested beyond what the reader follows.
+QString noChapterText(const tp::Decomposition &d)
+{
+    const QString boxes = d.skippedTextBoxes > 0
+        ? QStringLiteral(" (пропуснати текстови полета: %1)").arg(d.skippedTextBoxes)
+        : QString();
+    return QStringLiteral("В „%1“ не е намерена нито една глава с текст%2 — документът е празен, текстът му е "
+                          "само в текстови полета или е вложен твърде дълбоко. Старата основа остава непроменена.")
+        .arg(d.source, boxes);
+}
+
 } // namespace osnovastore_detail
 
 namespace tp {
@@ -226,6 +248,11 @@ bool storeBase(OrderStore *store, const QString &orderId, const Decomposition &d
     if (!store || !store->hasOrder(orderId)) {
         if (error)
             *error = QStringLiteral("Няма такава поръчка.");
+        return false;
+    }
+    if (!hasBaseChapter(decomposition)) {
+        if (error)
+            *error = d::noChapterText(decomposition);
         return false;
     }
     if (!anyBaseChapterPasses(store, decomposition)) {

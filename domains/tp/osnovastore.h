@@ -17,16 +17,20 @@ namespace tp {
 DecomposeOptions decomposeOptions(const QString &root);
 
 // Replaces the order's base with the decomposition. The new chapters are
-// checked first: when none passes, the old base stays and nothing is
-// written. New pictures are numbered after the highest "sNNN" already in
+// checked first: when there is none with text, or none passes, the old base
+// stays and nothing is written. New pictures are numbered after the highest "sNNN" already in
 // "snimki/osnova"; old pictures that the proposal's chapters still name stay.
 // True when every chapter was written; otherwise *error (when given) names
 // the chapters refused.
 [[nodiscard]] bool storeBase(OrderStore *store, const QString &orderId, const Decomposition &decomposition,
                              const QString &label, const QString &by, QString *error = nullptr);
 
-// Whether storeBase would write anything: at least one of the chapters
-// passes the base chapter kind's check (or there are none).
+// Whether the decomposition holds at least one chapter with text. A
+// decomposition without one never replaces the base.
+bool hasBaseChapter(const Decomposition &decomposition);
+
+// Whether storeBase would write anything: at least one chapter with text
+// passes the base chapter kind's check.
 bool anyBaseChapterPasses(const OrderStore *store, const Decomposition &decomposition);
 
 // The manifest of the order's base; empty when there is none or it is damaged.

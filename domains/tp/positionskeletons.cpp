@@ -1,5 +1,6 @@
 #include "domains/tp/positionskeletons.h"
 
+#include "domains/tp/chapters.h"
 #include "domains/tp/numbers.h"
 #include "domains/tp/positionblocks.h"
 
@@ -40,7 +41,7 @@ QString kssPositionsText(const Kss &kss, const QList<int> &indices, const QSet<i
                  "по метода (раздел 5) — маркерите се заменят с текста от базата за ТОЗИ обект "
                  "(fill_position). Еднакви технологии могат да се съберат в една позиция: „Отнася се "
                  "за позиции“ изрежда всяка. -->")
-                 .arg(kss.file);
+                 .arg(commentSafe(kss.file));
     bool first = true;
     QString group;
     for (const int i : indices) {
@@ -51,7 +52,7 @@ QString kssPositionsText(const Kss &kss, const QList<int> &indices, const QSet<i
             first = false;
             group = p.group;
             if (!group.isEmpty())
-                lines << QString() << QStringLiteral("<!-- %1 -->").arg(group);
+                lines << QString() << QStringLiteral("<!-- %1 -->").arg(commentSafe(group));
         }
         skeletonCard(p, lines);
     }

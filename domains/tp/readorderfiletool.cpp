@@ -60,14 +60,28 @@ bool pathAllowed(const Root &root, const QString &path)
     return !QFileInfo::exists(full) || root.holds(full);
 }
 
-// The file's lines as the tool numbers them; false when it cannot be read.
-bool readLines(const QString &path, QStringList &lines)
+enum class Read { Ok, TooLarge, Failed };
+
+// The file's lines as the tool numbers them.
+Read readLines(const QString &path, QStringList &lines)
 {
     QFile file(path);
-    if (file.size() > ReadOrderFileTool::MaxFileBytes || !file.open(QIODevice::ReadOnly))
-        return false;
+    if (file.size() > ReadOrderFileTool::MaxFileBytes)
+        return Read::TooLarge;
+    if (!file.open(QIODevice::ReadOnly))
+        return Read::Failed;
     lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    return true;
+    return Read::Ok;
+}
+
+QString sizeCap()
+{
+    return QStringLiteral("%1 MB").arg(ReadOrderFileTool::MaxFileBytes / (1024 * 1024));
+}
+
+QString tooLargeText(const QString &path)
+{
+    return QStringLiteral("Файлът „%1“ не може да се прочете: по-голям е от %2.").arg(path, sizeCap());
 }
 
 // The text files below the folder, relative and sorted; links that lead out
@@ -101,8 +115,14 @@ ToolResult readMode(const Root &root, const QString &path, const QJsonObject &in
     if (!QFileInfo(file).isFile())
         return ToolResult::error(QStringLiteral("Няма файл „%1“ в документи/тп — списъкът е без path.").arg(path));
     QStringList lines;
-    if (!readLines(file, lines))
+    switch (readLines(file, lines)) {
+    case Read::TooLarge:
+        return ToolResult::error(tooLargeText(path));
+    case Read::Failed:
         return ToolResult::error(QStringLiteral("Файлът „%1“ не може да се прочете.").arg(path));
+    case Read::Ok:
+        break;
+    }
     const int start = std::max(1, intArg(input, "start", 1));
     const int count = std::clamp(intArg(input, "lines", kMaxLines), 1, kMaxLines);
     const int last = std::min(start + count - 1, int(lines.size()));
@@ -110,9 +130,10 @@ ToolResult readMode(const Root &root, const QString &path, const QJsonObject &in
     for (int i = start; i <= last; ++i)
         out << QStringLiteral("%1\t%2").arg(QString::number(i), lines.at(i - 1));
     ToolResult result;
-    result.text = QStringLiteral("%1 (редове %2–%3 от %4):\n")
-                      .arg(path, QString::number(start), QString::number(start - 1 + out.size()),
-                           QString::number(lines.size()))
+    const QString span = out.size() == 1
+        ? QStringLiteral("ред %1").arg(start)
+        : QStringLiteral("редове %1–%2").arg(QString::number(start), QString::number(start - 1 + out.size()));
+    result.text = QStringLiteral("%1 (%2 от %3):\n").arg(path, span, QString::number(lines.size()))
                   + out.join(QLatin1Char('\n'));
     result.detail = QStringLiteral("%1 реда").arg(out.size());
     return result;
@@ -144,23 +165,52 @@ ToolResult searchMode(const Root &root, const QString &path, const QString &find
         return ToolResult::error(QStringLiteral("Невалиден израз за търсене: %1").arg(re.errorString()));
     const QStringList files = path.isEmpty() ? textFiles(root) : QStringList{path};
     QStringList entries;
+    QStringList tooLarge;
+    QString stoppedAt; // "file:line" where the expression engine gave up
     int matches = 0;
     for (const QString &rel : files) {
         QStringList lines;
-        if (!readLines(root.clean + QLatin1Char('/') + rel, lines))
+        const Read state = readLines(root.clean + QLatin1Char('/') + rel, lines);
+        if (state == Read::TooLarge && !path.isEmpty())
+            return ToolResult::error(tooLargeText(rel));
+        if (state == Read::TooLarge)
+            tooLarge << rel;
+        if (state != Read::Ok)
             continue;
         for (int i = 0; i < lines.size() && matches < ReadOrderFileTool::MaxMatches; ++i) {
-            if (!re.match(lines.at(i)).hasMatch())
+            const QRegularExpressionMatch m = re.match(lines.at(i));
+            // An invalid match of a valid expression: the engine hit its
+            // match or depth limit, so the search cannot go on honestly.
+            if (!m.isValid()) {
+                stoppedAt = QStringLiteral("%1:%2").arg(rel, QString::number(i + 1));
+                break;
+            }
+            if (!m.hasMatch())
                 continue;
             ++matches;
             if (entries.size() < kMaxEntries)
                 entries << QStringLiteral("%1:%2: %3").arg(rel, QString::number(i + 1), lines.at(i).left(kMaxLineChars));
         }
+        if (!stoppedAt.isEmpty())
+            break;
     }
     ToolResult result;
     result.detail = QStringLiteral("%1 съвпадения").arg(matches);
+    const QString skipped = tooLarge.isEmpty()
+        ? QString()
+        : QStringLiteral("\nНе са претърсени (по-големи от %1): %2").arg(sizeCap(), tooLarge.join(QStringLiteral(", ")));
+    if (!stoppedAt.isEmpty()) {
+        const QString costly = QStringLiteral("Търсенето спря на %1: изразът „%2“ е твърде скъп за търсачката (стигна "
+                                              "границата ѝ за опити) — опростете го (без вложени повторения като "
+                                              "„(a+)+“).")
+                                   .arg(stoppedAt, find);
+        if (entries.isEmpty())
+            return ToolResult::error(costly + skipped);
+        result.text = entries.join(QLatin1Char('\n')) + QLatin1Char('\n') + costly + skipped;
+        return result;
+    }
     if (matches == 0) {
-        result.text = QStringLiteral("Няма съвпадения за „%1“.").arg(find);
+        result.text = QStringLiteral("Няма съвпадения за „%1“.").arg(find) + skipped;
         return result;
     }
     result.text = entries.join(QLatin1Char('\n'));
@@ -169,6 +219,7 @@ ToolResult searchMode(const Root &root, const QString &path, const QString &find
                            .arg(ReadOrderFileTool::MaxMatches);
     else if (matches > entries.size())
         result.text += QStringLiteral("\n… общо %1 съвпадения").arg(matches);
+    result.text += skipped;
     return result;
 }
 

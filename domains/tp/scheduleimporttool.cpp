@@ -165,16 +165,24 @@ QString checkSummary(const QList<tp::ScheduleNote> &notes)
 }
 
 // The report on a read schedule. A schedule that could not be stored makes a
-// failed result that says so first, so that the agent does not cite tables
-// of the previous import as new.
+// failed result that says so and names nothing of the stored set: the
+// previous import stays in force, and its tables must not pass as new.
 ToolResult report(OrderStore *store, const QString &orderId, const tp::Schedule &s, const QString &storeError)
 {
     const int deadline = tp::orderDeadline(store, orderId);
     const QList<tp::ScheduleNote> notes = tp::checkSchedule(s, deadline);
-    const QJsonObject manifest = tp::scheduleManifest(store, orderId);
     QStringList lines;
-    if (!storeError.isEmpty())
+    ToolResult r;
+    if (!storeError.isEmpty()) {
         lines << QStringLiteral("Графикът НЕ е записан: ") + storeError;
+        appendCheck(lines, notes);
+        lines << QStringLiteral("ВНИМАНИЕ: ") + storeError;
+        r.text = lines.join(QLatin1Char('\n'));
+        r.isError = true;
+        r.detail = QStringLiteral("Графикът не е записан");
+        return r;
+    }
+    const QJsonObject manifest = tp::scheduleManifest(store, orderId);
     lines << headLine(store, orderId, s, deadline);
     appendTables(lines, s, manifest);
     appendStoredCheck(lines, store, orderId);
@@ -190,16 +198,11 @@ ToolResult report(OrderStore *store, const QString &orderId, const tp::Schedule 
     appendPlaceholders(lines, tp::schedulePlaceholders(store, orderId, s));
     lines << QStringLiteral("Данните: read_schedule (vid: redove | pozicii | vidove | resursi | proverka | opisanie; "
                             "grupa — WBS като „2.2.1“). Таблица на друга група — schedule_table.");
-    if (!storeError.isEmpty())
-        lines << QStringLiteral("ВНИМАНИЕ: ") + storeError;
-    ToolResult r;
     r.text = lines.join(QLatin1Char('\n'));
-    r.isError = !storeError.isEmpty();
-    r.detail = r.isError ? QStringLiteral("Графикът не е записан")
-                         : QStringLiteral("%1 дейности · %2 дни · %3")
-                               .arg(s.activities() - s.milestones())
-                               .arg(s.days)
-                               .arg(checkSummary(notes));
+    r.detail = QStringLiteral("%1 дейности · %2 дни · %3")
+                   .arg(s.activities() - s.milestones())
+                   .arg(s.days)
+                   .arg(checkSummary(notes));
     for (const QJsonValue &v : manifest.value(QStringLiteral("tablici")).toArray())
         r.lines << QStringLiteral("%1 — %2 реда")
                        .arg(v.toObject().value(QStringLiteral("file")).toString())

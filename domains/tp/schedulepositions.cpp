@@ -1,5 +1,6 @@
 #include "domains/tp/schedulepositions.h"
 
+#include "domains/tp/chapters.h"
 #include "domains/tp/kss.h"
 #include "domains/tp/positionblocks.h"
 #include "domains/tp/schedulelegend.h"
@@ -178,7 +179,8 @@ QString positionsText7(const Schedule &schedule, int index, const QSet<int> &ski
             if (group >= 0 && group < schedule.tasks.size()) {
                 lines << QString()
                       << QStringLiteral("<!-- %1 %2 -->")
-                             .arg(schedule.tasks.at(group).wbs, schedule.path(i).join(QStringLiteral(" › ")));
+                             .arg(commentSafe(schedule.tasks.at(group).wbs),
+                                  commentSafe(schedule.path(i).join(QStringLiteral(" › "))));
             }
         }
         p::addSevenBlocks(lines, task);

@@ -315,26 +315,93 @@ QSet<QString> listedFiles(const QJsonObject &manifest)
     return names;
 }
 
-// Moves the new set into the schedule folder, then removes the previous
-// set's files that the new one does not have. Hidden files, folders and
-// grafik.md stay.
-void commit(Run &run)
+// Moving a new set into the schedule folder as one step. The previous
+// set's files that the new one replaces or drops are first moved aside into
+// a hidden sibling folder; the new files then go into place one by one. When
+// any move fails (or the caller fails later, before keep()), undo() puts the
+// previous set back whole and removes every new file it had put in place.
+class SetSwap
 {
-    for (const QString &name : std::as_const(run.written)) {
-        QString why;
-        if (!replaceFile(run.stage + QLatin1Char('/') + name, run.dir + QLatin1Char('/') + name, &why))
-            run.failures.append(QStringLiteral("%1: %2").arg(name, why));
+public:
+    explicit SetSwap(Run &run)
+        : m_run(run)
+        , m_aside(QFileInfo(run.dir).absolutePath() + QStringLiteral("/.grafik-old-XXXXXX"))
+    {
     }
-    const QSet<QString> listed = listedFiles(run.previous);
-    const QSet<QString> kept(run.written.cbegin(), run.written.cend());
-    for (const QString &name : QDir(run.dir).entryList(QDir::Files | QDir::NoDotAndDotDot)) {
-        if (name == QLatin1String("grafik.md") || kept.contains(name) || !inScheduleSet(name, listed))
-            continue;
-        QString why;
-        if (!removeFileSynced(run.dir + QLatin1Char('/') + name, &why))
-            qCWarning(lcTp) << "an old schedule file stays:" << name << why;
+    ~SetSwap()
+    {
+        if (!m_kept)
+            undo();
     }
-}
+
+    // Moves the previous set aside and the new set in; false (with the
+    // failure in run.failures) after the previous set was put back.
+    bool swap()
+    {
+        if (!m_aside.isValid()) {
+            m_run.failures.append(QStringLiteral("grafik: временната папка на графика не може да се създаде"));
+            qCWarning(lcTp) << "schedule aside folder:" << m_aside.errorString();
+            return false;
+        }
+        const QSet<QString> listed = listedFiles(m_run.previous);
+        const QSet<QString> incoming(m_run.written.cbegin(), m_run.written.cend());
+        for (const QString &name : QDir(m_run.dir).entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+            if (name == QLatin1String("grafik.md") || (!incoming.contains(name) && !inScheduleSet(name, listed)))
+                continue;
+            if (!move(m_run.dir, m_aside.path(), name))
+                return fail();
+            m_asideNames.append(name);
+        }
+        for (const QString &name : std::as_const(m_run.written)) {
+            if (!move(m_run.stage, m_run.dir, name))
+                return fail();
+            m_placed.append(name);
+        }
+        return true;
+    }
+
+    // The new set stays; the previous one goes with the hidden folder.
+    void keep() { m_kept = true; }
+
+    // Puts the previous set back; the new files in place are removed.
+    void undo()
+    {
+        m_kept = true;
+        for (const QString &name : std::as_const(m_placed)) {
+            QString why;
+            if (!removeFileSynced(m_run.dir + QLatin1Char('/') + name, &why))
+                qCWarning(lcTp) << "a new schedule file stays after a failed import:" << name << why;
+        }
+        m_placed.clear();
+        for (const QString &name : std::as_const(m_asideNames)) {
+            QString why;
+            if (!replaceFile(m_aside.path() + QLatin1Char('/') + name, m_run.dir + QLatin1Char('/') + name, &why))
+                qCWarning(lcTp) << "a previous schedule file was not put back:" << name << why;
+        }
+        m_asideNames.clear();
+    }
+
+private:
+    bool move(const QString &from, const QString &to, const QString &name)
+    {
+        QString why;
+        if (replaceFile(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name, &why))
+            return true;
+        m_run.failures.append(QStringLiteral("%1: %2").arg(name, why));
+        return false;
+    }
+    bool fail()
+    {
+        undo();
+        return false;
+    }
+
+    Run &m_run;
+    QTemporaryDir m_aside;
+    QStringList m_asideNames; // previous files moved aside, in order
+    QStringList m_placed;     // new files moved into the folder, in order
+    bool m_kept = false;
+};
 
 void writeDocument(Run &run, const QList<ScheduleNote> &notes, const QString &by)
 {
@@ -379,10 +446,17 @@ bool storeSchedule(OrderStore *store, const QString &orderId, const Schedule &sc
     const QList<ScheduleNote> notes = checkSchedule(schedule, orderDeadline(store, orderId));
     if (run.failures.isEmpty())
         st::writeManifest(run, label, by);
-    if (run.failures.isEmpty())
-        st::commit(run);
-    if (run.failures.isEmpty())
-        st::writeDocument(run, notes, by);
+    if (run.failures.isEmpty()) {
+        // The files and the overview document change together or not at all.
+        st::SetSwap moved(run);
+        if (moved.swap()) {
+            st::writeDocument(run, notes, by);
+            if (run.failures.isEmpty())
+                moved.keep();
+            else
+                moved.undo();
+        }
+    }
     Q_EMIT store->orderChanged(orderId);
     if (!run.failures.isEmpty() && error)
         *error = QStringLiteral("Не са записани: ") + run.failures.join(QStringLiteral("; "));

@@ -13,7 +13,9 @@ namespace tp {
 // Writes the folder's new file set into a temporary sibling folder and, only
 // when every file was written, moves it into the schedule folder, removing
 // the files of the previous set that the new one does not have (files that
-// no import writes stay), and then writes a new version of "tp/grafik".
+// no import writes stay), and then writes a new version of "tp/grafik". The
+// move and the document are one step: when a file cannot be moved or the
+// document cannot be written, the previous set is put back whole.
 // Tables asked for after the previous import are made again from the new
 // schedule, or listed in "dropped" when their group is gone. `source` is the
 // source's name as the user knows it, `label` how texts name it, `by` the

@@ -165,6 +165,11 @@ ActivityCount countActivityParts(const Chapter &chapter, const Section &c)
         if (!count.numbered && b->kind == Block::Paragraph
             && sectionPatterns().numbered.match(b->text.trimmed()).hasMatch())
             count.numbered = true;
+        // The plain "1) Технология на изпълнение:" is read as a list item.
+        if (!count.numbered && b->kind == Block::List && !b->items.isEmpty()
+            && sectionPatterns().numbered.match(b->items.constFirst().marker + QLatin1Char(' ')
+                                                + b->items.constFirst().text).hasMatch())
+            count.numbered = true;
         QString rest;
         const QString label = leadLabel(*b, &rest);
         const int k = label.isEmpty() ? 0 : activityPartOf(label);

@@ -333,6 +333,18 @@ private Q_SLOTS:
         QCOMPARE(p.row(1)->description, QStringLiteral("Етап Проектиране"));
     }
 
+    // A position number with a blank comes back whole from the text form.
+    void positionWithABlankSurvivesTheText()
+    {
+        const Plan p = buildPlan(params(60), bill({pos("1 а", "Изкоп"), pos("2", "Насип")}), nullptr, 2, nullptr);
+        QCOMPARE(find(p, QStringLiteral("Изкоп"))->basis, QStringLiteral("КСС поз. „1 а“"));
+        QCOMPARE(find(p, QStringLiteral("Насип"))->basis, QStringLiteral("КСС поз. 2"));
+        const Plan read = parse(render(p));
+        QVERIFY2(read.errors.isEmpty(), qPrintable(read.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(find(read, QStringLiteral("Изкоп"))->kssPosition, QStringLiteral("1 а"));
+        QCOMPARE(find(read, QStringLiteral("Насип"))->kssPosition, QStringLiteral("2"));
+    }
+
     void kindsAndSupervision()
     {
         const QHash<QString, QString> kinds = { { "2", "надзор" }, { "3", "смр" } };

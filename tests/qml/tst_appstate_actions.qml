@@ -77,9 +77,10 @@ TestCase {
 
     function test_sendAnswers_data() {
         return [
-            { tag: "accepted", answer: "", busy: false, sent: true, settings: false, appended: 1 },
-            { tag: "no key", answer: "no-key", busy: false, sent: true, settings: true, appended: 1 },
-            { tag: "running", answer: "", busy: true, sent: false, settings: false, appended: 0 },
+            { tag: "accepted", answer: "", busy: false, sent: true, settings: false, appended: 1, draft: "" },
+            { tag: "no key", answer: "no-key", busy: false, sent: true, settings: true, appended: 1, draft: "" },
+            // A busy chat takes nothing, and what the user wrote stays.
+            { tag: "running", answer: "", busy: true, sent: false, settings: false, appended: 0, draft: "още" },
         ]
     }
     function test_sendAnswers(row) {
@@ -88,7 +89,7 @@ TestCase {
         Chats.busyIds = row.busy ? ["n1"] : []
         AppState.draft = "още"
         AppState.send(false)
-        compare(AppState.draft, "")
+        compare(AppState.draft, row.draft)
         compare(Chats.calls.length, row.sent ? 1 : 0)
         if (row.sent)
             compare(Chats.calls[0], ["send", "n1", "още", false])

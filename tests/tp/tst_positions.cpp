@@ -1,4 +1,5 @@
 #include "app/wiring.h"
+#include "domains/tp/chapters.h"
 #include "domains/tp/kss.h"
 #include "domains/tp/kssload.h"
 #include "domains/tp/positionskeletons.h"
@@ -133,6 +134,28 @@ private Q_SLOTS:
         QCOMPARE(tp::kssPositionsText(kss, {0}, {7}), comment + QLatin1Char('\n'));
         // Skipped positions leave no group comment behind.
         QVERIFY(!tp::kssPositionsText(kss, {0, 2}, {7, 9}).contains(QStringLiteral("<!-- Пътни")));
+    }
+
+    // A file name or a group title holding "-->" does not end the skeleton's
+    // comments early: each comment ends at its line's end, and the chapter
+    // reads no stray text out of it.
+    void commentsHoldArrows()
+    {
+        tp::Kss kss;
+        kss.file = QStringLiteral("КСС-->нова.xlsx");
+        tp::KssPosition p = selPosition(QStringLiteral("7"), 7, QStringLiteral("Пътни --> работи --->"));
+        p.name = QStringLiteral("Бордюри");
+        kss.positions = {p};
+        const QString text = tp::kssPositionsText(kss, {0}, {});
+        QVERIFY(text.contains(QStringLiteral("КСС-- >нова.xlsx")));
+        QVERIFY(text.contains(QStringLiteral("<!-- Пътни -- > работи --- > -->")));
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("<!--")))
+                QCOMPARE(line.indexOf(QStringLiteral("-->")), line.size() - 3);
+        }
+        const tp::Chapter chapter = tp::parseChapter(QStringLiteral("# Глава\n\n") + text, 1);
+        for (const tp::Block &b : chapter.blocks)
+            QVERIFY2(b.kind != tp::Block::Paragraph || !b.text.contains(QStringLiteral("работи")), qPrintable(b.text));
     }
 
     void idsInHeadings_data()

@@ -21,6 +21,8 @@ private Q_SLOTS:
         QTest::newRow("single letter") << "a" << true << false;
         QTest::newRow("бърз") << "бързият" << true << true;
         QTest::newRow("основен") << "основният" << true << false;
+        QTest::newRow("основен вариант") << "Основен вариант" << true << false;
+        QTest::newRow("основно ТП") << "основно ТП" << true << false;
         QTest::newRow("both named") << "вариант А, бърз" << false << false;
         QTest::newRow("letter inside a word") << "вариант ат" << false << false;
         QTest::newRow("neither") << "вариант В" << false << false;

@@ -128,8 +128,17 @@ private Q_SLOTS:
         QTest::newRow("two openings of one block add")
             << heading + blocks(600, 200) + opening(1, QStringLiteral("Технология"), 10)
             << QStringList();
-        QTest::newRow("numbered list item opens nothing")
-            << heading + "1) Технология на изпълнение:\n\n" + filler(650) << QStringList();
+        // Written plainly, the opening line reads as a numbered list item; it
+        // opens its block all the same, and the items after it count.
+        QTest::newRow("plain numbered line opens its block")
+            << heading + "1) Технология на изпълнение:\n\n" + filler(650) << QStringList{"3 position-blocks"};
+        QTest::newRow("plain numbered lines, thin block")
+            << heading + "1) Технология на изпълнение:\n2) Етапи на изпълнение:\n\n" + filler(650)
+            << QStringList{"3 position-blocks", "3 position-thin"};
+        QTest::newRow("list items count toward the open block")
+            << heading + "1) Технология на изпълнение:\n\n" + filler(300) + "\n\n- " + filler(310)
+                   + "\n\n2) Етапи на изпълнение:\n\n" + filler(200)
+            << QStringList{"3 position-blocks"};
     }
     void positionScan()
     {
@@ -268,6 +277,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("techSteps");
         QTest::newRow("road marking") << "Полагане на хоризонтална маркировка" << 4 << true << 3000 << 1200 << 3;
         QTest::newRow("sign") << "Монтаж на пътен знак" << 1 << true << 3000 << 1200 << 3;
+        QTest::newRow("signs") << "Монтаж на пътни знаци" << 3 << true << 3000 << 1200 << 3;
+        QTest::newRow("the signs") << "Демонтаж на знаците" << 1 << true << 3000 << 1200 << 3;
         QTest::newRow("tape") << "Лентата за маркиране" << 1 << true << 3000 << 1200 << 3;
         QTest::newRow("hauling first") << "1. Извозване на земни маси" << 2 << true << 3000 << 1200 << 3;
         QTest::newRow("spill-over, not minor") << "Разливна дренажна тръба" << 0 << false << 4500 << 2000 << 5;

@@ -168,6 +168,8 @@ void TestSectionChecks::activityBlocks_data()
         << "## Позиция 7 – Изкоп\n\n**1) Описание:** " + filler(20) + "\n\n**2) Етапи:** " + filler(20)
             + "\n"
         << QString();
+    QTest::newRow("plain position card lines")
+        << "## Позиция 7 – Изкоп\n\n1) Технология на изпълнение:\n\n" + filler(20) + "\n" << QString();
     QTest::newRow("parts missing and short")
         << "## Позиция 7\n\n**Съдържание на дейността.** " + filler(900)
             + "\n\n**Изпълнители.** " + filler(10) + "\n"

@@ -89,6 +89,12 @@ private Q_SLOTS:
         const ToolResult some = bed.run("read_order_file", {{"path", "stari/baza-12.md"}, {"start", 9}, {"lines", 2}});
         QCOMPARE(some.text, QStringLiteral("stari/baza-12.md (редове 9–10 от 11):\n9\tред 9\n10\tред 10"));
         QCOMPARE(some.detail, QStringLiteral("2 реда"));
+        bed.writeTpFile(QStringLiteral("edin.md"), "един ред");
+        const ToolResult one = bed.run("read_order_file", {{"path", "edin.md"}});
+        QCOMPARE(one.text, QStringLiteral("edin.md (ред 1 от 1):\n1\tедин ред"));
+        QCOMPARE(one.detail, QStringLiteral("1 реда"));
+        QCOMPARE(bed.run("read_order_file", {{"path", "stari/baza-12.md"}, {"start", 3}, {"lines", 1}}).text,
+                 QStringLiteral("stari/baza-12.md (ред 3 от 11):\n3\tред 3"));
         bed.writeTpFile(QStringLiteral("golyam.txt"), numbered(500, QStringLiteral("р")));
         QVERIFY(bed.run("read_order_file", {{"path", "golyam.txt"}}).text.startsWith(
             QStringLiteral("golyam.txt (редове 1–400 от 500):\n1\tр 1\n")));
@@ -102,15 +108,41 @@ private Q_SLOTS:
         QCOMPARE(ReadOrderFileTool().title({}), QStringLiteral("Файловете на ТП"));
     }
 
+    // A file above the size cap is refused by name and cap, when read and
+    // when searched; a search of all files names it as not searched.
     void fileTooLargeIsNotRead()
     {
         DelegateBed bed;
         bed.writeTpFile(QStringLiteral("ogromen.json"), "{}");
+        bed.writeTpFile(QStringLiteral("malak.md"), "бетон");
         QFile file(bed.tpDir() + QStringLiteral("/ogromen.json"));
         QVERIFY(file.resize(ReadOrderFileTool::MaxFileBytes + 1));
-        const ToolResult r = bed.run("read_order_file", {{"path", "ogromen.json"}});
+        const QString refused = QStringLiteral("Файлът „ogromen.json“ не може да се прочете: по-голям е от 8 MB.");
+        ToolResult r = bed.run("read_order_file", {{"path", "ogromen.json"}});
         QVERIFY(r.isError);
-        QCOMPARE(r.text, QStringLiteral("Файлът „ogromen.json“ не може да се прочете."));
+        QCOMPARE(r.text, refused);
+        r = bed.run("read_order_file", {{"path", "ogromen.json"}, {"find", "x"}});
+        QVERIFY(r.isError);
+        QCOMPARE(r.text, refused);
+        r = bed.run("read_order_file", {{"find", "бетон"}});
+        QCOMPARE(r.text, QStringLiteral("malak.md:1: бетон\nНе са претърсени (по-големи от 8 MB): ogromen.json"));
+    }
+
+    // An expression that reaches the engine's match limit stops the search
+    // with a reason, never as "no match".
+    void costlyExpressionStopsTheSearch()
+    {
+        DelegateBed bed;
+        bed.writeTpFile(QStringLiteral("a.md"), "aaac\n");
+        bed.writeTpFile(QStringLiteral("b.md"), "ab\n" + QByteArray(40, 'a') + "c\n");
+        bed.writeTpFile(QStringLiteral("c.md"), QByteArray(40, 'a') + "c");
+        ToolResult r = bed.run("read_order_file", {{"path", "c.md"}, {"find", "(a+)+b|c"}});
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.startsWith(QStringLiteral("Търсенето спря на c.md:1: изразът „(a+)+b|c“ е твърде скъп")),
+                 qPrintable(r.text));
+        r = bed.run("read_order_file", {{"find", "(a+)+b|c"}});
+        QVERIFY(!r.isError);
+        QVERIFY2(r.text.startsWith(QStringLiteral("a.md:1: aaac\nb.md:1: ab\nТърсенето спря на b.md:2: ")), qPrintable(r.text));
     }
 
     void listing()

@@ -106,6 +106,8 @@ QByteArray png(int n)
 
 QString paragraph(const QString &style, const QString &text)
 {
+    if (style == QLatin1String("XML"))
+        return text;
     if (style.startsWith(QStringLiteral("PIC:")))
         return QStringLiteral("<w:p><w:r><w:drawing><a:blip r:embed=\"rId%1\"/></w:drawing></w:r></w:p>")
             .arg(style.mid(4));

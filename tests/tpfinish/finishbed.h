@@ -50,6 +50,6 @@ public:
 QByteArray builtinWordTemplate();
 
 // A small .docx: paragraphs given as (style, text) with style "H1" for a
-// first-level heading, "" for body text and "PIC:n" for the n-th picture
-// (from 1) of `pictures` (PNG files).
+// first-level heading, "" for body text, "PIC:n" for the n-th picture
+// (from 1) of `pictures` (PNG files) and "XML" for body XML taken as given.
 QByteArray makeDocx(const QList<QPair<QString, QString>> &paragraphs, int pictures = 0);

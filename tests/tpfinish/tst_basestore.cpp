@@ -202,6 +202,54 @@ private Q_SLOTS:
         QVERIFY(manifest.value("failed").toArray().at(0).toString().startsWith(QStringLiteral("tp/osnova-02: ")));
     }
 
+    // A document that gives no chapter never replaces the base: the old
+    // chapters, the manifest, the names and the old text stay as they were.
+    void noChapterKeepsTheBase_data()
+    {
+        QTest::addColumn<QByteArray>("docx");
+        const QString textBox = QStringLiteral(
+            "<w:p><w:r><w:pict><w:txbxContent><w:p><w:r><w:t>Организация на работата</w:t></w:r></w:p>"
+            "<w:p><w:r><w:t>Текст само в полето.</w:t></w:r></w:p></w:txbxContent></w:pict></w:r></w:p>");
+        const QString nested = QStringLiteral("<w:sdt><w:sdtContent>").repeated(5000)
+            + QStringLiteral("<w:p><w:r><w:t>Дълбоко.</w:t></w:r></w:p>")
+            + QStringLiteral("</w:sdtContent></w:sdt>").repeated(5000);
+        QTest::newRow("blank") << makeDocx({});
+        QTest::newRow("empty paragraphs") << makeDocx({{QString(), QString()}, {QString(), QStringLiteral("  ")}});
+        QTest::newRow("text boxes only") << makeDocx({{QStringLiteral("XML"), textBox}});
+        QTest::newRow("5000 nested controls") << makeDocx({{QStringLiteral("XML"), nested}});
+    }
+
+    void noChapterKeepsTheBase()
+    {
+        QFETCH(QByteArray, docx);
+        FinishBed bed;
+        bed.attach(QStringLiteral("Стара.docx"), makeDocx(basetest::kTwoChapters, 1));
+        QVERIFY(!bed.run(QStringLiteral("decompose_base"), {{"input", QStringLiteral("Стара")}}).isError);
+        bed.attach(QStringLiteral("Празна.docx"), docx);
+        const QStringList ids = basetest::baseIds(bed);
+        QStringList texts;
+        for (const QString &id : ids)
+            texts << bed.store->document(bed.order, id);
+        const QStringList sideFiles{QStringLiteral("osnova/osnova.json"), QStringLiteral("osnova/chuzhdi-osnova.txt"),
+                                    QStringLiteral("osnova/00-sadarzhanie.md"), QStringLiteral("stari/osnova.md")};
+        QStringList sides;
+        for (const QString &rel : sideFiles)
+            sides << bed.readTp(rel);
+        const QStringList pictures = basetest::pictures(bed);
+
+        const ToolResult r = bed.run(QStringLiteral("decompose_base"), {{"input", QStringLiteral("Празна")}});
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.startsWith(QStringLiteral("В „Празна.docx“ не е намерена нито една глава с текст")),
+                 qPrintable(r.text));
+        QVERIFY(r.text.endsWith(QStringLiteral("Старата основа остава непроменена.")));
+        QCOMPARE(basetest::baseIds(bed), ids);
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            QCOMPARE(bed.store->document(bed.order, ids.at(i)), texts.at(i));
+        for (qsizetype i = 0; i < sideFiles.size(); ++i)
+            QCOMPARE(bed.readTp(sideFiles.at(i)), sides.at(i));
+        QCOMPARE(basetest::pictures(bed), pictures);
+    }
+
     void options()
     {
         const tp::DecomposeOptions o = tp::decomposeOptions(QString());

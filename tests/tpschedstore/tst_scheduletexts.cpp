@@ -60,6 +60,10 @@ private Q_SLOTS:
             QStringLiteral("Контролна точка – ден 45 (дейност № 7 от линейния календарен график).")));
         QVERIFY(text.endsWith(QStringLiteral("⟦КОНТРОЛ 7⟧\n")));
         QVERIFY(!tp::positionsText7(s, -1, {12}).contains(QStringLiteral("Позиция 12")));
+
+        // A group title holding "-->" does not end its comment early.
+        s.tasks[0].name = QStringLiteral("Земни --> работи");
+        QVERIFY(tp::positionsText7(s, -1, {}).contains(QStringLiteral("\n<!-- 2 Земни -- > работи -->\n")));
     }
 
     void factsLine()

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -92,6 +93,34 @@ tp::Schedule twoStages()
     s.days = 8;
     tp::buildTaskTree(s);
     return s;
+}
+
+// A second plan with groups: its set holds stage and crew tables the first
+// plan's does not.
+const QByteArray kStagedPlan = "№;Ниво;Наименование;Дни;Връзки;Хора\n"
+                               "1;1;Земни работи;;;\n2;2;Изкоп;4;;3\n3;1;Покрив;;;\n4;2;Покривна конструкция;5;2;4\n";
+
+// The schedule folder's files with their bytes (folders left out), the
+// overview's version and what read_schedule reads.
+struct SetOnDisk
+{
+    QMap<QString, QByteArray> files;
+    int version = 0;
+    QString read;
+    bool operator==(const SetOnDisk &) const = default;
+};
+
+SetOnDisk setOnDisk(const PlanBed &f)
+{
+    SetOnDisk out;
+    const QString dir = tp::grafikDir(f.store.get(), f.order);
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(dir + QLatin1Char('/') + name);
+        out.files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+    }
+    out.version = f.store->version(f.order, QStringLiteral("tp/grafik"));
+    out.read = f.run(QStringLiteral("read_schedule"), {}).text;
+    return out;
 }
 
 QJsonObject grafikDeps(const PlanBed &f)
@@ -382,6 +411,64 @@ private Q_SLOTS:
         QVERIFY(r.isError);
         QCOMPARE(r.text, message);
         QCOMPARE(f.store->version(f.order, QStringLiteral("tp/grafik")), 0);
+    }
+
+    // The move of a new set into place is all-or-nothing: a move that fails
+    // at any one file leaves the previous set whole, and the answer says
+    // only that the schedule was not stored.
+    void failedMoveKeepsThePreviousSet_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        PlanBed f;
+        f.attach(QStringLiteral("etapi.csv"), kStagedPlan);
+        QVERIFY(!f.run(QStringLiteral("import_schedule"), jsonObject(R"({"input":"etapi"})")).isError);
+        const QStringList names = QDir(tp::grafikDir(f.store.get(), f.order)).entryList(QDir::Files);
+        QVERIFY(names.contains(QStringLiteral("etap-1.json")) && names.contains(QStringLiteral("opis.json")));
+        for (const QString &name : names) {
+            if (name != QLatin1String("grafik.md"))
+                QTest::newRow(qPrintable(name)) << name;
+        }
+    }
+
+    void failedMoveKeepsThePreviousSet()
+    {
+        QFETCH(QString, blocked);
+        PlanBed f;
+        f.attach(QStringLiteral("etapi.csv"), kStagedPlan);
+        QVERIFY(!f.run(QStringLiteral("import_schedule"), jsonObject(R"({"input":"plan"})")).isError);
+        // A folder where the new file goes: its move fails.
+        const QString target = tp::grafikDir(f.store.get(), f.order) + QLatin1Char('/') + blocked;
+        QVERIFY(removeFileSynced(target));
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/vatre")));
+        const SetOnDisk before = setOnDisk(f);
+
+        const ToolResult r = f.run(QStringLiteral("import_schedule"), jsonObject(R"({"input":"etapi"})"));
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.startsWith(QStringLiteral("Графикът НЕ е записан: Не са записани: ") + blocked),
+                 qPrintable(r.text));
+        QVERIFY2(!r.text.contains(QStringLiteral("Графикът е внесен")), qPrintable(r.text));
+        QVERIFY(!r.text.contains(QStringLiteral("Генерирани (в главите")));
+        const SetOnDisk after = setOnDisk(f);
+        QCOMPARE(after.files.keys(), before.files.keys());
+        QVERIFY(after == before);
+        QVERIFY(QFileInfo(target).isDir());
+        const QString tpDir = QFileInfo(tp::grafikDir(f.store.get(), f.order)).absolutePath();
+        QCOMPARE(QDir(tpDir).entryList({QStringLiteral(".grafik-*")}, QDir::Dirs | QDir::Hidden), QStringList());
+    }
+
+    // The overview document belongs to the set: when it cannot be written,
+    // the files moved in are taken back out.
+    void failedOverviewTakesTheFilesBack()
+    {
+        PlanBed f;
+        QVERIFY(QDir().mkpath(f.store->docPath(f.order, QStringLiteral("tp/grafik")) + QStringLiteral("/vatre")));
+        const ToolResult r = f.run(QStringLiteral("import_schedule"), jsonObject(R"({"input":"plan"})"));
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.startsWith(QStringLiteral("Графикът НЕ е записан: Не са записани: tp/grafik: ")),
+                 qPrintable(r.text));
+        QVERIFY(!r.text.contains(QStringLiteral("Графикът е внесен")));
+        QCOMPARE(QDir(tp::grafikDir(f.store.get(), f.order)).entryList(QDir::Files), QStringList());
+        QVERIFY(tp::scheduleManifest(f.store.get(), f.order).isEmpty());
     }
 
     void failedStoreSaysSoFirst()

@@ -1,5 +1,6 @@
 #include "domains/tp/g5/pozicii.h"
 
+#include "domains/tp/chapters.h"
 #include "domains/tp/g5/etapi.h"
 #include "domains/tp/g5/tekst.h"
 
@@ -87,7 +88,7 @@ QString poziciiMd(const Grafik &grafik, const QString &grupa, std::optional<int>
     const QString label = title.isEmpty() ? rangeLabel(ot, doNomer) : title;
     return QStringLiteral("<!-- Позициите на „%1“ – генерирани от графика; ⟦ОПИСАНИЕ⟧ се пише за обекта (от основата: "
                           "съдържание, фактори, функции на ръководния състав) -->\n\n")
-               .arg(label)
+               .arg(tp::commentSafe(label))
            + lines.join(QLatin1Char('\n'));
 }
 
