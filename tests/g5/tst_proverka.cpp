@@ -52,7 +52,7 @@ private slots:
         QTest::newRow("FS next day") << "FS" << 0 << 11 << false << QString();
         QTest::newRow("SS -2 allows day 3") << "SS" << -2 << 3 << false << QString();
         QTest::newRow("SS -2 day 2") << "SS" << -2 << 2 << false
-                                     << QStringLiteral("№ 6 „Б“ ← 5SS-2 days: започва на 2-рия ден, а по връзката – не по-рано от 3-тия ден");
+                                     << QStringLiteral("№ 6 „Б“ ← 5SS-2 дни: започва на 2-рия ден, а по връзката – не по-рано от 3-тия ден");
     }
     void linkDays()
     {
