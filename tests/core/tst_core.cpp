@@ -2,12 +2,14 @@
 #include "core/bgnum.h"
 #include "core/fileio.h"
 #include "core/safepath.h"
+#include "core/xmlerror.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <functional>
@@ -293,6 +295,29 @@ private Q_SLOTS:
         QCOMPARE(bgnum::counted(bgnum::plain(value), value, one, many), expected);
         if (value == std::floor(value))
             QCOMPARE(bgnum::counted(qint64(value), one, many), expected);
+    }
+
+    // An XML error shown to the user is a Bulgarian sentence; the parser's
+    // English detail follows only in parentheses.
+    void xmlErrors_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("mismatch") << QByteArray("<a><b></a>") << "текстът не е правилно оформен XML (";
+        QTest::newRow("cut") << QByteArray("<a><b>") << "документът свършва преждевременно (";
+        QTest::newRow("fine") << QByteArray("<a/>") << "";
+    }
+    void xmlErrors()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, phrase);
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd())
+            reader.readNext();
+        const QString text = xmlErrorText(reader);
+        QVERIFY2(text.startsWith(phrase), qPrintable(text));
+        if (!phrase.isEmpty())
+            QVERIFY(text.endsWith(QLatin1Char(')')));
     }
 };
 
