@@ -315,9 +315,12 @@ private Q_SLOTS:
         while (!reader.atEnd())
             reader.readNext();
         const QString text = xmlErrorText(reader);
+        if (phrase.isEmpty()) {
+            QVERIFY(text.isEmpty());
+            return;
+        }
         QVERIFY2(text.startsWith(phrase), qPrintable(text));
-        if (!phrase.isEmpty())
-            QVERIFY(text.endsWith(QLatin1Char(')')));
+        QVERIFY(text.endsWith(QLatin1Char(')')));
     }
 };
 

@@ -157,6 +157,11 @@ private slots:
         QVERIFY(prItems(proverka(g), QStringLiteral("Сезонно чувствителни дейности през декември – февруари (по началната дата на графика)"))
                     .value(0)
                     .contains(QStringLiteral("01.12.2024 – 28.02.2025 (90 дни през XII–II)")));
+        // One winter day reads "1 ден".
+        g.zadachi = {prTask(4, QStringLiteral("Мазилка"), 30, 31)};
+        QVERIFY(prItems(proverka(g), QStringLiteral("Сезонно чувствителни дейности през декември – февруари (по началната дата на графика)"))
+                    .value(0)
+                    .contains(QStringLiteral("01.12.2024 – 01.12.2024 (1 ден през XII–II)")));
     }
 };
 

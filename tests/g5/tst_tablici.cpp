@@ -100,7 +100,7 @@ private Q_SLOTS:
     {
         Grafik g;
         g.zadachi << task(1, QStringLiteral("12; 14SS"), QStringLiteral("поз. 12"))
-                  << task(2, QStringLiteral("3, 5FS+2 дни"), QStringLiteral("А-12"));
+                  << task(2, QStringLiteral("3, 5FS+2 days"), QStringLiteral("А-12"));
         const QJsonObject full = tablica(g, QStringLiteral("pulni"), QString());
         QCOMPARE(QString::number(width(full, QStringLiteral("Технологична връзка")), 'f', 2), QStringLiteral("2.10"));
         QCOMPARE(QString::number(width(full, QStringLiteral("Осн.")), 'f', 2), QStringLiteral("1.16"));
@@ -187,7 +187,7 @@ private Q_SLOTS:
     {
         QCOMPARE(naiDalgaChast({}), 3);
         QCOMPARE(naiDalgaChast({QString(), QStringLiteral(";,")}), 3);
-        QCOMPARE(naiDalgaChast({QStringLiteral("12; 14SS"), QStringLiteral("3, 5FS+2 дни")}), 10);
+        QCOMPARE(naiDalgaChast({QStringLiteral("12; 14SS"), QStringLiteral("3, 5FS+2 days")}), 10);
         QCOMPARE(naiDalgaChast({QStringLiteral("1 ;2")}), 2); // parts are not trimmed further
     }
 
