@@ -1,5 +1,6 @@
 #include "domains/tp/ordercheck.h"
 
+#include "core/bgcount.h"
 #include "core/clock.h"
 #include "core/fileio.h"
 #include "domains/tp/checkassembled.h"
@@ -174,7 +175,7 @@ void checkMinimumVolume(const OrderStore *store, const QString &orderId, CheckRe
     report.issues.append(CheckIssue{
         true, QString(), 0, QStringLiteral("volume-pages"),
         QStringLiteral(
-            "Обемът е %2 знака (около %1 страници) — под минимума: за да е сглобеният документ поне %3 страници, "
+            "Обемът е %2 (около %1) — под минимума: за да е сглобеният документ поне %3, "
             "трябват поне %4 хил. знака. Техническото предложение не пада под него. Обемът идва от базата, не от "
             "повторения, общи фрази и собствен текст: 1) за всяка тема и подточка на картата вземи още материал "
             "(select_variants / search_base), добави вариантите към темата в картата (write_map — още „база: N“) "
@@ -182,8 +183,10 @@ void checkMinimumVolume(const OrderStore *store, const QString &orderId, CheckRe
             "части от базата за вида работа, в пълната им дълбочина; 3) за темите, които са „ново“ или кратки, "
             "потърси материал в базата. Друг минимум задава само потребителят — „Минимум страници на ТП“ в "
             "параметрите на поръчката.")
-            .arg(QString::number(straniciPoZnaci(report.chars)), QString::number(report.chars),
-                 QString::number(pages), QString::number(least / 1000))});
+            .arg(bgnum::counted(straniciPoZnaci(report.chars), QStringLiteral("страница"), QStringLiteral("страници")),
+                 bgnum::counted(report.chars, QStringLiteral("знак"), QStringLiteral("знака")),
+                 bgnum::counted(pages, QStringLiteral("страница"), QStringLiteral("страници")),
+                 QString::number(least / 1000))});
 }
 
 // The report and the stored result in the proposal folder; the views of the

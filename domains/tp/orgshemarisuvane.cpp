@@ -379,6 +379,23 @@ double legendEnd(const Scheme &s)
     return end;
 }
 
+// Where a connection's label ends on the right, as drawStraight and
+// drawBetweenLevels place it (before the picture's shift); its text starts
+// 20 px right of the anchor and its white ground ends 28 px past it.
+double labelRight(const Scheme &s, const Edge &e)
+{
+    const Box &a = s.boxes.at(e.from);
+    const Box &b = s.boxes.at(e.to);
+    double anchor = b.cx;
+    if (a.level == b.level) {
+        const bool rightwards = a.cx < b.cx;
+        anchor = ((rightwards ? a.cx + a.w / 2 : a.cx - a.w / 2) + (rightwards ? b.cx - b.w / 2 : b.cx + b.w / 2)) / 2;
+    } else if (!nonKoord(e)) {
+        anchor = (a.cx + b.cx) / 2;
+    }
+    return anchor + 28 + QFontMetricsF(labelFont()).boundingRect(e.label).width();
+}
+
 // Picture size and horizontal shift; false when the picture would be too large.
 bool measurePicture(Scheme &s)
 {
@@ -387,6 +404,11 @@ bool measurePicture(Scheme &s)
     for (const Box &b : s.boxes) {
         left = std::min(left, b.cx - b.w / 2);
         right = std::max(right, b.cx + b.w / 2);
+    }
+    // A connection's label may reach past the boxes: the picture holds it whole.
+    for (const Edge &e : s.edges) {
+        if (!e.label.isEmpty())
+            right = std::max(right, labelRight(s, e));
     }
     const double content = right - left;
     for (const auto &[type, text] : legendTexts()) {

@@ -1,5 +1,6 @@
 #include "domains/tp/checktools.h"
 
+#include "core/bgcount.h"
 #include "core/fileio.h"
 #include "domains/tp/chaptersources.h"
 #include "domains/tp/checkhistory.h"
@@ -118,9 +119,10 @@ QString fastErrors(const CheckReport &r, const RunCheckFacts &f, const Groups &g
 
 QString volumeLine(int pages, int chars)
 {
-    return QStringLiteral("\nОбем: около %1 страници (%2 знака). Техническите предложения са 200–400 "
+    return QStringLiteral("\nОбем: около %1 (%2). Техническите предложения са 200–400 "
                           "страници%3")
-        .arg(QString::number(pages), QString::number(chars),
+        .arg(bgnum::counted(pages, QStringLiteral("страница"), QStringLiteral("страници")),
+             bgnum::counted(chars, QStringLiteral("знак"), QStringLiteral("знака")),
              pages < 150 ? QStringLiteral(" — това е малко: обемът идва от материала по картата и от "
                                           "технологичните карти от базата, не от собствен кратък текст.")
                          : QStringLiteral("."));
@@ -167,9 +169,11 @@ RunCheckAnswer fullAnswer(const CheckReport &r, const RunCheckFacts &f, const En
     if (f.zadalzhitelnaBaza) {
         const int pages = straniciPoZnaci(r.chars);
         const int share = baseShare(r, f.baseChars);
-        a.text += QStringLiteral("\nОбем: около %1 страници (%2 знака). Материал от базата: %3 знака "
+        a.text += QStringLiteral("\nОбем: около %1 (%2). Материал от базата: %3 "
                                  "пренесени — %4 % от обема%5")
-                      .arg(QString::number(pages), QString::number(r.chars), QString::number(f.baseChars),
+                      .arg(bgnum::counted(pages, QStringLiteral("страница"), QStringLiteral("страници")),
+                           bgnum::counted(r.chars, QStringLiteral("знак"), QStringLiteral("знака")),
+                           bgnum::counted(f.baseChars, QStringLiteral("знак"), QStringLiteral("знака")),
                            QString::number(share),
                            share < 40 ? QStringLiteral(". Повечето текст е писан наново, а не взет "
                                                        "от базата: предложението трябва да стъпва на "

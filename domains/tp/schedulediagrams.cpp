@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QMap>
 #include <QPainter>
 #include <QPen>
 #include <QRegularExpression>
@@ -39,6 +40,9 @@ const QString kDaysAxis = QStringLiteral("Календарни дни от на�
 // A stage chart is 40 px a row; more rows than this are left out, so that a
 // schedule of thousands of groups cannot ask for a picture of any height.
 constexpr int kMaxStageRows = 300;
+// Boxes of the team scheme per line, and the gap between wrapped lines.
+constexpr int kBoxesPerLine = 8;
+constexpr qreal kBoxLineGap = 50;
 
 constexpr int kWidth = 1800;
 constexpr qreal kLoadLeft = 100;
@@ -135,39 +139,101 @@ void drawLoadColumns(QPainter &p, const QList<double> &perDay, const Scale &s, d
     }
 }
 
+// The width the average's key takes at the right of the header row: a
+// dashed sample of the line and its label.
+qreal averageKeyWidth(const QString &lineLabel)
+{
+    return lineLabel.isEmpty() ? 0 : 70 + QFontMetricsF(diagramFont(22, true)).horizontalAdvance(lineLabel);
+}
+
+// The dashed average line across the chart; its label stands in the header
+// row at the right, after a sample of the line, so that it covers no column.
 void drawAverage(QPainter &p, const Scale &s, double average, const QString &lineLabel, QStringList *texts)
 {
     if (average <= 0)
         return;
     line(p, QPointF(kLoadLeft, s.y(average)), QPointF(kLoadRight, s.y(average)), kAverage, 3, Qt::DashLine);
-    const int yi = int(s.y(average));
-    label(p, QRectF(1240, yi - 34, 510, 30), kRight, lineLabel, diagramFont(22, true), kAverage, texts);
+    if (lineLabel.isEmpty())
+        return;
+    const qreal key = averageKeyWidth(lineLabel);
+    line(p, QPointF(kLoadRight - key, 69), QPointF(kLoadRight - key + 56, 69), kAverage, 3, Qt::DashLine);
+    label(p, QRectF(kLoadRight - key + 70, 54, key - 70, 30), kLeftAlign, lineLabel, diagramFont(22, true), kAverage,
+          texts);
 }
 
-int tickSpacing(qsizetype n)
+// The step between labelled days: the first of a list that grows past 30
+// days (60, 90, 180, 360, 720 …) at which two numbers keep 8 px apart,
+// counting day 1, which is always labelled.
+int spacedStep(int step, int lastDay, qreal perDay, const QFontMetricsF &fm)
 {
-    return n < 42 ? 2 : n < 102 ? 5 : n < 252 ? 10 : 30;
+    static const int kSteps[] = {2, 5, 10, 20, 30, 60, 90, 180, 360, 720, 1440, 2880, 5760};
+    const qreal widest = fm.horizontalAdvance(QString::number(lastDay));
+    const auto fits = [&](int k) {
+        const qreal first = fm.horizontalAdvance(QString::number(k));
+        return (k - 1) * perDay >= (fm.horizontalAdvance(QStringLiteral("1")) + first) / 2 + 8
+               && k * perDay >= widest + 8;
+    };
+    for (const int k : kSteps) {
+        if (k >= step && fits(k))
+            return k;
+    }
+    return std::max(step, lastDay);
 }
+
+} // namespace dgm
+
+QList<AxisTick> loadAxisTicks(qsizetype n)
+{
+    QList<AxisTick> out;
+    if (n < 2)
+        return out;
+    const qreal slot = 1660.0 / std::max<qsizetype>(n - 1, 1);
+    const QFontMetricsF fm(diagramFont(20, false));
+    const int base = n < 42 ? 2 : n < 102 ? 5 : n < 252 ? 10 : 30;
+    const int step = dgm::spacedStep(base, int(n - 1), slot, fm);
+    for (qsizetype j = 1; j < n; ++j) {
+        if (j != 1 && j % step != 0)
+            continue;
+        const qreal x = dgm::kLoadLeft + (j - 0.5) * slot;
+        const qreal w = fm.horizontalAdvance(QString::number(j));
+        out.append({int(j), QRectF(x - w / 2, 718, w, 26)});
+    }
+    return out;
+}
+
+QList<AxisTick> stageAxisTicks(int days)
+{
+    QList<AxisTick> out;
+    if (days < 1)
+        return out;
+    const qreal perDay = 1120.0 / days;
+    const QFontMetricsF fm(diagramFont(20, false));
+    const int base = days <= 40 ? 5 : days <= 100 ? 10 : days <= 250 ? 20 : 30;
+    // The stage grid has no label at day 1: its first number is the step.
+    const int step = dgm::spacedStep(base, days, perDay, fm);
+    for (int x = step; x <= days; x += step) {
+        const qreal w = fm.horizontalAdvance(QString::number(x));
+        out.append({x, QRectF(640 + x * perDay - w / 2, 0, w, 26)});
+    }
+    return out;
+}
+
+namespace dgm {
 
 void drawDayAxis(QPainter &p, qsizetype n, QStringList *texts)
 {
     line(p, QPointF(kLoadLeft, kLoadAxis), QPointF(kLoadRight, kLoadAxis), kText, 2);
-    if (n < 2)
-        return;
-    const qreal slot = 1660.0 / std::max<qsizetype>(n - 1, 1);
-    const int spacing = tickSpacing(n);
     p.setFont(diagramFont(20, false));
-    for (qsizetype j = 1; j < n; ++j) {
-        if (j != 1 && j % spacing != 0)
-            continue;
-        const qreal x = kLoadLeft + (j - 0.5) * slot;
+    for (const AxisTick &tick : loadAxisTicks(n)) {
+        const qreal x = tick.box.center().x();
         p.setPen(QPen(kText, 2));
         p.drawLine(QPointF(x, kLoadAxis), QPointF(x, kLoadAxis + 6));
-        label(p, QRectF(x - 30, 718, 60, 26), kCentre, QString::number(j), texts);
+        label(p, QRectF(x - 60, 718, 120, 26), kCentre, QString::number(tick.day), texts);
     }
 }
 
-void drawLoadTitles(QPainter &p, const QString &axisLabel, const QString &subtitle, QStringList *texts)
+void drawLoadTitles(QPainter &p, const QString &axisLabel, const QString &subtitle, qreal keyWidth,
+                    QStringList *texts)
 {
     const QFont font = diagramFont(22, false);
     label(p, QRectF(100, 756, 1660, 28), kCentre, kDaysAxis, font, kText, texts);
@@ -176,7 +242,23 @@ void drawLoadTitles(QPainter &p, const QString &axisLabel, const QString &subtit
     p.rotate(-90);
     label(p, QRectF(-310, -14, 620, 28), kCentre, axisLabel, texts);
     p.restore();
-    label(p, QRectF(100, 54, 1660, 30), kLeftAlign, subtitle, diagramFont(22, true), kText, texts);
+    const QFont bold = diagramFont(22, true);
+    const qreal room = 1660 - (keyWidth > 0 ? keyWidth + 30 : 0);
+    label(p, QRectF(100, 54, room, 30), kLeftAlign, QFontMetricsF(bold).elidedText(subtitle, Qt::ElideRight, room),
+          bold, kText, texts);
+}
+
+// The peak line with its days shortened, when need be, so that it fits the
+// room: "R_max = 12 (дни 3–7, 12, …) · 345 човекодни".
+QString fittedPeakLine(const QString &pattern, const QString &peak, const QString &days, const QString &total,
+                       qreal room)
+{
+    const QFontMetricsF fm(diagramFont(22, true));
+    const QString whole = pattern.arg(peak, days, total);
+    if (fm.horizontalAdvance(whole) <= room)
+        return whole;
+    const qreal rest = fm.horizontalAdvance(pattern.arg(peak, QString(), total));
+    return pattern.arg(peak, fm.elidedText(days, Qt::ElideRight, std::max<qreal>(room - rest, 0)), total);
 }
 
 QImage loadChart(const Schedule &schedule, bool workers, QStringList *texts)
@@ -185,18 +267,20 @@ QImage loadChart(const Schedule &schedule, bool workers, QStringList *texts)
     if (!(load.peak > 0))
         return {};
     const QString days = peakDaysText(load);
-    if (workers)
+    if (workers) {
+        const QString key = QStringLiteral("R_ср = %1 · К1 = %2 · К2 = %3")
+                                .arg(formatNumber(load.average), formatNumber(load.k1), formatNumber(load.k2));
         return loadDiagramImage(
-            load, QStringLiteral("Диаграма на работната ръка"), QStringLiteral("Работници"),
-            QStringLiteral("R_ср = %1 · К1 = %2 · К2 = %3")
-                .arg(formatNumber(load.average), formatNumber(load.k1), formatNumber(load.k2)),
-            QStringLiteral("R_max = %1 (%2) · %3 човекодни").arg(formatNumber(load.peak), days, formatNumber(load.total)),
+            load, QStringLiteral("Диаграма на работната ръка"), QStringLiteral("Работници"), key,
+            fittedPeakLine(QStringLiteral("R_max = %1 (%2) · %3 човекодни"), formatNumber(load.peak), days,
+                           formatNumber(load.total), 1660 - averageKeyWidth(key) - 30),
             load.average, texts);
+    }
+    const QString key = QStringLiteral("средно %1 на ден").arg(formatNumber(load.average));
     return loadDiagramImage(
-        load, QStringLiteral("Диаграма на механизацията"), QStringLiteral("Машини и оборудване"),
-        QStringLiteral("средно %1 на ден").arg(formatNumber(load.average)),
-        QStringLiteral("най-много %1 едновременно (%2) · %3 машинодни")
-            .arg(formatNumber(load.peak), days, formatNumber(load.total)),
+        load, QStringLiteral("Диаграма на механизацията"), QStringLiteral("Машини и оборудване"), key,
+        fittedPeakLine(QStringLiteral("най-много %1 едновременно (%2) · %3 машинодни"), formatNumber(load.peak), days,
+                       formatNumber(load.total), 1660 - averageKeyWidth(key) - 30),
         load.average, texts);
 }
 
@@ -211,19 +295,13 @@ QString withoutDaysNote(const QString &name)
     return QString(name).remove(note);
 }
 
-int stageTickSpacing(int days)
-{
-    return days <= 40 ? 5 : days <= 100 ? 10 : days <= 250 ? 20 : 30;
-}
-
 void drawStageGrid(QPainter &p, int days, int rows, qreal perDay, QStringList *texts)
 {
-    const int spacing = stageTickSpacing(days);
     const QFont font = diagramFont(20, false);
-    for (int x = spacing; x <= days; x += spacing) {
-        const qreal px = 640 + x * perDay;
+    for (const AxisTick &tick : stageAxisTicks(days)) {
+        const qreal px = 640 + tick.day * perDay;
         line(p, QPointF(px, 84), QPointF(px, 40 * rows + 90), kGrid, 1);
-        label(p, QRectF(px - 30, 40 * rows + 98, 60, 26), kCentre, QString::number(x), font, kText, texts);
+        label(p, QRectF(px - 60, 40 * rows + 98, 120, 26), kCentre, QString::number(tick.day), font, kText, texts);
     }
 }
 
@@ -311,15 +389,24 @@ Team team(const Schedule &schedule)
     return out;
 }
 
-// The line from the leader's left side round to the top of every crew box.
-void drawCrewBus(QPainter &p, const QRectF &leader, const QList<QRectF> &crews)
+// The line from the leader's left side round to the top of every box: down
+// the left edge, then across above each line of boxes (firstDrop above the
+// first line, 25 px above a wrapped one).
+void drawBus(QPainter &p, const QRectF &leader, const QList<QRectF> &boxes, qreal firstDrop)
 {
     p.setPen(QPen(kPeak, 2));
-    const qreal busY = crews.first().top() - 40;
+    QMap<qreal, QList<QRectF>> lines;
+    for (const QRectF &box : boxes)
+        lines[box.top()].append(box);
+    const auto busY = [&](qreal top) { return top == lines.firstKey() ? top - firstDrop : top - 25; };
     p.drawPolyline(QPolygonF{QPointF(leader.left(), leader.center().y()), QPointF(16, leader.center().y()),
-                             QPointF(16, busY), QPointF(crews.last().center().x(), busY)});
-    for (const QRectF &box : crews)
-        p.drawLine(QPointF(box.center().x(), busY), QPointF(box.center().x(), box.top()));
+                             QPointF(16, busY(lines.lastKey()))});
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        const qreal y = busY(it.key());
+        p.drawLine(QPointF(16, y), QPointF(it.value().last().center().x(), y));
+        for (const QRectF &box : it.value())
+            p.drawLine(QPointF(box.center().x(), y), QPointF(box.center().x(), box.top()));
+    }
 }
 
 QImage teamScheme(const Schedule &schedule, QStringList *texts)
@@ -329,21 +416,28 @@ QImage teamScheme(const Schedule &schedule, QStringList *texts)
         return {};
     const bool experts = !t.experts.isEmpty();
     const bool crews = !t.crews.isEmpty();
-    QImage image = canvas(kWidth, (experts ? 610 : 420) + (crews ? 190 : 0));
+    const qreal expertsBottom = 410 + diagramBoxRowHeight(int(t.experts.size()));
+    const qreal crewsTop = experts ? expertsBottom + 80 : 410;
+    const qreal bottom = crews ? crewsTop + diagramBoxRowHeight(int(t.crews.size())) : experts ? expertsBottom : 330;
+    QImage image = canvas(kWidth, int(bottom) + 90);
     QPainter p(&image);
     begin(p);
     const QRectF top = diagramBoxRow(30, 1).first();
     const QRectF leader = diagramBoxRow(220, 1).first();
     const QList<QRectF> expertBoxes = diagramBoxRow(410, int(t.experts.size()));
-    const QList<QRectF> crewBoxes = diagramBoxRow(experts ? 600 : 410, int(t.crews.size()));
+    const QList<QRectF> crewBoxes = diagramBoxRow(crewsTop, int(t.crews.size()));
 
     drawDiagramBox(p, top, QStringLiteral("Ръководство на Изпълнителя (управител)"), kGreen, true, texts);
     drawBoxConnector(p, top, leader);
     drawDiagramBox(p, leader, t.leader, kPeak, true, texts);
-    for (const QRectF &box : expertBoxes)
-        drawBoxConnector(p, leader, box);
+    if (t.experts.size() <= kBoxesPerLine) {
+        for (const QRectF &box : expertBoxes)
+            drawBoxConnector(p, leader, box);
+    } else {
+        drawBus(p, leader, expertBoxes, 40);
+    }
     if (crews)
-        drawCrewBus(p, leader, crewBoxes);
+        drawBus(p, leader, crewBoxes, 40);
     for (int i = 0; i < expertBoxes.size(); ++i)
         drawDiagramBox(p, expertBoxes.at(i), t.experts.at(i), kExpert, false, texts);
     for (int i = 0; i < crewBoxes.size(); ++i)
@@ -413,7 +507,7 @@ QImage loadDiagramImage(const DayLoad &load, const QString &title, const QString
     dgm::drawLoadColumns(p, load.perDay, scale, peak);
     dgm::drawAverage(p, scale, average, lineLabel, texts);
     dgm::drawDayAxis(p, load.perDay.size(), texts);
-    dgm::drawLoadTitles(p, axisLabel, subtitle, texts);
+    dgm::drawLoadTitles(p, axisLabel, subtitle, average > 0 ? dgm::averageKeyWidth(lineLabel) : 0, texts);
     return image;
 }
 
@@ -450,11 +544,26 @@ QList<QRectF> diagramBoxRow(qreal y, int n)
     QList<QRectF> out;
     if (n < 1)
         return out;
-    const qreal w = std::min<qreal>(420, (1700.0 - 24 * (n - 1)) / n);
-    const qreal x0 = (1780 - (n * w + 24 * (n - 1))) / 2 + 20;
-    for (int i = 0; i < n; ++i)
-        out.append(QRectF(x0 + i * (w + 24), y, w, 110));
+    // More boxes than fit a line readably wrap onto further lines of equal
+    // width, each centred.
+    const int lines = (n + dgm::kBoxesPerLine - 1) / dgm::kBoxesPerLine;
+    const int perLine = (n + lines - 1) / lines;
+    const qreal w = std::min<qreal>(420, (1700.0 - 24 * (perLine - 1)) / perLine);
+    for (int line = 0, i = 0; line < lines; ++line) {
+        const int here = std::min(perLine, n - i);
+        const qreal x0 = (1780 - (here * w + 24 * (here - 1))) / 2 + 20;
+        for (int k = 0; k < here; ++k, ++i)
+            out.append(QRectF(x0 + k * (w + 24), y + line * (110 + dgm::kBoxLineGap), w, 110));
+    }
     return out;
+}
+
+qreal diagramBoxRowHeight(int n)
+{
+    if (n < 1)
+        return 0;
+    const int lines = (n + dgm::kBoxesPerLine - 1) / dgm::kBoxesPerLine;
+    return lines * 110 + (lines - 1) * dgm::kBoxLineGap;
 }
 
 void drawDiagramBox(QPainter &painter, const QRectF &box, const QString &text, const QColor &fill, bool bold,

@@ -43,14 +43,31 @@ namespace tp {
 [[nodiscard]] QByteArray loadDiagramPng(const DayLoad &load, const QString &title, const QString &axisLabel,
                                         const QString &lineLabel, const QString &subtitle, double average);
 
+// A labelled day of a chart's day axis and the box of its number.
+struct AxisTick
+{
+    int day = 0;
+    QRectF box;
+};
+
+// The labelled days of a load chart over n day slots (day 1 and every
+// step-th day) and of the stages chart over its days (every step-th day),
+// the step growing with the length so that no two numbers touch.
+[[nodiscard]] QList<AxisTick> loadAxisTicks(qsizetype n);
+[[nodiscard]] QList<AxisTick> stageAxisTicks(int days);
+
 // Arial at a pixel size, weight 700 when bold and 400 otherwise.
 [[nodiscard]] QFont diagramFont(int pixelSize, bool bold);
 
 // The image encoded as PNG; empty for a null image.
 [[nodiscard]] QByteArray pngBytes(const QImage &image);
 
-// n boxes 110 px high in one row at height y, centred on the canvas.
+// n boxes 110 px high in a row from height y, centred on the canvas; more
+// than 8 wrap onto further lines of equal width, 50 px apart.
 [[nodiscard]] QList<QRectF> diagramBoxRow(qreal y, int n);
+
+// The height the row of n boxes takes with its wrapped lines.
+[[nodiscard]] qreal diagramBoxRowHeight(int n);
 
 // A rounded box with its text wrapped and centred in the largest size from
 // 22 px down to 15 px that fits (else 14 px).

@@ -46,7 +46,7 @@ QString linkText(const ScheduleLink &link)
     if (link.percent)
         s += QLatin1Char('%');
     else
-        s += isOne(amount) ? QStringLiteral(" day") : QStringLiteral(" days");
+        s += isOne(amount) ? QStringLiteral(" ден") : QStringLiteral(" дни");
     return s;
 }
 

@@ -12,7 +12,7 @@ namespace tp {
 // "дни 3 ÷ 7" when first < last, otherwise "ден <last>".
 [[nodiscard]] QString dayRange(int first, int last);
 
-// The short link code: "12", "12SS", "12FF-1 day", "12SS+50%", "12FS+2,5 days".
+// The short link code: "12", "12SS", "12FF-1 ден", "12SS+50%", "12FS+2,5 дни".
 [[nodiscard]] QString linkText(const ScheduleLink &link);
 
 // The link in words: "започва 2 дни след края на № 5".

@@ -1,5 +1,7 @@
 #include "domains/tp/xmltree.h"
 
+#include "core/xmlerror.h"
+
 namespace tp {
 
 namespace {
@@ -50,7 +52,7 @@ void XmlTreeReader::refuse(const QString &text)
 
 void XmlTreeReader::takeReaderError()
 {
-    m_error = m_reader.errorString();
+    m_error = xmlErrorText(m_reader);
     m_line = m_reader.lineNumber();
     m_failed = true;
 }
@@ -72,7 +74,7 @@ bool XmlTreeReader::findRoot()
     }
     if (m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
         m_endedEmpty = true;
-        m_error = m_reader.errorString();
+        m_error = xmlErrorText(m_reader);
     } else if (m_reader.hasError()) {
         takeReaderError();
     }

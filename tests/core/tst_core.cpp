@@ -1,13 +1,17 @@
+#include "core/bgcount.h"
 #include "core/bgnum.h"
 #include "core/fileio.h"
 #include "core/safepath.h"
+#include "core/xmlerror.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -257,6 +261,66 @@ private Q_SLOTS:
         QFETCH(QString, plain);
         QCOMPARE(bgnum::fixed(value, 2), fixed2);
         QCOMPARE(bgnum::plain(value), plain);
+    }
+
+    // The noun agrees with the number before it, per noun the program writes.
+    void agreement_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("many");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1 ден") << 1.0 << "ден" << "дни" << "1 ден";
+        QTest::newRow("2 дни") << 2.0 << "ден" << "дни" << "2 дни";
+        QTest::newRow("0 дни") << 0.0 << "ден" << "дни" << "0 дни";
+        QTest::newRow("1,5 дни") << 1.5 << "ден" << "дни" << "1,5 дни";
+        QTest::newRow("-1 ден") << -1.0 << "ден" << "дни" << "-1 ден";
+        QTest::newRow("1 страница") << 1.0 << "страница" << "страници" << "1 страница";
+        QTest::newRow("21 страници") << 21.0 << "страница" << "страници" << "21 страници";
+        QTest::newRow("1 позиция") << 1.0 << "позиция" << "позиции" << "1 позиция";
+        QTest::newRow("3 позиции") << 3.0 << "позиция" << "позиции" << "3 позиции";
+        QTest::newRow("1 задача") << 1.0 << "задача" << "задачи" << "1 задача";
+        QTest::newRow("5 задачи") << 5.0 << "задача" << "задачи" << "5 задачи";
+        QTest::newRow("1 час") << 1.0 << "час" << "часа" << "1 час";
+        QTest::newRow("8 часа") << 8.0 << "час" << "часа" << "8 часа";
+        QTest::newRow("1 знак") << 1.0 << "знак" << "знака" << "1 знак";
+        QTest::newRow("101 знака") << 101.0 << "знак" << "знака" << "101 знака";
+    }
+    void agreement()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, one);
+        QFETCH(QString, many);
+        QFETCH(QString, expected);
+        QCOMPARE(bgnum::counted(bgnum::plain(value), value, one, many), expected);
+        if (value == std::floor(value))
+            QCOMPARE(bgnum::counted(qint64(value), one, many), expected);
+    }
+
+    // An XML error shown to the user is a Bulgarian sentence; the parser's
+    // English detail follows only in parentheses.
+    void xmlErrors_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("mismatch") << QByteArray("<a><b></a>") << "текстът не е правилно оформен XML (";
+        QTest::newRow("cut") << QByteArray("<a><b>") << "документът свършва преждевременно (";
+        QTest::newRow("fine") << QByteArray("<a/>") << "";
+    }
+    void xmlErrors()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, phrase);
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd())
+            reader.readNext();
+        const QString text = xmlErrorText(reader);
+        if (phrase.isEmpty()) {
+            QVERIFY(text.isEmpty());
+            return;
+        }
+        QVERIFY2(text.startsWith(phrase), qPrintable(text));
+        QVERIFY(text.endsWith(QLatin1Char(')')));
     }
 };
 

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(t.vrazki.at(1).lag_dni, -3);
         QCOMPARE(t.vrazki.at(2).lag_dni, 0);
         QCOMPARE(t.vrazki.at(3).lag_dni, 2);
-        QCOMPARE(t.vrazki_text, QStringLiteral("5FS+3 days;5FS-3 days;99;5SS+2 days"));
+        QCOMPARE(t.vrazki_text, QStringLiteral("5FS+3 дни;5FS-3 дни;99;5SS+2 дни"));
         QCOMPARE(warnings, (QStringList{QStringLiteral("от четенето"),
                                         QStringLiteral("Ред № 6: процентен лаг към № 5 е превърнат в 3 дни."),
                                         QStringLiteral("Ред № 6: процентен лаг към № 5 е превърнат в -3 дни."),

@@ -45,7 +45,7 @@ Grafik sample()
     a.den_nachalo = 1;
     a.den_krai = 4;
     a.vrazki << Vrazka{7, QStringLiteral("SS"), -2} << Vrazka{3, QStringLiteral("FS"), 0};
-    a.vrazki_text = QStringLiteral("7SS-2 days;3");
+    a.vrazki_text = QStringLiteral("7SS-2 дни;3");
     a.hora = 2.5;
     a.specialnost = QStringLiteral("Работник");
     a.rabotnici << Resurs{QStringLiteral("Работник"), 2.5} << Resurs{QStringLiteral("Общ работник"), {}};

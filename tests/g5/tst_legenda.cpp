@@ -61,15 +61,15 @@ private Q_SLOTS:
         QVERIFY(text.startsWith(QStringLiteral(
             "В колоната „Технологична връзка“ на таблицата и в колоната „Връзки“ на линейния календарен график е "
             "посочен номерът (№) на предшестващата дейност и видът на връзката с нея по означенията на MS Project. "
-            "Лагът (N days) е в дни по календара на графика – положителен при изчакване и отрицателен при "
+            "Лагът (N дни) е в дни по календара на графика – положителен при изчакване и отрицателен при "
             "застъпване на дейностите.\n\n- **Число без буква**")));
         const QStringList lines = lgLines(text);
         QCOMPARE(lines.size(), 7);
         QVERIFY(lines.contains(QStringLiteral(
             "- **SS** – връзка „начало – начало“: дейността започва едновременно с посочената. Пример: 3SS – "
             "дейността започва едновременно с дейност № 3.")));
-        QCOMPARE(lines.last(), QStringLiteral("- **FF+N days** – „край – край“ с отместване: дейността завършва N "
-                                              "дни след завършването на посочената. Пример: 14FF+1 day – дейността "
+        QCOMPARE(lines.last(), QStringLiteral("- **FF+N дни** – „край – край“ с отместване: дейността завършва N "
+                                              "дни след завършването на посочената. Пример: 14FF+1 ден – дейността "
                                               "завършва 1 ден след края на дейност № 14."));
         QVERIFY(text.contains(QStringLiteral("\n\nВидовете връзки са показани схематично на фигурите по-долу (А – "
                                              "предшестваща дейност, Б – следваща дейност).\n\n![Връзка „край – "
@@ -84,7 +84,7 @@ private Q_SLOTS:
     {
         const Grafik g = formwork(8);
         const QString text = legenda(&g, QString());
-        QVERIFY(lineOf(text, QStringLiteral("FS+N days"))
+        QVERIFY(lineOf(text, QStringLiteral("FS+N дни"))
                     .endsWith(QStringLiteral("Пример: 5FS+2 дни при дейност № 7 „Кофраж“ – дейност № 7 започва 2 "
                                              "дни след края на дейност № 5.")));
         // The links cell's piece that names task 6.
@@ -109,11 +109,11 @@ private Q_SLOTS:
                   << Vrazka{99, QStringLiteral("FS"), -1};
         g.zadachi << t8;
         const QString text = legenda(&g, QString());
-        QVERIFY(lineOf(text, QStringLiteral("FS+N days"))
-                    .endsWith(QStringLiteral("Пример: 7FS+3 days при дейност № 8 „Бетониране“ – дейност № 8 "
+        QVERIFY(lineOf(text, QStringLiteral("FS+N дни"))
+                    .endsWith(QStringLiteral("Пример: 7FS+3 дни при дейност № 8 „Бетониране“ – дейност № 8 "
                                              "започва 3 дни след края на дейност № 7.")));
         // A link to the task itself and one to a missing task are no examples.
-        QVERIFY(!lineOf(text, QStringLiteral("FS-N days")).contains(QStringLiteral("Пример")));
+        QVERIFY(!lineOf(text, QStringLiteral("FS-N дни")).contains(QStringLiteral("Пример")));
     }
 
     void optionalRows()
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(lines.last(), QStringLiteral("- **SF** – връзка „начало – край“: дейността завършва след началото "
                                               "на посочената. Пример: 1SF при дейност № 2 „Б“ – дейност № 2 "
                                               "завършва след началото на дейност № 1."));
-        QVERIFY(lines.at(6).startsWith(QStringLiteral("- **FF+N days**")));
+        QVERIFY(lines.at(6).startsWith(QStringLiteral("- **FF+N дни**")));
         // A start–finish link with a negative lag has no row.
         g.zadachi[1].vrazki = {Vrazka{1, QStringLiteral("SF"), -1}};
         g.zadachi[1].den_krai = -1;
@@ -145,7 +145,7 @@ private Q_SLOTS:
         Grafik g = formwork(8);
         g.zadachi[2].vrazki_text = QStringLiteral("5FS+2 %2 дни");
         g.zadachi[2].ime = QStringLiteral("Кофраж %1");
-        const QString line = lineOf(legenda(&g, QString()), QStringLiteral("FS+N days"));
+        const QString line = lineOf(legenda(&g, QString()), QStringLiteral("FS+N дни"));
         QVERIFY2(line.endsWith(QStringLiteral("Пример: 5FS+2 %2 дни при дейност № 7 „Кофраж %1“ – дейност № 7 "
                                               "започва 2 дни след края на дейност № 5.")),
                  qPrintable(line));
@@ -160,9 +160,9 @@ private Q_SLOTS:
             << QStringLiteral("Връзки (предшестващи)") << -1.0
             << QStringLiteral("и в колоната „Връзки (предшестващи)“ на линейния календарен график е посочен номерът "
                               "(№) на предшестващата дейност и видът на връзката с нея с международните означения "
-                              "FS, SS и FF. Лагът (N days) е в дни по календара на графика – ");
+                              "FS, SS и FF. Лагът (N дни) е в дни по календара на графика – ");
         QTest::newRow("five-day week") << QString() << 5.0
-                                       << QStringLiteral("по означенията на MS Project. Лагът (N days) е в работни дни "
+                                       << QStringLiteral("по означенията на MS Project. Лагът (N дни) е в работни дни "
                                                          "по календара на графика (5-дневна работна седмица) – ");
         QTest::newRow("fractional week") << QString() << 5.5 << QStringLiteral("(5.5-дневна работна седмица)");
         QTest::newRow("calendar days")

@@ -52,7 +52,7 @@ private slots:
         QTest::newRow("FS next day") << "FS" << 0 << 11 << false << QString();
         QTest::newRow("SS -2 allows day 3") << "SS" << -2 << 3 << false << QString();
         QTest::newRow("SS -2 day 2") << "SS" << -2 << 2 << false
-                                     << QStringLiteral("№ 6 „Б“ ← 5SS-2 days: започва на 2-рия ден, а по връзката – не по-рано от 3-тия ден");
+                                     << QStringLiteral("№ 6 „Б“ ← 5SS-2 дни: започва на 2-рия ден, а по връзката – не по-рано от 3-тия ден");
     }
     void linkDays()
     {
@@ -157,6 +157,11 @@ private slots:
         QVERIFY(prItems(proverka(g), QStringLiteral("Сезонно чувствителни дейности през декември – февруари (по началната дата на графика)"))
                     .value(0)
                     .contains(QStringLiteral("01.12.2024 – 28.02.2025 (90 дни през XII–II)")));
+        // One winter day reads "1 ден".
+        g.zadachi = {prTask(4, QStringLiteral("Мазилка"), 30, 31)};
+        QVERIFY(prItems(proverka(g), QStringLiteral("Сезонно чувствителни дейности през декември – февруари (по началната дата на графика)"))
+                    .value(0)
+                    .contains(QStringLiteral("01.12.2024 – 01.12.2024 (1 ден през XII–II)")));
     }
 };
 

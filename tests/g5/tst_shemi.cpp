@@ -51,9 +51,9 @@ private Q_SLOTS:
             rows << s.id + QLatin1Char(' ') + s.fail + QLatin1Char(' ') + s.nadpis;
         QCOMPARE(rows, (QStringList{
                            QStringLiteral("FS vrazka_fs.png Връзка „край – начало“ (FS) без лаг"),
-                           QStringLiteral("FS_lag vrazka_fs_lag.png Връзка „край – начало“ с изчакване (FS+N days)"),
+                           QStringLiteral("FS_lag vrazka_fs_lag.png Връзка „край – начало“ с изчакване (FS+N дни)"),
                            QStringLiteral("FS_zastap vrazka_fs_zastapvane.png Връзка „край – начало“ със "
-                                          "застъпване (FS-N days)"),
+                                          "застъпване (FS-N дни)"),
                            QStringLiteral("SS vrazka_ss.png Връзка „начало – начало“ (SS)"),
                            QStringLiteral("FF vrazka_ff.png Връзка „край – край“ (FF)")}));
     }

@@ -135,7 +135,7 @@ private Q_SLOTS:
                                               QString(), QString(), QStringLiteral("10"), QStringLiteral("1"),
                                               QStringLiteral("10")}));
         QCOMPARE(cells(full, 1),
-                 (QStringList{QStringLiteral("2"), QStringLiteral("1SS; 3FS+2 days"), QStringLiteral("3.1"),
+                 (QStringList{QStringLiteral("2"), QStringLiteral("1SS; 3FS+2 дни"), QStringLiteral("3.1"),
                               QStringLiteral("Дейност 2"), QStringLiteral("м3"), QStringLiteral("12,5"),
                               QStringLiteral("4"), QString(), QString()}));
         QCOMPARE(cells(full, 2).first(), QString());

@@ -106,11 +106,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("lag");
         QTest::addColumn<QString>("text");
         QTest::newRow("plain") << 5 << QStringLiteral("FS") << 0 << QStringLiteral("5");
-        QTest::newRow("overlap of one day") << 5 << QStringLiteral("FS") << -1 << QStringLiteral("5FS-1 day");
+        QTest::newRow("overlap of one day") << 5 << QStringLiteral("FS") << -1 << QStringLiteral("5FS-1 ден");
         QTest::newRow("start to start") << 5 << QStringLiteral("SS") << 0 << QStringLiteral("5SS");
-        QTest::newRow("wait") << 5 << QStringLiteral("SS") << 3 << QStringLiteral("5SS+3 days");
+        QTest::newRow("wait") << 5 << QStringLiteral("SS") << 3 << QStringLiteral("5SS+3 дни");
         QTest::newRow("lowest int") << 5 << QStringLiteral("FF") << std::numeric_limits<int>::min()
-                                    << QStringLiteral("5FF-2147483648 days");
+                                    << QStringLiteral("5FF-2147483648 дни");
     }
     void tekst()
     {

@@ -169,6 +169,27 @@ private Q_SLOTS:
         QVERIFY(countColour(image, qRgb(0xb8, 0xcd, 0xf0)) > 1000);
     }
 
+    // A connection's label longer than the boxes are wide widens the picture:
+    // it is drawn whole, its last letters clear of the right edge.
+    void longLabelDrawnWhole()
+    {
+        const QImage image = tp::narisuvaiShema(scheme(R"({"nodes":[{"id":"a","label":"Ръководител"},
+            {"id":"b","label":"Бригада"}],
+            "edges":[{"from":"a","to":"b","label":"писма, протоколи, заповедна книга, ежеседмични срещи"}]})"));
+        QVERIFY(!image.isNull());
+        int inkRight = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    inkRight = std::max(inkRight, x);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(22);
+        const double text = QFontMetricsF(font).horizontalAdvance(
+            QStringLiteral("писма, протоколи, заповедна книга, ежеседмични срещи"));
+        QVERIFY2(image.width() > text, qPrintable(QString::number(image.width())));
+        QVERIFY2(inkRight < image.width() - 8, qPrintable(QStringLiteral("ink to %1 of %2").arg(inkRight).arg(image.width())));
+    }
+
     // Every kind of connection is drawn: columns, buses, koord, info and labels.
     void everyConnection()
     {

@@ -121,7 +121,7 @@ private Q_SLOTS:
         tp::RunCheckAnswer a = tp::runCheckAnswer(r, fastFacts(r));
         QVERIFY(a.text.contains(QStringLiteral("\n\nВНИМАНИЕ (първите):\n- Забележка 1.\n")));
         QVERIFY(a.text.contains(QStringLiteral("\n- Забележка 12.\n… и още 1 — otchet-proverka.md\n")));
-        QVERIFY(a.text.contains(QStringLiteral("\nОбем: около 1 страници (0 знака). Техническите предложения "
+        QVERIFY(a.text.contains(QStringLiteral("\nОбем: около 1 страница (0 знака). Техническите предложения "
                                                "са 200–400 страници — това е малко:")));
         QVERIFY(a.text.contains(QStringLiteral("— 0 % от обема. Повечето текст е писан наново")));
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         full.zadalzhitelnaBaza = true;
         full.baseChars = 5000;
         a = tp::runCheckAnswer(r, full);
-        QVERIFY(a.text.contains(QStringLiteral("\nОбем: около 1 страници (1000 знака). Материал от базата: "
+        QVERIFY(a.text.contains(QStringLiteral("\nОбем: около 1 страница (1000 знака). Материал от базата: "
                                                "5000 знака пренесени — 100 % от обема.\n")));
         QCOMPARE(a.detail, QStringLiteral("0 грешки · 21 внимание · ≈ 1 стр. · от базата 100 %"));
     }
@@ -203,7 +203,7 @@ private Q_SLOTS:
         const bool clean = r.text.contains(kClean);
         QCOMPARE(file == heading + QStringLiteral("Няма грешки.\n"), clean);
         QCOMPARE(r.text.contains(QStringLiteral("\nГРЕШКИТЕ ПО ГЛАВИ: ")), !clean);
-        QVERIFY(r.text.contains(QStringLiteral("\nОбем: около 1 страници (")));
+        QVERIFY(r.text.contains(QStringLiteral("\nОбем: около 1 страница (")));
         QVERIFY(r.detail.contains(QStringLiteral(" стр. · от базата ")));
         QVERIFY(!r.detail.contains(QStringLiteral("упорити")));
 

@@ -141,8 +141,11 @@ private Q_SLOTS:
         QTest::newRow("doctype") << QByteArray("<!DOCTYPE Project [<!ENTITY a \"aaaa\">]><Project><Title>&a;</Title>"
                                                "<Tasks><Task><UID>1</UID><ID>1</ID></Task></Tasks></Project>")
                                  << unreadable << true;
-        QTest::newRow("cut off") << project(tasks(task(1, QString()))).left(90) << unreadable << true;
-        QTest::newRow("not xml") << QByteArray("График: изкоп 5 дни") << unreadable << true;
+        // The parser's complaint is said in Bulgarian; its English detail follows in parentheses.
+        QTest::newRow("cut off") << project(tasks(task(1, QString()))).left(90)
+                                 << unreadable + QStringLiteral(" документът свършва преждевременно (") << true;
+        QTest::newRow("not xml") << QByteArray("График: изкоп 5 дни")
+                                 << unreadable + QStringLiteral(" текстът не е правилно оформен XML (") << true;
         QTest::newRow("no tasks") << project(QStringLiteral("<Title>Празен</Title>"))
                                   << QStringLiteral("Графикът няма дейности.") << false;
         QTest::newRow("empty task list") << project(tasks(QString())) << QStringLiteral("Графикът няма дейности.")

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QMap>
 #include <QTest>
 
 using tablefx::activity;
@@ -277,6 +279,96 @@ private Q_SLOTS:
         QCOMPARE(hex(image, crews.at(0).center().x(), 580), QStringLiteral("#3E5C80"));
         QCOMPARE(hex(image, crews.at(1).left() + 5, 655), QStringLiteral("#EEF6F0"));
         QCOMPARE(hex(image, tp::diagramBoxRow(410, 2).at(0).left() + 5, 465), QStringLiteral("#E4EBF3"));
+    }
+
+    // However long the schedule, the axis numbers keep apart: the step grows
+    // past 30 days.
+    void axisNumbersKeepApart_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::newRow("40") << 40;
+        QTest::newRow("400") << 400;
+        QTest::newRow("1492") << 1492;
+        QTest::newRow("4000") << 4000;
+    }
+
+    void axisNumbersKeepApart()
+    {
+        QFETCH(int, days);
+        for (const QList<tp::AxisTick> &ticks : {tp::loadAxisTicks(days + 1), tp::stageAxisTicks(days)}) {
+            QVERIFY(ticks.size() >= 2);
+            for (int i = 1; i < ticks.size(); ++i) {
+                QVERIFY(ticks.at(i).day > ticks.at(i - 1).day);
+                QVERIFY2(ticks.at(i - 1).box.right() + 8 <= ticks.at(i).box.left(),
+                         qPrintable(QStringLiteral("%1 and %2 touch").arg(ticks.at(i - 1).day).arg(ticks.at(i).day)));
+            }
+            QVERIFY(ticks.last().day <= days);
+        }
+    }
+
+    // A long schedule whose peak falls on many separate days: the peak line
+    // fits the header beside the average's key, and the key stands above the
+    // columns, so that no red lies on a column except the dashed line.
+    void longScheduleHeader()
+    {
+        QList<tp::ScheduleTask> tasks;
+        for (int d = 1; d <= 1492; d += 3)
+            tasks << worker(int(tasks.size()) + 1, d, d, 9);
+        tasks << worker(int(tasks.size()) + 1, 1, 1492, 2);
+        tp::Schedule s = withTree(tasks);
+        s.days = 1492;
+        const QImage image = throughPng(s, kWorkforce, QStringLiteral("long-workforce"));
+        QVERIFY(!image.isNull());
+        const QStringList texts = textsOf(s, kWorkforce);
+        QString peakLine;
+        for (const QString &t : texts)
+            if (t.startsWith(QStringLiteral("R_max")))
+                peakLine = t;
+        QVERIFY(peakLine.endsWith(QStringLiteral("човекодни")));
+        QString key;
+        for (const QString &t : texts)
+            if (t.startsWith(QStringLiteral("R_ср")))
+                key = t;
+        QVERIFY(!key.isEmpty());
+        const QFontMetricsF fm(tp::diagramFont(22, true));
+        QVERIFY(fm.horizontalAdvance(peakLine) + fm.horizontalAdvance(key) + 70 + 30 <= 1660 + 1);
+        const QRgb red = qRgb(0xC0, 0x39, 0x2B);
+        QMap<int, int> redRows;
+        for (int y = 90; y < 710; ++y)
+            for (int x = 100; x < 1760; ++x)
+                if (image.pixel(x, y) == red)
+                    ++redRows[y];
+        QVERIFY(!redRows.isEmpty());
+        const int lineY = std::max_element(redRows.cbegin(), redRows.cend()).key();
+        for (auto it = redRows.cbegin(); it != redRows.cend(); ++it)
+            QVERIFY2(std::abs(it.key() - lineY) <= 2, qPrintable(QStringLiteral("red at y %1").arg(it.key())));
+    }
+
+    // Seventy crews wrap onto lines of boxes that stay readable and apart.
+    void manyCrewsWrap()
+    {
+        QList<tp::ScheduleTask> tasks;
+        for (int i = 0; i < 70; ++i) {
+            tp::ScheduleTask g = groupTask(2 * i + 1, QStringLiteral("Фронт %1").arg(i + 1), 2, 1, 1);
+            tp::ScheduleTask a = activity(2 * i + 2, QStringLiteral("Работа %1").arg(i + 1), 1, 1, 3);
+            a.experts = QStringLiteral("инж. А – технически ръководител");
+            a.quantity = 1;
+            tasks << g << a;
+        }
+        tp::Schedule s = withTree(tasks);
+        s.days = 1;
+        const QList<QRectF> boxes = tp::diagramBoxRow(410, 70);
+        QCOMPARE(boxes.size(), 70);
+        for (int i = 0; i < boxes.size(); ++i) {
+            QVERIFY(boxes.at(i).width() >= 150);
+            QVERIFY(boxes.at(i).left() >= 0 && boxes.at(i).right() <= 1800);
+            for (int j = i + 1; j < boxes.size(); ++j)
+                QVERIFY(!boxes.at(i).intersects(boxes.at(j)));
+        }
+        const QImage image = throughPng(s, kTeam, QStringLiteral("many-crews"));
+        QVERIFY(!image.isNull());
+        QCOMPARE(qreal(image.height()), 410 + tp::diagramBoxRowHeight(70) + 90);
+        QCOMPARE(textsOf(s, kTeam).size(), 72);
     }
 
     void boxRows()

@@ -91,7 +91,7 @@ private Q_SLOTS:
                  QStringLiteral("{\"grupa\":true,\"kletki\":[2,\"Земни работи\",5,\"7SS\",1,5,\"\",\"\"]}"));
         QCOMPARE(compact(rows.at(2)), QStringLiteral("[3,\"Изкоп\",3,\"\",1,3,4,\"\"]"));
         QCOMPARE(compact(rows.at(3)),
-                 QStringLiteral("[4,\"Насип\",2.68,\"3; 2FS+2 days\",4,5,\"\",\"Валяк – 1 бр.\"]"));
+                 QStringLiteral("[4,\"Насип\",2.68,\"3; 2FS+2 дни\",4,5,\"\",\"Валяк – 1 бр.\"]"));
     }
 
     void crewTable()

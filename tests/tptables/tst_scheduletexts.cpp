@@ -78,7 +78,7 @@ private slots:
         s.tasks[0].links << ScheduleLink{1, 0, QStringLiteral("SF"), -5, true};
         const QString full = legendText(s);
         QVERIFY(full.contains(QStringLiteral("посочената; (НОМЕР)SF – завършва след началото на посочената (връзка "
-                                             "„начало–край“). Знакът „-“ вместо „+“ (напр. SS-2 days) означава толкова дни "
+                                             "„начало–край“). Знакът „-“ вместо „+“ (напр. SS-2 дни) означава толкова дни "
                                              "по-рано. Когато")));
     }
 

@@ -36,41 +36,41 @@ const QList<Kind> &kinds()
                         "завършването на посочената дейност"),
          QStringLiteral("9"), QStringLiteral("дейността започва непосредствено след завършването на дейност № 9"),
          true},
-        {QStringLiteral("FS+"), QStringLiteral("FS+N days"),
+        {QStringLiteral("FS+"), QStringLiteral("FS+N дни"),
          QStringLiteral("„край – начало“ с изчакване: дейността започва N дни след завършването на посочената "
                         "(технологична пауза – съхнене, втвърдяване, изпитване)"),
-         QStringLiteral("5FS+2 days"), QStringLiteral("дейността започва 2 дни след края на дейност № 5"), true},
-        {QStringLiteral("FS-"), QStringLiteral("FS-N days"),
+         QStringLiteral("5FS+2 дни"), QStringLiteral("дейността започва 2 дни след края на дейност № 5"), true},
+        {QStringLiteral("FS-"), QStringLiteral("FS-N дни"),
          QStringLiteral("„край – начало“ със застъпване: дейността започва N дни преди завършването на "
                         "посочената, т.е. двете дейности се изпълняват частично едновременно (поточен метод)"),
-         QStringLiteral("5FS-2 days"), QStringLiteral("дейността започва 2 дни преди края на дейност № 5"), true},
+         QStringLiteral("5FS-2 дни"), QStringLiteral("дейността започва 2 дни преди края на дейност № 5"), true},
         {QStringLiteral("SS0"), QStringLiteral("SS"),
          QStringLiteral("връзка „начало – начало“: дейността започва едновременно с посочената"),
          QStringLiteral("3SS"), QStringLiteral("дейността започва едновременно с дейност № 3"), true},
-        {QStringLiteral("SS+"), QStringLiteral("SS+N days"),
+        {QStringLiteral("SS+"), QStringLiteral("SS+N дни"),
          QStringLiteral("„начало – начало“ с отместване: дейността започва N дни след началото на посочената"),
-         QStringLiteral("62SS+2 days"), QStringLiteral("дейността започва 2 дни след началото на дейност № 62"),
+         QStringLiteral("62SS+2 дни"), QStringLiteral("дейността започва 2 дни след началото на дейност № 62"),
          true},
-        {QStringLiteral("SS-"), QStringLiteral("SS-N days"),
+        {QStringLiteral("SS-"), QStringLiteral("SS-N дни"),
          QStringLiteral("„начало – начало“ с изпреварване: дейността започва N дни преди началото на посочената"),
-         QStringLiteral("8SS-1 day"), QStringLiteral("дейността започва 1 ден преди началото на дейност № 8"),
+         QStringLiteral("8SS-1 ден"), QStringLiteral("дейността започва 1 ден преди началото на дейност № 8"),
          false},
         {QStringLiteral("FF0"), QStringLiteral("FF"),
          QStringLiteral("връзка „край – край“: дейността завършва едновременно с посочената"),
          QStringLiteral("157FF"), QStringLiteral("дейността завършва едновременно с дейност № 157"), true},
-        {QStringLiteral("FF+"), QStringLiteral("FF+N days"),
+        {QStringLiteral("FF+"), QStringLiteral("FF+N дни"),
          QStringLiteral("„край – край“ с отместване: дейността завършва N дни след завършването на посочената"),
-         QStringLiteral("14FF+1 day"), QStringLiteral("дейността завършва 1 ден след края на дейност № 14"), true},
-        {QStringLiteral("FF-"), QStringLiteral("FF-N days"),
+         QStringLiteral("14FF+1 ден"), QStringLiteral("дейността завършва 1 ден след края на дейност № 14"), true},
+        {QStringLiteral("FF-"), QStringLiteral("FF-N дни"),
          QStringLiteral("„край – край“ с изпреварване: дейността завършва N дни преди завършването на посочената"),
-         QStringLiteral("14FF-1 day"), QStringLiteral("дейността завършва 1 ден преди края на дейност № 14"),
+         QStringLiteral("14FF-1 ден"), QStringLiteral("дейността завършва 1 ден преди края на дейност № 14"),
          false},
         {QStringLiteral("SF0"), QStringLiteral("SF"),
          QStringLiteral("връзка „начало – край“: дейността завършва след началото на посочената"),
          QStringLiteral("7SF"), QStringLiteral("дейността завършва след началото на дейност № 7"), false},
-        {QStringLiteral("SF+"), QStringLiteral("SF+N days"),
+        {QStringLiteral("SF+"), QStringLiteral("SF+N дни"),
          QStringLiteral("„начало – край“ с отместване: дейността завършва N дни след началото на посочената"),
-         QStringLiteral("7SF+1 day"), QStringLiteral("дейността завършва 1 ден след началото на дейност № 7"),
+         QStringLiteral("7SF+1 ден"), QStringLiteral("дейността завършва 1 ден след началото на дейност № 7"),
          false},
     };
     return table;
@@ -133,7 +133,7 @@ QString firstParagraph(const Grafik *g)
     return QStringLiteral("В колоната „Технологична връзка“ на таблицата и %1 на линейния календарен график е "
                           "посочен номерът (№) на предшестващата дейност и видът на връзката с нея %2. ")
                .arg(column, notation)
-           + QStringLiteral("Лагът (N days) е %1 – положителен при изчакване и отрицателен при застъпване на "
+           + QStringLiteral("Лагът (N дни) е %1 – положителен при изчакване и отрицателен при застъпване на "
                             "дейностите.")
                  .arg(calendarPhrase(g));
 }

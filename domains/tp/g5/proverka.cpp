@@ -1,5 +1,6 @@
 #include "domains/tp/g5/proverka.h"
 
+#include "core/bgcount.h"
 #include "domains/tp/g5/legenda.h"
 #include "domains/tp/g5/resursi.h"
 #include "domains/tp/g5/tekst.h"
@@ -172,9 +173,10 @@ void checkWinter(State &st, const Zadacha &z)
         d = monthEnd.addDays(1);
     }
     if (count > 0)
-        st.groups[Winter] << QStringLiteral("%1: %2 – %3 (%4 дни през XII–II) – мерки по 01, раздел 6.9 или преместване")
+        st.groups[Winter] << QStringLiteral("%1: %2 – %3 (%4 през XII–II) – мерки по 01, раздел 6.9 или преместване")
                                  .arg(etiketZadacha(z), firstWinter.toString(QStringLiteral("dd.MM.yyyy")),
-                                      lastWinter.toString(QStringLiteral("dd.MM.yyyy")), QString::number(count));
+                                      lastWinter.toString(QStringLiteral("dd.MM.yyyy")),
+                                      bgnum::counted(count, QStringLiteral("ден"), QStringLiteral("дни")));
 }
 
 void checkTask(State &st, const Zadacha &z)

@@ -186,9 +186,9 @@ const QList<Shema> &shemi()
     static const QList<Shema> list{
         {QStringLiteral("FS"), QStringLiteral("vrazka_fs.png"), QStringLiteral("Връзка „край – начало“ (FS) без лаг")},
         {QStringLiteral("FS_lag"), QStringLiteral("vrazka_fs_lag.png"),
-         QStringLiteral("Връзка „край – начало“ с изчакване (FS+N days)")},
+         QStringLiteral("Връзка „край – начало“ с изчакване (FS+N дни)")},
         {QStringLiteral("FS_zastap"), QStringLiteral("vrazka_fs_zastapvane.png"),
-         QStringLiteral("Връзка „край – начало“ със застъпване (FS-N days)")},
+         QStringLiteral("Връзка „край – начало“ със застъпване (FS-N дни)")},
         {QStringLiteral("SS"), QStringLiteral("vrazka_ss.png"), QStringLiteral("Връзка „начало – начало“ (SS)")},
         {QStringLiteral("FF"), QStringLiteral("vrazka_ff.png"), QStringLiteral("Връзка „край – край“ (FF)")},
     };

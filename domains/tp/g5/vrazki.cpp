@@ -161,7 +161,7 @@ QString tekstVrazka(const Vrazka &vrazka)
         const qint64 lag = std::llabs(qint64(vrazka.lag_dni));
         text += QStringLiteral("%1%2 %3").arg(vrazka.lag_dni > 0 ? QStringLiteral("+") : QStringLiteral("-"))
                     .arg(lag)
-                    .arg(lag == 1 ? QStringLiteral("day") : QStringLiteral("days"));
+                    .arg(lag == 1 ? QStringLiteral("ден") : QStringLiteral("дни"));
     }
     return text;
 }

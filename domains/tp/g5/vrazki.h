@@ -17,7 +17,7 @@ namespace tp::g5 {
                                               QStringList *warnings);
 
 // One finished link in the international notation: "5", "5SS",
-// "5FS+2 days", "5FF-1 day".
+// "5FS+2 дни", "5FF-1 ден".
 [[nodiscard]] QString tekstVrazka(const Vrazka &vrazka);
 
 } // namespace tp::g5

@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+class QXmlStreamReader;
+
+// The reader's error as a Bulgarian phrase, with the parser's own (English)
+// detail after it in parentheses: "XML е повреден: затварящият таг не
+// съвпада … (Opening and ending tag mismatch.)". Empty without an error.
+[[nodiscard]] QString xmlErrorText(const QXmlStreamReader &reader);
