@@ -58,7 +58,10 @@ private:
     QString m_cell;
     QStringList m_cells;
     QStringList m_lines;
-    qsizetype m_chars = 0; // of paragraph text so far
+    // Characters of the text so far, with a line feed counted for every line
+    // and a separator for every cell: a flood of empty paragraphs or cells
+    // costs its list entries too.
+    qsizetype m_chars = 0;
     bool m_tooDeep = false;
 };
 
@@ -122,6 +125,10 @@ void BodyWalker::start(XmlPart &part)
 
 void BodyWalker::end(QStringView name)
 {
+    if (name == u"tc")
+        m_chars += 3;
+    else if (name == u"p" || name == u"tr" || name == u"tbl")
+        ++m_chars;
     if (name == u"p") {
         endParagraph();
     } else if (name == u"tc") {
