@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -248,6 +249,16 @@ int child(const QString &mode, const QString &path)
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--hostile-in") == 0) {
+        QCoreApplication app(argc, argv);
+        const QString self = QCoreApplication::applicationFilePath();
+        for (const QString &path : QString::fromLocal8Bit(argv[2]).split(QLatin1Char('\n'))) {
+            const QByteArray name = QFileInfo(path).completeBaseName().toLatin1();
+            report(name.constData(), measure({ self, QStringLiteral("--agent-text"), path }),
+                measure({ self, QStringLiteral("--bare-stream"), path }));
+        }
+        return 0;
+    }
     if (argc == 3) {
         QCoreApplication app(argc, argv);
         return child(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
@@ -277,15 +288,26 @@ int main(int argc, char **argv)
             measure({ pdftotext, QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
                 QStringLiteral("-") }));
     }
+    // The packages are written first and measured from a fresh process: a
+    // forked child counts the pages of its parent until it runs its program,
+    // and the parent that built them holds them all.
+    QStringList hostile;
     for (const auto &[name, bytes] : hostilePackages()) {
-        const QString path = dir.filePath(QString::fromLatin1(name)
+        hostile << dir.filePath(QString::fromLatin1(name)
             + (name.startsWith("docx") ? QStringLiteral(".docx") : QStringLiteral(".xlsx")));
-        QFile f(path);
+        QFile f(hostile.constLast());
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0)
             return 1;
-        f.close();
-        report(name.constData(), measure({ self, QStringLiteral("--agent-text"), path }),
-            measure({ self, QStringLiteral("--bare-stream"), path }));
     }
-    return 0;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const QByteArray program = self.toLocal8Bit();
+        const QByteArray list = hostile.join(QLatin1Char('\n')).toLocal8Bit();
+        execl(program.constData(), program.constData(), "--hostile-in", list.constData(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
