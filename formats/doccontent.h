@@ -24,3 +24,10 @@ struct DocContent
     int pages = 0;      // page count of a PDF, else 0
     QString note;       // warnings about an incomplete or textless reading
 };
+
+// The note of a reading cut after its first bytes (a plain-text file, a
+// package part at its size cap).
+inline QString firstBytesNote(qint64 bytes)
+{
+    return QStringLiteral("Файлът е прочетен само до първите %1 МБ.").arg(bytes / (1024 * 1024));
+}

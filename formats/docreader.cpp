@@ -7,6 +7,8 @@
 #include "formats/xlsxreader.h"
 #include "formats/zipreader.h"
 
+#include "core/bgnum.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -165,8 +167,7 @@ DocContent DocReader::readPlainText(const QString &path)
     c.ok = true;
     c.format = info.suffix().toLower();
     c.text = readerDecodeText(bytes, cut);
-    const QString cutNote = QStringLiteral("Файлът е прочетен само до първите %1 МБ.")
-                                .arg(MaxTextBytes / (1024 * 1024));
+    const QString cutNote = firstBytesNote(MaxTextBytes);
     if (c.format != QLatin1String("csv") && c.format != QLatin1String("tsv")) {
         c.kind = QStringLiteral("text");
         if (cut)
@@ -340,20 +341,44 @@ DocContent DocReader::read(const QString &path)
 
 QString DocReader::toAgentText(const DocContent &content)
 {
-    if (content.kind != QLatin1String("table"))
-        return content.text;
     QString out;
-    for (const DocSheet &sheet : content.sheets) {
-        out += QStringLiteral("## Лист: %1 (%2 реда)\n")
-                   .arg(sheet.name, QString::number(sheet.rows.size()));
-        for (qsizetype i = 0; i < sheet.rows.size(); ++i) {
-            QStringList cells = sheet.rows.at(i);
-            while (!cells.isEmpty() && cells.constLast().isEmpty())
-                cells.removeLast();
-            out += QString::number(sheet.rowOffset + i + 1) + QStringLiteral(": ")
-                   + cells.join(QStringLiteral(" | ")) + QLatin1Char('\n');
-        }
-        out += QLatin1Char('\n');
+    bool cut = false;
+    if (content.kind != QLatin1String("table")) {
+        if (content.text.size() <= MaxAgentText)
+            return content.text;
+        out = content.text.left(MaxAgentText);
+        cut = true;
     }
-    return out.trimmed();
+    // Cells are appended one by one and the walk stops past the cap: one
+    // long text shared by many cells would otherwise grow without bound.
+    const auto append = [&](QStringView piece) {
+        out.append(piece.left(MaxAgentText + 1 - out.size()));
+        cut = out.size() > MaxAgentText;
+        return !cut;
+    };
+    for (qsizetype s = 0; !cut && s < content.sheets.size(); ++s) {
+        const DocSheet &sheet = content.sheets.at(s);
+        append(QStringLiteral("## Лист: %1 (%2 реда)\n")
+                   .arg(sheet.name, QString::number(sheet.rows.size())));
+        for (qsizetype i = 0; !cut && i < sheet.rows.size(); ++i) {
+            const QStringList &cells = sheet.rows.at(i);
+            qsizetype used = cells.size();
+            while (used > 0 && cells.at(used - 1).isEmpty())
+                --used;
+            append(QString(QString::number(sheet.rowOffset + i + 1) + QStringLiteral(": ")));
+            for (qsizetype k = 0; k < used && !cut; ++k) {
+                if (k > 0)
+                    append(u" | ");
+                append(cells.at(k));
+            }
+            append(u"\n");
+        }
+        append(u"\n");
+    }
+    if (!cut)
+        return out.trimmed();
+    out.truncate(MaxAgentText);
+    out += QStringLiteral("\n[Текстът е отрязан — документът е по-дълъг от %1 знака.]")
+               .arg(bgnum::fixed(double(MaxAgentText), 0).replace(QLatin1Char(' '), QChar(0x00A0)));
+    return out;
 }

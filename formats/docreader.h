@@ -12,7 +12,9 @@ public:
     // The reader is chosen by the file's suffix alone.
     static DocContent read(const QString &path);
     // The text put in front of the model: the text itself, or for tables one
-    // "## Лист: …" block per sheet with numbered rows.
+    // "## Лист: …" block per sheet with numbered rows. A text longer than
+    // MaxAgentText is cut there and ends with a line feed and the note
+    // "[Текстът е отрязан — документът е по-дълъг от %1 знака.]".
     static QString toAgentText(const DocContent &content);
 
     // The suffixes offered for inputs, in the order of the file dialog.
@@ -31,6 +33,10 @@ public:
     static constexpr int MaxRows = 60000;
     // Bytes read of a plain-text file.
     static constexpr qint64 MaxTextBytes = 8 * 1024 * 1024;
+    // Characters of the agent's text: as many as the bytes read of a
+    // plain-text file, so only longer documents (a DOCX body, a workbook's
+    // sheets) are cut. Readers of huge parts stop collecting past it.
+    static constexpr qsizetype MaxAgentText = 8 * 1024 * 1024;
     // Files held in the read cache.
     static constexpr int CacheSize = 24;
 };

@@ -71,10 +71,10 @@ QString formatNumber(int n, const QString &numFmt)
     return QString::number(n);
 }
 
-StyleTable readStyles(const QByteArray &bytes)
+StyleTable readStyles(QIODevice *part)
 {
     StyleTable t;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(part);
     QString style;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -113,14 +113,14 @@ QString headingPrefix(const QString &styleId, const StyleTable &styles)
     return {};
 }
 
-Numbering::Numbering(const QByteArray &numberingXml, const StyleTable &styles) : m_styles(styles)
+Numbering::Numbering(QIODevice *numberingPart, const StyleTable &styles) : m_styles(styles)
 {
-    read(numberingXml);
+    read(numberingPart);
 }
 
-void Numbering::read(const QByteArray &bytes)
+void Numbering::read(QIODevice *part)
 {
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(part);
     QString abstractId, numId;
     int level = -1, overrideLevel = -1;
     while (!xml.atEnd()) {

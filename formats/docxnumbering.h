@@ -8,6 +8,8 @@
 
 #include <array>
 
+class QIODevice;
+
 namespace docx {
 
 struct LevelFormat
@@ -37,7 +39,8 @@ struct StyleTable
     QHash<QString, StyleNumbering> numbering; // numbering and parent by style id
 };
 
-StyleTable readStyles(const QByteArray &bytes);
+// The styles read as the part streams in.
+StyleTable readStyles(QIODevice *part);
 
 // The "#" prefix of a heading style, looked up by its id and then by its
 // name (Word in other languages gives ids such as "1").
@@ -47,14 +50,14 @@ QString headingPrefix(const QString &styleId, const StyleTable &styles);
 class Numbering
 {
 public:
-    Numbering(const QByteArray &numberingXml, const StyleTable &styles);
+    Numbering(QIODevice *numberingPart, const StyleTable &styles);
 
     // The label of a paragraph; numId and level come from the paragraph
     // (numIdGiven: numId stood in the paragraph itself).
     QString label(QString numId, bool numIdGiven, int level, const QString &styleId);
 
 private:
-    void read(const QByteArray &bytes);
+    void read(QIODevice *part);
     [[nodiscard]] LevelFormat format(const QString &abstractId, int level) const;
 
     const StyleTable &m_styles;

@@ -1,6 +1,8 @@
 #include "formats/docxreader.h"
 
+#include "formats/docreader.h"
 #include "formats/docxnumbering.h"
+#include "formats/xmlpart.h"
 #include "formats/zipreader.h"
 
 #include <QXmlStreamReader>
@@ -21,7 +23,8 @@ struct Paragraph
 
 // Walks "word/document.xml" into lines. Without numbering, list paragraphs
 // get a plain bullet and breaks stay breaks; with it, they get their labels
-// and breaks become spaces.
+// and breaks become spaces. The walk stops once the paragraphs hold more
+// text than the agent's text keeps, so a huge body costs no more than that.
 class BodyWalker
 {
 public:
@@ -29,14 +32,22 @@ public:
         : m_styles(styles), m_numbering(numbering)
     { }
 
-    // The XML reader's error text, empty when the body was read whole.
-    QString walk(const ZipPart &part);
+    // The XML reader's error text, empty when the body was read whole or
+    // up to the text's cap.
+    QString walk(ZipPartStream *part);
     const QStringList &lines() const { return m_lines; }
+    // The body nests deeper than XmlPart::MaxDepth.
+    [[nodiscard]] bool tooDeep() const { return m_tooDeep; }
+
+    // Characters kept of the body's text: one more than the agent's text
+    // holds, so that its cut shows.
+    static constexpr qsizetype MaxChars = DocReader::MaxAgentText + 1;
 
 private:
-    void start(QXmlStreamReader &xml);
+    void start(XmlPart &part);
     void end(QStringView name);
     void endParagraph();
+    void endOpen();
 
     const StyleTable &m_styles;
     Numbering *m_numbering;
@@ -47,39 +58,51 @@ private:
     QString m_cell;
     QStringList m_cells;
     QStringList m_lines;
+    // Characters of the text so far, with a line feed counted for every line
+    // and a separator for every cell: a flood of empty paragraphs or cells
+    // costs its list entries too.
+    qsizetype m_chars = 0;
+    bool m_tooDeep = false;
 };
 
-QString BodyWalker::walk(const ZipPart &part)
+QString BodyWalker::walk(ZipPartStream *stream)
 {
-    QXmlStreamReader xml(part.data);
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
+    XmlPart part(stream);
+    while (!part.xml.atEnd() && m_chars < MaxChars) {
+        const auto token = part.next();
         if (token == QXmlStreamReader::StartElement)
-            start(xml);
+            start(part);
         else if (token == QXmlStreamReader::EndElement)
-            end(xml.name());
+            end(part.xml.name());
     }
-    if (xml.hasError())
-        return xml.errorString();
-    // Data past the declared size: the part is not whole.
-    return part.cut ? QStringLiteral("частта е по-дълга от обявения ѝ размер") : QString();
+    m_tooDeep = part.tooDeep();
+    if (m_chars >= MaxChars) {
+        endOpen();
+        return {};
+    }
+    if (part.xml.hasError())
+        return part.xml.errorString();
+    return {};
 }
 
-void BodyWalker::start(QXmlStreamReader &xml)
+void BodyWalker::start(XmlPart &part)
 {
+    QXmlStreamReader &xml = part.xml;
     const auto name = xml.name();
     const bool numbered = m_numbering != nullptr;
+    const qsizetype before = m_p.text.size();
     if (name == u"p") {
         if (m_open > 0)
             m_outer.append(m_p); // a paragraph inside one (a text box): keep the outer one
         ++m_open;
         m_p = Paragraph();
+        return;
     } else if (name == u"t") {
-        m_p.text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        part.appendText(&m_p.text, before + MaxChars - m_chars);
     } else if (name == u"br" || name == u"cr") {
         m_p.text += numbered ? QLatin1Char(' ') : QLatin1Char('\n');
     } else if (name == u"tabs") {
-        xml.skipCurrentElement(); // tab stops of the paragraph's properties, not tab characters
+        part.skipElement(); // tab stops of the paragraph's properties, not tab characters
     } else if (name == u"tab") {
         m_p.text += numbered ? QLatin1Char(' ') : QLatin1Char('\t');
     } else if (name == u"tbl") {
@@ -97,10 +120,15 @@ void BodyWalker::start(QXmlStreamReader &xml)
         if (!heading.isEmpty())
             m_p.heading = heading;
     }
+    m_chars += m_p.text.size() - before;
 }
 
 void BodyWalker::end(QStringView name)
 {
+    if (name == u"tc")
+        m_chars += 3;
+    else if (name == u"p" || name == u"tr" || name == u"tbl")
+        ++m_chars;
     if (name == u"p") {
         endParagraph();
     } else if (name == u"tc") {
@@ -138,25 +166,56 @@ void BodyWalker::endParagraph()
     m_p = m_outer.isEmpty() ? Paragraph() : m_outer.takeLast();
 }
 
+// Ends what is open where the walk stopped: the paragraphs, and a table's
+// row with the cells read so far.
+void BodyWalker::endOpen()
+{
+    while (m_open > 0)
+        endParagraph();
+    if (m_tableDepth > 0) {
+        m_cells.append(m_cell.simplified());
+        m_lines.append(m_cells.join(QStringLiteral(" | ")));
+    }
+}
+
 const QString MissingBody = QStringLiteral("Невалиден DOCX файл (липсва word/document.xml).");
+
+QString docxError(const QString &reason)
+{
+    return QStringLiteral("Грешка при разчитане на DOCX: %1").arg(reason);
+}
+
+// Walks the body as it inflates. The error of a body that is missing, nests
+// too deep, holds more than its headers declare, or breaks before its first
+// line; empty when the lines are the body's (or its beginning when *capped
+// or when the walk stopped at the text's cap).
+QString readBody(const ZipReader &zip, BodyWalker *walker, bool *capped)
+{
+    const auto body = zip.stream(QStringLiteral("word/document.xml"));
+    const QString xmlError = walker->walk(body.get());
+    if (body->inflated() == 0)
+        return MissingBody;
+    if (walker->tooDeep())
+        return docxError(xmlError);
+    if (body->cut() && !body->capped())
+        return docxError(QStringLiteral("частта е по-дълга от обявения ѝ размер."));
+    if (!xmlError.isEmpty() && walker->lines().isEmpty())
+        return docxError(xmlError);
+    *capped = body->capped();
+    return {};
+}
 
 } // namespace
 
 DocContent bodyText(const ZipReader &zip)
 {
     DocContent c;
-    const ZipPart body = zip.read(QStringLiteral("word/document.xml"));
-    if (body.data.isEmpty()) {
-        c.error = MissingBody;
-        return c;
-    }
-    const StyleTable styles = readStyles(zip.read(QStringLiteral("word/styles.xml")).data);
+    const StyleTable styles = readStyles(zip.stream(QStringLiteral("word/styles.xml")).get());
     BodyWalker walker(styles, nullptr);
-    const QString error = walker.walk(body);
-    if (!error.isEmpty() && walker.lines().isEmpty()) {
-        c.error = QStringLiteral("Грешка при разчитане на DOCX: %1").arg(error);
+    bool capped = false;
+    c.error = readBody(zip, &walker, &capped);
+    if (!c.error.isEmpty())
         return c;
-    }
     QString text;
     bool previousBlank = false;
     for (const QString &line : walker.lines()) {
@@ -169,24 +228,21 @@ DocContent bodyText(const ZipReader &zip)
     c.kind = QStringLiteral("text");
     c.format = QStringLiteral("docx");
     c.text = text.trimmed();
+    if (capped)
+        c.note = firstBytesNote(ZipReader::MaxPartBytes);
     return c;
 }
 
 QString numberedText(const ZipReader &zip, QString *error)
 {
-    const ZipPart body = zip.read(QStringLiteral("word/document.xml"));
-    if (body.data.isEmpty()) {
-        if (error)
-            *error = MissingBody;
-        return {};
-    }
-    const StyleTable styles = readStyles(zip.read(QStringLiteral("word/styles.xml")).data);
-    Numbering numbering(zip.read(QStringLiteral("word/numbering.xml")).data, styles);
+    const StyleTable styles = readStyles(zip.stream(QStringLiteral("word/styles.xml")).get());
+    Numbering numbering(zip.stream(QStringLiteral("word/numbering.xml")).get(), styles);
     BodyWalker walker(styles, &numbering);
-    const QString xmlError = walker.walk(body);
-    if (!xmlError.isEmpty() && walker.lines().isEmpty()) {
+    bool capped = false;
+    const QString bodyError = readBody(zip, &walker, &capped);
+    if (!bodyError.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Грешка при разчитане на DOCX: %1").arg(xmlError);
+            *error = bodyError;
         return {};
     }
     return walker.lines().join(QLatin1Char('\n')).trimmed();

@@ -1,5 +1,7 @@
 #include "formats/xf.h"
 
+#include "formats/xlsxreader.h"
+#include "formats/xmlpart.h"
 #include "formats/zipreader.h"
 
 #include <QHash>
@@ -34,7 +36,8 @@ namespace {
 QHash<QString, QString> relationTargets(const ZipReader &zip)
 {
     QHash<QString, QString> map;
-    QXmlStreamReader x(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")).data);
+    const auto part = zip.stream(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    QXmlStreamReader x(part.get());
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("Relationship"))
             continue;
@@ -60,15 +63,28 @@ int columnIndex(QStringView ref)
     return i == 0 ? -1 : col - 1;
 }
 
-QStringList sharedStrings(const ZipReader &zip)
+// The error of a part that nests too deep or holds more than its headers
+// declare; empty otherwise.
+QString partError(const XmlPart &part, const ZipPartStream &stream)
+{
+    if (part.tooDeep())
+        return QStringLiteral("Грешка при разчитане на XLSX: %1").arg(part.xml.errorString());
+    if (stream.cut() && !stream.capped())
+        return QStringLiteral("Грешка при разчитане на XLSX: частта е по-дълга от обявения ѝ размер.");
+    return {};
+}
+
+QStringList sharedStrings(const ZipReader &zip, QString *error)
 {
     QStringList list;
-    QXmlStreamReader x(zip.read(QStringLiteral("xl/sharedStrings.xml")).data);
+    const auto stream = zip.stream(QStringLiteral("xl/sharedStrings.xml"));
+    XmlPart part(stream.get());
+    QXmlStreamReader &x = part.xml;
     QString current;
     int phonetic = 0;
     bool inSi = false;
     while (!x.atEnd()) {
-        const auto t = x.readNext();
+        const auto t = part.next();
         if (t == QXmlStreamReader::StartElement) {
             if (x.name() == QLatin1String("si")) {
                 inSi = true;
@@ -76,7 +92,7 @@ QStringList sharedStrings(const ZipReader &zip)
             } else if (x.name() == QLatin1String("rPh")) {
                 ++phonetic;
             } else if (x.name() == QLatin1String("t") && inSi && phonetic == 0) {
-                current += x.readElementText(QXmlStreamReader::IncludeChildElements);
+                part.appendText(&current, xlsx::MaxCellChars);
             }
         } else if (t == QXmlStreamReader::EndElement) {
             if (x.name() == QLatin1String("rPh"))
@@ -87,6 +103,7 @@ QStringList sharedStrings(const ZipReader &zip)
             }
         }
     }
+    *error = partError(part, *stream);
     return list;
 }
 
@@ -124,7 +141,8 @@ void storeCell(QList<QStringList> &rows, int row, const CellState &c, const QStr
 QString sheetPart(const ZipReader &zip, const QString &sheet, QStringList *names)
 {
     const QHash<QString, QString> targets = relationTargets(zip);
-    QXmlStreamReader x(zip.read(QStringLiteral("xl/workbook.xml")).data);
+    const auto part = zip.stream(QStringLiteral("xl/workbook.xml"));
+    QXmlStreamReader x(part.get());
     QString found;
     bool done = false;
     while (!x.atEnd()) {
@@ -183,13 +201,16 @@ QList<QStringList> readSheet(const ZipReader &zip, const QString &sheet, QString
             *error = QStringLiteral("Няма лист „%1“.").arg(sheet);
         return {};
     }
-    const QStringList shared = sharedStrings(zip);
+    QString partFailure;
+    const QStringList shared = sharedStrings(zip, &partFailure);
     QList<QStringList> rows;
-    QXmlStreamReader x(zip.read(part).data);
+    const auto stream = zip.stream(part);
+    XmlPart xml(stream.get());
+    QXmlStreamReader &x = xml.xml;
     int row = 0; // 0: no row yet; -1: a row past the last one read
     CellState cell;
-    while (!x.atEnd()) {
-        const auto t = x.readNext();
+    while (partFailure.isEmpty() && !x.atEnd()) {
+        const auto t = xml.next();
         if (t == QXmlStreamReader::StartElement) {
             const auto n = x.name();
             if (n == QLatin1String("row")) {
@@ -206,15 +227,23 @@ QList<QStringList> readSheet(const ZipReader &zip, const QString &sheet, QString
                 cell = { x.attributes().value(QLatin1String("t")).toString(),
                          x.attributes().value(QLatin1String("r")).toString(), QString(), true };
             } else if (n == QLatin1String("v") && cell.open) {
-                cell.value = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                cell.value.clear();
+                xml.appendText(&cell.value, xlsx::MaxCellChars);
             } else if (n == QLatin1String("t") && cell.open) {
-                cell.value += x.readElementText(QXmlStreamReader::IncludeChildElements);
+                xml.appendText(&cell.value, xlsx::MaxCellChars);
             }
         } else if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("c")) {
             if (cell.open && row > 0)
                 storeCell(rows, row, cell, shared);
             cell.open = false;
         }
+    }
+    if (partFailure.isEmpty())
+        partFailure = partError(xml, *stream);
+    if (!partFailure.isEmpty()) {
+        if (error)
+            *error = partFailure;
+        return {};
     }
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "formats/xlsxreader.h"
 
 #include "formats/docreader.h"
+#include "formats/xmlpart.h"
 #include "formats/zipreader.h"
 
 #include <QDate>
@@ -32,21 +33,40 @@ struct Workbook
     Styles styles;
 };
 
-QStringList readSharedStrings(const QByteArray &bytes)
+// What the reading of the large parts (shared strings, sheets) found
+// against the package's bounds.
+struct PartBounds
+{
+    QString error; // of the first part that nests too deep or holds more than declared
+    bool capped = false; // a part was cut at ZipReader::MaxPartBytes
+
+    void check(const XmlPart &part, const ZipPartStream &stream)
+    {
+        if (error.isEmpty() && part.tooDeep())
+            error = part.xml.errorString();
+        else if (error.isEmpty() && stream.cut() && !stream.capped())
+            error = QStringLiteral("частта е по-дълга от обявения ѝ размер.");
+        capped = capped || stream.capped();
+    }
+};
+
+QStringList readSharedStrings(const ZipReader &zip, PartBounds *bounds)
 {
     QStringList list;
-    QXmlStreamReader xml(bytes);
+    const auto stream = zip.stream(QStringLiteral("xl/sharedStrings.xml"));
+    XmlPart part(stream.get());
+    QXmlStreamReader &xml = part.xml;
     QString text;
     int phonetic = 0;
     while (!xml.atEnd()) {
-        const auto token = xml.readNext();
+        const auto token = part.next();
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == u"si")
                 text.clear();
             else if (xml.name() == u"rPh")
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                part.appendText(&text, MaxCellChars);
         } else if (token == QXmlStreamReader::EndElement) {
             if (xml.name() == u"si")
                 list.append(text);
@@ -54,6 +74,7 @@ QStringList readSharedStrings(const QByteArray &bytes)
                 --phonetic;
         }
     }
+    bounds->check(part, *stream);
     return list;
 }
 
@@ -88,13 +109,13 @@ bool fgColorIsColoured(const QXmlStreamAttributes &a)
     return false;
 }
 
-Styles readStyles(const QByteArray &bytes)
+Styles readStyles(QIODevice *stylesPart)
 {
     QList<bool> fills;
     QHash<int, QString> customFormats;
     QList<QPair<int, int>> cellXfs; // (numFmtId, fillId) per cell style
     bool inFills = false, inCellXfs = false, solid = false, coloured = false;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(stylesPart);
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         const auto name = xml.name();
@@ -138,10 +159,10 @@ Styles readStyles(const QByteArray &bytes)
     return styles;
 }
 
-QHash<QString, QString> readRelationships(const QByteArray &bytes)
+QHash<QString, QString> readRelationships(QIODevice *relsPart)
 {
     QHash<QString, QString> rels;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(relsPart);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
             continue;
@@ -154,10 +175,10 @@ QHash<QString, QString> readRelationships(const QByteArray &bytes)
 
 // (name, part path) of every sheet in workbook order.
 QList<QPair<QString, QString>> readSheetList(
-    const QByteArray &bytes, const QHash<QString, QString> &rels)
+    QIODevice *workbookPart, const QHash<QString, QString> &rels)
 {
     QList<QPair<QString, QString>> sheets;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(workbookPart);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"sheet")
             continue;
@@ -206,13 +227,13 @@ public:
     SheetReader(const Workbook &book, DocSheet *sheet) : m_book(book), m_sheet(sheet) { }
 
     // True when the sheet was cut at the row cap with text at or past it.
-    bool read(const QByteArray &bytes);
+    bool read(const ZipReader &zip, const QString &partName, PartBounds *bounds);
 
 private:
     void startRow(const QXmlStreamAttributes &a);
     void endCell();
     void endRow();
-    bool textPastCap(QXmlStreamReader &xml) const;
+    bool textPastCap(XmlPart &part) const;
 
     const Workbook &m_book;
     DocSheet *m_sheet;
@@ -224,11 +245,13 @@ private:
     bool m_capped = false;
 };
 
-bool SheetReader::read(const QByteArray &bytes)
+bool SheetReader::read(const ZipReader &zip, const QString &partName, PartBounds *bounds)
 {
-    QXmlStreamReader xml(bytes);
+    const auto stream = zip.stream(partName);
+    XmlPart part(stream.get());
+    QXmlStreamReader &xml = part.xml;
     while (!m_capped && !xml.atEnd()) {
-        const auto token = xml.readNext();
+        const auto token = part.next();
         const auto name = xml.name();
         if (token == QXmlStreamReader::StartElement) {
             if (name == u"row") {
@@ -239,9 +262,10 @@ bool SheetReader::read(const QByteArray &bytes)
                     a.value(QLatin1String("r")).toString(), a.value(QLatin1String("s")).toInt(),
                     QString() };
             } else if (name == u"v") {
-                m_cell.value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                m_cell.value.clear();
+                part.appendText(&m_cell.value, MaxCellChars);
             } else if (name == u"t") {
-                m_cell.value += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                part.appendText(&m_cell.value, MaxCellChars);
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (name == u"c")
@@ -255,8 +279,9 @@ bool SheetReader::read(const QByteArray &bytes)
         const QStringList &last = m_sheet->rows.constLast();
         dropped
             = std::any_of(last.cbegin(), last.cend(), [](const QString &s) { return !s.isEmpty(); })
-            || !m_row.join(QString()).isEmpty() || textPastCap(xml);
+            || !m_row.join(QString()).isEmpty() || textPastCap(part);
     }
+    bounds->check(part, *stream);
     while (
         !m_sheet->rows.isEmpty() && m_sheet->rows.constLast().join(QString()).trimmed().isEmpty()) {
         m_sheet->rows.removeLast();
@@ -314,16 +339,27 @@ void SheetReader::endRow()
 }
 
 // Whether any cell value follows in the rest of the part.
-bool SheetReader::textPastCap(QXmlStreamReader &xml) const
+bool SheetReader::textPastCap(XmlPart &part) const
 {
+    QXmlStreamReader &xml = part.xml;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+        if (part.next() != QXmlStreamReader::StartElement)
             continue;
-        if ((xml.name() == u"v" || xml.name() == u"t")
-            && !xml.readElementText(QXmlStreamReader::IncludeChildElements).isEmpty())
-            return true;
+        if (xml.name() == u"v" || xml.name() == u"t") {
+            QString text;
+            part.appendText(&text, 1);
+            if (!text.isEmpty())
+                return true;
+        }
     }
     return false;
+}
+
+DocContent failure(const QString &error)
+{
+    DocContent c;
+    c.error = error;
+    return c;
 }
 
 } // namespace
@@ -373,11 +409,11 @@ QString numberText(double value)
 DocContent read(const ZipReader &zip)
 {
     Workbook book;
-    book.sharedStrings = readSharedStrings(zip.read(QStringLiteral("xl/sharedStrings.xml")).data);
-    book.styles = readStyles(zip.read(QStringLiteral("xl/styles.xml")).data);
-    const auto rels
-        = readRelationships(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")).data);
-    const auto list = readSheetList(zip.read(QStringLiteral("xl/workbook.xml")).data, rels);
+    PartBounds bounds;
+    book.sharedStrings = readSharedStrings(zip, &bounds);
+    book.styles = readStyles(zip.stream(QStringLiteral("xl/styles.xml")).get());
+    const auto rels = readRelationships(zip.stream(QStringLiteral("xl/_rels/workbook.xml.rels")).get());
+    const auto list = readSheetList(zip.stream(QStringLiteral("xl/workbook.xml")).get(), rels);
     DocContent c;
     if (list.isEmpty()) {
         c.error = QStringLiteral("Невалиден XLSX файл (няма листове).");
@@ -390,14 +426,21 @@ DocContent read(const ZipReader &zip)
         DocSheet sheet;
         sheet.name = name;
         SheetReader reader(book, &sheet);
-        if (reader.read(part.isEmpty() ? QByteArray() : zip.read(part).data)) {
+        if (reader.read(zip, part, &bounds)) {
             if (!c.note.isEmpty())
                 c.note += QLatin1Char(' ');
             c.note += QStringLiteral("Листът „%1“ е прочетен само до ред %2.")
                           .arg(name, QString::number(DocReader::MaxRows));
         }
+        if (!bounds.error.isEmpty())
+            break;
         c.sheets.append(sheet);
     }
+    if (!bounds.error.isEmpty())
+        return failure(QStringLiteral("Грешка при разчитане на XLSX: %1").arg(bounds.error));
+    if (bounds.capped)
+        c.note += (c.note.isEmpty() ? QString() : QStringLiteral(" "))
+            + firstBytesNote(ZipReader::MaxPartBytes);
     return c;
 }
 

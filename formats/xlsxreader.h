@@ -7,6 +7,10 @@ class ZipReader;
 
 namespace xlsx {
 
+// Characters kept of one cell's text, Excel's own limit; longer shared or
+// inline strings are cut there.
+constexpr qsizetype MaxCellChars = 32767;
+
 // The worksheets of a workbook package as cell texts, shown as the user sees
 // them. A package without any sheet gives ok false.
 [[nodiscard]] DocContent read(const ZipReader &zip);

@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 
 namespace {
@@ -206,83 +205,119 @@ qint64 ZipReader::dataOffset(const ZipEntry &e) const
     return at <= m_size ? at : -1;
 }
 
-namespace {
-
-// Raw inflate of at most `limit` bytes; `cut` tells whether the stream goes
-// on past the limit.
-struct BoundedInflate
+ZipPart ZipReader::read(const QString &name) const
 {
-    std::function<QByteArray(qint64)> nextInput; // up to n more compressed bytes
-    qint64 limit = 0;
+    const std::unique_ptr<ZipPartStream> stream = this->stream(name);
+    ZipPart part;
+    part.found = stream->found();
+    for (;;) {
+        const qsizetype at = part.data.size();
+        part.data.resize(at + ChunkSize);
+        const qint64 n = stream->read(part.data.data() + at, ChunkSize);
+        part.data.resize(at + std::max<qint64>(n, 0));
+        if (n <= 0)
+            break;
+    }
+    part.cut = stream->cut();
+    return part;
+}
 
-    ZipPart run() const
+std::unique_ptr<ZipPartStream> ZipReader::stream(const QString &name) const
+{
+    const auto it = m_index.constFind(name);
+    return std::unique_ptr<ZipPartStream>(
+        new ZipPartStream(this, it == m_index.cend() ? nullptr : &m_entries.at(*it)));
+}
+
+struct ZipPartStream::Inflate
+{
+    z_stream zs {};
+    QByteArray input; // the compressed bytes zs reads from
+    bool ready = false;
+
+    ~Inflate()
     {
-        ZipPart part;
-        part.found = true;
-        z_stream zs {};
-        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
-            return part;
-        QByteArray input;
-        QByteArray out(int(ChunkSize), Qt::Uninitialized);
-        for (;;) {
-            if (zs.avail_in == 0) {
-                input = nextInput(ChunkSize);
-                zs.next_in = reinterpret_cast<Bytef *>(input.data());
-                zs.avail_in = uInt(input.size());
-            }
-            // At the limit, one byte more is asked for only to learn whether
-            // the part goes on.
-            const bool probing = part.data.size() >= limit;
-            const uInt room
-                = probing ? 1 : uInt(std::min<qint64>(ChunkSize, limit - part.data.size()));
-            zs.next_out = reinterpret_cast<Bytef *>(out.data());
-            zs.avail_out = room;
-            const int rc = inflate(&zs, Z_NO_FLUSH);
-            const qint64 produced = room - zs.avail_out;
-            if (probing && produced > 0) {
-                part.cut = true;
-                break;
-            }
-            part.data.append(out.constData(), produced);
-            if (rc != Z_OK)
-                break; // the end of the stream, damaged data, or no input left
-        }
-        inflateEnd(&zs);
-        return part;
+        if (ready)
+            inflateEnd(&zs);
     }
 };
 
-} // namespace
-
-ZipPart ZipReader::read(const QString &name) const
+ZipPartStream::ZipPartStream(const ZipReader *zip, const ZipEntry *e) : m_zip(zip)
 {
-    const auto it = m_index.constFind(name);
-    if (it == m_index.cend())
-        return {};
-    const ZipEntry &e = m_entries.at(*it);
-    const qint64 start = dataOffset(e);
-    ZipPart part;
-    part.found = true;
-    if (start < 0 || (e.flags & 1) != 0 || e.uncompressedSize < 0 || e.compressedSize < 0)
-        return part;
-    const qint64 limit = std::min(e.uncompressedSize, MaxPartBytes);
-    const qint64 available = std::min(e.compressedSize, m_size - start);
-    if (e.method == 0) {
-        part.data = readAt(start, std::min(available, limit));
-        part.cut = available > limit;
-        return part;
+    m_done = true;
+    if (e) {
+        m_found = true;
+        const qint64 start = zip->dataOffset(*e);
+        if (start >= 0 && (e->flags & 1) == 0 && e->uncompressedSize >= 0 && e->compressedSize >= 0
+            && (e->method == 0 || e->method == 8)) {
+            m_pos = start;
+            m_remaining = std::min(e->compressedSize, zip->m_size - start);
+            m_limit = std::min(e->uncompressedSize, ZipReader::MaxPartBytes);
+            m_capAtLimit = e->uncompressedSize > ZipReader::MaxPartBytes;
+            m_method = e->method;
+            m_done = false;
+            if (m_method == 8) {
+                m_inflate = std::make_unique<Inflate>();
+                m_inflate->ready = inflateInit2(&m_inflate->zs, -MAX_WBITS) == Z_OK;
+                m_done = !m_inflate->ready;
+            }
+        }
     }
-    if (e.method != 8)
-        return part;
-    qint64 pos = start;
-    qint64 remaining = available;
-    BoundedInflate inflater;
-    inflater.limit = limit;
-    inflater.nextInput = [&](qint64 n) {
-        const QByteArray chunk = readAt(pos, std::min(n, remaining));
-        pos += chunk.size();
-        remaining -= chunk.size();
-        return chunk;
-    };
-    return inflater.run();
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+ZipPartStream::~ZipPartStream() = default;
+
+qint64 ZipPartStream::readData(char *data, qint64 maxSize)
+{
+    if (m_done || maxSize <= 0)
+        return 0;
+    if (m_method == 8)
+        return inflateInto(data, std::min<qint64>(maxSize, ChunkSize));
+    // Stored: the bytes as they stand, up to the limit.
+    const qint64 room = std::min(maxSize, m_limit - m_given);
+    const QByteArray chunk = room > 0 ? m_zip->readAt(m_pos, std::min(room, m_remaining)) : QByteArray();
+    std::copy(chunk.cbegin(), chunk.cend(), data);
+    m_pos += chunk.size();
+    m_remaining -= chunk.size();
+    m_given += chunk.size();
+    if (chunk.isEmpty() || m_given >= m_limit) {
+        m_cut = m_given >= m_limit && m_remaining > 0;
+        m_done = true;
+    }
+    return chunk.size();
+}
+
+// Inflates until at least one byte is given (a reader takes a read of
+// nothing for the end) or the part ends. At the limit, one byte more is
+// asked for only to learn whether the part goes on.
+qint64 ZipPartStream::inflateInto(char *data, qint64 maxSize)
+{
+    z_stream &zs = m_inflate->zs;
+    for (;;) {
+        if (zs.avail_in == 0 && m_remaining > 0) {
+            m_inflate->input = m_zip->readAt(m_pos, std::min(ChunkSize, m_remaining));
+            m_pos += m_inflate->input.size();
+            m_remaining = m_inflate->input.isEmpty() ? 0 : m_remaining - m_inflate->input.size();
+            zs.next_in = reinterpret_cast<Bytef *>(m_inflate->input.data());
+            zs.avail_in = uInt(m_inflate->input.size());
+        }
+        const bool probing = m_given >= m_limit;
+        char probe = 0;
+        const qint64 room = probing ? 1 : std::min(maxSize, m_limit - m_given);
+        zs.next_out = reinterpret_cast<Bytef *>(probing ? &probe : data);
+        zs.avail_out = uInt(room);
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const qint64 produced = room - zs.avail_out;
+        if (probing && produced > 0) {
+            m_cut = true;
+            m_done = true;
+            return 0;
+        }
+        m_given += produced;
+        if (rc != Z_OK)
+            m_done = true; // the end of the stream, damaged data, or no input left
+        if (produced > 0 || m_done)
+            return produced;
+    }
 }

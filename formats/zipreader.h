@@ -1,12 +1,13 @@
 #pragma once
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
 #include <memory>
 
-class QIODevice;
+class ZipPartStream;
 
 // One entry of a ZIP package's central directory.
 struct ZipEntry
@@ -63,6 +64,11 @@ public:
     // The part of that name; a missing, encrypted or unknown-method entry has
     // no data.
     [[nodiscard]] ZipPart read(const QString &name) const;
+    // The same part inflated as it is read, for parts too large to hold
+    // whole (a document's body, a sheet). Always an open device; a missing
+    // or unreadable part reads as empty. It reads through this reader, which
+    // must outlive it.
+    [[nodiscard]] std::unique_ptr<ZipPartStream> stream(const QString &name) const;
 
     // No part is inflated beyond this, whatever its headers say.
     static constexpr qint64 MaxPartBytes = 256LL * 1024 * 1024;
@@ -70,6 +76,7 @@ public:
     static constexpr qint64 MaxDirectoryBytes = 128LL * 1024 * 1024;
 
 private:
+    friend class ZipPartStream;
     void readDirectory();
     [[nodiscard]] Directory locateDirectory(qint64 *offset, qint64 *size, quint64 *count) const;
     void walkDirectory(const QByteArray &dir);
@@ -82,4 +89,46 @@ private:
     Directory m_directory = Directory::NoEndRecord;
     QList<ZipEntry> m_entries;
     QHash<QString, int> m_index;
+};
+
+// One part of a package read as it inflates, under the same bounds as
+// ZipReader::read: the declared size and ZipReader::MaxPartBytes. Sequential
+// and read-only; whether the part was cut is known once it has been read to
+// its end.
+class ZipPartStream : public QIODevice
+{
+public:
+    ~ZipPartStream() override;
+
+    [[nodiscard]] bool found() const { return m_found; }
+    // The data went on past the declared size or past MaxPartBytes.
+    [[nodiscard]] bool cut() const { return m_cut; }
+    // The cut came at MaxPartBytes (the headers declare more): the part is
+    // large, not damaged.
+    [[nodiscard]] bool capped() const { return m_cut && m_capAtLimit; }
+    // Bytes given so far.
+    [[nodiscard]] qint64 inflated() const { return m_given; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    friend class ZipReader;
+    struct Inflate;
+    ZipPartStream(const ZipReader *zip, const ZipEntry *entry);
+    [[nodiscard]] qint64 inflateInto(char *data, qint64 maxSize);
+
+    const ZipReader *m_zip = nullptr;
+    qint64 m_pos = 0; // next compressed byte in the file
+    qint64 m_remaining = 0; // compressed bytes left
+    qint64 m_limit = 0; // uncompressed bytes to give at most
+    qint64 m_given = 0;
+    quint16 m_method = 0;
+    bool m_found = false;
+    bool m_cut = false;
+    bool m_capAtLimit = false;
+    bool m_done = false;
+    std::unique_ptr<Inflate> m_inflate;
 };

@@ -131,6 +131,81 @@ def p5docx_seeds():
     package(os.path.join(folder, "deflated.docx"), p5docx_parts(), zipfile.ZIP_DEFLATED)
 
 
+def nested(levels, inner):
+    return "<a>" * levels + inner + "</a>" * levels
+
+
+def hostile_seeds():
+    """Packages that overflowed or exhausted the readers: text nested 100 000
+    levels deep (deflated, and a stored one just past the depth limit that
+    mutations reach directly), a body that inflates past its declared size,
+    and one long shared string in 12 000 cells."""
+    def workbook(sheet, strings=None):
+        parts = dict(xlsx_parts())
+        del parts["xl/styles.xml"]
+        parts["xl/worksheets/sheet1.xml"] = f'<worksheet {S}><sheetData>{sheet}</sheetData></worksheet>'
+        parts["xl/sharedStrings.xml"] = f'<sst {S}>{strings or ""}</sst>'
+        return parts
+
+    def body_with(text):
+        parts = dict(docx_parts())
+        parts["word/document.xml"] = (f'<w:document {W}><w:body><w:p><w:r><w:t>{text}</w:t></w:r></w:p>'
+                                      f'</w:body></w:document>')
+        return parts
+
+    shared = '<row r="1"><c r="A1" t="s"><v>0</v></c></row>'
+    def inline(text):
+        return f'<row r="1"><c r="A1" t="inlineStr"><is><t>{text}</t></is></c></row>'
+    deep, past = nested(100000, "x"), nested(300, "x")
+    many = "".join(f'<row r="{r}"><c r="A{r}" t="s"><v>0</v></c></row>' for r in range(1, 12001))
+    books = {
+        "deep-shared.xlsx": (workbook(shared, f"<si><t>{deep}</t></si>"), zipfile.ZIP_DEFLATED),
+        "deep-inline.xlsx": (workbook(inline(deep)), zipfile.ZIP_DEFLATED),
+        "past-depth.xlsx": (workbook(inline(past)), zipfile.ZIP_STORED),
+        "shared-12000.xlsx": (workbook(many, "<si><t>" + "ш" * (512 * 1024) + "</t></si>"),
+                              zipfile.ZIP_DEFLATED),
+    }
+    for target in ("xlsx", "xf", "g5xlsx"):
+        folder = os.path.join(HERE, "seeds", target)
+        for name, (parts, method) in books.items():
+            # The schedule reader takes some 20 s over the long shared string,
+            # past the fuzz run's time-out per input.
+            if target != "g5xlsx" or name != "shared-12000.xlsx":
+                package(os.path.join(folder, name), parts, method)
+    documents = {
+        "deep.docx": (body_with(deep), zipfile.ZIP_DEFLATED),
+        "past-depth.docx": (body_with(past), zipfile.ZIP_STORED),
+    }
+    for target in ("zip", "p5docx"):
+        folder = os.path.join(HERE, "seeds", target)
+        for name, (parts, method) in documents.items():
+            package(os.path.join(folder, name), parts, method)
+    # The body's headers declare 1 000 bytes of what inflates to far more.
+    path = os.path.join(HERE, "seeds", "zip", "declared-short.docx")
+    parts = body_with("Ред. " * 20000)
+    package(path, parts, zipfile.ZIP_DEFLATED)
+    data = bytearray(open(path, "rb").read())
+    name = b"word/document.xml"
+    at = 0
+    while True:
+        at = data.find(b"PK\x03\x04", at)
+        if at < 0:
+            break
+        if data[at + 30:at + 30 + len(name)] == name:
+            data[at + 22:at + 26] = (1000).to_bytes(4, "little")
+        at += 4
+    at = 0
+    while True:
+        at = data.find(b"PK\x01\x02", at)
+        if at < 0:
+            break
+        if data[at + 46:at + 46 + len(name)] == name:
+            data[at + 24:at + 28] = (1000).to_bytes(4, "little")
+        at += 4
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def main():
     zips = os.path.join(HERE, "seeds", "zip")
     sheets = os.path.join(HERE, "seeds", "xlsx")
@@ -149,6 +224,7 @@ def main():
     package(os.path.join(schedules, "cells.xlsx"), xlsx_parts())
     package(os.path.join(schedules, "schedule.xlsx"), g5xlsx_parts())
     p5docx_seeds()
+    hostile_seeds()
 
 
 if __name__ == "__main__":

@@ -4,12 +4,19 @@
 // the median time and the largest peak are printed as
 //   name value unit baseline-value ratio
 // against a bare inflate-and-walk of the sheet's XML and against pdftotext.
+// Then the hostile packages, read into the agent's text, against a bare
+// streamed inflate-and-walk of their main part: a body of 1 GiB of text and
+// one of 1 GiB of markup (both past the 256 MiB part cap), text nested
+// 100 000 levels deep, a body whose headers declare 1 000 bytes, and one
+// 1 MiB shared string in 12 000 cells. Their peaks should stay below twice
+// the part cap (512 MiB).
 #include "formats/docreader.h"
 #include "formats/zipbuilder.h" // of tests/formats
 #include "formats/zipreader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -154,8 +161,81 @@ int bareSheetWalk(const QString &path)
     return values.size() == Rows * Columns ? 0 : 1;
 }
 
+// The baseline of a hostile package: its main part streamed through a token
+// walk, nothing kept.
+int bareStreamWalk(const QString &path)
+{
+    const ZipReader zip(path);
+    const QString part = zip.contains(QStringLiteral("word/document.xml"))
+        ? QStringLiteral("word/document.xml")
+        : QStringLiteral("xl/worksheets/sheet1.xml");
+    const auto stream = zip.stream(part);
+    QXmlStreamReader xml(stream.get());
+    qint64 tokens = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        ++tokens;
+    }
+    return tokens > 0 ? 0 : 1;
+}
+
+const QByteArray BodyOpen = "<w:document "
+                            "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                            "<w:body>";
+const QByteArray BodyClose = "</w:body></w:document>";
+
+QByteArray document(const QByteArray &bodyDeflated, quint64 declared)
+{
+    return ZipBuilder().add("[Content_Types].xml", "<Types/>")
+        .addDeflated("word/document.xml", bodyDeflated, declared)
+        .build();
+}
+
+// name → package
+QList<QPair<QByteArray, QByteArray>> hostilePackages()
+{
+    constexpr qint64 GiB = 1LL << 30;
+    const QByteArray line = "<w:p><w:r><w:t>" + QByteArray("изкоп ").repeated(100) + "</w:t></w:r></w:p>";
+    const QByteArray runs = QByteArray("<w:r/>").repeated(1 << 18);
+    const QByteArray deep = QByteArray("<a>").repeated(100000) + "x" + QByteArray("</a>").repeated(100000);
+    const QByteArray sheetOpen = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                 "<sheetData>";
+    const QByteArray sharedCells = ZipBuilder::deflateRepeated(
+        sheetOpen, "<row><c t=\"s\"><v>0</v></c></row>", 12000, "</sheetData></worksheet>");
+    return {
+        { "docx_body_1gib_text",
+            document(ZipBuilder::deflateRepeated(BodyOpen, line, GiB / line.size(), BodyClose),
+                0xFFFFFFFFu) },
+        { "docx_body_1gib_markup",
+            document(ZipBuilder::deflateRepeated(BodyOpen + "<w:p>", runs, GiB / runs.size(),
+                         "</w:p>" + BodyClose),
+                0xFFFFFFFFu) },
+        { "docx_nesting_100000",
+            document(ZipBuilder::deflate(BodyOpen + "<w:p><w:r><w:t>" + deep + "</w:t></w:r></w:p>"
+                         + BodyClose),
+                0xFFFFFFFFu) },
+        { "docx_declared_1000",
+            document(ZipBuilder::deflateRepeated(BodyOpen, line, GiB / line.size(), BodyClose), 1000) },
+        { "xlsx_shared_string_12000_cells",
+            ZipBuilder()
+                .add("xl/workbook.xml",
+                    "<workbook xmlns:r=\"r\"><sheets><sheet name=\"А\" r:id=\"rId1\"/></sheets></workbook>")
+                .add("xl/_rels/workbook.xml.rels",
+                    "<Relationships><Relationship Id=\"rId1\" "
+                    "Target=\"worksheets/sheet1.xml\"/></Relationships>")
+                .add("xl/sharedStrings.xml",
+                    "<sst><si><t>" + QByteArray("ш").repeated(512 * 1024) + "</t></si></sst>")
+                .addDeflated("xl/worksheets/sheet1.xml", sharedCells, 0xFFFFFFFFu)
+                .build() },
+    };
+}
+
 int child(const QString &mode, const QString &path)
 {
+    if (mode == u"--agent-text")
+        return DocReader::toAgentText(DocReader::read(path)).size() <= 2 * DocReader::MaxAgentText ? 0 : 1;
+    if (mode == u"--bare-stream")
+        return bareStreamWalk(path);
     if (mode == u"--xlsx")
         return DocReader::readXlsx(path).sheets.value(0).rows.size() == Rows ? 0 : 1;
     if (mode == u"--xlsx-bare")
@@ -169,6 +249,16 @@ int child(const QString &mode, const QString &path)
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--hostile-in") == 0) {
+        QCoreApplication app(argc, argv);
+        const QString self = QCoreApplication::applicationFilePath();
+        for (const QString &path : QString::fromLocal8Bit(argv[2]).split(QLatin1Char('\n'))) {
+            const QByteArray name = QFileInfo(path).completeBaseName().toLatin1();
+            report(name.constData(), measure({ self, QStringLiteral("--agent-text"), path }),
+                measure({ self, QStringLiteral("--bare-stream"), path }));
+        }
+        return 0;
+    }
     if (argc == 3) {
         QCoreApplication app(argc, argv);
         return child(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
@@ -183,17 +273,41 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(workbook()) < 0)
             return 1;
     }
-    writePdf(pdf);
     const QString self = QCoreApplication::applicationFilePath();
-    report("xlsx_60000x20", measure({ self, QStringLiteral("--xlsx"), xlsx }),
-        measure({ self, QStringLiteral("--xlsx-bare"), xlsx }));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty()) {
-        std::fprintf(stderr, "pdftotext not found (poppler-utils)\n");
-        return 1;
+    // "--hostile" measures the hostile packages alone.
+    if (!(argc == 2 && qstrcmp(argv[1], "--hostile") == 0)) {
+        writePdf(pdf);
+        report("xlsx_60000x20", measure({ self, QStringLiteral("--xlsx"), xlsx }),
+            measure({ self, QStringLiteral("--xlsx-bare"), xlsx }));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) {
+            std::fprintf(stderr, "pdftotext not found (poppler-utils)\n");
+            return 1;
+        }
+        report("pdf_text_300_pages", measure({ self, QStringLiteral("--pdf"), pdf }),
+            measure({ pdftotext, QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                QStringLiteral("-") }));
     }
-    report("pdf_text_300_pages", measure({ self, QStringLiteral("--pdf"), pdf }),
-        measure({ pdftotext, QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-            QStringLiteral("-") }));
-    return 0;
+    // The packages are written first and measured from a fresh process: a
+    // forked child counts the pages of its parent until it runs its program,
+    // and the parent that built them holds them all.
+    QStringList hostile;
+    for (const auto &[name, bytes] : hostilePackages()) {
+        hostile << dir.filePath(QString::fromLatin1(name)
+            + (name.startsWith("docx") ? QStringLiteral(".docx") : QStringLiteral(".xlsx")));
+        QFile f(hostile.constLast());
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0)
+            return 1;
+    }
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const QByteArray program = self.toLocal8Bit();
+        const QByteArray list = hostile.join(QLatin1Char('\n')).toLocal8Bit();
+        execl(program.constData(), program.constData(), "--hostile-in", list.constData(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -122,6 +122,37 @@ private Q_SLOTS:
         QVERIFY(cut.read(QStringLiteral("c")).cut);
     }
 
+    // The streamed part gives what the whole read gives, also where the part
+    // goes on past its declared size; only a part past the size cap counts
+    // as capped.
+    void streamMatchesRead_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        const QByteArray text = QByteArray("0123456789").repeated(30000);
+        QTest::newRow("deflated") << ZipBuilder().add("p", text).build();
+        QTest::newRow("stored") << ZipBuilder().add("p", text, false).build();
+        QTest::newRow("deflated, declared short")
+            << ZipBuilder().addDeflated("p", ZipBuilder::deflate(text), 70001).build();
+        QTest::newRow("empty") << ZipBuilder().add("p", QByteArray()).build();
+        QTest::newRow("missing") << ZipBuilder().add("q", text).build();
+    }
+    void streamMatchesRead()
+    {
+        QFETCH(QByteArray, package);
+        const ZipReader zip(package);
+        const ZipPart whole = zip.read(QStringLiteral("p"));
+        const auto stream = zip.stream(QStringLiteral("p"));
+        QByteArray streamed;
+        char chunk[7000];
+        for (qint64 n; (n = stream->read(chunk, sizeof chunk)) > 0;)
+            streamed.append(chunk, n);
+        QCOMPARE(streamed, whole.data);
+        QCOMPARE(stream->found(), whole.found);
+        QCOMPARE(stream->cut(), whole.cut);
+        QVERIFY(!stream->capped());
+        QVERIFY(stream->atEnd());
+    }
+
     // A bomb: document.xml inflates to 512 MiB while its headers say 1 000
     // bytes. Only those are inflated, and the cut part reads as broken XML.
     void inflateStopsAtTheDeclaredSize()

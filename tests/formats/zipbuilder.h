@@ -26,6 +26,33 @@ public:
         return out;
     }
 
+    // Raw deflate of the head, `times` copies of the piece and the tail,
+    // built from the piece compressed once and repeated (a full flush makes
+    // the copies independent), so that a part of gigabytes costs little.
+    static QByteArray deflateRepeated(
+        const QByteArray &head, const QByteArray &piece, qint64 times, const QByteArray &tail)
+    {
+        z_stream zs {};
+        deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        auto compress = [&zs](const QByteArray &in, int flush) {
+            QByteArray out(int(deflateBound(&zs, uLong(in.size()))) + 64, Qt::Uninitialized);
+            zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+            zs.avail_in = uInt(in.size());
+            zs.next_out = reinterpret_cast<Bytef *>(out.data());
+            zs.avail_out = uInt(out.size());
+            ::deflate(&zs, flush);
+            out.resize(out.size() - qsizetype(zs.avail_out));
+            return out;
+        };
+        QByteArray out = compress(head, Z_FULL_FLUSH);
+        const QByteArray once = compress(piece, Z_FULL_FLUSH);
+        for (qint64 i = 0; i < times; ++i)
+            out += once;
+        out += compress(tail, Z_FINISH);
+        deflateEnd(&zs);
+        return out;
+    }
+
     ZipBuilder &add(const QByteArray &name, const QByteArray &data, bool compress = true)
     {
         Item item { name, compress ? deflate(data) : data,
