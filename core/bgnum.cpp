@@ -26,8 +26,15 @@ static QString groupDigits(const QString &digits)
     return out;
 }
 
+QString noValue()
+{
+    return QStringLiteral("—");
+}
+
 QString fixed(double value, int decimals, bool group)
 {
+    if (!std::isfinite(value))
+        return noValue();
     const double r = round(value, decimals);
     QString s = QString::number(std::fabs(r), 'f', decimals);
     QString intPart = s, frac;
@@ -60,6 +67,8 @@ QString plain(double value, int maxDecimals)
 
 QString money(double value)
 {
+    if (!std::isfinite(value))
+        return noValue();
     return fixed(value, 2, true) + QStringLiteral(" €");
 }
 

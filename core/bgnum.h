@@ -6,6 +6,12 @@
 // number the Bulgarian way uses these functions.
 namespace bgnum {
 
+// What every number text of the program shows for a value that is not a
+// finite number (infinity or NaN): a dash, never "inf" or "nan". The
+// formatters below, and those of the estimates, schedules and drawings built
+// on them, all give this text alone, with no unit or sign.
+QString noValue();
+
 // Rounds half away from zero to the given decimals.
 double round(double value, int decimals);
 

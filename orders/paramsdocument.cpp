@@ -190,8 +190,8 @@ bool ParamsDocument::checkValue(const Field &field, const QString &value, QStrin
         t.replace(QLatin1Char(','), QLatin1Char('.'));
         bool ok = false;
         const double d = t.toDouble(&ok);
-        if (!ok || !(d > 0) || d > std::numeric_limits<double>::max())
-            return fail(QStringLiteral("„%1“ трябва да е положително число"));
+        if (!ok || !(d > 0) || d > kMaxNumberField)
+            return fail(QStringLiteral("„%1“ трябва да е положително число (най-много 1 000 000)"));
     }
     if (field.kind == QLatin1String("category")) {
         static const QStringList cats = {QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"),

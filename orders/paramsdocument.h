@@ -18,6 +18,10 @@ struct ParamsRecognisers
 };
 
 // The order parameters document "params": one "Поле: стойност" line per field.
+// The bound of a number field of the order's parameters (the hourly rate,
+// € per hour): within it every price made from it stays a finite number.
+inline constexpr double kMaxNumberField = 1e6;
+
 class ParamsDocument : public DocumentType
 {
 public:

@@ -1,5 +1,7 @@
 #include "domains/an/money.h"
 
+#include "core/bgnum.h"
+
 #include <QtNumeric>
 
 #include <algorithm>
@@ -127,6 +129,8 @@ double lineTotal(double a, double b, double c)
 
 QString num(double x, int decimals)
 {
+    if (!std::isfinite(x))
+        return bgnum::noValue();
     decimals = std::min(decimals, 100);
     std::string buf(size_t(400 + std::max(decimals, 0)), '\0');
     char *first = buf.data();

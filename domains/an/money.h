@@ -15,7 +15,8 @@ namespace an {
 [[nodiscard]] double lineTotal(double a, double b, double c);
 
 // Number text with a decimal comma, no grouping, never "-0"; a negative
-// number of decimals gives the shortest form that reads back exactly.
+// number of decimals gives the shortest form that reads back exactly; a
+// non-finite value gives bgnum::noValue().
 [[nodiscard]] QString num(double x, int decimals);
 
 // Reads "12,5", " 1 20.5 ", "-3e2"; spaces (also no-break ones) may group

@@ -1,4 +1,5 @@
 #include "domains/an/book.h"
+#include "domains/an/bounds.h"
 #include "domains/an/mdtable.h"
 #include "domains/an/pricing.h"
 
@@ -16,6 +17,10 @@ double Params::*const kParamFields[] = {
     &Params::labourPercent, &Params::materialsPercent, &Params::machineryPercent,
     &Params::profitPercent, &Params::hourlyRate,       &Params::shiftHours,
 };
+const Bound kParamBounds[] = {
+    bounds::kPercent, bounds::kPercent,    bounds::kPercent,
+    bounds::kPercent, bounds::kHourlyRate, bounds::kShiftHours,
+};
 
 class BookReader
 {
@@ -29,6 +34,15 @@ private:
     void message(const QString &text, const Args &...args)
     {
         book.messages << (QStringLiteral("ред %1: ") + text).arg(QString::number(m_line), args...);
+    }
+    // False, with a message naming the line and the field, for a value
+    // outside the bound; the caller then keeps the field as it was.
+    bool bounded(const QString &field, double value, Bound bound)
+    {
+        const QString problem = boundProblem(field, value, bound);
+        if (!problem.isEmpty())
+            book.messages << QStringLiteral("ред %1: ").arg(m_line) + problem;
+        return problem.isEmpty();
     }
     void heading(const QString &line);
     void parameter(const QString &line);
@@ -105,7 +119,8 @@ void BookReader::parameter(const QString &line)
     const qsizetype i = paramLabels().indexOf(label);
     if (i < 0)
         return message(QStringLiteral("непознат параметър „%2“"), label);
-    book.params.*kParamFields[i] = v;
+    if (bounded(label, v, kParamBounds[i]))
+        book.params.*kParamFields[i] = v;
 }
 
 void BookReader::resourceRow(const QString &line, Kind kind)
@@ -124,6 +139,8 @@ void BookReader::resourceRow(const QString &line, Kind kind)
         return message(QStringLiteral("ресурс без наименование"));
     if (kind != Kind::Labour && !parseNumber(c.value(3), &r.price))
         message(QStringLiteral("цената на „%2“ не е число"), r.name);
+    else if (!bounded(QStringLiteral("Цена“ на „") + r.name, r.price, magnitude(bounds::kUnitPrice)))
+        r.price = 0;
     if (r.unit.isEmpty() && kind == Kind::Labour)
         r.unit = QStringLiteral("ч.ч.");
     if (r.unit.isEmpty() && kind == Kind::Machinery)
@@ -166,10 +183,18 @@ void BookReader::attribute(const QString &line)
         a.hasQuantity = parseNumber(value, &a.quantity);
         if (!a.hasQuantity && !value.isEmpty())
             message(QStringLiteral("количеството не е число"));
+        if (a.hasQuantity && !bounded(QStringLiteral("Количество"), a.quantity, magnitude(bounds::kQuantity))) {
+            a.hasQuantity = false;
+            a.quantity = 0;
+        }
     } else if (key == QStringLiteral("цел")) {
         a.hasTarget = parseNumber(value, &a.target);
         if (!a.hasTarget && !value.isEmpty())
             message(QStringLiteral("целевата цена не е число"));
+        if (a.hasTarget && !bounded(QStringLiteral("Цел"), a.target, magnitude(bounds::kUnitPrice))) {
+            a.hasTarget = false;
+            a.target = 0;
+        }
     } else if (key != QStringLiteral("единична цена")) {
         message(QStringLiteral("непознат ред в анализ [%2]: „%3“"), a.code, line.left(80));
     }
@@ -188,8 +213,12 @@ void BookReader::lineRow(const QString &line)
     l.resource = c.value(1);
     if (!parseNumber(c.value(2), &l.norm))
         message(QStringLiteral("РН на „%2“ не е число"), l.resource);
+    else if (!bounded(QStringLiteral("РН“ на „") + l.resource, l.norm, magnitude(bounds::kNorm)))
+        l.norm = 0;
     if (!c.value(3).isEmpty() && !parseNumber(c.value(3), &l.coefficient))
         message(QStringLiteral("К на „%2“ не е число"), l.resource);
+    else if (!bounded(QStringLiteral("К“ на „") + l.resource, l.coefficient, magnitude(bounds::kCoefficient)))
+        l.coefficient = 1;
     l.partial = c.value(4).toLower().contains(QStringLiteral("частично"));
     book.analyses[m_current].lines << l;
 }

@@ -1,5 +1,6 @@
 #include "agent/ordertools/ordertools.h"
 #include "agent/tools/jsonschema.h"
+#include "domains/an/bounds.h"
 #include "domains/an/coverage.h"
 #include "domains/an/document.h"
 #include "domains/an/money.h"
@@ -9,6 +10,7 @@
 #include "orders/orderstore.h"
 
 #include <QJsonArray>
+#include <QtNumeric>
 #include <QJsonObject>
 #include <QHash>
 #include <QSet>
@@ -71,27 +73,48 @@ private:
     void mergeResource(an::Kind kind, const QJsonObject &element);
     [[nodiscard]] const tp::KssPosition *kssPosition(const QString &number) const;
     void applyTexts(an::Analysis &a, const QJsonObject &element, const tp::KssPosition *match,
-                    bool isNew) const;
-    static void applyLines(an::Analysis &a, const QJsonObject &element);
+                    bool isNew);
+    void applyLines(an::Analysis &a, const QJsonObject &element);
+    // The number of `key` in `element`, or `fallback` when it has none; a
+    // value outside `bound` is an error naming the field, after `where`.
+    double number(const QJsonObject &element, const char *key, an::Bound bound, const QString &where,
+                  double fallback = 0);
     void reconcileOne(an::Analysis &a);
 
     QHash<QString, qsizetype> m_positions; // bill number → index of its first position
 };
 
+double AnalysesMerge::number(const QJsonObject &element, const char *key, an::Bound bound,
+                             const QString &where, double fallback)
+{
+    const QJsonValue v = element.value(QLatin1String(key));
+    if (v.isUndefined())
+        return fallback;
+    const double d = v.toDouble(qQNaN());
+    const QString problem = an::boundProblem(QLatin1String(key), d, bound);
+    if (problem.isEmpty())
+        return d;
+    errors << where + problem;
+    return fallback;
+}
+
 void AnalysesMerge::applyParams(const QJsonObject &params)
 {
-    const std::pair<const char *, double an::Params::*> fields[] = {
-        {"dr_trud", &an::Params::labourPercent},
-        {"dr_materiali", &an::Params::materialsPercent},
-        {"dr_mehanizacia", &an::Params::machineryPercent},
-        {"pechalba", &an::Params::profitPercent},
-        {"msm_hours", &an::Params::shiftHours},
+    struct Field
+    {
+        const char *key;
+        double an::Params::*field;
+        an::Bound bound;
     };
-    for (const auto &[key, field] : fields) {
-        const QJsonValue v = params.value(QLatin1String(key));
-        if (v.isDouble())
-            book.params.*field = v.toDouble();
-    }
+    const Field fields[] = {
+        {"dr_trud", &an::Params::labourPercent, an::bounds::kPercent},
+        {"dr_materiali", &an::Params::materialsPercent, an::bounds::kPercent},
+        {"dr_mehanizacia", &an::Params::machineryPercent, an::bounds::kPercent},
+        {"pechalba", &an::Params::profitPercent, an::bounds::kPercent},
+        {"msm_hours", &an::Params::shiftHours, an::bounds::kShiftHours},
+    };
+    for (const Field &f : fields)
+        book.params.*f.field = number(params, f.key, f.bound, QStringLiteral("params: "), book.params.*f.field);
 }
 
 void AnalysesMerge::applyResources(const QJsonObject &resources)
@@ -135,7 +158,8 @@ void AnalysesMerge::mergeResource(an::Kind kind, const QJsonObject &element)
     if (element.contains(QStringLiteral("code")))
         r.code = element.value(QStringLiteral("code")).toString().trimmed();
     if (element.contains(QStringLiteral("price")))
-        r.price = an::round2(element.value(QStringLiteral("price")).toDouble());
+        r.price = an::round2(number(element, "price", an::bounds::kUnitPrice,
+                                    QStringLiteral("ресурс „%1“: ").arg(name)));
 }
 
 void AnalysesMerge::applyRemovals(const QJsonArray &remove)
@@ -190,8 +214,9 @@ void AnalysesMerge::mergeAnalysis(const QJsonObject &element)
 }
 
 void AnalysesMerge::applyTexts(an::Analysis &a, const QJsonObject &element,
-                               const tp::KssPosition *match, bool isNew) const
+                               const tp::KssPosition *match, bool isNew)
 {
+    const QString where = QStringLiteral("[%1] ").arg(a.code);
     if (match) {
         a.name = match->name;
         a.unit = match->unit;
@@ -208,11 +233,11 @@ void AnalysesMerge::applyTexts(an::Analysis &a, const QJsonObject &element,
             a.group = element.value(QStringLiteral("group")).toString().simplified();
     }
     if (element.contains(QStringLiteral("qty"))) {
-        a.quantity = element.value(QStringLiteral("qty")).toDouble();
+        a.quantity = number(element, "qty", an::bounds::kQuantity, where);
         a.hasQuantity = true;
     }
     if (element.contains(QStringLiteral("target"))) {
-        a.target = element.value(QStringLiteral("target")).toDouble();
+        a.target = number(element, "target", an::bounds::kUnitPrice, where);
         a.hasTarget = a.target > 0;
     } else if (element.value(QStringLiteral("no_target")).toBool(false)) {
         a.hasTarget = false;
@@ -237,8 +262,9 @@ void AnalysesMerge::applyLines(an::Analysis &a, const QJsonObject &element)
             an::Line line;
             line.kind = k.kind;
             line.resource = o.value(QStringLiteral("name")).toString().simplified();
-            line.norm = an::round4(o.value(QStringLiteral("rn")).toDouble());
-            const double coefficient = o.value(QStringLiteral("k")).toDouble(0);
+            const QString where = QStringLiteral("[%1] „%2“: ").arg(a.code, line.resource);
+            line.norm = an::round4(number(o, "rn", an::bounds::kNorm, where));
+            const double coefficient = number(o, "k", an::bounds::kCoefficient, where);
             line.coefficient = coefficient > 0 ? an::round2(coefficient) : 1;
             line.partial = o.value(QStringLiteral("partial")).toBool(false);
             a.lines << line;
@@ -328,8 +354,10 @@ ToolResult WriteAnalysesTool::run(const QJsonObject &input, const ToolContext &c
                     tp::loadKss(context.store, context.orderId, false));
     m.applyParams(input.value(QStringLiteral("params")).toObject());
     const double rate = an::orderHourlyRate(context.store, context.orderId);
-    if (rate > 0)
+    if (rate > 0 && an::within(rate, an::bounds::kHourlyRate))
         m.book.params.hourlyRate = rate;
+    else if (rate > 0)
+        m.errors << an::boundProblem(QStringLiteral("hourly_rate"), rate, an::bounds::kHourlyRate);
     m.applyResources(input.value(QStringLiteral("resources")).toObject());
     m.applyRemovals(input.value(QStringLiteral("remove")).toArray());
     for (const QJsonValue &v : input.value(QStringLiteral("analyses")).toArray())

@@ -73,7 +73,8 @@ struct Priced
 
 // The number text of the estimates (decimal comma, no grouping).
 [[nodiscard]] QString num(double x, int decimals);
-// Money with two decimals and grouped thousands: 2970 → "2 970,00".
+// Money with two decimals and grouped thousands: 2970 → "2 970,00"; a
+// non-finite value gives bgnum::noValue().
 [[nodiscard]] QString money(double x);
 
 // "анализ", "сметка", "оценка", "ръчно", "разпределение", "събитие"; empty for None.

@@ -1,4 +1,5 @@
 #include "agent/ordertools/ordertools.h"
+#include "domains/an/bounds.h"
 #include "domains/an/document.h"
 #include "domains/an/loader.h"
 #include "domains/an/pricing.h"
@@ -9,6 +10,7 @@
 #include "orders/orderstore.h"
 
 #include <QJsonArray>
+#include <QtNumeric>
 
 // price_kss: the agent's way to price the order's bill of quantities.
 
@@ -38,6 +40,22 @@ struct PricingRun
     QStringList notes;
 };
 
+// The number of `key` in `element`, or `fallback` when it has none; a value
+// outside `bound` is an error naming the field, after `where`.
+double boundedNumber(PricingRun &run, const QJsonObject &element, const char *key, an::Bound bound,
+                     const QString &where, double fallback = 0)
+{
+    const QJsonValue v = element.value(QLatin1String(key));
+    if (v.isUndefined())
+        return fallback;
+    const double d = v.toDouble(qQNaN());
+    const QString problem = an::boundProblem(QLatin1String(key), d, bound);
+    if (problem.isEmpty())
+        return d;
+    run.errors << where + problem;
+    return fallback;
+}
+
 // The position an element names by its trimmed "id"; -1 with an error.
 int namedPosition(PricingRun &run, const QJsonObject &element)
 {
@@ -63,7 +81,8 @@ void applyEstimates(PricingRun &run)
                               .arg(p.number);
             continue;
         }
-        p.estimate = an::round2(element.value(QStringLiteral("estimate")).toDouble(0));
+        p.estimate = an::round2(boundedNumber(run, element, "estimate", an::bounds::kUnitPrice,
+                                              QStringLiteral("[%1] ").arg(p.number)));
         p.hasEstimate = p.estimate > 0;
         p.basis = element.value(QStringLiteral("basis")).toString().simplified();
         if (p.source == kc::Source::Analysis || p.source == kc::Source::Manual)
@@ -82,7 +101,8 @@ void applyManual(PricingRun &run)
         if (i < 0)
             continue;
         kc::Position &p = run.bill.positions[i];
-        p.unitPrice = an::round2(element.value(QStringLiteral("price")).toDouble(0));
+        p.unitPrice = an::round2(boundedNumber(run, element, "price", an::bounds::kUnitPrice,
+                                               QStringLiteral("[%1] ").arg(p.number)));
         p.hasUnitPrice = true;
         p.source = kc::Source::Manual;
     }
@@ -91,6 +111,18 @@ void applyManual(PricingRun &run)
         if (i >= 0 && run.bill.positions.at(i).source == kc::Source::Manual)
             run.bill.positions[i].dropManual();
     }
+}
+
+// VAT, indicators and the final total: checked all before anything is
+// applied, so that a refused call changes nothing.
+void checkParams(PricingRun &run)
+{
+    boundedNumber(run, run.input, "vat", an::bounds::kVatPercent, QString());
+    boundedNumber(run, run.input, "total", an::bounds::kTotal, QString());
+    const QJsonObject indicators = run.input.value(QStringLiteral("indicators")).toObject();
+    boundedNumber(run, indicators, "rate", an::bounds::kHourlyRate, QStringLiteral("indicators: "));
+    for (const char *key : {"dr_trud", "dsr_mat", "dr_meh", "profit"})
+        boundedNumber(run, indicators, key, an::bounds::kPercent, QStringLiteral("indicators: "));
 }
 
 void applyParams(PricingRun &run)
@@ -285,6 +317,7 @@ ToolResult PriceKssTool::run(const QJsonObject &input, const ToolContext &contex
     QString error = rebuild(run);
     if (!error.isEmpty())
         return ToolResult::error(error);
+    checkParams(run);
     applyEstimates(run);
     applyManual(run);
     if (!run.errors.isEmpty())

@@ -1,3 +1,4 @@
+#include "domains/an/bounds.h"
 #include "domains/an/mdtable.h"
 #include "domains/an/money.h"
 #include "domains/kc/priced.h"
@@ -116,6 +117,25 @@ private:
     {
         bill.errors << (QStringLiteral("ред %1: ") + text).arg(QString::number(m_line), args...);
     }
+    // The number when it lies within the bound; otherwise `fallback`, with a
+    // message naming the line and the field.
+    double bounded(const QString &field, double value, an::Bound bound, double fallback)
+    {
+        const QString problem = an::boundProblem(field, value, bound);
+        if (problem.isEmpty())
+            return value;
+        bill.errors << QStringLiteral("ред %1: ").arg(m_line) + problem;
+        return fallback;
+    }
+    // Reads a cell that holds a number within the bound.
+    bool boundedCell(const QString &field, const QString &cell, an::Bound bound, double *out)
+    {
+        double v = 0;
+        if (!an::parseNumber(cell, &v))
+            return false;
+        *out = bounded(field, v, bound, 0);
+        return an::within(v, bound);
+    }
     void heading(const QString &line);
     void parameter(const QString &line);
     void setParameter(const QString &label, const QString &value);
@@ -178,20 +198,20 @@ void PricedReader::setParameter(const QString &label, const QString &value)
         for (auto it = nameRe.globalMatch(m.captured(2)); m.hasMatch() && it.hasNext();)
             bill.kssSheets << it.next().captured(1);
     } else if (label == kTargetLabel) {
-        bill.targetTotal = isNumber ? v : 0.0;
+        bill.targetTotal = isNumber ? bounded(label, v, an::bounds::kTotal, 0.0) : 0.0;
     } else if (label == kVatLabel) {
-        bill.vatPercent = isNumber ? v : 20.0;
+        bill.vatPercent = isNumber ? bounded(label, v, an::bounds::kVatPercent, 20.0) : 20.0;
     } else if (label == kRateLabel) {
-        bill.hourlyRate = isNumber ? v : 0.0;
+        bill.hourlyRate = isNumber ? bounded(label, v, an::bounds::kHourlyRate, 0.0) : 0.0;
         bill.hasIndicators = bill.hasIndicators || isNumber;
     } else if (label == kLabourLabel) {
-        bill.labourPercent = isNumber ? v : 0.0;
+        bill.labourPercent = isNumber ? bounded(label, v, an::bounds::kPercent, 0.0) : 0.0;
     } else if (label == kMaterialsLabel) {
-        bill.materialsPercent = isNumber ? v : 0.0;
+        bill.materialsPercent = isNumber ? bounded(label, v, an::bounds::kPercent, 0.0) : 0.0;
     } else if (label == kMachineryLabel) {
-        bill.machineryPercent = isNumber ? v : 0.0;
+        bill.machineryPercent = isNumber ? bounded(label, v, an::bounds::kPercent, 0.0) : 0.0;
     } else if (label == kProfitLabel) {
-        bill.profitPercent = isNumber ? v : 0.0;
+        bill.profitPercent = isNumber ? bounded(label, v, an::bounds::kPercent, 0.0) : 0.0;
     } else if (label == kEngineeringLabel) {
         bill.engineering = value == QStringLiteral("да");
     } else {
@@ -221,9 +241,11 @@ void PricedReader::row(const QString &line)
         return;
     }
     p.unit = c.at(2);
-    p.hasQuantity = an::parseNumber(c.at(3), &p.quantity);
-    p.hasEstimate = an::parseNumber(c.at(4), &p.estimate);
-    p.hasUnitPrice = an::parseNumber(c.at(5), &p.unitPrice);
+    const QString of = QStringLiteral("“ на позиция „%1").arg(c.at(0));
+    p.hasQuantity = boundedCell(QStringLiteral("Количество") + of, c.at(3), an::magnitude(an::bounds::kQuantity), &p.quantity);
+    p.hasEstimate = boundedCell(QStringLiteral("Оценка") + of, c.at(4), an::magnitude(an::bounds::kUnitPrice), &p.estimate);
+    p.hasUnitPrice = boundedCell(QStringLiteral("Единична цена") + of, c.at(5), an::magnitude(an::bounds::kUnitPrice),
+                                 &p.unitPrice);
     p.basis = c.at(7);
     p.group = m_group;
     if (p.number.isEmpty())

@@ -70,7 +70,8 @@ bool twoPoints(const QJsonValue &value, QPolygonF *points)
     return kol::parsePolygonPoints(value, points) && points->size() == 2;
 }
 
-bool calibrateByPoints(const QJsonObject &input, Calibration *c, QString *error)
+bool calibrateByPoints(const QJsonObject &input, const kol::DrawingPage &page, Calibration *c,
+                       QString *error)
 {
     const double meters = input.value(QStringLiteral("meters")).toDouble(0);
     QPolygonF points;
@@ -79,6 +80,11 @@ bool calibrateByPoints(const QJsonObject &input, Calibration *c, QString *error)
                                 "в метри.");
         return false;
     }
+    *error = kol::metersProblem(QStringLiteral("meters"), meters);
+    if (error->isEmpty())
+        *error = kol::pointsOffPage(points, page.box.size);
+    if (!error->isEmpty())
+        return false;
     const double d = pointDistance(points);
     if (d < kMinCalibrationDistance) {
         *error = QStringLiteral("Точките са твърде близо (%1 pt) — вземи дълга кота.")
@@ -112,7 +118,8 @@ void applyCheck(const QJsonObject &input, Calibration *c)
     const QJsonObject check = input.value(QStringLiteral("check")).toObject();
     const double expected = check.value(QStringLiteral("meters")).toDouble(0);
     QPolygonF points;
-    if (!twoPoints(check.value(QStringLiteral("points")), &points) || !(expected > 0))
+    if (!twoPoints(check.value(QStringLiteral("points")), &points)
+        || !kol::metersProblem(QStringLiteral("meters"), expected).isEmpty())
         return;
     const double measured = c->mpp * pointDistance(points);
     const double deviation = (measured - expected) / expected * 100;
@@ -140,7 +147,7 @@ void impliedScale(const kol::DrawingPage &page, Calibration *c)
 [[nodiscard]] bool readCalibration(const QJsonObject &input, const kol::DrawingPage &page,
                                    Calibration *c, QString *error)
 {
-    const bool ok = input.contains(QStringLiteral("points")) ? calibrateByPoints(input, c, error)
+    const bool ok = input.contains(QStringLiteral("points")) ? calibrateByPoints(input, page, c, error)
                                                             : calibrateByScale(input, c, error);
     if (!ok)
         return false;

@@ -5,9 +5,13 @@
 #include "domains/kol/num.h"
 #include "domains/kol/regionstore.h"
 
+#include "core/bgnum.h"
+
 #include <QJsonArray>
 #include <QLineF>
 #include <QStringList>
+
+#include <cmath>
 
 namespace kol {
 
@@ -16,7 +20,8 @@ bool parsePolygonPoints(const QJsonValue &value, QPolygonF *points)
     QPolygonF read;
     for (const QJsonValue &item : value.toArray()) {
         const QJsonArray pair = item.toArray();
-        if (!item.isArray() || pair.size() != 2 || !pair.at(0).isDouble() || !pair.at(1).isDouble())
+        if (!item.isArray() || pair.size() != 2 || !pair.at(0).isDouble() || !pair.at(1).isDouble()
+            || !std::isfinite(pair.at(0).toDouble()) || !std::isfinite(pair.at(1).toDouble()))
             return false;
         read << QPointF(pair.at(0).toDouble(), pair.at(1).toDouble());
     }
@@ -25,6 +30,32 @@ bool parsePolygonPoints(const QJsonValue &value, QPolygonF *points)
         read.removeLast();
     *points = read;
     return !read.isEmpty();
+}
+
+QString pointsOffPage(const QPolygonF &points, const QSizeF &page)
+{
+    const bool known = page.width() > 0 && page.height() > 0;
+    const double width = known ? page.width() : kMaxPagePt;
+    const double height = known ? page.height() : kMaxPagePt;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF p = points.at(i);
+        if (p.x() >= -kPageSlackPt && p.x() <= width + kPageSlackPt && p.y() >= -kPageSlackPt
+            && p.y() <= height + kPageSlackPt)
+            continue;
+        const auto shown = [](double v) {
+            return std::fabs(v) < 1e9 ? num(v, 2) : QString::number(v, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(','));
+        };
+        return QStringLiteral("Точка %1 [%2, %3] е извън листа (%4 × %5 pt).")
+            .arg(QString::number(i + 1), shown(p.x()), shown(p.y()), num(width, 0), num(height, 0));
+    }
+    return QString();
+}
+
+QString metersProblem(const QString &field, double meters)
+{
+    if (std::isfinite(meters) && meters > 0 && meters <= kMaxMeters)
+        return QString();
+    return QStringLiteral("„%1“ трябва да е разстояние над 0 и до %2 m.").arg(field, bgnum::fixed(kMaxMeters, 0));
 }
 
 } // namespace kol
@@ -119,6 +150,9 @@ ToolResult MeasureDrawingTool::run(const QJsonObject &input, const ToolContext &
     QPolygonF points;
     if (!kol::parsePolygonPoints(input.value(QStringLiteral("points")), &points) || points.size() < 2)
         return ToolResult::error(QStringLiteral("Нужни са поне 2 точки [[x, y], …]."));
+    error = kol::pointsOffPage(points, page.box.size);
+    if (!error.isEmpty())
+        return ToolResult::error(error);
     const bool closed = input.value(QStringLiteral("closed")).toBool(false) && points.size() > 2;
     ToolResult r;
     r.text = measureText(page, points, closed);

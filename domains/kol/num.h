@@ -7,7 +7,8 @@
 namespace kol {
 
 // Fixed notation with that many decimals; with decimals > 0 trailing zeros
-// and then a trailing comma are cut; "-0" becomes "0".
+// and then a trailing comma are cut; "-0" becomes "0"; a non-finite value
+// gives bgnum::noValue().
 QString num(double value, int decimals);
 // Reads a number written with a comma or a point; blanks, no-break spaces and
 // the minus sign U+2212 are accepted. On failure *out is left alone.

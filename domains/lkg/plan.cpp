@@ -1,5 +1,7 @@
 #include "domains/lkg/plan.h"
 
+#include "core/bgnum.h"
+
 #include "domains/tp/g5/resursi.h"
 
 #include <QHash>
@@ -19,6 +21,8 @@ Plan::Plan(const Params &p)
 
 QString num(double value, int decimals)
 {
+    if (!std::isfinite(value))
+        return bgnum::noValue();
     QString s = decimals < 0 ? QString::number(value, 'f', QLocale::FloatingPointShortest)
                              : QString::number(value, 'f', decimals);
     s.replace(QLatin1Char('.'), QLatin1Char(','));

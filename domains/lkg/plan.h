@@ -133,7 +133,7 @@ struct CheckResult
 // --- numbers and links ---------------------------------------------------
 
 // Fixed decimals, or the shortest form that reads back when decimals < 0;
-// decimal comma, no grouping.
+// decimal comma, no grouping; bgnum::noValue() for a non-finite value.
 [[nodiscard]] QString num(double value, int decimals);
 // Reads a number with a decimal comma or point; spaces are dropped.
 [[nodiscard]] bool parseNumber(const QString &text, double *out);

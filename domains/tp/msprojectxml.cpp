@@ -89,6 +89,13 @@ double round2(double x)
     return std::round(x * 100) / 100;
 }
 
+// The same without the hold, for durations and lags: a value out of bounds
+// reaches refuseAbsurdValues, which refuses it with a note.
+double roundedDays(double x)
+{
+    return std::isfinite(x) ? std::round(x * 100) / 100 : x;
+}
+
 QDateTime isoDateTime(const QString &text)
 {
     return QDateTime::fromString(text, Qt::ISODate);
@@ -228,7 +235,7 @@ double durationDays(const QString &text, int format, double minutesPerDay)
         + m.captured(5).toDouble() / 3600;
     if (m.capturedLength(1) > 0)
         hours = -hours;
-    return round2(isElapsedFormat(format) ? hours / 24 : hours * 60 / minutesPerDay);
+    return roundedDays(isElapsedFormat(format) ? hours / 24 : hours * 60 / minutesPerDay);
 }
 
 ScheduleLink readLink(const XmlTree &t, int e, double minutesPerDay)
@@ -244,9 +251,9 @@ ScheduleLink readLink(const XmlTree &t, int e, double minutesPerDay)
     const int format = intOf(t.childText(e, u"LagFormat"));
     if (format == 19 || format == 20 || format == 51 || format == 52) {
         link.percent = true;
-        link.lag = round2(minutes);
+        link.lag = roundedDays(minutes);
     } else {
-        link.lag = round2(minutes / (isElapsedFormat(format) ? 1440 : minutesPerDay));
+        link.lag = roundedDays(minutes / (isElapsedFormat(format) ? 1440 : minutesPerDay));
     }
     return link;
 }
@@ -457,6 +464,7 @@ Schedule parseMsProjectXml(const QByteArray &xml, QString *error)
             *error = QStringLiteral("Графикът няма дейности.");
         return {};
     }
+    refuseAbsurdValues(r.s, 0);
     resolveLinks(r.s);
     settleStart(r);
     mspx::setTaskDays(r.cal, r.s, r.dates);

@@ -194,4 +194,67 @@ QList<int> workingDaysOf(const Schedule &schedule, const ScheduleTask &task, int
     return out;
 }
 
+namespace {
+
+// A value of a refused field: in exponent form when it is long.
+QString refusedValue(double v)
+{
+    if (!std::isfinite(v))
+        return QStringLiteral("не е число");
+    return QString::number(v, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+bool saneDuration(double days)
+{
+    return std::isfinite(days) && days >= 0 && days <= kMaxDurationDays;
+}
+
+bool saneLag(const ScheduleLink &link)
+{
+    return std::isfinite(link.lag) && std::fabs(link.lag) <= (link.percent ? kMaxLagPercent : kMaxLagDays);
+}
+
+ScheduleNote refusedDurationNote(const ScheduleTask &task, double days, double keptDays)
+{
+    return {1, task.n, QStringLiteral("grafik-value"),
+            QStringLiteral("Дейност №%1 „%2“: продължителността (%3) е извън 0…36 500 дни — не е приета, "
+                           "дейността е внесена %4. Проверете реда във файла.")
+                .arg(QString::number(task.n), task.name,
+                     std::isfinite(days) ? refusedValue(days) + QStringLiteral(" дни") : refusedValue(days),
+                     keptDays < 0 ? QStringLiteral("по началото и края си (без тях — с 1 ден)")
+                                  : QStringLiteral("с %1 %2").arg(refusedValue(keptDays),
+                                                                  keptDays == 1 ? QStringLiteral("ден") : QStringLiteral("дни")))};
+}
+
+ScheduleNote refusedLagNote(const ScheduleTask &task, const ScheduleLink &link)
+{
+    const QString bound = link.percent ? QStringLiteral("±1000 %") : QStringLiteral("±36 500 дни");
+    const QString lag = std::isfinite(link.lag)
+        ? QStringLiteral("със закъснение %1%2 е извън %3")
+              .arg(refusedValue(link.lag), link.percent ? QStringLiteral(" %") : QStringLiteral(" дни"), bound)
+        : QStringLiteral("със закъснение, което не е число");
+    return {1, task.n, QStringLiteral("grafik-value"),
+            QStringLiteral("Дейност №%1 „%2“: връзка %3 %4 — връзката не е внесена. Проверете реда във файла.")
+                .arg(QString::number(task.n), task.name, link.type, lag)};
+}
+
+void refuseAbsurdValues(Schedule &schedule, double keptDays)
+{
+    for (ScheduleTask &t : schedule.tasks) {
+        // A negative duration is each reader's own mark of "none given".
+        if (!t.group && (!std::isfinite(t.days) || t.days > kMaxDurationDays)) {
+            schedule.notes.append(refusedDurationNote(t, t.days, keptDays));
+            t.days = keptDays;
+        }
+        for (qsizetype i = t.links.size() - 1; i >= 0; --i) {
+            if (saneLag(t.links.at(i)))
+                continue;
+            schedule.notes.append(refusedLagNote(t, t.links.at(i)));
+            t.links.removeAt(i);
+        }
+    }
+}
+
 } // namespace tp

@@ -16,6 +16,13 @@ namespace tp {
 // Per-day lists are sized by day numbers; a day number beyond this (100
 // years) is cut to it so that a stray value cannot exhaust memory.
 inline constexpr int kMaxScheduleDay = 36500;
+// Bounds of the values a schedule file gives: a task's duration (0 up to a
+// hundred years of days) and a link's lag (± as many days, or ± this many per
+// cent). A value beyond them, or not a finite number, is refused for its task
+// or link with a note, never cut silently.
+inline constexpr double kMaxDurationDays = kMaxScheduleDay;
+inline constexpr double kMaxLagDays = kMaxScheduleDay;
+inline constexpr double kMaxLagPercent = 1000;
 
 // A link to a predecessor task.
 struct ScheduleLink
@@ -197,6 +204,19 @@ void finishSchedule(Schedule &schedule);
 
 // Earliest first and last days of every activity from durations and links.
 void scheduleByLinks(Schedule &schedule);
+
+// Whether a duration read from a file lies within 0..kMaxDurationDays.
+[[nodiscard]] bool saneDuration(double days);
+// Whether a link's lag read from a file lies within its bound.
+[[nodiscard]] bool saneLag(const ScheduleLink &link);
+// The notes of a refused duration (the task keeps `keptDays`) and of a
+// refused link; both name the task by number and name.
+[[nodiscard]] ScheduleNote refusedDurationNote(const ScheduleTask &task, double days, double keptDays);
+[[nodiscard]] ScheduleNote refusedLagNote(const ScheduleTask &task, const ScheduleLink &link);
+// Refuses, each with its note, the durations (the task gets `keptDays`) and
+// the links of a schedule just read whose values are out of bounds. Groups'
+// durations are left to the schedule's own computation.
+void refuseAbsurdValues(Schedule &schedule, double keptDays);
 
 // The schedule's own notes followed by the check's findings; `term` is the
 // order's term in days (0 or less: none).

@@ -330,6 +330,9 @@ Schedule scheduleFromJson(const QJsonObject &o)
     buildTaskTree(s);
     s.resources = jsListFrom<ScheduleResource>(o.value("resursi"), resourceFrom);
     s.notes = jsListFrom<ScheduleNote>(o.value("zabelezhki"), noteFrom);
+    // A hand-edited file: its out-of-bounds durations and lags are refused
+    // with a note naming the task, as on import.
+    refuseAbsurdValues(s, 1);
     s.deliveries = jsListFrom<ScheduleDelivery>(o.value("dostavki"), deliveryFrom);
     s.indicators = jsListFrom<ScheduleIndicator>(o.value("pokazateli"), indicatorFrom);
     return s;

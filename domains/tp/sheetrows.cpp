@@ -4,6 +4,7 @@
 #include "domains/tp/sheetcells.h"
 
 #include <QRegularExpression>
+#include <QtNumeric>
 
 #include <cmath>
 
@@ -32,7 +33,7 @@ const QRegularExpression &totalsRe()
 const QRegularExpression &linkRe()
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*(?:ред|№)?\\s*(\\d+)\\s*(FS|SS|FF|SF|КН|НН|КК|НК)?\\s*([-+]\\s*\\d+(?:[.,]\\d+)?)?"),
+        QStringLiteral("^\\s*(?:ред|№)?\\s*(\\d+)\\s*(FS|SS|FF|SF|КН|НН|КК|НК)?\\s*([-+]\\s*\\d+(?:[.,]\\d+)?(?:[eE][-+]?\\d+)?)?"),
         kCi);
     return re;
 }
@@ -262,8 +263,11 @@ QList<ScheduleLink> parseLinksCell(const QString &text)
         l.type = sheetrows_detail::linkType(m.captured(2));
         static const QRegularExpression spaces(QStringLiteral("\\s"));
         const QString lag = m.captured(3).remove(spaces);
-        l.lag = scheduleCellNumber(lag);
-        if (lag.startsWith(QLatin1Char('-')))
+        bool read = lag.isEmpty();
+        l.lag = read ? 0.0 : scheduleCellNumber(lag, &read);
+        if (!read)
+            l.lag = qQNaN(); // "+1e999": refused with a note, never taken as 0
+        else if (lag.startsWith(QLatin1Char('-')))
             l.lag = -std::abs(l.lag);
         links.append(l);
     }

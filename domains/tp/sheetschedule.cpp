@@ -380,6 +380,7 @@ Schedule parseScheduleTable(const QList<QStringList> &rows, const QString &name,
     sheet::RowsRead read = sheet::readRows(table, qMax(table.headerRow, table.gridRow) + 1, filled);
     s.tasks = read.tasks;
     settleNumbers(s, read.records, table);
+    refuseAbsurdValues(s, -1);
     if (read.zeroDays > 0) {
         addNote(s, QStringLiteral("grafik-zero"),
                 QStringLiteral("%1 реда с 0 дни (неизпълнявани позиции) не са внесени.").arg(read.zeroDays));

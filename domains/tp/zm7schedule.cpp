@@ -151,7 +151,7 @@ double durationOf(const XmlTree &t, int a, const ScheduleTask &task, bool *miles
         if (!numberIf(textOf(t, a, u"ManualDurationDays"), &d) || d < 0)
             d = 1;
         *milestone = d == 0;
-        return heldDays(d);
+        return d; // out of bounds: refused in refuseAbsurd
     }
     if (source == u"Labor")
         return std::max(labour, 1.0);
@@ -257,6 +257,26 @@ void readActivities(Reading &r, int activities)
             continue;
         if (readActivity(r, a, level))
             stack.push_back({r.t.nodes[size_t(r.t.child(a, u"Items"))].firstChild, level + 1});
+    }
+}
+
+// Durations and lags out of bounds refused, each with a note: such an
+// activity takes one day, such a link is dropped.
+void refuseAbsurd(Reading &r)
+{
+    for (Pending &p : r.pending) {
+        const ScheduleTask &t = r.s.tasks.at(p.index);
+        if (!t.group && (!saneDuration(p.duration) || !saneDuration(p.span))) {
+            r.s.notes.append(refusedDurationNote(t, saneDuration(p.duration) ? p.span : p.duration, 1));
+            p.duration = p.span = 1;
+        }
+        for (qsizetype i = p.links.size() - 1; i >= 0; --i) {
+            if (saneLag(p.links.at(i)))
+                continue;
+            r.s.notes.append(refusedLagNote(t, p.links.at(i)));
+            p.links.removeAt(i);
+            p.predecessors.removeAt(i);
+        }
     }
 }
 
@@ -387,6 +407,7 @@ Schedule parseZm7Schedule(const QByteArray &xml, QString *error)
             Reading r{tree, {}, {}};
             r.s.title = titleOf(tree, estimate);
             readActivities(r, activities);
+            refuseAbsurd(r);
             const int dropped = resolveLinks(r);
             scheduleDays(r);
             r.s.start = startDate(tree);

@@ -4,6 +4,7 @@
 #include "domains/an/tools.h"
 #include "support/testmain.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 namespace {
@@ -285,6 +286,62 @@ private Q_SLOTS:
         QFETCH(QByteArray, input);
         const ToolResult r = f.run("write_analyses", jsonObject(input.constData()));
         QVERIFY(r.isError);
+        QCOMPARE(f.store->version(f.order, "ksa"), 0);
+    }
+
+    // A figure beyond its bound is refused with the field named, and the
+    // book stays as it was: a price of 1e308 once reached the book and made
+    // every total "inf".
+    void refusesFiguresOutOfBounds_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("material price") << QByteArray(R"({"resources":{"materiali":[{"name":"Смес","price":1e308}]}})")
+                                        << QStringLiteral("ресурс „Смес“: „price“ = 1e+308 е извън границите (от 0 до 1 000 000 000 000)");
+        QTest::newRow("machine price") << QByteArray(R"({"resources":{"mehanizacia":[{"name":"Миксер","price":2e12}]}})")
+                                       << QStringLiteral("ресурс „Миксер“: „price“ = 2e+12");
+        QTest::newRow("norm") << QByteArray(R"({"analyses":[{"id":"3","trud":[{"name":"Мазач","rn":1e7}]}]})")
+                              << QStringLiteral("[3] „Мазач“: „rn“ = 1e+07 е извън границите (от 0 до 1 000 000)");
+        QTest::newRow("coefficient") << QByteArray(R"({"analyses":[{"id":"3","materiali":[{"name":"Смес","rn":1,"k":1e300}]}]})")
+                                     << QStringLiteral("[3] „Смес“: „k“ = 1e+300");
+        QTest::newRow("quantity") << QByteArray(R"({"analyses":[{"id":"3","qty":1e200}]})")
+                                  << QStringLiteral("[3] „qty“ = 1e+200");
+        QTest::newRow("target") << QByteArray(R"({"analyses":[{"id":"3","target":1e13}]})")
+                                << QStringLiteral("[3] „target“ = 1e+13");
+        QTest::newRow("profit") << QByteArray(R"({"params":{"pechalba":1e6}})")
+                                << QStringLiteral("params: „pechalba“ = 1e+06 е извън границите (от 0 до 1 000)");
+        QTest::newRow("shift") << QByteArray(R"({"params":{"msm_hours":25}})")
+                               << QStringLiteral("params: „msm_hours“ = 25 е извън границите (от 1 до 24)");
+    }
+    void refusesFiguresOutOfBounds()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, named);
+        WriteFixture f;
+        QVERIFY(!f.write(kBase).isError);
+        const QString before = f.store->document(f.order, QStringLiteral("ksa"));
+        const ToolResult r = f.write(input.constData());
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.startsWith(QStringLiteral("Нищо не е записано:")), qPrintable(r.text));
+        QVERIFY2(r.text.contains(named), qPrintable(r.text));
+        QCOMPARE(f.store->version(f.order, "ksa"), 1);
+        QCOMPARE(f.store->document(f.order, QStringLiteral("ksa")), before);
+    }
+
+    // Values no JSON text carries but a caller in the program can.
+    void refusesNonFiniteFigures()
+    {
+        WriteFixture f;
+        QJsonObject line{{QStringLiteral("name"), QStringLiteral("Мазач")}, {QStringLiteral("rn"), qQNaN()}};
+        QJsonObject analysis{{QStringLiteral("id"), QStringLiteral("3")},
+                             {QStringLiteral("trud"), QJsonArray{line}},
+                             {QStringLiteral("target"), qInf()}};
+        const ToolResult r = f.run(QStringLiteral("write_analyses"),
+                                   QJsonObject{{QStringLiteral("base_version"), 0},
+                                               {QStringLiteral("analyses"), QJsonArray{analysis}}});
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.startsWith(QStringLiteral("Нищо не е записано:")), qPrintable(r.text));
+        QVERIFY2(!r.text.contains(QStringLiteral("inf")) && !r.text.contains(QStringLiteral("nan")), qPrintable(r.text));
         QCOMPARE(f.store->version(f.order, "ksa"), 0);
     }
 

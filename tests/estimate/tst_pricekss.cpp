@@ -283,6 +283,40 @@ private Q_SLOTS:
         QCOMPARE(bill.positions.at(0).source, kc::Source::Library);
     }
 
+    // A figure beyond its bound is refused with the field named, and neither
+    // the priced bill nor the analyses change: an estimate of 1e308 once
+    // stored "Общо без ДДС: inf €" and was reported as complete.
+    void refusesFiguresOutOfBounds_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("estimate") << R"({"estimates":[{"id":"1","estimate":1e308}]})"
+                                  << "[1] „estimate“ = 1e+308 е извън границите (от 0 до 1 000 000 000 000)";
+        QTest::newRow("manual price") << R"({"manual":[{"id":"2","price":5e12}]})" << "[2] „price“ = 5e+12";
+        QTest::newRow("vat above 100") << R"({"vat":120})" << "„vat“ = 120 е извън границите (от 0 до 100)";
+        QTest::newRow("total") << R"({"total":1e300,"adjust_analyses":true})" << "„total“ = 1e+300";
+        QTest::newRow("indicator rate") << R"({"indicators":{"rate":1e9}})" << "indicators: „rate“ = 1e+09";
+        QTest::newRow("indicator profit") << R"({"indicators":{"profit":5000}})" << "indicators: „profit“ = 5000";
+    }
+    void refusesFiguresOutOfBounds()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, named);
+        PricingFixture f;
+        QVERIFY(!f.price(kEstimates).isError);
+        const QString bill = f.store->document(f.order, QStringLiteral("ksc"));
+        const QString analyses = f.store->document(f.order, QStringLiteral("ksa"));
+        QJsonObject in = jsonObject(input.toUtf8().constData());
+        in.insert("base_version", 1);
+        const ToolResult r = f.run(QStringLiteral("price_kss"), in);
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.startsWith(QStringLiteral("Нищо не е записано:")), qPrintable(r.text));
+        QVERIFY2(r.text.contains(named), qPrintable(r.text));
+        QCOMPARE(f.version("ksc"), 1);
+        QCOMPARE(f.store->document(f.order, QStringLiteral("ksc")), bill);
+        QCOMPARE(f.store->document(f.order, QStringLiteral("ksa")), analyses);
+    }
+
     void titles_data()
     {
         QTest::addColumn<QString>("input");

@@ -437,6 +437,45 @@ private Q_SLOTS:
         QVERIFY(kol::loadBook(f.store.get(), f.order).sheets.isEmpty());
     }
 
+    // Points off the page and distances beyond any drawing are refused, and
+    // nothing is recorded: "measure_drawing" once answered "отсечки inf m"
+    // and "calibrate_sheet" stored "inf pt = inf m" in the book.
+    void refusesValuesOffThePage_data()
+    {
+        QTest::addColumn<QByteArray>("tool");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("measure, point beyond the page")
+            << QByteArray("measure_drawing") << QByteArray(R"({"sheet":"Л1","points":[[0,0],[1e308,0]]})")
+            << "Точка 2 [1e+308, 0] е извън листа (";
+        QTest::newRow("measure, point before the page")
+            << QByteArray("measure_drawing") << QByteArray(R"({"sheet":"Л1","points":[[-1e308,0],[10,0]]})")
+            << "Точка 1 [-1e+308, 0] е извън листа (";
+        QTest::newRow("calibrate, points off the page")
+            << QByteArray("calibrate_sheet")
+            << QByteArray(R"({"file":"plan.pdf","drawing":"Друг","points":[[-1e308,0],[1e308,0]],"meters":1e308})")
+            << "„meters“ трябва да е разстояние над 0 и до 100 000 m.";
+        QTest::newRow("calibrate, point off the page")
+            << QByteArray("calibrate_sheet")
+            << QByteArray(R"({"file":"plan.pdf","drawing":"Друг","points":[[0,0],[0,99999]],"meters":10})")
+            << "Точка 2 [0, 99999] е извън листа (";
+    }
+    void refusesValuesOffThePage()
+    {
+        QFETCH(QByteArray, tool);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, message);
+        OrderToolsFixture f;
+        attachTakeoffPlan(f);
+        calibrateAt50(f);
+        const QString before = f.store->document(f.order, QStringLiteral("kol"));
+        const ToolResult r = f.run(QString::fromLatin1(tool), jsonObject(input.constData()));
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.startsWith(message), qPrintable(r.text));
+        QVERIFY(!r.text.contains(QStringLiteral("inf")));
+        QCOMPARE(f.store->document(f.order, QStringLiteral("kol")), before);
+    }
+
     // The part chooses the book; the page keeps its sheet unless a separate
     // view names a new drawing.
     void calibrateSheetsOfBooks()

@@ -214,6 +214,34 @@ private Q_SLOTS:
         QVERIFY(grafikDeps(f).isEmpty());
     }
 
+    // A row with an absurd duration and a link with an absurd lag are
+    // refused with notes naming them; the import's report, the stored
+    // schedule, its check file and read_schedule show one and the same
+    // length (once the report said 1 000 000 000 days and the files 36 500).
+    void absurdRowsRefusedAlike()
+    {
+        PlanBed f;
+        f.attach(QStringLiteral("absurd.csv"),
+                 QByteArray("№;Наименование;Дни;Връзки\n1;Изкоп;5;\n2;Бетон;1000000000;1\n3;Кофраж;2;2FS+1e300\n"));
+        const ToolResult r = f.run(QStringLiteral("import_schedule"), jsonObject(R"({"input":"absurd"})"));
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        const QString durationNote = QStringLiteral("Дейност №2 „Бетон“: продължителността (1e+09 дни) е извън 0…36 500 дни");
+        const QString lagNote = QStringLiteral("Дейност №3 „Кофраж“: връзка FS със закъснение 1e+300 дни е извън ±36 500 дни");
+        QVERIFY2(r.text.contains(durationNote) && r.text.contains(lagNote), qPrintable(r.text));
+        const tp::Schedule stored = tp::loadSchedule(f.store.get(), f.order);
+        QCOMPARE(stored.tasks.size(), 3);
+        QCOMPARE(stored.tasks.at(1).days, 1.0);
+        QVERIFY(stored.tasks.at(2).links.isEmpty());
+        QCOMPARE(stored.days, 6);
+        QVERIFY2(r.detail.startsWith(QStringLiteral("3 дейности · 6 дни")), qPrintable(r.detail));
+        const ToolResult check = f.run(QStringLiteral("read_schedule"), jsonObject(R"({"vid":"proverka"})"));
+        QVERIFY2(check.text.contains(durationNote) && check.text.contains(lagNote), qPrintable(check.text));
+        QFile file(tp::grafikDir(f.store.get(), f.order) + QStringLiteral("/proverka-grafik.txt"));
+        const QString proverka = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        QVERIFY2(!proverka.contains(QStringLiteral("36500")) && !proverka.contains(QStringLiteral("1000000000")),
+                 qPrintable(proverka));
+    }
+
     void readsStoredSchedule_data()
     {
         QTest::addColumn<QString>("input");

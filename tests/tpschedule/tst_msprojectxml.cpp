@@ -127,6 +127,43 @@ private Q_SLOTS:
         QCOMPARE(l.uid, 1);
     }
 
+    // A duration or a lag beyond a hundred years is refused for its task or
+    // link with a note naming it; once it was held to 36 500 days silently.
+    void absurdValues_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<double>("days");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<QString>("note");
+        const QString link = QStringLiteral("<PredecessorLink><PredecessorUID>1</PredecessorUID>%1</PredecessorLink>");
+        QTest::newRow("duration of a billion days")
+            << QStringLiteral("<Duration>PT8000000000H0M0S</Duration>") + link.arg(QString()) << 0.0 << 1
+            << QStringLiteral("Дейност №2 „Т2“: продължителността (1e+09 дни) е извън 0…36 500 дни");
+        QTest::newRow("lag of 1e300 working days")
+            << QStringLiteral("<Duration>PT8H0M0S</Duration>") + link.arg(QStringLiteral("<LinkLag>1e300</LinkLag><LagFormat>7</LagFormat>"))
+            << 1.0 << 0 << QStringLiteral("Дейност №2 „Т2“: връзка FS със закъснение 2,08333e+296 дни е извън ±36 500 дни");
+        QTest::newRow("lag in per cent")
+            << QStringLiteral("<Duration>PT8H0M0S</Duration>") + link.arg(QStringLiteral("<LinkLag>200000</LinkLag><LagFormat>19</LagFormat>"))
+            << 1.0 << 0 << QStringLiteral("закъснение 20000 % е извън ±1000 %");
+    }
+    void absurdValues()
+    {
+        QFETCH(QString, second);
+        QFETCH(double, days);
+        QFETCH(int, links);
+        QFETCH(QString, note);
+        const Schedule s = mspParse(project(QStringLiteral("<MinutesPerDay>480</MinutesPerDay>")
+                                         + tasks(task(1, QStringLiteral("<Duration>PT8H0M0S</Duration>")) + task(2, second))));
+        QCOMPARE(s.tasks.size(), 2);
+        QCOMPARE(s.tasks.at(1).days, days);
+        QCOMPARE(s.tasks.at(1).links.size(), links);
+        QCOMPARE(s.notes.size(), 1);
+        QCOMPARE(s.notes.at(0).code, QStringLiteral("grafik-value"));
+        QCOMPARE(s.notes.at(0).n, 2);
+        QVERIFY2(s.notes.at(0).text.contains(note), qPrintable(s.notes.at(0).text));
+        QVERIFY(s.days <= tp::kMaxScheduleDay);
+    }
+
     void refused_data()
     {
         QTest::addColumn<QByteArray>("xml");

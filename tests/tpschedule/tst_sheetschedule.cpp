@@ -249,6 +249,39 @@ private slots:
         QCOMPARE(linkNumbers(fill), QList<int>{1});
     }
 
+    // A duration or a lag beyond a hundred years is refused for its row or
+    // link with a note naming it, and the other rows stay as read.
+    void absurdValues_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<double>("days");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("duration") << QStringLiteral("2|Бетон|1000000000|1") << 1.0 << 1
+                                  << QStringLiteral("Дейност №2 „Бетон“: продължителността (1e+09 дни) е извън 0…36 500 дни");
+        QTest::newRow("lag") << QStringLiteral("2|Бетон|4|1FS+1e300") << 4.0 << 0
+                             << QStringLiteral("Дейност №2 „Бетон“: връзка FS със закъснение 1e+300 дни е извън ±36 500 дни");
+        QTest::newRow("lag that overflows") << QStringLiteral("2|Бетон|4|1FS+1e999") << 4.0 << 0
+                                            << QStringLiteral("Дейност №2 „Бетон“: връзка FS със закъснение, което не е число — връзката не е внесена.");
+    }
+    void absurdValues()
+    {
+        QFETCH(QString, row);
+        QFETCH(double, days);
+        QFETCH(int, links);
+        QFETCH(QString, note);
+        const Schedule s = parse({QStringLiteral("№|Наименование|Дни|Връзки"), QStringLiteral("1|Изкоп|3|"), row});
+        QCOMPARE(s.tasks.size(), 2);
+        QCOMPARE(s.tasks.at(0).days, 3.0);
+        QCOMPARE(s.tasks.at(1).days, days);
+        QCOMPARE(s.tasks.at(1).links.size(), links);
+        QStringList texts;
+        for (const tp::ScheduleNote &n : s.notes)
+            texts << n.text;
+        QVERIFY2(texts.join(QLatin1Char('\n')).contains(note), qPrintable(texts.join(QLatin1Char('\n'))));
+        QVERIFY(s.days <= tp::kMaxScheduleDay);
+    }
+
     void skipped_data()
     {
         QTest::addColumn<QString>("number");

@@ -197,6 +197,49 @@ private Q_SLOTS:
         QCOMPARE(s.start, expected);
     }
 
+    // A duration or a lag beyond a hundred years is refused for its activity
+    // or link with a note naming it; once the import said 1 000 000 000 days.
+    void absurdValues_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<double>("days");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<QString>("note");
+        const QString link = QStringLiteral("<Links><L><PredecessorGuid>a</PredecessorGuid><Lag>%1</Lag></L></Links>");
+        QTest::newRow("manual duration") << QStringLiteral("<DurationSource>Manual</DurationSource>"
+                                                           "<ManualDurationDays>1e300</ManualDurationDays>")
+                                                + link.arg(0)
+                                         << 1.0 << 1
+                                         << QStringLiteral("Дейност №2 „Б“: продължителността (1e+300 дни) е извън 0…36 500 дни — "
+                                                           "не е приета, дейността е внесена с 1 ден.");
+        QTest::newRow("pause") << QStringLiteral("<DurationSource>Manual</DurationSource><ManualDurationDays>2</ManualDurationDays>"
+                                                 "<Splits><S><After>1</After><Gap>1e12</Gap></S></Splits>")
+                                      + link.arg(0)
+                               << 1.0 << 1 << QStringLiteral("продължителността (1e+09 дни)");
+        QTest::newRow("lag") << QStringLiteral("<DurationSource>Manual</DurationSource><ManualDurationDays>2</ManualDurationDays>")
+                                    + link.arg(QStringLiteral("1e300"))
+                             << 2.0 << 0 << QStringLiteral("Дейност №2 „Б“: връзка FS със закъснение 1e+300 дни");
+    }
+    void absurdValues()
+    {
+        QFETCH(QString, fields);
+        QFETCH(double, days);
+        QFETCH(int, links);
+        QFETCH(QString, note);
+        const Schedule s = zmParse(gantt(QStringLiteral(
+            "<StartDate>2025-03-03</StartDate><Activities>"
+            "<ScheduleActivityModel><Guid>a</Guid><ActivityName>А</ActivityName></ScheduleActivityModel>"
+            "<ScheduleActivityModel><Guid>b</Guid><ActivityName>Б</ActivityName>%1</ScheduleActivityModel>"
+            "</Activities>").arg(fields)));
+        QCOMPARE(s.tasks.size(), 2);
+        QCOMPARE(s.tasks.at(1).days, days);
+        QCOMPARE(s.tasks.at(1).links.size(), links);
+        QCOMPARE(s.notes.size(), 1);
+        QCOMPARE(s.notes.at(0).code, QStringLiteral("grafik-value"));
+        QVERIFY2(s.notes.at(0).text.contains(note), qPrintable(s.notes.at(0).text));
+        QVERIFY(s.days <= tp::kMaxScheduleDay);
+    }
+
     void linksByGuid()
     {
         // Two activities share a Guid: the link goes to the later one.

@@ -1,5 +1,6 @@
 #include "domains/tp/g5/opisanie.h"
 
+#include "core/bgnum.h"
 #include "domains/tp/g5/izrechenia.h"
 #include "domains/tp/g5/tekst.h"
 
@@ -322,6 +323,8 @@ Sastav sastav(const QList<Zadacha> &zadachi, std::optional<int> ot, std::optiona
 QString sredenSastavTxt(double sreden)
 {
     const double r = tenthsHalfEven(sreden) / 10;
+    if (!std::isfinite(r))
+        return bgnum::noValue() + QStringLiteral(" работници");
     const double whole = std::round(r);
     if (std::fabs(r - whole) < 1e-9)
         return broiTxt(whole, kWorker, kWorkers);

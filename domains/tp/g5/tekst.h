@@ -17,7 +17,8 @@ QString normT(const QString &text);
 QString obrezhi(const QString &text, const QString &set);
 
 // A number with at most `decimals` decimals, trailing zeros dropped, decimal
-// comma, no grouping: 250.5 → "250,5", 1.9999999999 → "2".
+// comma, no grouping: 250.5 → "250,5", 1.9999999999 → "2"; a non-finite
+// value gives bgnum::noValue().
 QString fmtChislo(double value, int decimals);
 
 // The ordinal with its article, in digits: 1 → "1-вия", 200 → "200-ния".

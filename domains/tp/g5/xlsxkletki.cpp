@@ -1,6 +1,7 @@
 // The readings of one workbook cell used by the workbook schedule source.
 #include "domains/tp/g5/xlsxcheti.h"
 
+#include "core/bgnum.h"
 #include "domains/tp/g5/xmlcheti.h"
 
 #include <QRegularExpression>
@@ -32,9 +33,9 @@ QString realnoPokaz(double x)
     // Adding 0 turns a rounded -0 into 0.
     if (std::isfinite(x) && std::fabs(x - std::round(x)) <= 1e-9)
         return QString::number(std::round(x) + 0.0, 'f', 0);
-    QString s = QString::number(x, 'f', 6);
     if (!std::isfinite(x))
-        return s;
+        return bgnum::noValue();
+    QString s = QString::number(x, 'f', 6);
     while (s.endsWith(QLatin1Char('0')))
         s.chop(1);
     if (s.endsWith(QLatin1Char('.')))
