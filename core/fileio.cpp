@@ -214,3 +214,30 @@ QString readTextFile(const QString &path, bool *ok)
         *ok = true;
     return QString::fromUtf8(f.readAll());
 }
+
+bool openRegularFile(QFile *file, const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Reads of a regular file never wait anyway; blocking mode as QFile expects.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool isRegularFile(const QString &path)
+{
+    QFile file;
+    return openRegularFile(&file, path);
+}

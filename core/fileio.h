@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 // Writes a file as a whole: the bytes go to a uniquely named temporary file
 // beside the target (see isTempFileName), are flushed to disk, the temporary
 // file then replaces the target and the folder is synced, so that the rename
@@ -33,6 +35,16 @@ bool isTempFileName(const QString &fileName);
 // missing, and syncs it. When the file does not end with a line feed (its
 // last line was torn by a crash), the new line starts on a line of its own.
 [[nodiscard]] bool appendLine(const QString &path, const QByteArray &line, QString *error = nullptr);
+
+// Opens a file for reading only when it is a regular file: the open cannot
+// block (O_NONBLOCK, so a FIFO without a writer or a device returns at once)
+// and the type is checked on the opened file (fstat), so a file swapped for
+// a special one after a check by name is refused too. False for a folder,
+// FIFO, socket or device node, or a file that cannot be opened; the caller
+// says why in its own words ("не е обикновен файл").
+[[nodiscard]] bool openRegularFile(QFile *file, const QString &path);
+// Whether path is a regular file, checked as openRegularFile does.
+[[nodiscard]] bool isRegularFile(const QString &path);
 
 // Reads a whole file as UTF-8; an empty text when it cannot be opened.
 QString readTextFile(const QString &path, bool *ok = nullptr);

@@ -2,6 +2,7 @@
 // files the order already holds and kinds the program cannot read.
 #include "folders/foldertools.h"
 
+#include "core/fileio.h"
 #include "core/safepath.h"
 #include "folders/resolve.h"
 #include "formats/docreader.h"
@@ -34,9 +35,8 @@ bool readableKind(const QFileInfo &fi)
 // Whether two regular files hold the same bytes.
 bool sameContent(const QString &a, const QString &b)
 {
-    QFile fa(a), fb(b);
-    if (!QFileInfo(a).isFile() || !QFileInfo(b).isFile() || !fa.open(QIODevice::ReadOnly)
-        || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+    QFile fa, fb;
+    if (!openRegularFile(&fa, a) || !openRegularFile(&fb, b) || fa.size() != fb.size())
         return false;
     constexpr qint64 chunk = 1 << 20;
     while (!fa.atEnd()) {
@@ -86,6 +86,11 @@ void attachOne(const QList<Folder> &list, const QString &entry, const ToolContex
         return;
     }
     const QFileInfo fi(path);
+    // A FIFO or a device would block the copy: only regular files.
+    if (!fi.isDir() && !isRegularFile(path)) {
+        report->failed.append(QStringLiteral("„%1“ не е обикновен файл — не се прикачва.").arg(entry));
+        return;
+    }
     if (alreadyAttached(context, fi)) {
         report->already.append(fi.fileName());
         return;

@@ -1,5 +1,6 @@
 #include "folders/delo.h"
 
+#include "core/fileio.h"
 #include "folders/files.h"
 
 #include <QCryptographicHash>
@@ -34,8 +35,8 @@ struct Comparison
 
 QByteArray digestOf(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openRegularFile(&f, path))
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha1);
     if (!hash.addData(&f) || f.error() != QFileDevice::NoError)

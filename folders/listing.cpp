@@ -3,6 +3,7 @@
 #include "folders/files.h"
 #include "folders/resolve.h"
 #include "formats/docreader.h"
+#include "formats/isolatedread.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -174,7 +175,7 @@ namespace {
 // took the file at all, *why the reader's reason when it did not.
 QString agentText(const QString &path, bool *readable, QString *why)
 {
-    const DocContent content = DocReader::read(path);
+    const DocContent content = formats::readIsolated(path);
     *readable = content.ok;
     *why = content.error;
     if (!content.ok)

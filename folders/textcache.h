@@ -1,6 +1,7 @@
 #pragma once
 #include "folders/delo.h"
 #include "formats/docreader.h"
+#include "formats/isolatedread.h"
 
 #include <QString>
 #include <functional>
@@ -25,7 +26,8 @@ struct CachedText
 class TextCache
 {
 public:
-    // How a document is turned into text; DocReader::read in the program.
+    // How a document is turned into text; in the program DocReader::read in
+    // the reader child process.
     using Reader = std::function<DocContent(const QString &path)>;
 
     // Source files larger than this are not extracted.
@@ -34,7 +36,7 @@ public:
     static constexpr int kMaxTextUnits = 4000000;
 
     // A cache in dir (made at the first store; an empty dir stores nothing).
-    explicit TextCache(const QString &dir, Reader reader = &DocReader::read);
+    explicit TextCache(const QString &dir, Reader reader = &formats::readIsolated);
 
     // The process-wide cache in the application-data folder's "papki-tekst".
     static TextCache *instance();

@@ -1,9 +1,11 @@
 // view_folder_file: one page of a folder PDF, or one picture, shown to the
 // model as an image with the page's text; runs within the tool call.
+#include "core/fileio.h"
 #include "folders/delotools.h"
 #include "folders/resolve.h"
 #include "formats/pageview.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -58,7 +60,16 @@ ToolResult ViewFolderFileTool::run(const QJsonObject &input, const ToolContext &
             QStringLiteral("„%1“ е папка — съдържанието ѝ е в folder_inventory.").arg(path));
     const QString part = input.value(QStringLiteral("part")).toString(QStringLiteral("all"));
     const QString name = info.fileName().normalized(QString::NormalizationForm_C);
-    const PageView view = pageview::view(abs, name, info.suffix(),
+    // A FIFO or a device would block this thread (the GUI's) for good: the
+    // file is opened once, checked to be regular, and read through that
+    // open file, so a file swapped meanwhile is never opened.
+    QFile file;
+    if (!openRegularFile(&file, abs))
+        return ToolResult::error(info.exists() && !info.isFile()
+                                     ? QStringLiteral("„%1“ не е обикновен файл — не се чете.").arg(path)
+                                     : QStringLiteral("„%1“ не може да се отвори.").arg(path));
+    const QString opened = QStringLiteral("/proc/self/fd/%1").arg(file.handle());
+    const PageView view = pageview::view(opened, name, info.suffix(),
                                          input.value(QStringLiteral("page")).toInt(1), part);
     if (view.unsupported)
         return ToolResult::error(

@@ -1,13 +1,15 @@
 #include "formats/orderreader.h"
 
 #include "formats/docreader.h"
+#include "formats/isolatedread.h"
 
 namespace formats {
 
 InputReader orderInputReader()
 {
     return [](const QString &absolutePath) {
-        const DocContent content = DocReader::read(absolutePath);
+        // In the reader child: a hostile file cannot take the program down.
+        const DocContent content = readIsolated(absolutePath);
         InputReading r;
         r.ok = content.ok;
         r.text = content.ok ? DocReader::toAgentText(content) : QString();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
@@ -21,7 +22,14 @@
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace {
+
+// Set on an input's record before its reading starts and removed when the
+// reading is stored or handed back at a normal end: an input that still
+// carries it at the next opening was being read when the program died.
+const QString kTried = QStringLiteral("tried");
 
 QString inputsNfc(const QString &s)
 {
@@ -279,6 +287,8 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
         {QStringLiteral("size"), source.size()},
         {QStringLiteral("added"), zclock::nowIso()},
         {QStringLiteral("status"), QStringLiteral("extracting")},
+        // The reading starts right after this save.
+        {kTried, true},
     };
     for (auto it = extraFields.begin(); it != extraFields.end(); ++it)
         input.insert(it.key(), it.value());
@@ -447,6 +457,7 @@ void OrderStore::finishExtraction(const QString &orderId, const QString &inputId
             continue;
         in.insert(QStringLiteral("status"),
                   stored ? QStringLiteral("ok") : QStringLiteral("error"));
+        in.remove(kTried);
         in.insert(QStringLiteral("chars"), stored ? text.size() : 0);
         if (pages > 0)
             in.insert(QStringLiteral("pages"), pages);
@@ -563,7 +574,7 @@ bool OrderStore::setInputColumns(const QString &orderId, const QString &inputId,
 void OrderStore::startExtraction(const QString &orderId, const QString &inputId)
 {
     // One running extraction per input, also when the orders are loaded again.
-    const QString watcherName = QStringLiteral("extraction:") + orderId + QLatin1Char('/') + inputId;
+    const QString watcherName = extractionName(orderId, inputId);
     if (findChild<QObject *>(watcherName, Qt::FindDirectChildrenOnly))
         return;
 
@@ -608,16 +619,113 @@ void OrderStore::startExtraction(const QString &orderId, const QString &inputId)
                                          [reader, copy] { return reader(copy); }));
 }
 
+QString OrderStore::extractionName(const QString &orderId, const QString &inputId)
+{
+    return QStringLiteral("extraction:") + orderId + QLatin1Char('/') + inputId;
+}
+
 void OrderStore::resumeExtractions(const QString &orderId)
 {
     // Without a reader the inputs keep waiting for a run that has one.
     if (!m_inputReader)
         return;
-    const QJsonArray all = inputs(orderId);
-    for (const QJsonValue &v : all) {
-        const QJsonObject in = v.toObject();
-        if (in.value(QStringLiteral("status")).toString() == QLatin1String("extracting"))
-            startExtraction(orderId, in.value(QStringLiteral("id")).toString());
+    const auto waiting = [this, &orderId](const QJsonObject &in) {
+        return in.value(QStringLiteral("status")).toString() == QLatin1String("extracting")
+               && !findChild<QObject *>(extractionName(orderId, in.value(QStringLiteral("id")).toString()),
+                                        Qt::FindDirectChildrenOnly);
+    };
+    const QJsonArray known = inputs(orderId);
+    if (std::none_of(known.begin(), known.end(),
+                     [&waiting](const QJsonValue &v) { return waiting(v.toObject()); }))
+        return;
+    QString error;
+    const OrderLock lock(this, orderId, &error);
+    if (!lock) {
+        qCWarning(lcOrders, "Readings of order %s not resumed: %s", qPrintable(orderId), qPrintable(error));
+        return;
+    }
+    // A reading that was started and never came back ended the program (or
+    // was ended with it): it is not tried again, so that a file that
+    // crashes the reading cannot do so at every start. The others are
+    // marked before they start.
+    QJsonObject record = m_orders.value(orderId);
+    QJsonArray all = record.value(QStringLiteral("inputs")).toArray();
+    QStringList start;
+    for (int i = 0; i < all.size(); ++i) {
+        QJsonObject in = all.at(i).toObject();
+        if (!waiting(in))
+            continue;
+        if (in.value(kTried).toBool()) {
+            in.insert(QStringLiteral("status"), QStringLiteral("error"));
+            in.insert(QStringLiteral("chars"), 0);
+            in.insert(QStringLiteral("error"),
+                      QStringLiteral("„%1“ не може да се прочете: четенето му беше прекъснато (програмата "
+                                     "спря по време на четенето) и не се повтаря — прикачи файла "
+                                     "отново, ако трябва.")
+                          .arg(in.value(QStringLiteral("name")).toString()));
+            in.remove(kTried);
+        } else {
+            in.insert(kTried, true);
+            start.append(in.value(QStringLiteral("id")).toString());
+        }
+        all.replace(i, in);
+    }
+    record.insert(QStringLiteral("inputs"), all);
+    RecordChange change;
+    change.record = record;
+    change.failure = QStringLiteral("Четенето на входящите файлове не е подновено, защото записът на "
+                                    "поръчката не успя: ");
+    if (!commitRecord(orderId, change, &error)) {
+        qCWarning(lcOrders, "%s", qPrintable(error));
+        return;
+    }
+    for (const QString &inputId : std::as_const(start))
+        startExtraction(orderId, inputId);
+}
+
+void OrderStore::releaseExtractions()
+{
+    // The readings still running are handed back unmarked: the next opening
+    // reads those inputs again, as after any normal end.
+    QHash<QString, QSet<QString>> running;
+    for (const QObject *o : children()) {
+        const QString name = o->objectName();
+        if (!name.startsWith(QLatin1String("extraction:")))
+            continue;
+        const QString path = name.mid(11);
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        running[path.left(slash)].insert(path.mid(slash + 1));
+    }
+    for (auto it = running.cbegin(); it != running.cend(); ++it) {
+        if (!m_orders.contains(it.key()))
+            continue;
+        QString error;
+        const OrderLock lock(this, it.key(), &error);
+        if (!lock) {
+            qCWarning(lcOrders, "Readings of order %s not handed back: %s", qPrintable(it.key()),
+                      qPrintable(error));
+            continue;
+        }
+        QJsonObject record = m_orders.value(it.key());
+        QJsonArray all = record.value(QStringLiteral("inputs")).toArray();
+        bool changed = false;
+        for (int i = 0; i < all.size(); ++i) {
+            QJsonObject in = all.at(i).toObject();
+            if (!it.value().contains(in.value(QStringLiteral("id")).toString()) || !in.contains(kTried))
+                continue;
+            in.remove(kTried);
+            all.replace(i, in);
+            changed = true;
+        }
+        if (!changed)
+            continue;
+        record.insert(QStringLiteral("inputs"), all);
+        RecordChange change;
+        change.record = record;
+        change.announce = false;
+        change.failure = QStringLiteral("Прекъснатото четене не е отбелязано: ");
+        if (!commitRecord(it.key(), change, &error))
+            qCWarning(lcOrders, "%s", qPrintable(error));
     }
 }
 

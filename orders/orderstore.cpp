@@ -6,6 +6,7 @@
 #include "core/fileio.h"
 #include "core/safepath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -179,10 +180,15 @@ OrderStore::OrderStore(const QString &root, QObject *parent)
 {
     QDir().mkpath(m_root);
     reload();
+    // A normal end of the program hands running readings back (see
+    // releaseExtractions); a store that lives to the end is not deleted.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &OrderStore::releaseExtractions);
 }
 
 OrderStore::~OrderStore()
 {
+    releaseExtractions();
     // Kinds are deleted last registered first.
     while (!m_types.empty())
         m_types.pop_back();

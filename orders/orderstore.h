@@ -233,8 +233,11 @@ private:
     QString titleOf(const QString &docId) const;
     QString attachInput(const QString &orderId, const QString &sourcePath,
                         const QJsonObject &extraFields, QString *error);
+    static QString extractionName(const QString &orderId, const QString &inputId);
     void startExtraction(const QString &orderId, const QString &inputId);
     void resumeExtractions(const QString &orderId);
+    // Unmarks the inputs whose reading is still running, at a normal end.
+    void releaseExtractions();
 
     QString m_root;
     std::vector<std::unique_ptr<DocumentType>> m_types;
