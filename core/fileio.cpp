@@ -8,9 +8,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +146,137 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
         return fileioFail(error, QStringLiteral("Папката на „%1“ не може да се запише на диска: %2")
                                      .arg(fileioName(to), fileioErrno(errno)));
     return true;
+}
+
+QString copyToTempFile(const QString &source, const QString &path, QString *error)
+{
+    fileFaultPoint();
+    const QString name = fileioName(source);
+    // Opened without waiting (a pipe would block) and checked to be a file.
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int code = errno;
+        const bool opened = in >= 0;
+        if (opened)
+            ::close(in);
+        fileioFail(error, opened ? QStringLiteral("„%1“ не е обикновен файл.").arg(name)
+                                 : QStringLiteral("„%1“ не може да се отвори: %2").arg(name, fileioErrno(code)));
+        return QString();
+    }
+    QString temp;
+    const int out = fileioCreateTemp(path, &temp);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        fileioFail(error, QStringLiteral("Файлът „%1“ не може да се отвори за запис: %2")
+                              .arg(fileioName(path), fileioErrno(code)));
+        return QString();
+    }
+    fileFaultPoint();
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    bool copied = true;
+    int code = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !fileioWriteAll(out, QByteArray::fromRawData(buffer.constData(), n)))) {
+            copied = false;
+            code = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+    }
+    if (copied && ::fsync(out) != 0) {
+        copied = false;
+        code = errno;
+    }
+    ::close(in);
+    if (::close(out) != 0 && copied) {
+        copied = false;
+        code = errno;
+    }
+    // The copy's name must survive a crash as well as its bytes.
+    if (copied && !fileioSyncFolder(temp)) {
+        copied = false;
+        code = errno;
+    }
+    if (!copied) {
+        ::unlink(QFile::encodeName(temp).constData());
+        fileioFail(error, QStringLiteral("„%1“ не може да се копира: %2").arg(name, fileioErrno(code)));
+        return QString();
+    }
+    return temp;
+}
+
+bool moveFolderNoReplace(const QString &from, const QString &to, QString *error)
+{
+    fileFaultPoint();
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the flag: the new folder is claimed first
+        // (mkdir fails when the name is taken), then replaced while empty.
+        rc = ::mkdir(dst.constData(), 0700);
+        if (rc == 0) {
+            rc = ::rename(src.constData(), dst.constData());
+            if (rc != 0) {
+                const int code = errno;
+                ::rmdir(dst.constData());
+                errno = code;
+            }
+        }
+    }
+    if (rc != 0)
+        return fileioFail(error, QStringLiteral("Папката „%1“ не може да се премести в „%2“: %3")
+                                     .arg(fileioName(from), fileioName(to), fileioErrno(errno)));
+    // The folder has moved either way; a lost sync only moves it back.
+    (void)fileioSyncFolder(to);
+    return true;
+}
+
+bool syncFolder(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool removeAbandonedLockFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool removed = false;
+    // A holder keeps an flock on its lock file (QLockFile does): one that
+    // can be taken here belongs to no running program. The size is looked
+    // at again under the lock, so a file just written by its owner stays.
+    // A running program's lock file is empty only between its creation and
+    // the owner's first write, a moment; one empty for a second was left.
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto age = [&now](const struct stat &s) {
+        return std::llabs((now.tv_sec - s.st_mtim.tv_sec) * 1000LL
+                          + (now.tv_nsec - s.st_mtim.tv_nsec) / 1000000LL);
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && age(st) >= 1000
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        struct stat again;
+        struct stat onDisk;
+        removed = ::fstat(fd, &again) == 0 && again.st_size == 0
+                  && ::stat(name.constData(), &onDisk) == 0 && onDisk.st_ino == again.st_ino
+                  && onDisk.st_dev == again.st_dev && ::unlink(name.constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
 }
 
 bool writeFileViaTemp(const QString &path, const QByteArray &bytes, QString *error)

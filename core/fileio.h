@@ -24,6 +24,31 @@ class QFile;
 // Renames from over to (same folder or file system) and syncs the folder.
 [[nodiscard]] bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
 
+// Copies the file source to a new temporary file beside path (see
+// isTempFileName), syncs the copy and the folder it lies in, and returns
+// its path; an empty text (and *error) on failure, with nothing left. The
+// caller later moves it into place with replaceFile or removes it.
+[[nodiscard]] QString copyToTempFile(const QString &source, const QString &path,
+                                     QString *error = nullptr);
+
+// Renames the folder from to the name to, which must not exist: the rename
+// fails (nothing moved) when anything, even an empty folder, is already
+// there. Both lie in one file system; the folder of to is synced (best
+// effort: once renamed, the move has happened).
+[[nodiscard]] bool moveFolderNoReplace(const QString &from, const QString &to,
+                                       QString *error = nullptr);
+
+// Syncs a folder itself, so that the names created in it survive a crash.
+bool syncFolder(const QString &dir);
+
+// A lock file (QLockFile) that a process killed between creating it and
+// writing its owner into it stays empty, and Qt takes such a file as stale
+// only after its stale time (30 s). An empty lock file that no process holds
+// locked and that has stayed empty for a second is removed here; true when
+// it was. (A running owner's file is empty only for the moment between its
+// creation and the owner's first write.)
+bool removeAbandonedLockFile(const QString &path);
+
 // Removes a file and syncs its folder; true also when it was not there.
 [[nodiscard]] bool removeFileSynced(const QString &path, QString *error = nullptr);
 

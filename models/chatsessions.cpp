@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/safepath.h"
 #include "models/chatengine.h"
+#include "models/log.h"
 #include "orders/orderstore.h"
 
 #include <QUuid>
@@ -136,7 +137,11 @@ void ChatEngine::dropOrderIfUnused(const QString &orderId)
     // plain folder name inside the orders folder, is ever removed.
     if (!m_deps.store->hasOrder(orderId) || !safepath::isSafeRelative(orderId, 0))
         return;
-    (void)m_deps.store->removeOrder(orderId);
+    // An order another program is changing, or whose folder cannot move,
+    // stays with its files; the reason goes to the log.
+    QString error;
+    if (!m_deps.store->removeOrder(orderId, &error))
+        qCWarning(lcModels, "%s", qPrintable(error));
 }
 
 QVariantList ChatEngine::messages(const QString &id, int revision) const

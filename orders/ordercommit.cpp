@@ -9,11 +9,18 @@
 #include "core/safepath.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const QString OrderStore::LockFile = QStringLiteral(".поръчка.lock");
 const QString OrderStore::JournalFile = QStringLiteral(".журнал.json");
@@ -76,24 +83,57 @@ bool OrderStore::lockOrder(const QString &orderId, bool refresh, int waitMs, QSt
         ++held.depth;
         return true;
     }
-    const QString path = orderDir(orderId) + QLatin1Char('/') + LockFile;
+    const QString dir = orderDir(orderId);
+    const QString path = dir + QLatin1Char('/') + LockFile;
     // A lock file found on disk is that of a change still running elsewhere
     // or of one cut short (then it is stale and taken over); a journal is
     // always one cut short. Either way the order is repaired once locked.
     const bool leftOver = QFileInfo::exists(path)
-                          || QFileInfo::exists(orderDir(orderId) + QLatin1Char('/') + JournalFile);
-    auto file = std::make_unique<QLockFile>(path);
-    if (!file->tryLock(waitMs)) {
-        const bool busy = file->error() == QLockFile::LockFailedError;
+                          || QFileInfo::exists(dir + QLatin1Char('/') + JournalFile);
+    const QString name = orderName(orderId).isEmpty() ? orderId : orderName(orderId);
+    const auto refuse = [this, &orderId, error, &name](bool busy) {
         m_locks.erase(orderId);
         if (error)
             *error = busy ? busyMessage(orderId)
                           : QStringLiteral("Поръчката „%1“ не може да се заключи за промяна: "
                                            "папката ѝ не е достъпна за запис.")
-                                .arg(orderName(orderId).isEmpty() ? orderId : orderName(orderId));
+                                .arg(name);
         return false;
+    };
+    // The lock file is reached through a handle of the folder, so that the
+    // lock goes along when the folder itself is moved (an order being made
+    // or removed) and is given up where the folder then lies.
+    const int folder = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return refuse(false);
+    const QString handle = QStringLiteral("/proc/self/fd/%1").arg(folder);
+    const bool viaHandle = QFileInfo(handle).isDir();
+    const QString lockPath = (viaHandle ? handle : dir) + QLatin1Char('/') + LockFile;
+    // An empty lock file is one whose writer was killed: taken over within
+    // the wait, not after Qt's stale time.
+    auto file = std::make_unique<QLockFile>(lockPath);
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        (void)removeAbandonedLockFile(lockPath);
+        if (file->tryLock(int(std::min<qint64>(deadline.remainingTime(), 250))))
+            break;
+        if (file->error() != QLockFile::LockFailedError || deadline.hasExpired()) {
+            ::close(folder);
+            return refuse(file->error() == QLockFile::LockFailedError);
+        }
+    }
+    // The folder was moved away (the order removed) while this waited.
+    struct stat held_st;
+    struct stat named_st;
+    if (::fstat(folder, &held_st) != 0 || ::stat(QFile::encodeName(dir).constData(), &named_st) != 0
+        || held_st.st_ino != named_st.st_ino || held_st.st_dev != named_st.st_dev) {
+        file->unlock();
+        ::close(folder);
+        return refuse(false);
     }
     held.file = std::move(file);
+    held.folder = folder;
+    held.viaHandle = viaHandle;
     held.depth = 1;
     if (leftOver)
         repairOrder(orderId);
@@ -108,7 +148,19 @@ void OrderStore::unlockOrder(const QString &orderId)
     if (it == m_locks.end() || --it->second.depth > 0)
         return;
     it->second.file->unlock();
+    ::close(it->second.folder);
     m_locks.erase(it);
+}
+
+// Moves the folder of an order this store holds locked (an order being made
+// or removed) to a name that must be free; the lock goes along. Without a
+// handle to reach the lock by, the lock is given up just before the move.
+bool OrderStore::moveLockedFolder(const QString &orderId, const QString &to, QString *error)
+{
+    const auto it = m_locks.find(orderId);
+    if (it != m_locks.end() && !it->second.viaHandle)
+        it->second.file->unlock();
+    return moveFolderNoReplace(orderDir(orderId), to, error);
 }
 
 // Another program may have changed the order since it was read: a change

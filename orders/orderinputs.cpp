@@ -273,9 +273,15 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
     if (name.isEmpty())
         return fail(err);
     QDir().mkpath(dir + QLatin1Char('/') + InputsDir);
-    if (!QFile::copy(source.absoluteFilePath(), target))
+    // The copy is made under a temporary name and synced, file and folder;
+    // it takes its name only after the record naming it is committed (the
+    // journal finishes that after a crash, or drops the copy before it).
+    const QString staged = copyToTempFile(source.absoluteFilePath(), target, &err);
+    if (staged.isEmpty()) {
+        qCWarning(lcOrders, "%s", qPrintable(err));
         return fail(QStringLiteral("„%1“ не може да се копира в поръчката.").arg(sourceName));
-    QFile::setPermissions(target, QFileDevice::ReadOwner);
+    }
+    QFile::setPermissions(staged, QFileDevice::ReadOwner);
 
     const QString id = inputsNewId(inputs);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -297,11 +303,18 @@ QString OrderStore::attachInput(const QString &orderId, const QString &sourcePat
     change.record = before;
     change.record.insert(QStringLiteral("inputs"), inputs);
     change.failure = QStringLiteral("„%1“ не е прикачен, защото записът на поръчката не успя: ").arg(sourceName);
+    change.lateFailure = QStringLiteral("„%1“ е прикачен, но копието му още не е на мястото си: ").arg(sourceName);
+    change.after.moveFrom = staged;
+    change.after.moveTo = target;
     if (!commitRecord(orderId, change, &err)) {
-        // Not recorded on disk: take the input back rather than report it attached.
+        if (inputsIndexOf(m_orders.value(orderId).value(QStringLiteral("inputs")).toArray(), id) >= 0) {
+            // Recorded, the copy's move cut short: the next opening finishes it.
+            qCWarning(lcOrders, "%s", qPrintable(err));
+            return fail(err);
+        }
+        // Not recorded on disk (the staged copy is gone with the change):
+        // take the input back rather than report it attached.
         m_orders.insert(orderId, before);
-        inputsMakeWritable(target);
-        QFile::remove(target);
         return fail(err);
     }
     startExtraction(orderId, id);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
@@ -22,6 +23,8 @@ const QString OrderStore::InputsDir = QStringLiteral("входящи");
 const QString OrderStore::TextsDir = QStringLiteral("входящи/.текст");
 const QString OrderStore::DocsDir = QStringLiteral("документи");
 const QString OrderStore::HistoryDir = QStringLiteral("история");
+const QString OrderStore::NewPrefix = QStringLiteral(".new-");
+const QString OrderStore::RemovedPrefix = QStringLiteral(".removed-");
 
 namespace {
 
@@ -202,6 +205,7 @@ QString OrderStore::defaultRoot()
 void OrderStore::reload()
 {
     m_orders.clear();
+    removeLeftoverFolders();
     const QDir dir(m_root);
     // A folder that is a link is not an order: its files would lie elsewhere.
     const QStringList subs =
@@ -285,22 +289,24 @@ QString OrderStore::create(const QString &name, QString *error)
 {
     // One line, so that the name stays one line of the parameters document.
     const QString trimmed = oneLineName(name);
-    if (trimmed.isEmpty()) {
+    const QString cannot = QStringLiteral("Папката на поръчката не може да се създаде.");
+    const auto fail = [error](const QString &message) {
         if (error)
-            *error = QStringLiteral("Въведете име на поръчката.");
+            *error = message;
         return QString();
-    }
+    };
+    if (trimmed.isEmpty())
+        return fail(QStringLiteral("Въведете име на поръчката."));
     const QString id = QStringLiteral("o")
                        + QUuid::createUuid().toString(QUuid::Id128).left(16).toLower();
-    const QString d = orderDir(id);
-    for (const QString &sub : {TextsDir, DocsDir, HistoryDir}) {
-        const QString folder = storeChecked(m_root, id, d + QLatin1Char('/') + sub);
-        if (folder.isEmpty() || !QDir().mkpath(folder)) {
-            if (error)
-                *error = QStringLiteral("Папката на поръчката не може да се създаде.");
-            return QString();
-        }
-    }
+    // The order is laid out in a hidden folder of its own and moved to its
+    // name whole, so that no other program ever lists a half-made order and
+    // a kill leaves only a folder that the next opening removes. The move
+    // fails when the name is taken: two programs never share one folder.
+    const QString staging = NewPrefix + id;
+    const QString d = orderDir(staging);
+    if (!QDir(m_root).mkdir(staging))
+        return fail(cannot);
     QJsonObject rec;
     rec.insert(QStringLiteral("version"), 1);
     rec.insert(QStringLiteral("id"), id);
@@ -309,15 +315,64 @@ QString OrderStore::create(const QString &name, QString *error)
     rec.insert(QStringLiteral("updated"), zclock::nowIso());
     rec.insert(QStringLiteral("inputs"), QJsonArray());
     rec.insert(QStringLiteral("documents"), QJsonObject());
-    m_orders.insert(id, rec);
-    for (const auto &t : m_types)
-        ensureDocument(id, t.get());
-    if (!saveOrder(id, error)) {
-        m_orders.remove(id);
-        return QString();
+    m_orders.insert(staging, rec);
+    bool built = true;
+    QString err;
+    {
+        // Held while the folder is filled, so that no opening takes it for
+        // the leftover of a killed program.
+        const OrderLock lock(this, staging, &err, false);
+        built = bool(lock);
+        for (const QString &sub : {TextsDir, DocsDir, HistoryDir}) {
+            const QString folder = built ? storeChecked(m_root, staging, d + QLatin1Char('/') + sub)
+                                         : QString();
+            built = built && !folder.isEmpty() && QDir().mkpath(folder);
+        }
+        if (built) {
+            for (const auto &t : m_types)
+                ensureDocument(staging, t.get());
+            built = saveOrder(staging, &err);
+        }
+        built = built && syncFolder(d) && moveLockedFolder(staging, orderDir(id), &err);
     }
+    rec = m_orders.take(staging);
+    if (!built) {
+        if (!QDir(d).removeRecursively())
+            qCWarning(lcOrders, "Folder of a new order not removed: %s", qPrintable(staging));
+        if (!err.isEmpty())
+            qCWarning(lcOrders, "Order not created: %s", qPrintable(err));
+        return fail(cannot);
+    }
+    m_orders.insert(id, rec);
     Q_EMIT ordersChanged();
     return id;
+}
+
+// What a program killed while it created or removed an order left in the
+// orders folder: a new order's hidden folder that no running program holds
+// and a removed order's folder are deleted; neither was ever a listed order.
+void OrderStore::removeLeftoverFolders()
+{
+    const QStringList hidden =
+        QDir(m_root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    static const QRegularExpression leftover(QStringLiteral("^\\.(new|removed)-o[0-9a-f]{16}$"));
+    for (const QString &name : hidden) {
+        if (!leftover.match(name).hasMatch())
+            continue;
+        const QString dir = orderDir(name);
+        if (name.startsWith(NewPrefix)) {
+            const QString lockPath = dir + QLatin1Char('/') + LockFile;
+            (void)removeAbandonedLockFile(lockPath);
+            QLockFile lock(lockPath);
+            if (!lock.tryLock(0))
+                continue; // still being made
+            lock.unlock();
+        }
+        if (QDir(dir).removeRecursively())
+            qCInfo(lcOrders, "Removed %s left by a program cut short", qPrintable(name));
+        else
+            qCWarning(lcOrders, "Folder %s not removed", qPrintable(name));
+    }
 }
 
 bool OrderStore::saveOrder(const QString &orderId, QString *error)
@@ -371,18 +426,52 @@ bool OrderStore::rename(const QString &orderId, const QString &newName, QString 
     return true;
 }
 
-bool OrderStore::removeOrder(const QString &orderId)
+bool OrderStore::removeOrder(const QString &orderId, QString *error)
 {
-    if (!m_orders.contains(orderId))
+    const auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
         return false;
-    // A folder that has become a link loses the link only, never what it
-    // points at; links inside the folder are removed as links.
+    };
+    if (!m_orders.contains(orderId))
+        return fail(QStringLiteral("Няма такава поръчка."));
+    const QString name = orderName(orderId).isEmpty() ? orderId : orderName(orderId);
     const QString dir = orderDir(orderId);
-    const bool removed =
-        QFileInfo(dir).isSymLink() ? QFile::remove(dir) : QDir(dir).removeRecursively();
-    m_orders.remove(orderId);
-    Q_EMIT ordersChanged();
-    return removed;
+    const auto removed = [this, &orderId] {
+        m_orders.remove(orderId);
+        Q_EMIT ordersChanged();
+        return true;
+    };
+    if (!QFileInfo::exists(dir) && !QFileInfo(dir).isSymLink())
+        return removed(); // gone already
+    // A folder that has become a link loses the link only, never what it
+    // points at.
+    if (QFileInfo(dir).isSymLink()) {
+        QString err;
+        if (!removeFileSynced(dir, &err))
+            return fail(QStringLiteral("Поръчката „%1“ не е премахната: %2").arg(name, err));
+        return removed();
+    }
+    // A change of this store's own still running: the folder stays.
+    if (m_locks.count(orderId) > 0)
+        return fail(busyMessage(orderId));
+    // Removed under the order's lock, so that no other program's change is
+    // cut in the middle: the folder is first moved aside in one step (the
+    // order is gone for every program at once, or stays whole), then
+    // deleted.
+    QString err;
+    if (!lockOrder(orderId, false, m_lockWaitMs, &err))
+        return fail(err);
+    const QString aside = orderDir(RemovedPrefix + orderId);
+    const bool moved = moveLockedFolder(orderId, aside, &err);
+    unlockOrder(orderId);
+    if (!moved)
+        return fail(QStringLiteral("Поръчката „%1“ не е премахната: %2").arg(name, err));
+    // Links inside the folder are removed as links; what is left over is
+    // removed at the next opening.
+    if (!QDir(aside).removeRecursively())
+        qCWarning(lcOrders, "Folder of the removed order %s not removed", qPrintable(orderId));
+    return removed();
 }
 
 // ---------------------------------------------------------------- kinds

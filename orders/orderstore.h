@@ -52,6 +52,8 @@ public:
     static const QString HistoryDir;  // "история"
     static const QString LockFile;    // ".поръчка.lock", held while an order changes
     static const QString JournalFile; // ".журнал.json", the change in progress
+    static const QString NewPrefix;     // ".new-", an order's folder while it is made
+    static const QString RemovedPrefix; // ".removed-", an order's folder while it is deleted
 
     explicit OrderStore(const QString &root, QObject *parent = nullptr);
     ~OrderStore() override;
@@ -74,7 +76,9 @@ public:
     [[nodiscard]] bool saveOrder(const QString &orderId, QString *error = nullptr);
     [[nodiscard]] bool rename(const QString &orderId, const QString &newName,
                               QString *error = nullptr);
-    [[nodiscard]] bool removeOrder(const QString &orderId);
+    // Removes the order and its folder; false, with the reason, when the
+    // order stays (another program is changing it, the folder cannot move).
+    [[nodiscard]] bool removeOrder(const QString &orderId, QString *error = nullptr);
     // How long a change waits for another program's change of the same
     // order before it gives up with a "busy" message (milliseconds).
     void setLockWait(int ms) { m_lockWaitMs = ms; }
@@ -198,6 +202,8 @@ private:
     struct HeldLock
     {
         std::unique_ptr<QLockFile> file;
+        int folder = -1;        // the order folder's handle the lock is reached through
+        bool viaHandle = false; // false where the system offers no such path
         int depth = 0;
     };
 
@@ -222,12 +228,14 @@ private:
     [[nodiscard]] bool lockOrder(const QString &orderId, bool refresh, int waitMs,
                                  QString *error);
     void unlockOrder(const QString &orderId);
+    [[nodiscard]] bool moveLockedFolder(const QString &orderId, const QString &to, QString *error);
     void refreshRecord(const QString &orderId);
     // The order record's file; empty (and *error) when a link leads it out.
     QString recordPath(const QString &orderId, QString *error = nullptr) const;
     void repairOrder(const QString &orderId);
     void repairJournal(const QString &orderId);
     void removeStaleTempFiles(const QString &orderId);
+    void removeLeftoverFolders();
     void repairGeneratedScratch(const QString &orderId);
     QString historyBase(const QString &orderId, const QString &docId) const;
     QString titleOf(const QString &docId) const;

@@ -5,6 +5,7 @@
 #include "core/xmlerror.h"
 #include "support/testmain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +136,89 @@ private Q_SLOTS:
         QString err;
         QVERIFY(!writeFileViaTemp(dir.filePath(QStringLiteral("t")), "x", &err));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("t"))).isDir());
+    }
+
+    // A folder moves only to a free name: whatever is there, even an empty
+    // folder, makes the move fail with both sides as they were.
+    void folderMoveNeverReplaces_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("empty folder") << "empty";
+        QTest::newRow("folder with a file") << "full";
+        QTest::newRow("file") << "file";
+    }
+    void folderMoveNeverReplaces()
+    {
+        QFETCH(QString, there);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("нова"));
+        const QString to = dir.filePath(QStringLiteral("o1"));
+        QVERIFY(QDir().mkpath(from + QStringLiteral("/документи")));
+        QVERIFY(writeFileViaTemp(from + QStringLiteral("/поръчка.json"), "нов"));
+        if (there == QLatin1String("empty") || there == QLatin1String("full"))
+            QVERIFY(QDir().mkdir(to));
+        if (there == QLatin1String("full"))
+            QVERIFY(writeFileViaTemp(to + QStringLiteral("/поръчка.json"), "стар"));
+        if (there == QLatin1String("file"))
+            QVERIFY(writeFileViaTemp(to, "стар"));
+        QString err;
+        const bool moved = moveFolderNoReplace(from, to, &err);
+        QCOMPARE(moved, there.isEmpty());
+        if (moved) {
+            QVERIFY(!QFileInfo::exists(from));
+            QCOMPARE(readTextFile(to + QStringLiteral("/поръчка.json")), QStringLiteral("нов"));
+            QVERIFY(QFileInfo(to + QStringLiteral("/документи")).isDir());
+            return;
+        }
+        QVERIFY2(err.startsWith(QStringLiteral("Папката „нова“ не може да се премести в „o1“: ")), qPrintable(err));
+        QCOMPARE(readTextFile(from + QStringLiteral("/поръчка.json")), QStringLiteral("нов"));
+        if (there == QLatin1String("file"))
+            QCOMPARE(readTextFile(to), QStringLiteral("стар"));
+        else
+            QCOMPARE(QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     there == QLatin1String("full") ? QStringList{QStringLiteral("поръчка.json")} : QStringList());
+    }
+
+    // A lock file left empty by a writer killed before it wrote its owner
+    // is removed at once; one a running program holds locked, or one that
+    // names its owner, stays.
+    void abandonedEmptyLockFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("empty, left") << QByteArray() << 5 << false << true;
+        QTest::newRow("empty, held") << QByteArray() << 5 << true << false;
+        QTest::newRow("empty, just made") << QByteArray() << 0 << false << false;
+        QTest::newRow("owner written") << QByteArray("4242\nzmo-dev\nhost\n") << 5 << false << false;
+    }
+    void abandonedEmptyLockFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, held);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral(".поръчка.lock"));
+        QVERIFY(writeFileViaTemp(path, content));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                  QFileDevice::FileModificationTime));
+        }
+        int fd = -1;
+        if (held) {
+            fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        }
+        QCOMPARE(removeAbandonedLockFile(path), removed);
+        QCOMPARE(QFileInfo::exists(path), !removed);
+        if (fd >= 0)
+            ::close(fd);
     }
 
     void safeJoin_data()

@@ -8,12 +8,14 @@
 #include "testkinds.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -157,6 +159,94 @@ private Q_SLOTS:
         QCOMPARE(store->document(order, "ksa"), QStringLiteral("две"));
         other.unlock();
         QVERIFY2(store->write(order, "ksa", "три", "а", "x", 2, &err), qPrintable(err));
+    }
+
+    // A removal that cannot be done keeps the order, in memory and on disk,
+    // and says why: another program is changing it, or its folder cannot be
+    // moved aside. Once that has passed the order goes for every program.
+    void failedRemovalKeepsTheOrder_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("another program changes it")
+            << true << "Поръчката „Обект“ в момента се променя от друга програма. Опитайте отново след малко.";
+        QTest::newRow("folder cannot move") << false << "Поръчката „Обект“ не е премахната: Папката „";
+    }
+    void failedRemovalKeepsTheOrder()
+    {
+        QFETCH(bool, busy);
+        QFETCH(QString, error);
+        TempDataRoot root;
+        auto store = writersOpen(root.ordersDir());
+        const QString order = store->create(QStringLiteral("Обект"));
+        QVERIFY(store->write(order, "ksa", "едно", "а", "x", 0));
+        const QString dir = store->orderDir(order);
+        const QString record = readTextFile(dir + QStringLiteral("/поръчка.json"));
+        QLockFile other(dir + QLatin1Char('/') + OrderStore::LockFile);
+        const QString aside = root.ordersDir() + QStringLiteral("/.removed-") + order;
+        if (busy)
+            QVERIFY(other.tryLock(0));
+        else
+            QVERIFY(writeFileViaTemp(aside, "чужд")); // the name the folder moves to is taken
+        store->setLockWait(0);
+        QSignalSpy listChanged(store.get(), &OrderStore::ordersChanged);
+        QString err;
+        QVERIFY(!store->removeOrder(order, &err));
+        QVERIFY2(err.startsWith(error), qPrintable(err));
+        QCOMPARE(listChanged.count(), 0);
+        QCOMPARE(store->orderIds(), QStringList{order});
+        QCOMPARE(readTextFile(dir + QStringLiteral("/поръчка.json")), record);
+        QCOMPARE(store->document(order, "ksa"), QStringLiteral("едно"));
+        QCOMPARE(writersOpen(root.ordersDir())->orderIds(), QStringList{order});
+
+        other.unlock();
+        QVERIFY(busy || QFile::remove(aside));
+        QVERIFY2(store->removeOrder(order, &err), qPrintable(err));
+        QVERIFY(!store->hasOrder(order));
+        QCOMPARE(QDir(root.ordersDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // A program killed while it took an order's lock leaves the lock file
+    // empty: the next program takes it as stale at once (here, left five
+    // seconds before; Qt's own stale time is 30 s). A new order's folder so
+    // left is removed at the next opening, never one that a running program
+    // is still making.
+    void emptyLockFileIsStaleAtOnce()
+    {
+        TempDataRoot root;
+        QString order;
+        {
+            auto store = writersOpen(root.ordersDir());
+            order = store->create(QStringLiteral("Обект"));
+        }
+        const auto leaveEmptyLock = [](const QString &path) {
+            QVERIFY(writeFileViaTemp(path, QByteArray()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+        };
+        leaveEmptyLock(root.ordersDir() + QLatin1Char('/') + order + QLatin1Char('/') + OrderStore::LockFile);
+        const QString killed = root.ordersDir() + QStringLiteral("/.new-o0123456789abcdef");
+        const QString making = root.ordersDir() + QStringLiteral("/.new-ofedcba9876543210");
+        for (const QString &d : {killed, making}) {
+            QVERIFY(QDir().mkpath(d + QStringLiteral("/документи")));
+            QVERIFY(writeFileViaTemp(d + QStringLiteral("/поръчка.json"), "{}"));
+        }
+        leaveEmptyLock(killed + QLatin1Char('/') + OrderStore::LockFile);
+        QLockFile maker(making + QLatin1Char('/') + OrderStore::LockFile);
+        QVERIFY(maker.tryLock(0));
+
+        auto store = writersOpen(root.ordersDir());
+        store->setLockWait(0);
+        QString err;
+        QVERIFY2(store->rename(order, QStringLiteral("Ново"), &err), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(killed));
+        QVERIFY(QFileInfo::exists(making + QStringLiteral("/поръчка.json")));
+        QCOMPARE(store->orderIds(), QStringList{order});
+        maker.unlock();
+        store = writersOpen(root.ordersDir());
+        QVERIFY(!QFileInfo::exists(making));
     }
 
     // A record whose version (or the document's whole entry) has the wrong
@@ -316,6 +406,74 @@ private Q_SLOTS:
             QCOMPARE(writersLogVersions(*store, order, "params"), (QList<int>{2, 3, 4}));
             QCOMPARE(writersLeftovers(store->orderDir(order)), QStringList());
         }
+    }
+
+    // A program killed before each file operation of "order create" or
+    // "input attach" in turn (k = 0, 1, 2 … until one run completes) leaves,
+    // after the next opening, no folder that is not a listed order and no
+    // copy in "входящи" that the record does not name; what the record
+    // names is whole.
+    void killedCreateOrAttachLeavesNothingHidden_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::newRow("order create") << "create";
+        QTest::newRow("input attach") << "attach";
+    }
+    void killedCreateOrAttachLeavesNothingHidden()
+    {
+        QFETCH(QString, op);
+        const QByteArray bytes = "№;Наименование;Мярка\n1;Изкоп;м3\n";
+        bool completed = false;
+        for (int k = 0; k < 80 && !completed; ++k) {
+            TempDataRoot root;
+            QString order;
+            if (op == QLatin1String("attach"))
+                order = writersOpen(root.ordersDir())->create(QStringLiteral("Обект"));
+            const QString source = root.writeFile(QStringLiteral("КСС.csv"), bytes);
+            const QStringList args = op == QLatin1String("create")
+                                         ? QStringList{"order", "create", "Обект"}
+                                         : QStringList{"input", "attach", order, source};
+            std::unique_ptr<QProcess> child(writersStart(root.path(), args, QString::number(k)));
+            QVERIFY(child->waitForFinished(60000));
+            completed = child->exitStatus() == QProcess::NormalExit;
+            if (completed)
+                QVERIFY2(child->exitCode() == 0, child->readAllStandardError().constData());
+
+            auto store = writersOpen(root.ordersDir());
+            store->waitForExtractions();
+            QStringList ids = store->orderIds();
+            ids.sort();
+            QStringList entries = QDir(root.ordersDir())
+                                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            entries.sort();
+            QVERIFY2(entries == ids, qPrintable(QStringLiteral("k=%1: %2").arg(k).arg(entries.join(' '))));
+            if (op == QLatin1String("create")) {
+                QVERIFY(ids.size() <= 1);
+                if (completed)
+                    QCOMPARE(ids.size(), 1);
+                for (const QString &id : std::as_const(ids)) {
+                    QCOMPARE(store->version(id, "params"), 1);
+                    QVERIFY(!store->document(id, "params").isEmpty());
+                    QCOMPARE(writersLeftovers(store->orderDir(id)), QStringList());
+                }
+                continue;
+            }
+            const QString dir = store->orderDir(order);
+            QStringList named;
+            for (const QJsonValue &v : store->inputs(order)) {
+                const QString name = v.toObject().value("name").toString();
+                named << name;
+                QFile copy(dir + QStringLiteral("/входящи/") + name);
+                QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("k=%1").arg(k)));
+                QCOMPARE(copy.readAll(), bytes);
+            }
+            QVERIFY(named.size() <= 1);
+            if (completed)
+                QCOMPARE(named.size(), 1);
+            QCOMPARE(QDir(dir + QStringLiteral("/входящи")).entryList(QDir::Files | QDir::Hidden | QDir::System), named);
+            QCOMPARE(writersLeftovers(dir), QStringList());
+        }
+        QVERIFY(completed);
     }
 
     // A program killed before each file operation of a change in turn (k =
