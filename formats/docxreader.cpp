@@ -2,6 +2,7 @@
 
 #include "formats/docreader.h"
 #include "formats/docxnumbering.h"
+#include "formats/xmlerror.h"
 #include "formats/xmlpart.h"
 #include "formats/zipreader.h"
 
@@ -81,7 +82,7 @@ QString BodyWalker::walk(ZipPartStream *stream)
         return {};
     }
     if (part.xml.hasError())
-        return part.xml.errorString();
+        return xmlErrorText(part.xml);
     return {};
 }
 

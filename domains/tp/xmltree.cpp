@@ -1,6 +1,6 @@
 #include "domains/tp/xmltree.h"
 
-#include "core/xmlerror.h"
+#include "formats/xmlerror.h"
 
 namespace tp {
 

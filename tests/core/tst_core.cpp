@@ -2,7 +2,6 @@
 #include "core/bgnum.h"
 #include "core/fileio.h"
 #include "core/safepath.h"
-#include "core/xmlerror.h"
 #include "support/testmain.h"
 
 #include <QDateTime>
@@ -10,7 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #include <cmath>
 #include <functional>
@@ -383,31 +381,6 @@ private Q_SLOTS:
             QCOMPARE(bgnum::counted(qint64(value), one, many), expected);
     }
 
-    // An XML error shown to the user is a Bulgarian sentence; the parser's
-    // English detail follows only in parentheses.
-    void xmlErrors_data()
-    {
-        QTest::addColumn<QByteArray>("xml");
-        QTest::addColumn<QString>("phrase");
-        QTest::newRow("mismatch") << QByteArray("<a><b></a>") << "текстът не е правилно оформен XML (";
-        QTest::newRow("cut") << QByteArray("<a><b>") << "документът свършва преждевременно (";
-        QTest::newRow("fine") << QByteArray("<a/>") << "";
-    }
-    void xmlErrors()
-    {
-        QFETCH(QByteArray, xml);
-        QFETCH(QString, phrase);
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd())
-            reader.readNext();
-        const QString text = xmlErrorText(reader);
-        if (phrase.isEmpty()) {
-            QVERIFY(text.isEmpty());
-            return;
-        }
-        QVERIFY2(text.startsWith(phrase), qPrintable(text));
-        QVERIFY(text.endsWith(QLatin1Char(')')));
-    }
 };
 
 ZMO_TEST(TestCore)

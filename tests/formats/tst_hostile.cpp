@@ -4,6 +4,7 @@
 #include "formats/docreader.h"
 #include "formats/xf.h"
 #include "formats/xlsxreader.h"
+#include "formats/xmlerror.h"
 #include "formats/xmlpart.h"
 #include "formats/zipreader.h"
 #include "packages.h"
@@ -11,6 +12,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace packages;
 
@@ -137,6 +139,32 @@ class TestHostileOffice : public QObject
     }
 
 private Q_SLOTS:
+    // An XML error shown to the user is a Bulgarian sentence; the parser's
+    // English detail follows only in parentheses.
+    void xmlErrors_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("mismatch") << QByteArray("<a><b></a>") << "текстът не е правилно оформен XML (";
+        QTest::newRow("cut") << QByteArray("<a><b>") << "документът свършва преждевременно (";
+        QTest::newRow("fine") << QByteArray("<a/>") << "";
+    }
+    void xmlErrors()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, phrase);
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd())
+            reader.readNext();
+        const QString text = xmlErrorText(reader);
+        if (phrase.isEmpty()) {
+            QVERIFY(text.isEmpty());
+            return;
+        }
+        QVERIFY2(text.startsWith(phrase), qPrintable(text));
+        QVERIFY(text.endsWith(QLatin1Char(')')));
+    }
+
     // 100 000 levels inside a text element overflowed the stack of the
     // recursive text reading; nesting within the limit still reads.
     void nesting_data()

@@ -1,4 +1,4 @@
-#include "core/xmlerror.h"
+#include "formats/xmlerror.h"
 
 #include <QXmlStreamReader>
 
