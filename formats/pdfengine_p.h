@@ -11,7 +11,7 @@ constexpr int kMaxFormDepth = 11;
 // and the wall-clock bound that only a stuck trial reaches.
 constexpr int kPageMemoryMiB = 384;
 constexpr int kPageCpuSeconds = 6;
-constexpr int kPageWallSeconds = 300;
+constexpr int kPageWallSeconds = 120;
 
 enum class PageCheck { Fine, Unreadable, BeyondLimits, NotChecked };
 // Loads page `page` of `doc` (and its text) in a forked copy of the process

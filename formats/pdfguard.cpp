@@ -44,18 +44,28 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
 // The forked copy: only the engine, setrlimit, write and _exit from here on.
 [[noreturn]] void checkInChild(fpdf::Document doc, int page, rlim_t dataLimit, int out)
 {
+    // Handlers inherited from the program (a crash reporter, a test runner's
+    // stack dump) must not run here: a limit ends the copy at once.
+    for (const int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGXCPU, SIGTRAP})
+        signal(sig, SIG_DFL);
     setLimit(RLIMIT_CORE, 0, 0);
     setLimit(RLIMIT_CPU, kPageCpuSeconds, kPageCpuSeconds + 1);
     if (dataLimit > 0)
         setLimit(RLIMIT_DATA, dataLimit, dataLimit);
     char verdict = 'f';
-    if (fpdf::Page p = api().FPDF_LoadPage(doc, page)) {
-        if (fpdf::TextPage tp = api().FPDFText_LoadPage(p)) {
-            (void)api().FPDFText_CountChars(tp);
-            api().FPDFText_ClosePage(tp);
+    // Out of memory the engine throws; the copy must end here, never return
+    // into the program's own code.
+    try {
+        if (fpdf::Page p = api().FPDF_LoadPage(doc, page)) {
+            if (fpdf::TextPage tp = api().FPDFText_LoadPage(p)) {
+                (void)api().FPDFText_CountChars(tp);
+                api().FPDFText_ClosePage(tp);
+            }
+            api().FPDF_ClosePage(p);
+            verdict = 'k';
         }
-        api().FPDF_ClosePage(p);
-        verdict = 'k';
+    } catch (...) {
+        _exit(3);
     }
     (void)!write(out, &verdict, 1);
     _exit(0);
