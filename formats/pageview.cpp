@@ -71,6 +71,8 @@ PageView viewPdf(const QString &path, const QString &name, int page, const QStri
     if (pages < page)
         return failed(QStringLiteral("„%1“ има %2 стр.").arg(name, QString::number(pages)));
     const QSizeF size = doc.pageInfo(page - 1).size;
+    if (const QString pageError = doc.pageError(page - 1); !pageError.isEmpty())
+        return failed(QStringLiteral("„%1“: %2").arg(name, pageError));
     const QRectF region = pageRegion(size.width(), size.height(), half);
     const double scale =
         std::min(kMaxSide / std::max(region.width(), region.height()), kMaxScale);

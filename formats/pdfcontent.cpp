@@ -238,7 +238,7 @@ QList<Word> PdfDocument::words(int page) const
     const PageInfo info = pageInfo(page);
     if (!usable(info))
         return {};
-    fpdf::Page p = api().FPDF_LoadPage(m_doc, page);
+    fpdf::Page p = loadPage(page);
     if (!p)
         return {};
     fpdf::TextPage tp = api().FPDFText_LoadPage(p);
@@ -257,13 +257,36 @@ QList<Word> PdfDocument::words(int page) const
     return w.words;
 }
 
+QString PdfDocument::text(int page) const
+{
+    QMutexLocker lock(&Pdfium::mutex());
+    fpdf::Page p = loadPage(page);
+    if (!p)
+        return {};
+    QString out;
+    if (fpdf::TextPage tp = api().FPDFText_LoadPage(p)) {
+        const int n = api().FPDFText_CountChars(tp);
+        if (n > 0) {
+            // UTF-16 with a closing zero that the count includes.
+            QList<unsigned short> buffer(qsizetype(n) + 1);
+            const int got = api().FPDFText_GetText(tp, 0, n, buffer.data());
+            if (got > 1)
+                out = QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer.constData()),
+                                         got - 1);
+        }
+        api().FPDFText_ClosePage(tp);
+    }
+    api().FPDF_ClosePage(p);
+    return out;
+}
+
 QList<Segment> PdfDocument::segments(int page, double minLength) const
 {
     QMutexLocker lock(&Pdfium::mutex());
     const PageInfo info = pageInfo(page);
     if (!usable(info))
         return {};
-    fpdf::Page p = api().FPDF_LoadPage(m_doc, page);
+    fpdf::Page p = loadPage(page);
     if (!p)
         return {};
     PathWalk w{info.box, minLength, {}, -1, {}};

@@ -125,6 +125,7 @@ bool PdfDocument::open(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        m_openError = fpdf::ErrFile;
         if (error)
             *error = QStringLiteral("Файлът „%1“ не може да се отвори.")
                          .arg(QFileInfo(path).fileName());
@@ -144,8 +145,10 @@ bool PdfDocument::openData(const QByteArray &bytes, QString *error)
     close();
     m_data = bytes;
     m_path.clear();
+    m_openError = 0;
     if (m_data.size() > std::numeric_limits<int>::max()) {
         m_data.clear();
+        m_openError = fpdf::ErrFile;
         if (error)
             *error = QStringLiteral("PDF файлът не може да бъде прочетен — %1.")
                          .arg(pdfEngineReason(fpdf::ErrFile));
@@ -155,6 +158,7 @@ bool PdfDocument::openData(const QByteArray &bytes, QString *error)
                                        nullptr);
     if (!m_doc) {
         const unsigned long code = api().FPDF_GetLastError();
+        m_openError = code;
         m_data.clear();
         if (error)
             *error = QStringLiteral("PDF файлът не може да бъде прочетен — %1.")
@@ -172,6 +176,39 @@ void PdfDocument::close()
     m_doc = nullptr;
     m_pageCache.clear();
     m_scanCache.clear();
+    m_pageErrors.clear();
+}
+
+void *PdfDocument::loadPage(int page) const
+{
+    QMutexLocker lock(&Pdfium::mutex());
+    if (!m_doc || page < 0 || page >= api().FPDF_GetPageCount(m_doc))
+        return nullptr;
+    auto known = m_pageErrors.constFind(page);
+    if (known == m_pageErrors.constEnd()) {
+        QString error;
+        switch (checkPage(m_doc, page)) {
+        case PageCheck::Fine: break;
+        case PageCheck::Unreadable:
+            error = QStringLiteral("Страница %1 не може да бъде прочетена.");
+            break;
+        case PageCheck::BeyondLimits:
+            error = QStringLiteral("Страница %1 не може да бъде прочетена — изисква повече памет "
+                                   "или време от допустимото (файлът е повреден или злонамерен).");
+            break;
+        case PageCheck::NotChecked:
+            error = QStringLiteral("Страница %1 не може да бъде проверена преди четене.");
+            break;
+        }
+        known = m_pageErrors.insert(page, error.isEmpty() ? error : error.arg(page + 1));
+    }
+    return known->isEmpty() ? api().FPDF_LoadPage(m_doc, page) : nullptr;
+}
+
+QString PdfDocument::pageError(int page) const
+{
+    QMutexLocker lock(&Pdfium::mutex());
+    return m_pageErrors.value(page);
 }
 
 int PdfDocument::pageCount() const
@@ -187,7 +224,7 @@ PageInfo PdfDocument::pageInfo(int page) const
         return *it;
     if (page < 0 || !m_doc)
         return {};
-    fpdf::Page p = api().FPDF_LoadPage(m_doc, page);
+    fpdf::Page p = loadPage(page);
     if (!p)
         return {};
     const double width = api().FPDF_GetPageWidthF(p);
@@ -224,7 +261,7 @@ QImage PdfDocument::render(int page, const QRectF &region, double scale, int max
     scale = cappedScale(rect, scale, maxPx);
     const int w = std::max(1, rnd(rect.width() * scale));
     const int h = std::max(1, rnd(rect.height() * scale));
-    fpdf::Page p = api().FPDF_LoadPage(m_doc, page);
+    fpdf::Page p = loadPage(page);
     if (!p)
         return {};
     QImage image(w, h, QImage::Format_RGB32);
@@ -254,7 +291,7 @@ double PdfDocument::scanScale(int page) const
         return *it;
     double result = 0;
     const PageInfo info = pageInfo(page);
-    fpdf::Page p = info.page >= 0 ? api().FPDF_LoadPage(m_doc, page) : nullptr;
+    fpdf::Page p = info.page >= 0 ? loadPage(page) : nullptr;
     if (p) {
         ScanTotals totals;
         const int n = api().FPDFPage_CountObjects(p);

@@ -76,15 +76,28 @@ public:
     double scanScale(int page) const;
     QList<Word> words(int page) const;
     QList<Segment> segments(int page, double minLength) const;
+    // The page's text as the engine orders it, lines ended by "\r\n".
+    QString text(int page) const;
+    // Why the page cannot be read, empty while nothing is known against it.
+    // A page is first loaded on trial under limits on memory and time; one
+    // that exceeds them is never loaded for real.
+    QString pageError(int page) const;
+    // The engine's error code of the last failed open, 0 after a success.
+    unsigned long openErrorCode() const { return m_openError; }
 
     QString path() const { return m_path; }
 
 private:
+    // The engine's page after its trial; null when it cannot be read.
+    void *loadPage(int page) const;
+
     void *m_doc = nullptr;
+    unsigned long m_openError = 0;
     QByteArray m_data;
     QString m_path;
     mutable QHash<int, PageInfo> m_pageCache;
     mutable QHash<int, double> m_scanCache;
+    mutable QHash<int, QString> m_pageErrors; // tried pages; empty: fine
 };
 
 // Engine error code to the reason that ends "PDF файлът не може да бъде прочетен — %1.".

@@ -7,6 +7,17 @@ namespace kol::pdfdetail {
 // Forms nested deeper than this are not entered.
 constexpr int kMaxFormDepth = 11;
 
+// Limits of a page's trial load (pdfguard.cpp): memory it may add, CPU time,
+// and the wall-clock bound that only a stuck trial reaches.
+constexpr int kPageMemoryMiB = 384;
+constexpr int kPageCpuSeconds = 6;
+constexpr int kPageWallSeconds = 120;
+
+enum class PageCheck { Fine, Unreadable, BeyondLimits, NotChecked };
+// Loads page `page` of `doc` (and its text) in a forked copy of the process
+// under those limits and tells how it went. Called with the engine mutex held.
+PageCheck checkPage(fpdf::Document doc, int page);
+
 inline const fpdf::Api &api()
 {
     return Pdfium::api();

@@ -62,6 +62,7 @@ const Entry kEntries[] = {
     ZMO_PDFIUM_ENTRY(FPDFText_LoadPage),
     ZMO_PDFIUM_ENTRY(FPDFText_ClosePage),
     ZMO_PDFIUM_ENTRY(FPDFText_CountChars),
+    ZMO_PDFIUM_ENTRY(FPDFText_GetText),
     ZMO_PDFIUM_ENTRY(FPDFText_GetUnicode),
     ZMO_PDFIUM_ENTRY(FPDFText_GetLooseCharBox),
     ZMO_PDFIUM_ENTRY(FPDFText_GetCharAngle),
@@ -100,8 +101,8 @@ const Entry kEntries[] = {
 };
 #undef ZMO_PDFIUM_ENTRY
 
-static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == 53);
-static_assert(sizeof(fpdf::Api) == 53 * sizeof(void *));
+static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == 54);
+static_assert(sizeof(fpdf::Api) == 54 * sizeof(void *));
 
 QStringList candidateDirs(const State &s)
 {

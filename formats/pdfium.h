@@ -54,6 +54,7 @@ struct Api
     TextPage (*FPDFText_LoadPage)(Page page);
     void (*FPDFText_ClosePage)(TextPage text);
     int (*FPDFText_CountChars)(TextPage text);
+    int (*FPDFText_GetText)(TextPage text, int start, int count, unsigned short *result);
     unsigned int (*FPDFText_GetUnicode)(TextPage text, int index);
     int (*FPDFText_GetLooseCharBox)(TextPage text, int index, RectF *rect);
     float (*FPDFText_GetCharAngle)(TextPage text, int index);

@@ -6,6 +6,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtEndian>
+
+#include <zlib.h>
 
 namespace pdffix {
 
@@ -73,6 +76,43 @@ QByteArray onePage(const QByteArray &content, const QByteArray &pageExtra,
     RawPdf pdf;
     const int c = pdf.addStream({}, content);
     return finishPage(pdf, c, pageExtra, resources, mediaBox);
+}
+
+QByteArray inflatingPage(qint64 decodedBytes)
+{
+    // One MiB of drawing, deflated once with a full flush: the flush makes
+    // the compressed piece independent of what came before, so repeating it
+    // repeats the MiB without compressing the whole.
+    const QByteArray line = "0 0 m 9 9 l S  \n"; // 16 bytes
+    const QByteArray mib = line.repeated(65536);
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray piece(int(deflateBound(&z, uLong(mib.size()))) + 64, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(mib.constData()));
+    z.avail_in = uInt(mib.size());
+    z.next_out = reinterpret_cast<Bytef *>(piece.data());
+    z.avail_out = uInt(piece.size());
+    deflate(&z, Z_FULL_FLUSH);
+    piece.truncate(piece.size() - z.avail_out);
+    char tail[16];
+    z.next_out = reinterpret_cast<Bytef *>(tail);
+    z.avail_out = sizeof tail;
+    deflate(&z, Z_FINISH);
+    const QByteArray end(tail, int(sizeof tail - z.avail_out));
+    deflateEnd(&z);
+
+    const qint64 pieces = decodedBytes / mib.size();
+    const uLong one = adler32(1, reinterpret_cast<const Bytef *>(mib.constData()), uInt(mib.size()));
+    uLong sum = 1;
+    for (qint64 i = 0; i < pieces; ++i)
+        sum = adler32_combine(sum, one, mib.size());
+    char check[4];
+    qToBigEndian(quint32(sum), check);
+    const QByteArray data = QByteArray("\x78\xda") + piece.repeated(pieces) + end
+        + QByteArray(check, 4);
+    RawPdf pdf;
+    const int c = pdf.addStream("/Filter /FlateDecode", data);
+    return finishPage(pdf, c, {}, {}, "[0 0 595 842]");
 }
 
 QByteArray nestedForms(const QByteArray &content, int depth)

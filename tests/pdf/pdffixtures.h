@@ -32,6 +32,9 @@ QByteArray imagePage(int pw, int ph, const QByteArray &cm, const QByteArray &med
 QByteArray textPage(const QByteArray &tm, const QByteArray &text, int rotate);
 // A QPdfWriter page (A4, 72 dpi) with `text` drawn at (100, 100) in 12 pt.
 QByteArray writerTextPage(const QString &text);
+// A page whose content stream, about a thousandth of `decodedBytes` in the
+// file, inflates to `decodedBytes` of line drawing (a whole number of MiB).
+QByteArray inflatingPage(qint64 decodedBytes);
 // A generated sample by name ("text", "rotate90", "paths" …); empty when unknown.
 QByteArray sample(const QString &name);
 QStringList sampleNames();

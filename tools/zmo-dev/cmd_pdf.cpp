@@ -30,6 +30,12 @@ int info(const kol::PdfDocument &doc)
     devcmd::out(QStringLiteral("pages %1").arg(doc.pageCount()));
     for (int i = 0; i < doc.pageCount(); ++i) {
         const kol::PageInfo p = doc.pageInfo(i);
+        if (p.page < 0) {
+            const QString error = doc.pageError(i);
+            devcmd::out(QStringLiteral("%1: %2").arg(i + 1).arg(
+                error.isEmpty() ? QStringLiteral("страницата не може да бъде прочетена") : error));
+            continue;
+        }
         devcmd::out(QStringLiteral("%1: %2 x %3 pt, rotation %4, box [%5 %6 %7 %8], scan %9")
                         .arg(i + 1).arg(num(p.size.width()), num(p.size.height()))
                         .arg(p.rotation)
