@@ -3,6 +3,7 @@
 #include "app/fitting.h"
 #include "app/log.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -316,6 +317,33 @@ bool shown(QQuickWindow *window, const char *name)
 
 bool near(double a, double b) { return qAbs(a - b) < 0.5; }
 
+void collectNamed(QQuickItem *item, const QString &name, QList<QObject *> &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            out << child;
+        collectNamed(child, name, out);
+    }
+}
+
+// Whether every button of that name has ended its colour change: a fill
+// animates briefly towards the colour its state asks for.
+bool coloursSettled(QQuickWindow *window, const QString &name)
+{
+    QList<QObject *> buttons;
+    if (QObject *menu = findObject(window, QStringLiteral("skillsMenu")))
+        if (auto *content = qobject_cast<QQuickItem *>(menu->property("contentItem").value<QObject *>()))
+            collectNamed(content, name, buttons);
+    collectNamed(window->contentItem(), name, buttons);
+    for (QObject *button : buttons) {
+        const bool hover = button->property("hovered").toBool() && button->property("interactive").toBool();
+        const QColor want = (hover ? button->property("hoverColor") : button->property("baseColor")).value<QColor>();
+        if (button->property("color").value<QColor>() != want)
+            return false;
+    }
+    return true;
+}
+
 // Sets a flickable's contentY, at most its end; reached once it holds.
 Step scrollStep(QQuickWindow *window, const QString &name, const char *flickName, double y)
 {
@@ -408,7 +436,8 @@ void addStateSteps(QQuickWindow *w, QList<Step> &steps)
                     QObject *menu = findObject(w, QStringLiteral("skillsMenu"));
                     return menu
                            && plain(menu->property("previewSkill")).toMap().value(QStringLiteral("id")).toString()
-                                  == text("ZMO_SHOT_SKILL");
+                                  == text("ZMO_SHOT_SKILL")
+                           && coloursSettled(w, QStringLiteral("skillButton"));
                 } });
     }
     if (isSet("ZMO_SHOT_DOC")) {
