@@ -4,6 +4,7 @@
 #include "formats/legacyformats.h"
 #include "formats/mppdocument.h"
 #include "formats/pdftext.h"
+#include "formats/readcache.h"
 #include "formats/xlsxreader.h"
 #include "formats/zipreader.h"
 
@@ -19,24 +20,9 @@
 
 namespace {
 
-struct ReadCacheEntry
-{
-    QDateTime modified;
-    qint64 size = 0;
-    DocContent content;
-};
-
-// Read files by lower-cased absolute path; keys in the order they were stored.
-struct ReadCache
-{
-    QMutex mutex;
-    QHash<QString, ReadCacheEntry> entries;
-    QStringList order;
-};
-
 ReadCache &readCache()
 {
-    static ReadCache cache;
+    static ReadCache cache(DocReader::CacheSize);
     return cache;
 }
 
@@ -318,24 +304,13 @@ DocContent DocReader::read(const QString &path)
 #endif
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
-    ReadCache &cache = readCache();
-    {
-        QMutexLocker lock(&cache.mutex);
-        const auto it = cache.entries.constFind(key);
-        if (it != cache.entries.cend() && it->modified == modified && it->size == size)
-            return it->content;
-    }
+    if (const auto cached = readCache().find(key, modified, size))
+        return *cached;
 
     // The reader is chosen by the suffix alone; the content is never sniffed.
     const DocContent content = readBySuffix(path, info.suffix().toLower());
-    if (content.ok) {
-        QMutexLocker lock(&cache.mutex);
-        cache.entries.insert(key, {modified, size, content});
-        cache.order.removeAll(key);
-        cache.order.append(key);
-        while (cache.order.size() > CacheSize)
-            cache.entries.remove(cache.order.takeFirst());
-    }
+    if (content.ok)
+        readCache().store(key, modified, size, content);
     return content;
 }
 

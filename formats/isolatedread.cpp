@@ -2,6 +2,7 @@
 
 #include "core/fileio.h"
 #include "formats/log.h"
+#include "formats/readcache.h"
 #include "formats/readerframe.h"
 
 #include <QCoreApplication>
@@ -25,23 +26,9 @@ namespace {
 constexpr int kChildOutOfMemory = 3;
 constexpr int kCacheSize = 8;
 
-struct CacheEntry
+ReadCache &childReadCache()
 {
-    QDateTime modified;
-    qint64 size = 0;
-    DocContent content;
-};
-
-struct ReadCache
-{
-    QMutex mutex;
-    QHash<QString, CacheEntry> entries;
-    QStringList order;
-};
-
-ReadCache &readCache()
-{
-    static ReadCache cache;
+    static ReadCache cache(kCacheSize);
     return cache;
 }
 
@@ -177,22 +164,11 @@ DocContent readIsolated(const QString &path)
     const QString key = info.absoluteFilePath();
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
-    ReadCache &cache = readCache();
-    {
-        QMutexLocker lock(&cache.mutex);
-        const auto it = cache.entries.constFind(key);
-        if (it != cache.entries.cend() && it->modified == modified && it->size == size)
-            return it->content;
-    }
+    if (const auto cached = childReadCache().find(key, modified, size))
+        return *cached;
     const DocContent content = runChild(info.absoluteFilePath(), name);
-    if (content.ok) {
-        QMutexLocker lock(&cache.mutex);
-        cache.entries.insert(key, {modified, size, content});
-        cache.order.removeAll(key);
-        cache.order.append(key);
-        while (cache.order.size() > kCacheSize)
-            cache.entries.remove(cache.order.takeFirst());
-    }
+    if (content.ok)
+        childReadCache().store(key, modified, size, content);
     return content;
 }
 
