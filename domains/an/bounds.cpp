@@ -2,6 +2,8 @@
 
 #include "core/bgnum.h"
 
+#include <QJsonValue>
+
 #include <cmath>
 
 namespace an {
@@ -22,6 +24,20 @@ QString boundProblem(const QString &field, double value, Bound bound)
     // Exponent form: a value of 300 digits would bury the message.
     const QString shown = QString::number(value, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(','));
     return QStringLiteral("„%1“ = %2 е извън границите (%3)").arg(field, shown, range);
+}
+
+double boundedNumber(const QJsonObject &element, const char *key, Bound bound, const QString &where,
+                     QStringList &errors, double fallback)
+{
+    const QJsonValue v = element.value(QLatin1String(key));
+    if (v.isUndefined())
+        return fallback;
+    const double d = v.toDouble(qQNaN());
+    const QString problem = boundProblem(QLatin1String(key), d, bound);
+    if (problem.isEmpty())
+        return d;
+    errors << where + problem;
+    return fallback;
 }
 
 } // namespace an

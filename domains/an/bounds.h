@@ -1,5 +1,7 @@
 #pragma once
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // The bounds of every figure an estimate holds: what the tools accept, what
 // a document read from disk may carry. Within them every sum and product of
@@ -47,5 +49,11 @@ inline constexpr Bound kTotal{0, 1e15};
 // Empty when `value` is within the bound; otherwise the problem in Bulgarian,
 // naming the field: "„price“ = 1e+308 е извън границите (от 0 до 1 000 000 000 000)".
 [[nodiscard]] QString boundProblem(const QString &field, double value, Bound bound);
+
+// The number of `key` in `element`, or `fallback` when it has none; a value
+// outside `bound` (or not a number) adds its problem, after `where`, to
+// `errors` and gives `fallback`.
+double boundedNumber(const QJsonObject &element, const char *key, Bound bound, const QString &where,
+                     QStringList &errors, double fallback = 0);
 
 } // namespace an

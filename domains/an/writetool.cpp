@@ -87,15 +87,7 @@ private:
 double AnalysesMerge::number(const QJsonObject &element, const char *key, an::Bound bound,
                              const QString &where, double fallback)
 {
-    const QJsonValue v = element.value(QLatin1String(key));
-    if (v.isUndefined())
-        return fallback;
-    const double d = v.toDouble(qQNaN());
-    const QString problem = an::boundProblem(QLatin1String(key), d, bound);
-    if (problem.isEmpty())
-        return d;
-    errors << where + problem;
-    return fallback;
+    return an::boundedNumber(element, key, bound, where, errors, fallback);
 }
 
 void AnalysesMerge::applyParams(const QJsonObject &params)

@@ -45,15 +45,7 @@ struct PricingRun
 double boundedNumber(PricingRun &run, const QJsonObject &element, const char *key, an::Bound bound,
                      const QString &where, double fallback = 0)
 {
-    const QJsonValue v = element.value(QLatin1String(key));
-    if (v.isUndefined())
-        return fallback;
-    const double d = v.toDouble(qQNaN());
-    const QString problem = an::boundProblem(QLatin1String(key), d, bound);
-    if (problem.isEmpty())
-        return d;
-    run.errors << where + problem;
-    return fallback;
+    return an::boundedNumber(element, key, bound, where, run.errors, fallback);
 }
 
 // The position an element names by its trimmed "id"; -1 with an error.
