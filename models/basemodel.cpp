@@ -1,4 +1,5 @@
 #include "models/basemodel.h"
+#include "core/bgcount.h"
 
 #include "core/bgnum.h"
 #include "core/clock.h"
@@ -173,9 +174,13 @@ void BaseModel::refresh(bool checkStale)
         return;
     }
     m_variants = stats.variants;
-    const QString counts = QStringLiteral("%1 варианта · %2 снимки · %3 файла")
-                               .arg(bgnum::fixed(stats.variants, 0), bgnum::fixed(stats.images, 0),
-                                    bgnum::fixed(stats.files, 0));
+    const QString counts = QStringLiteral("%1 · %2 · %3")
+                               .arg(bgnum::counted(bgnum::fixed(stats.variants, 0), double(stats.variants),
+                                                   QStringLiteral("вариант"), QStringLiteral("варианта")),
+                                    bgnum::counted(bgnum::fixed(stats.images, 0), double(stats.images),
+                                                   QStringLiteral("снимка"), QStringLiteral("снимки")),
+                                    bgnum::counted(bgnum::fixed(stats.files, 0), double(stats.files),
+                                                   QStringLiteral("файл"), QStringLiteral("файла")));
     const QString when = updateTimeText(stats.updated);
     if (checkStale && m_index.isStale(folder)) {
         setState(QStringLiteral("stale"),
@@ -191,7 +196,7 @@ void BaseModel::refresh(bool checkStale)
 void BaseModel::onProgress(int done, int total)
 {
     m_progress = total > 0 ? double(done) / double(total) : 0.0;
-    m_statusText = QStringLiteral("Индексиране… %1 от %2 файла").arg(done).arg(total);
+    m_statusText = QStringLiteral("Индексиране… %1 от %2").arg(QString::number(done), bgnum::counted(total, QStringLiteral("файл"), QStringLiteral("файла")));
     emit changed();
 }
 

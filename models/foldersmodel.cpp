@@ -1,4 +1,5 @@
 #include "models/foldersmodel.h"
+#include "core/bgcount.h"
 
 #include "core/bgnum.h"
 #include "folders/registry.h"
@@ -84,7 +85,8 @@ QString FoldersModel::pricesText(const FolderPrices &prices)
     if (prices.reading) {
         if (prices.filesToRead < 1)
             return QStringLiteral("Чете сметките…");
-        return QStringLiteral("Чете сметките… %1 от %2 файла").arg(prices.filesRead).arg(prices.filesToRead);
+        return QStringLiteral("Чете сметките… %1 от %2")
+            .arg(QString::number(prices.filesRead), bgnum::counted(prices.filesToRead, QStringLiteral("файл"), QStringLiteral("файла")));
     }
     return prices.ready ? readyText(prices) : QString();
 }

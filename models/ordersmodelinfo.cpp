@@ -1,6 +1,7 @@
 // The view of one whole order behind the order hub: its record, parameters,
 // inputs, documents and stale marks, read from the store on every call.
 #include "models/ordersmodel.h"
+#include "core/bgcount.h"
 
 #include "core/fileio.h"
 #include "domains/tp/chaptercontrol.h"
@@ -120,7 +121,7 @@ void OrdersModel::addProposalKeys(const QString &orderId, const QString &docId, 
         for (const tp::Issue &issue : issues)
             errors += issue.severity == 0 ? 1 : 0;
         const QJsonObject approval = m_store.approval(orderId, docId);
-        entry.insert(QStringLiteral("subtitle"), QStringLiteral("%1 глави").arg(map.chapters.size()));
+        entry.insert(QStringLiteral("subtitle"), bgnum::counted(map.chapters.size(), QStringLiteral("глава"), QStringLiteral("глави")));
         entry.insert(QStringLiteral("errors"), errors);
         entry.insert(QStringLiteral("warnings"), int(issues.size()) - errors);
         entry.insert(QStringLiteral("issues"), issueMaps(issues));

@@ -2,6 +2,7 @@
 // questions to the user, background jobs, the step limit and the goal
 // continuation.
 #include "agent/loop/agentloop.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
@@ -221,15 +222,15 @@ void AgentLoop::commitResults()
         m_steps = 0;
         const long long value = progress ? progress() : -1;
         if (!progress || value < 0 || value <= m_progressAtSteps) {
-            note(QStringLiteral("Достигнат е лимитът от %1 стъпки без напредък в документите. Натиснете "
+            note(QStringLiteral("Достигнат е лимитът от %1 без напредък в документите. Натиснете "
                                 "„Продължи“, за да продължи работата.")
-                     .arg(m_config.stepLimit));
+                     .arg(bgnum::counted(m_config.stepLimit, QStringLiteral("стъпка"), QStringLiteral("стъпки"))));
             m_pauseRequested = false;
             setStatus(Paused);
             return;
         }
         m_progressAtSteps = value;
-        note(QStringLiteral("%1 стъпки — работата напредва, продължава.").arg(m_config.stepLimit));
+        note(QStringLiteral("%1 — работата напредва, продължава.").arg(bgnum::counted(m_config.stepLimit, QStringLiteral("стъпка"), QStringLiteral("стъпки"))));
     }
     if (m_pauseRequested) {
         m_pauseRequested = false;

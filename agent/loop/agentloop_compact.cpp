@@ -2,6 +2,7 @@
 // loaded sections, the user's words, the summary, the plan and the last
 // steps verbatim.
 #include "agent/loop/agentloop.h"
+#include "core/bgcount.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -13,7 +14,7 @@ QString compactShorten(const QString &text, qint64 n)
 {
     if (text.size() <= n)
         return text;
-    return text.left(n) + QStringLiteral("\n… (съкратено: още %1 знака)").arg(text.size() - n);
+    return text.left(n) + QStringLiteral("\n… (съкратено: още %1)").arg(bgnum::counted(text.size() - n, QStringLiteral("знак"), QStringLiteral("знака")));
 }
 
 QString compactPrefix(llm::Message::Role role)

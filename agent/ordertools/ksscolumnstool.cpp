@@ -1,4 +1,5 @@
 #include "agent/ordertools/ksscolumnstool.h"
+#include "core/bgcount.h"
 
 #include "agent/ordertools/ordertools.h"
 #include "domains/tp/kss.h"
@@ -58,8 +59,8 @@ QString kssColumnsSheets(const DocContent &content, const QStringList &done,
         const bool mapped = mapping != mappings.cend();
         const tp::Kss read =
             tp::parseKssTable(sheet.rows, mapped ? &mapping.value() : nullptr, sheet.rowOffset);
-        out += QStringLiteral("\nЛист „%1“ (%2 реда)\n")
-                   .arg(sheet.name, QString::number(sheet.rows.size()));
+        out += QStringLiteral("\nЛист „%1“ (%2)\n")
+                   .arg(sheet.name, bgnum::counted(sheet.rows.size(), QStringLiteral("ред"), QStringLiteral("реда")));
         if (done.isEmpty())
             out += tp::sheetPreview(sheet, mapped ? mapping->headerRow : 0, 14);
         if (!read.positions.isEmpty())
@@ -184,8 +185,8 @@ ToolResult KssColumnsTool::run(const QJsonObject &input, const ToolContext &cont
 
     ToolResult r;
     r.text = out;
-    r.detail = QStringLiteral("%1 · %2 позиции")
+    r.detail = QStringLiteral("%1 · %2")
                    .arg(done.isEmpty() ? inputName : done.join(QStringLiteral(", ")),
-                        QString::number(total));
+                        bgnum::counted(total, QStringLiteral("позиция"), QStringLiteral("позиции")));
     return r;
 }

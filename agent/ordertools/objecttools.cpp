@@ -1,4 +1,5 @@
 #include "agent/ordertools/objecttools.h"
+#include "core/bgcount.h"
 
 #include "agent/ordertools/ordertools.h"
 #include "folders/registry.h"
@@ -143,8 +144,8 @@ ToolResult GetOrderTool::run(const QJsonObject &input, const ToolContext &contex
             line += QStringLiteral(", %1 стр.").arg(in.value(QStringLiteral("pages")).toInt());
         const QString status = in.value(QStringLiteral("status")).toString();
         if (status == QLatin1String("ok"))
-            line += QStringLiteral(", %1 знака текст")
-                        .arg(qint64(in.value(QStringLiteral("chars")).toDouble()));
+            line += QStringLiteral(", %1 текст")
+                        .arg(bgnum::counted(qint64(in.value(QStringLiteral("chars")).toDouble()), QStringLiteral("знак"), QStringLiteral("знака")));
         else if (status == QLatin1String("extracting"))
             line += QStringLiteral(", текстът още се извлича");
         else

@@ -1,4 +1,5 @@
 #include "agent/ordertools/readtools.h"
+#include "core/bgcount.h"
 
 #include "agent/ordertools/ordertools.h"
 #include "domains/tp/chapters.h"
@@ -132,9 +133,9 @@ ToolResult ReadInputTool::run(const QJsonObject &input, const ToolContext &conte
                  .arg(fileName, QString::number(part), QString::number(count), body);
     if (part < count)
         r.text += QStringLiteral("\n\n[Продължава в част %1.]").arg(part + 1);
-    r.detail = QStringLiteral("част %1 от %2 · %3 знака")
+    r.detail = QStringLiteral("част %1 от %2 · %3")
                    .arg(QString::number(part), QString::number(count),
-                        QString::number(body.size()));
+                        bgnum::counted(body.size(), QStringLiteral("знак"), QStringLiteral("знака")));
     return r;
 }
 
@@ -246,7 +247,7 @@ ToolResult ReadDocumentTool::run(const QJsonObject &input, const ToolContext &co
                             "Текст:\n\n%5")
                  .arg(title, docId, versionText,
                       contents.isEmpty() ? QStringLiteral("— няма заглавия\n") : contents, text);
-    r.detail = QStringLiteral("%1 · версия %2 · %3 раздела")
-                   .arg(title, versionText, QString::number(chapter.outline.size()));
+    r.detail = QStringLiteral("%1 · версия %2 · %3")
+                   .arg(title, versionText, bgnum::counted(chapter.outline.size(), QStringLiteral("раздел"), QStringLiteral("раздела")));
     return r;
 }

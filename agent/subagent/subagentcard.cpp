@@ -1,6 +1,7 @@
 // The sub-agents' card in the parent's job step, its live line, and the
 // pause, resume and stop that reach the job from the parent chat.
 #include "agent/subagent/subagentrunner.h"
+#include "core/bgcount.h"
 
 #include <QTimer>
 
@@ -94,7 +95,7 @@ QVariantMap SubAgentRunner::card() const
         row.insert(QStringLiteral("value"),
                    run.state == QLatin1String("wait")
                        ? QString()
-                       : QStringLiteral("%1 стъпки · %2").arg(run.steps).arg(durationText(runTime(run))));
+                       : bgnum::counted(run.steps, QStringLiteral("стъпка"), QStringLiteral("стъпки")) + QStringLiteral(" · ") + durationText(runTime(run)));
         rows.append(row);
     }
     QVariantMap card;

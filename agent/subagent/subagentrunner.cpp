@@ -2,6 +2,7 @@
 // sub-agent's status and transcript, settling the runs with their logs, and
 // the report that ends the job.
 #include "agent/subagent/subagentrunner.h"
+#include "core/bgcount.h"
 
 #include "agent/log.h"
 #include "core/clock.h"
@@ -287,8 +288,8 @@ void SubAgentRunner::writeLog(const Run &run)
     if (path.isEmpty())
         return;
     // One pass of arg(): a "%4" in the label stays as written.
-    const QString text = QStringLiteral("# Подагент %1 — %2\n\nСъстояние: %3 · %4 стъпки · %5\n\n")
-                             .arg(run.id, run.label, run.state, QString::number(run.steps),
+    const QString text = QStringLiteral("# Подагент %1 — %2\n\nСъстояние: %3 · %4 · %5\n\n")
+                             .arg(run.id, run.label, run.state, bgnum::counted(run.steps, QStringLiteral("стъпка"), QStringLiteral("стъпки")),
                                   durationText(run.elapsedMs))
                          + run.transcript.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
     QString error;
@@ -313,10 +314,10 @@ QString SubAgentRunner::reportText() const
         body += run.remaining.isEmpty()
             ? QStringLiteral("В обхвата не остава нищо за решаване.")
             : QStringLiteral("В обхвата остава:\n- ") + run.remaining.join(QStringLiteral("\n- "));
-        sections << QStringLiteral("### %1. %2 — %3 (%4 стъпки, %5)")
+        sections << QStringLiteral("### %1. %2 — %3 (%4, %5)")
                             .arg(run.id, run.label,
                                  ok ? QStringLiteral("готово") : QStringLiteral("НЕ Е ДОВЪРШЕНО"),
-                                 QString::number(run.steps), durationText(run.elapsedMs))
+                                 bgnum::counted(run.steps, QStringLiteral("стъпка"), QStringLiteral("стъпки")), durationText(run.elapsedMs))
                         + QLatin1Char('\n') + body;
     }
     QString text = QStringLiteral("Подагентите приключиха: %1 готови, %2 недовършени (%3; до %4 едновременно).\n\n")

@@ -1,4 +1,5 @@
 #include "agent/tools/plantools.h"
+#include "core/bgcount.h"
 
 #include <QJsonArray>
 #include <QVariantList>
@@ -86,7 +87,9 @@ ToolResult UpdatePlanTool::run(const QJsonObject &input, const ToolContext &cont
                                  {QStringLiteral("st"), running ? QStringLiteral("run") : status}};
     }
     ToolResult r;
-    r.text = QStringLiteral("Планът е записан: %1 стъпки, %2 готови.").arg(steps.size()).arg(done);
+    r.text = QStringLiteral("Планът е записан: %1, %2 %3.")
+                 .arg(bgnum::counted(steps.size(), QStringLiteral("стъпка"), QStringLiteral("стъпки")), QString::number(done),
+                      bgnum::noun(done, QStringLiteral("готова"), QStringLiteral("готови")));
     r.detail = QStringLiteral("%1 от %2 готови").arg(done).arg(steps.size());
     if (hasCurrent)
         r.detail += QStringLiteral(" · ") + current;

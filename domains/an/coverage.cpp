@@ -1,4 +1,5 @@
 #include "domains/an/coverage.h"
+#include "core/bgcount.h"
 
 #include "domains/an/money.h"
 #include "domains/an/pricing.h"
@@ -64,7 +65,7 @@ QString Report::text(const Book &book) const
 {
     QString out = QStringLiteral("Анализи: %1").arg(book.analyses.size());
     if (kssPositions >= 1)
-        out += QStringLiteral(" от %1 позиции в КСС (%2)").arg(QString::number(kssPositions), kssSource);
+        out += QStringLiteral(" от %1 в КСС (%2)").arg(bgnum::counted(kssPositions, QStringLiteral("позиция"), QStringLiteral("позиции")), kssSource);
     out += QStringLiteral(" · стойност на КСС: %1 € без ДДС\n").arg(num(total, 2));
     const Params &p = book.params;
     out += QStringLiteral("Часова ставка: %1 €/ч.ч. · ДР: труд %2 %, материали %3 %, механизация %4 % "

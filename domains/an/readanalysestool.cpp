@@ -1,4 +1,5 @@
 #include "domains/an/readanalyses.h"
+#include "core/bgcount.h"
 
 #include "agent/ordertools/ordertools.h"
 #include "domains/an/loader.h"
@@ -137,8 +138,8 @@ ToolResult ReadAnalysesTool::run(const QJsonObject &input, const ToolContext &co
     const int count = std::max(1, std::min(kReadMaxPage, input.value(QStringLiteral("count")).toInt(kReadPage)));
     const qsizetype last = std::min<qsizetype>(from + count - 1, selected.size());
 
-    QString text = QStringLiteral("Анализи: %1 (%2 позиции). Технологията в ТП следва тези ресурси.\n")
-                       .arg(found.source, QString::number(book.analyses.size()));
+    QString text = QStringLiteral("Анализи: %1 (%2). Технологията в ТП следва тези ресурси.\n")
+                       .arg(found.source, bgnum::counted(book.analyses.size(), QStringLiteral("позиция"), QStringLiteral("позиции")));
     for (qsizetype i = from - 1; i < last; ++i)
         text += technologyBlock(book, *selected.at(i));
     if (last < selected.size())
@@ -146,6 +147,6 @@ ToolResult ReadAnalysesTool::run(const QJsonObject &input, const ToolContext &co
     ToolResult r;
     r.text = text;
     // One pass of arguments: an input's name may hold "%1".
-    r.detail = QStringLiteral("%1 · %2 позиции").arg(found.source, QString::number(book.analyses.size()));
+    r.detail = QStringLiteral("%1 · %2").arg(found.source, bgnum::counted(book.analyses.size(), QStringLiteral("позиция"), QStringLiteral("позиции")));
     return r;
 }

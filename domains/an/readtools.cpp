@@ -1,4 +1,5 @@
 #include "agent/ordertools/ordertools.h"
+#include "core/bgcount.h"
 #include "domains/an/coverage.h"
 #include "domains/an/document.h"
 #include "domains/an/money.h"
@@ -167,10 +168,8 @@ ToolResult KssPositionsTool::run(const QJsonObject &input, const ToolContext &co
             listed << &p;
     }
     QString text = tp::kssSourceText(kss) + QLatin1Char('\n');
-    text += QStringLiteral("%1 позиции · с единична цена: %2 · с анализ: %3\n")
-                .arg(kss.positions.size())
-                .arg(priced)
-                .arg(analysed);
+    text += QStringLiteral("%1 · с единична цена: %2 · с анализ: %3\n")
+                .arg(bgnum::counted(kss.positions.size(), QStringLiteral("позиция"), QStringLiteral("позиции")), QString::number(priced), QString::number(analysed));
     if (!kss.chosen)
         text += tp::kssChoiceHint() + QLatin1Char('\n');
     if (priced > 0)
@@ -179,7 +178,7 @@ ToolResult KssPositionsTool::run(const QJsonObject &input, const ToolContext &co
     text += positionsTable(listed, book, index, page);
     ToolResult r;
     r.text = text;
-    r.detail = QStringLiteral("%1 позиции · с анализ %2").arg(kss.positions.size()).arg(analysed);
+    r.detail = QStringLiteral("%1 · с анализ %2").arg(bgnum::counted(kss.positions.size(), QStringLiteral("позиция"), QStringLiteral("позиции")), QString::number(analysed));
     return r;
 }
 
@@ -244,10 +243,9 @@ ToolResult CheckAnalysesTool::run(const QJsonObject &input, const ToolContext &c
         r.detail = QStringLiteral("готови · %1 анализа · %2 €")
                        .arg(QString::number(book.analyses.size()), an::num(report.total, 2));
     } else {
-        r.detail = QStringLiteral("%1 без анализ · %2 грешки · %3 остатъка")
-                       .arg(report.missing.size())
-                       .arg(report.errors.size())
-                       .arg(report.residuals.size());
+        r.detail = QStringLiteral("%1 без анализ · %2 · %3")
+                       .arg(QString::number(report.missing.size()), bgnum::counted(report.errors.size(), QStringLiteral("грешка"), QStringLiteral("грешки")),
+                            bgnum::counted(report.residuals.size(), QStringLiteral("остатък"), QStringLiteral("остатъка")));
     }
     return r;
 }

@@ -1,6 +1,7 @@
 // The save of an order's analyses as a file: the checks before writing, the
 // header from the order parameters and the choice of writer.
 #include "domains/an/export.h"
+#include "core/bgcount.h"
 
 #include "domains/an/coverage.h"
 #include "domains/an/document.h"
@@ -23,9 +24,12 @@ SaveResult failed(const QString &message)
 QString successNote(const Report &report)
 {
     if (!report.missing.isEmpty())
-        return QStringLiteral("без анализ: %1 позиции").arg(report.missing.size());
+        return QStringLiteral("без анализ: ") + bgnum::counted(report.missing.size(), QStringLiteral("позиция"), QStringLiteral("позиции"));
     if (!report.residuals.isEmpty())
-        return QStringLiteral("%1 анализа не съвпадат с целта").arg(report.residuals.size());
+        return QStringLiteral("%1 %2 с целта")
+            .arg(bgnum::counted(report.residuals.size(), QStringLiteral("анализ"), QStringLiteral("анализа")),
+                 bgnum::noun(double(report.residuals.size()), QStringLiteral("не съвпада"),
+                             QStringLiteral("не съвпадат")));
     return {};
 }
 

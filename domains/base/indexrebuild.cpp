@@ -1,5 +1,6 @@
 // Rebuilding an index in the background, its statistics and staleness.
 #include "domains/base/baseindex.h"
+#include "core/bgcount.h"
 
 #include "core/fileio.h"
 #include "domains/base/log.h"
@@ -114,10 +115,9 @@ void BaseIndex::endRebuild(const QString &result, const QString &newPath)
     }
     m_lastError.clear();
     const IndexStats s = stats();
-    emit finished(true, QStringLiteral("%1 варианта · %2 снимки · %3 файла")
-                            .arg(s.variants)
-                            .arg(s.images)
-                            .arg(s.files));
+    emit finished(true, QStringLiteral("%1 · %2 · %3")
+                            .arg(bgnum::counted(s.variants, QStringLiteral("вариант"), QStringLiteral("варианта")), bgnum::counted(s.images, QStringLiteral("снимка"), QStringLiteral("снимки")),
+                                 bgnum::counted(s.files, QStringLiteral("файл"), QStringLiteral("файла"))));
 }
 
 IndexStats BaseIndex::stats() const

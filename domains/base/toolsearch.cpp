@@ -1,5 +1,6 @@
 // search_base: the library searched by words and object kind.
 #include "domains/base/tools.h"
+#include "core/bgcount.h"
 
 #include "core/bgnum.h"
 #include "domains/base/baseindex.h"
@@ -59,8 +60,10 @@ QString hitBlock(const Hit &h, const QStringList &orderKinds)
         block += QStringLiteral("    Място: %1\n").arg(h.path.join(QStringLiteral(" › ")));
     if (!h.snippet.isEmpty())
         block += QStringLiteral("    Откъс (ред %1): %2\n").arg(QString::number(h.snippetLine), h.snippet);
-    block += QStringLiteral("    Обем: %1 знака · снимки: %2\n")
-                 .arg(bgnum::fixed(h.chars, 0), QString::number(h.images.size()));
+    block += QStringLiteral("    Обем: %1 · снимки: %2\n")
+                 .arg(bgnum::counted(bgnum::fixed(h.chars, 0), double(h.chars), QStringLiteral("знак"),
+                                     QStringLiteral("знака")),
+                      QString::number(h.images.size()));
     return block;
 }
 
@@ -151,8 +154,8 @@ ToolResult SearchBaseTool::run(const QJsonObject &input, const ToolContext &cont
         r.detail = QStringLiteral("няма резултати");
         return r;
     }
-    r.text = QStringLiteral("Търсене „%1“%2 — %3 варианта (най-подходящите първо):\n")
-                 .arg(query, kindPart, QString::number(hits.size()));
+    r.text = QStringLiteral("Търсене „%1“%2 — %3 (най-подходящите първо):\n")
+                 .arg(query, kindPart, bgnum::counted(hits.size(), QStringLiteral("вариант"), QStringLiteral("варианта")));
     for (const base::Hit &h : std::as_const(hits)) {
         r.text += base::hitBlock(h, orderKinds);
         r.lines.append(QStringLiteral("[%1] %2 — %3")
@@ -160,8 +163,7 @@ ToolResult SearchBaseTool::run(const QJsonObject &input, const ToolContext &cont
                                 cutText(h.source.isEmpty() ? h.theme : h.source, 70)));
     }
     r.text += QStringLiteral("\nПълният текст: get_variant с id (и section за раздел от него).");
-    r.detail = QStringLiteral("%1 варианта · %2 с")
-                   .arg(hits.size())
-                   .arg(bgnum::fixed(double(elapsed) / 1000.0, 2));
+    r.detail = QStringLiteral("%1 · %2 с")
+                   .arg(bgnum::counted(hits.size(), QStringLiteral("вариант"), QStringLiteral("варианта")), bgnum::fixed(double(elapsed) / 1000.0, 2));
     return r;
 }

@@ -1,5 +1,6 @@
 // list_variants: the themes of the library, or what one theme file holds.
 #include "domains/base/tools.h"
+#include "core/bgcount.h"
 
 #include "core/bgnum.h"
 #include "domains/base/baseindex.h"
@@ -41,10 +42,11 @@ QString variantLine(const Record &r, const QStringList &orderKinds)
         if (!note.isEmpty())
             kinds = QStringLiteral(" · вид: ") + note;
     }
-    return QStringLiteral("[%1] %2%3 — %4%5 · %6 знака · снимки: %7\n")
+    return QStringLiteral("[%1] %2%3 — %4%5 · %6 · снимки: %7\n")
         .arg(QString::number(r.id), number, cutText(r.title, 120),
              r.source.isEmpty() ? QStringLiteral("—") : cutText(r.source, 160), kinds,
-             bgnum::fixed(r.chars, 0), QString::number(r.images.size()));
+             bgnum::counted(bgnum::fixed(r.chars, 0), double(r.chars), QStringLiteral("знак"), QStringLiteral("знака")),
+             QString::number(r.images.size()));
 }
 
 QString stepLine(const Record &r)
@@ -56,10 +58,10 @@ ToolResult themeList(const BaseIndex &index)
 {
     const QList<ThemeEntry> themes = index.themes();
     ToolResult r;
-    r.text = QStringLiteral("Темите в базата (%1 файла):\n").arg(themes.size());
+    r.text = QStringLiteral("Темите в базата (%1):\n").arg(bgnum::counted(themes.size(), QStringLiteral("файл"), QStringLiteral("файла")));
     for (const ThemeEntry &t : themes)
         r.text += QStringLiteral("- %1 — %2\n").arg(t.first, t.second);
-    r.detail = QStringLiteral("%1 теми").arg(themes.size());
+    r.detail = bgnum::counted(themes.size(), QStringLiteral("тема"), QStringLiteral("теми"));
     return r;
 }
 
@@ -116,9 +118,9 @@ CompanionBlock companionBlock(const BaseIndex &index, const QString &companion,
                   : QStringLiteral(" (тук %1 за вида обект на поръчката; още %2 за други видове "
                                    "обекти — list_variants с theme „%3“)")
                         .arg(QString::number(listed), QString::number(left), block.fileName);
-    block.text = QStringLiteral("\n%1 „%2“ — %3 варианта%4:\n%5")
+    block.text = QStringLiteral("\n%1 „%2“ — %3%4:\n%5")
                      .arg(supplement ? QStringLiteral("Допълнение") : QStringLiteral("Основният файл"),
-                          found, QString::number(block.variants), note,
+                          found, bgnum::counted(block.variants, QStringLiteral("вариант"), QStringLiteral("варианта")), note,
                           listing.isEmpty() ? QStringLiteral("—\n") : listing);
     return block;
 }
@@ -132,9 +134,9 @@ QString usualSize(const BaseIndex &index, const QString &file)
     if (median < 1)
         return {};
     return QStringLiteral("\nОбичаен обем на вариант в темата (медианата на файла и допълнението "
-                          "му): ~%1 знака. Типовата тема се мери поне спрямо него — вземете пълен "
+                          "му): ~%1. Типовата тема се мери поне спрямо него — вземете пълен "
                           "вариант за същия вид обект, не най-малкия.\n")
-        .arg(bgnum::fixed(median, 0));
+        .arg(bgnum::counted(bgnum::fixed(median, 0), median, QStringLiteral("знак"), QStringLiteral("знака")));
 }
 
 ToolResult themeListing(const BaseIndex &index, const QString &theme, const ToolContext &context)
@@ -152,9 +154,9 @@ ToolResult themeListing(const BaseIndex &index, const QString &theme, const Tool
         listing += variantLine(rec, orderKinds);
         r.lines.append(stepLine(rec));
     }
-    r.text = QStringLiteral("Тема „%1“ (%2) — %3 варианта:\n%4")
+    r.text = QStringLiteral("Тема „%1“ (%2) — %3:\n%4")
                  .arg(records.isEmpty() ? theme : records.first().theme, found,
-                      QString::number(variants), listing);
+                      bgnum::counted(variants, QStringLiteral("вариант"), QStringLiteral("варианта")), listing);
     QString companionPart;
     const QString companion = companionOf(index, found);
     if (!companion.isEmpty()) {
@@ -165,7 +167,7 @@ ToolResult themeListing(const BaseIndex &index, const QString &theme, const Tool
                                                                 block.fileName);
     }
     r.text += usualSize(index, found);
-    r.detail = QStringLiteral("%1 · %2 варианта%3").arg(found, QString::number(variants), companionPart);
+    r.detail = QStringLiteral("%1 · %2%3").arg(found, bgnum::counted(variants, QStringLiteral("вариант"), QStringLiteral("варианта")), companionPart);
     return r;
 }
 

@@ -1,5 +1,6 @@
 // get_variant: one record of the library, or one of its sections, in parts.
 #include "domains/base/tools.h"
+#include "core/bgcount.h"
 
 #include "core/bgnum.h"
 #include "domains/base/baseindex.h"
@@ -167,10 +168,11 @@ ToolResult GetVariantTool::run(const QJsonObject &input, const ToolContext &)
     r.text += parts.at(part - 1);
     if (part < count)
         r.text += QStringLiteral("\n\n[Продължава в част %1.]").arg(part + 1);
-    r.detail = QStringLiteral("%1 · %2%3 знака")
+    r.detail = QStringLiteral("%1 · %2%3")
                    .arg(base::cutText(record->title, 60),
                         count >= 2 ? QStringLiteral("част %1 от %2 · ").arg(part).arg(count)
                                    : QString(),
-                        bgnum::fixed(parts.at(part - 1).size(), 0));
+                        bgnum::counted(bgnum::fixed(parts.at(part - 1).size(), 0), double(parts.at(part - 1).size()),
+                                       QStringLiteral("знак"), QStringLiteral("знака")));
     return r;
 }

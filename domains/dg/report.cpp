@@ -1,5 +1,6 @@
 // dg::reportText: the diagrams summed up for the agent.
 #include "domains/dg/internal.h"
+#include "core/bgcount.h"
 #include "domains/kc/priced.h"
 
 #include <cmath>
@@ -12,8 +13,8 @@ using detail::twoDecimals;
 
 QString head(const Diagrams &d)
 {
-    QString out = QStringLiteral("Хоризонт: %1 дни · R_макс %2 · R_ср %3 · К1 %4 · К2 %5\n")
-                      .arg(QString::number(d.horizon), QString::number(d.stats.peakWorkers),
+    QString out = QStringLiteral("Хоризонт: %1 · R_макс %2 · R_ср %3 · К1 %4 · К2 %5\n")
+                      .arg(bgnum::counted(d.horizon, QStringLiteral("ден"), QStringLiteral("дни")), QString::number(d.stats.peakWorkers),
                            twoDecimals(d.stats.averageWorkers), twoDecimals(d.stats.k1), twoDecimals(d.stats.k2));
     out += QStringLiteral("\nРаботна ръка по специалности (макс. едновременно):\n");
     for (int i = 0; i < d.trades.size(); ++i)
@@ -56,8 +57,8 @@ QString materials(const Diagrams &d)
         QStringList days;
         for (int day : m.deliveries.mid(0, 10))
             days << QString::number(day);
-        out += QStringLiteral("- %1 · %2 · %3 · %4 дни · %5: %6%7\n")
-                   .arg(m.name, quantity, m.supplier, QString::number(m.leadDays), deliveryName(m.delivery),
+        out += QStringLiteral("- %1 · %2 · %3 · %4 · %5: %6%7\n")
+                   .arg(m.name, quantity, m.supplier, bgnum::counted(m.leadDays, QStringLiteral("ден"), QStringLiteral("дни")), deliveryName(m.delivery),
                         days.join(QStringLiteral(", ")),
                         m.deliveries.size() > 10 ? QStringLiteral("…") : QString());
     }

@@ -1,4 +1,5 @@
 #include "domains/dg/tool.h"
+#include "core/bgcount.h"
 
 #include "agent/ordertools/ordertools.h"
 #include "agent/tools/tooltable.h"
@@ -158,9 +159,9 @@ ToolResult report(const ToolContext &context, const QStringList &errors)
     r.text += QStringLiteral("\nКажи на потребителя за бутоните „Отвори диаграмите“ и „Запази в Excel…“ (графикът "
                              "с всички диаграми по образеца на фирмата).");
     r.ui.insert(QStringLiteral("actions"), QStringList{QStringLiteral("open-lkd"), QStringLiteral("save-lkg-xlsx")});
-    r.detail = QStringLiteral("%1 специалности · %2 групи машини · %3 материала%4")
-                   .arg(QString::number(d.trades.size()), QString::number(d.groups.size()),
-                        QString::number(d.materials.size()),
+    r.detail = QStringLiteral("%1 · %2 машини · %3%4")
+                   .arg(bgnum::counted(d.trades.size(), QStringLiteral("специалност"), QStringLiteral("специалности")), bgnum::counted(d.groups.size(), QStringLiteral("група"), QStringLiteral("групи")),
+                        bgnum::counted(d.materials.size(), QStringLiteral("материал"), QStringLiteral("материала")),
                         d.paymentsBasis.isEmpty() ? QString()
                                                   : QStringLiteral(" · плащания %1 мес.").arg(d.months));
     return r;

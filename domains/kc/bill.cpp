@@ -1,4 +1,5 @@
 #include "domains/kc/bill.h"
+#include "core/bgcount.h"
 
 #include "domains/an/book.h"
 #include "domains/an/pricing.h"
@@ -198,8 +199,8 @@ Issues check(const Priced &bill, const an::Book *book)
         }
     }
     if (unpricedCount > 0) {
-        issues.errors << QStringLiteral("%1 позиции без цена: %2%3")
-                             .arg(QString::number(unpricedCount), unpriced.join(QStringLiteral(", ")),
+        issues.errors << QStringLiteral("%1 без цена: %2%3")
+                             .arg(bgnum::counted(unpricedCount, QStringLiteral("позиция"), QStringLiteral("позиции")), unpriced.join(QStringLiteral(", ")),
                                   unpricedCount > kListed ? QStringLiteral("…") : QString());
     } else if (bill.targetTotal > 0) {
         const double diff = an::round2(bill.sum() - bill.targetTotal);

@@ -1,6 +1,7 @@
 // The text form of the comparison document "srv": a report of the table
 // whose source lines, threshold and forecast are read back.
 #include "domains/kc/compare.h"
+#include "core/bgcount.h"
 
 #include "domains/an/money.h"
 #include "domains/kc/priced.h"
@@ -46,9 +47,9 @@ void renderSources(const Table &t, QString &out)
     out += QStringLiteral("# Сравнителна таблица\n\n## Източници\n");
     for (qsizetype s = 0; s < t.sources.size(); ++s) {
         const Source &src = t.sources.at(s);
-        out += QStringLiteral("%1. %2 [%3] — %4 позиции, %5 €%6\n")
+        out += QStringLiteral("%1. %2 [%3] — %4, %5 €%6\n")
                    .arg(QString::number(s + 1), lineLabel(src.label), lineId(src.id),
-                       QString::number(src.items.size()), kc::money(src.total()),
+                       bgnum::counted(src.items.size(), QStringLiteral("позиция"), QStringLiteral("позиции")), kc::money(src.total()),
                        s == 0 ? QStringLiteral(" (база)") : QString());
     }
     out += QStringLiteral("Праг за отклонение, %: %1\n").arg(shortest(t.threshold));

@@ -1,4 +1,5 @@
 #include "domains/kc/comparetool.h"
+#include "core/bgcount.h"
 
 #include "agent/ordertools/ordertools.h"
 #include "agent/tools/jsonschema.h"
@@ -120,8 +121,8 @@ QString deviationText(const cmp::Table &t, const QList<int> &deviating)
 {
     if (deviating.isEmpty())
         return {};
-    QString text = QStringLiteral("\nОтклонение над %1 % (%2 позиции), най-големите:\n")
-                       .arg(numText(t.threshold), QString::number(deviating.size()));
+    QString text = QStringLiteral("\nОтклонение над %1 % (%2), най-големите:\n")
+                       .arg(numText(t.threshold), bgnum::counted(deviating.size(), QStringLiteral("позиция"), QStringLiteral("позиции")));
     for (qsizetype i = 0; i < std::min<qsizetype>(deviating.size(), kListedDeviations); ++i) {
         const cmp::Row &row = t.rows.at(deviating.at(i));
         text += QStringLiteral("- [%1] %2: %3 %\n")
@@ -147,8 +148,8 @@ QList<int> deviatingRows(const cmp::Table &t)
 QString answerText(const cmp::Table &t, int version, const QList<int> &deviating)
 {
     QString text
-        = QStringLiteral("Сравнителна таблица (версия %1), съпоставка по %2, %3 позиции.\n")
-              .arg(QString::number(version), t.matchedBy, QString::number(t.rows.size()));
+        = QStringLiteral("Сравнителна таблица (версия %1), съпоставка по %2, %3.\n")
+              .arg(QString::number(version), t.matchedBy, bgnum::counted(t.rows.size(), QStringLiteral("позиция"), QStringLiteral("позиции")));
     for (int s = 0; s < t.sources.size(); ++s)
         text += totalLine(t, s);
     text += deviationText(t, deviating);
@@ -157,8 +158,9 @@ QString answerText(const cmp::Table &t, int version, const QList<int> &deviating
         missing += t.isMissing(r) ? 1 : 0;
     if (missing > 0)
         text += QStringLiteral(
-            "\n%1 позиции липсват в поне един източник (вижте колоната „Отклонение“).\n")
-                    .arg(missing);
+            "\n%1 %2 в поне един източник (вижте колоната „Отклонение“).\n")
+                    .arg(bgnum::counted(missing, QStringLiteral("позиция"), QStringLiteral("позиции")),
+                         bgnum::noun(missing, QStringLiteral("липсва"), QStringLiteral("липсват")));
     text += QStringLiteral(
         "\nКажи на потребителя, че може да изтегли таблицата в Excel с бутона под този инструмент "
         "(разликите са с формули, отклоненията — оцветени).");
@@ -254,8 +256,8 @@ ToolResult CompareTablesTool::run(const QJsonObject &input, const ToolContext &c
     ToolResult r;
     r.text = answerText(
         table, context.store->version(context.orderId, QStringLiteral("srv")), deviating);
-    r.detail = QStringLiteral("%1 източника · %2 позиции · %3 с отклонение")
-                   .arg(QString::number(sources.size()), QString::number(table.rows.size()),
+    r.detail = QStringLiteral("%1 · %2 · %3 с отклонение")
+                   .arg(bgnum::counted(sources.size(), QStringLiteral("източник"), QStringLiteral("източника")), bgnum::counted(table.rows.size(), QStringLiteral("позиция"), QStringLiteral("позиции")),
                        QString::number(deviating.size()));
     r.ui.insert(QStringLiteral("actions"),
         QVariantList { QStringLiteral("open-srv"), QStringLiteral("save-srv-xlsx") });

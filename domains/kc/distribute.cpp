@@ -1,4 +1,5 @@
 #include "domains/an/money.h"
+#include "core/bgcount.h"
 #include "domains/kc/bill.h"
 
 #include <algorithm>
@@ -177,9 +178,9 @@ double distribute(Priced &bill, double total, QStringList *messages)
         p.source = Source::Distributed;
     }
     if (messages)
-        *messages << QStringLiteral("Коефициент спрямо оценките и цените от сметките: %1 (%2 позиции; "
+        *messages << QStringLiteral("Коефициент спрямо оценките и цените от сметките: %1 (%2; "
                                     "анализите и ръчните цени — %3 € — остават).")
-                         .arg(an::num(an::round4(factor), -1), QString::number(split.scaled.size()),
+                         .arg(an::num(an::round4(factor), -1), bgnum::counted(split.scaled.size(), QStringLiteral("позиция"), QStringLiteral("позиции")),
                               money(split.fixed));
     const double remainder = left();
     if (remainder == 0 || placeRemainder(bill, split.scaled, remainder, messages))

@@ -1,4 +1,5 @@
 #include "agent/ordertools/ordertools.h"
+#include "core/bgcount.h"
 #include "domains/an/bounds.h"
 #include "domains/an/document.h"
 #include "domains/an/loader.h"
@@ -220,8 +221,8 @@ QString adjustAnalyses(PricingRun &run, double total)
                                   run.context.by, QStringLiteral("изравнени към крайната сума"),
                                   version, &error))
         return QStringLiteral("Анализите не са записани: ") + error;
-    run.notes << QStringLiteral("Анализите са изравнени към разпределените цени само с труда (%1 позиции)%2.")
-                     .arg(QString::number(taken.size()),
+    run.notes << QStringLiteral("Анализите са изравнени към разпределените цени само с труда (%1)%2.")
+                     .arg(bgnum::counted(taken.size(), QStringLiteral("позиция"), QStringLiteral("позиции")),
                           remainders.isEmpty() ? QString()
                                                : QStringLiteral("; остатък от закръглянето при: ")
                                                      + remainders.join(QStringLiteral(", ")));
@@ -271,7 +272,7 @@ ToolResult writtenResult(const PricingRun &run, int version)
     r.detail = QStringLiteral("%1 € без ДДС%2")
                    .arg(kc::money(run.bill.sum()),
                         issues.errors.isEmpty() ? QString()
-                                                : QStringLiteral(" · %1 грешки").arg(issues.errors.size()));
+                                                : QStringLiteral(" · ") + bgnum::counted(issues.errors.size(), QStringLiteral("грешка"), QStringLiteral("грешки")));
     r.lines = run.notes.mid(0, kMaxStepLines);
     r.ui.insert(QStringLiteral("card"), kc::priceTotalsCard(run.bill, run.kss));
     if (issues.errors.isEmpty())

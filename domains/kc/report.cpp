@@ -1,4 +1,5 @@
 #include "domains/kc/report.h"
+#include "core/bgcount.h"
 
 #include "domains/an/money.h"
 #include "domains/tp/kss.h"
@@ -25,9 +26,9 @@ QString countsLine(const Priced &bill)
             ++bySource[s];
     }
     const auto n = [&bySource](Source s) { return QString::number(bySource[size_t(s)]); };
-    return QStringLiteral("Остойностена КСС: %1 позиции (%2) · анализ %3 · сметка %4 · оценка %5 · "
+    return QStringLiteral("Остойностена КСС: %1 (%2) · анализ %3 · сметка %4 · оценка %5 · "
                           "ръчно %6 · разпределение %7 · без цена %8\n")
-        .arg(QString::number(counted), bill.kssFile, n(Source::Analysis), n(Source::Library),
+        .arg(bgnum::counted(counted, QStringLiteral("позиция"), QStringLiteral("позиции")), bill.kssFile, n(Source::Analysis), n(Source::Library),
              n(Source::Estimate), n(Source::Manual), n(Source::Distributed), n(Source::None));
 }
 
@@ -59,7 +60,7 @@ QString listed(const QString &heading, const QStringList &items)
 
 QString positionsText(int n)
 {
-    return n == 1 ? QStringLiteral("1 позиция") : QStringLiteral("%1 позиции").arg(n);
+    return bgnum::counted(n, QStringLiteral("позиция"), QStringLiteral("позиции"));
 }
 
 QVariantMap cardRow(const QString &kind, const QString &text, const QString &note, const QString &value)

@@ -5,6 +5,7 @@
 // figures as cached results. Only these cells change; the workbook keeps
 // everything else.
 #include "domains/kc/export.h"
+#include "core/bgcount.h"
 
 #include "core/safepath.h"
 #include "domains/an/money.h"
@@ -359,9 +360,9 @@ QString fillNote(const Priced &bill, const Progress &p)
 {
     const QString empty = p.empty ? QStringLiteral(" (%1 без цена — празни)").arg(p.empty) : QString();
     const QString added = p.added.isEmpty() ? QString() : QStringLiteral("; добавена ") + p.added.join(QStringLiteral(" и "));
-    return QStringLiteral("попълнен образецът „%1“, %2 %3: %4 позиции с цена%5, %6 реда със суми%7")
+    return QStringLiteral("попълнен образецът „%1“, %2 %3: %4 с цена%5, %6 със суми%7")
         .arg(bill.kssFile, p.quoted.size() == 1 ? QStringLiteral("лист") : QStringLiteral("листове"),
-             p.quoted.join(QStringLiteral(", ")), QString::number(p.filled), empty, QString::number(p.sums), added);
+             p.quoted.join(QStringLiteral(", ")), bgnum::counted(p.filled, QStringLiteral("позиция"), QStringLiteral("позиции")), empty, bgnum::counted(p.sums, QStringLiteral("ред"), QStringLiteral("реда")), added);
 }
 
 bool newWorkbook(const OrderStore *store, const QString &orderId, const Priced &bill, const QString &path,

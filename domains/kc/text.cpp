@@ -1,5 +1,6 @@
 #include "domains/an/bounds.h"
 #include "domains/an/mdtable.h"
+#include "core/bgcount.h"
 #include "domains/an/money.h"
 #include "domains/kc/priced.h"
 
@@ -227,7 +228,7 @@ void PricedReader::row(const QString &line)
     if (c.first() == QStringLiteral("№"))
         return;
     if (c.size() < kColumns)
-        return message(QStringLiteral("%2 колони вместо %3"), QString::number(c.size()), QString::number(kColumns));
+        return message(QStringLiteral("%2 вместо %3"), bgnum::counted(c.size(), QStringLiteral("колона"), QStringLiteral("колони")), QString::number(kColumns));
     Position p;
     const bool groupRow = c.at(6) == kGroupMarker;
     if (!groupRow && !sourceFromName(c.at(6), &p.source))

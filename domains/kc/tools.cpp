@@ -1,4 +1,5 @@
 #include "domains/kc/tools.h"
+#include "core/bgcount.h"
 
 #include "agent/ordertools/ordertools.h"
 #include "agent/tools/jsonschema.h"
@@ -198,5 +199,5 @@ QString PriceKssTool::title(const QJsonObject &input) const
     if (input.contains(QStringLiteral("total")))
         return QStringLiteral("Разпределя крайната сума по КСС");
     const qsizetype n = input.value(QStringLiteral("estimates")).toArray().size();
-    return n >= 1 ? QStringLiteral("Остойностява %1 позиции").arg(n) : QStringLiteral("Остойностява КСС");
+    return n >= 1 ? QStringLiteral("Остойностява %1").arg(bgnum::counted(n, QStringLiteral("позиция"), QStringLiteral("позиции"))) : QStringLiteral("Остойностява КСС");
 }

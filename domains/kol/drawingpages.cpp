@@ -1,4 +1,5 @@
 #include "domains/kol/drawingpages.h"
+#include "core/bgcount.h"
 
 #include "core/safepath.h"
 
@@ -109,7 +110,7 @@ bool resolveDrawingPage(const QJsonObject &input, const ToolContext &context,
         return false;
     const int count = page->doc->pageCount();
     if (page->page < 1 || page->page > count) {
-        *error = QStringLiteral("„%1“ има %2 страници.").arg(page->name, QString::number(count));
+        *error = QStringLiteral("„%1“ има %2.").arg(page->name, bgnum::counted(count, QStringLiteral("страница"), QStringLiteral("страници")));
         return false;
     }
     page->box = page->doc->pageInfo(page->page - 1);

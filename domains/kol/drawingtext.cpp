@@ -1,4 +1,5 @@
 #include "domains/kol/drawingcache.h"
+#include "core/bgcount.h"
 #include "domains/kol/drawingpages.h"
 #include "domains/kol/drawingtools.h"
 #include "domains/kol/num.h"
@@ -139,11 +140,11 @@ ToolResult DrawingTextTool::run(const QJsonObject &input, const ToolContext &con
         ? QStringLiteral(" (показани %1)").arg(lines.size())
         : QString();
     ToolResult r;
-    r.text = QStringLiteral("%1: %2 думи%3\n")
-                 .arg(kol::drawingPageLabel(page), QString::number(taken), shown)
+    r.text = QStringLiteral("%1: %2%3\n")
+                 .arg(kol::drawingPageLabel(page), bgnum::counted(taken, QStringLiteral("дума"), QStringLiteral("думи")), shown)
         + lines.join(QLatin1Char('\n'));
     if (taken == 0 && words.isEmpty())
         r.text += QStringLiteral("\nСтраницата няма текстов слой — чети от картинката (view_drawing).");
-    r.detail = QStringLiteral("%1 думи").arg(taken);
+    r.detail = bgnum::counted(taken, QStringLiteral("дума"), QStringLiteral("думи"));
     return r;
 }

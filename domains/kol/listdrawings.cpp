@@ -1,4 +1,5 @@
 #include "domains/kol/drawingcache.h"
+#include "core/bgcount.h"
 #include "domains/kol/drawingpages.h"
 #include "domains/kol/drawingtools.h"
 #include "domains/kol/num.h"
@@ -103,7 +104,7 @@ int listFile(const QJsonObject &input, const QString &orderDir, const QList<kol:
     for (int p = 1; p <= listed; ++p)
         lines << pageLine(*doc, path, name, p, sheets);
     if (count > kListedPages)
-        lines << QStringLiteral("  … още %1 страници").arg(count - kListedPages);
+        lines << QStringLiteral("  … още ") + bgnum::counted(count - kListedPages, QStringLiteral("страница"), QStringLiteral("страници"));
     return listed;
 }
 

@@ -1,6 +1,7 @@
 // lkg_build: the schedule from the bill of quantities, its analyses and the
 // engineering estimate, planned to the term and written as one version.
 #include "agent/ordertools/ordertools.h"
+#include "core/bgcount.h"
 #include "domains/an/book.h"
 #include "domains/ing/plan.h"
 #include "domains/lkg/build.h"
@@ -122,10 +123,9 @@ QString readInputs(const QJsonObject &input, const ToolContext &context, BuildIn
             in.designSource = DesignSource::Estimate;
     }
     if (in.params.designDays >= in.params.term)
-        return QStringLiteral("Срокът за проектиране (%1 дни) не е по-малък от общия срок (%2 дни) — "
+        return QStringLiteral("Срокът за проектиране (%1) не е по-малък от общия срок (%2) — "
                               "проектирането е част от него.")
-            .arg(in.params.designDays)
-            .arg(in.params.term);
+            .arg(bgnum::counted(in.params.designDays, QStringLiteral("ден"), QStringLiteral("дни")), bgnum::counted(in.params.term, QStringLiteral("ден"), QStringLiteral("дни")));
     return QString();
 }
 
@@ -187,13 +187,13 @@ QString engineeringNote(const lkg::Plan &plan, const RowCounts &c, DesignSource 
 QString sourceLine(const tp::Kss &bill, bool hasBook, const RowCounts &c)
 {
     const QString how =
-        hasBook ? QStringLiteral("Нвр, специалисти, механизация и материали — от анализите (%1 позиции без "
+        hasBook ? QStringLiteral("Нвр, специалисти, механизация и материали — от анализите (%1 без "
                                  "анализ)")
-                      .arg(c.withoutAnalysis)
+                      .arg(bgnum::counted(c.withoutAnalysis, QStringLiteral("позиция"), QStringLiteral("позиции")))
                 : QStringLiteral("без анализи — попълни Нвр, специалностите, НКПД и механизацията на позициите "
                                  "с lkg_edit по нормите на умението (lkg_method normi и nkpd)");
-    return QStringLiteral("Сглобен от %1 (%2 позиции), %3.\n")
-        .arg(bill.file, QString::number(bill.positions.size()), how);
+    return QStringLiteral("Сглобен от %1 (%2), %3.\n")
+        .arg(bill.file, bgnum::counted(bill.positions.size(), QStringLiteral("позиция"), QStringLiteral("позиции")), how);
 }
 
 const QString kClosingLine = QStringLiteral(
@@ -214,10 +214,9 @@ ToolResult buildAnswer(const lkg::Plan &plan, const tp::Kss &bill, const BuildIn
     if (clean && c.withoutAnalysis == 0)
         r.ui.insert(QStringLiteral("actions"), lkgSaveActions());
     const lkg::Stats s = lkg::stats(plan);
-    r.detail = QStringLiteral("%1 реда · срок %2 дни · К1 %3 · К2 %4")
-                   .arg(plan.rows.size())
-                   .arg(plan.term)
-                   .arg(lkg::coefficientText(s.k1), lkg::coefficientText(s.k2));
+    r.detail = QStringLiteral("%1 · срок %2 · К1 %3 · К2 %4")
+                   .arg(bgnum::counted(plan.rows.size(), QStringLiteral("ред"), QStringLiteral("реда")), bgnum::counted(plan.term, QStringLiteral("ден"), QStringLiteral("дни")),
+                        lkg::coefficientText(s.k1), lkg::coefficientText(s.k2));
     return r;
 }
 
@@ -303,9 +302,9 @@ ToolResult LkgBuildTool::run(const QJsonObject &input, const ToolContext &contex
     if (!errors.isEmpty())
         return ToolResult::error(QStringLiteral("Графикът не може да се сглоби:\n- ")
                                  + errors.mid(0, kBuildListedErrors).join(QStringLiteral("\n- ")));
-    const QString summary = QStringLiteral("сглобен от КСС (%1 позиции)%2")
-                                .arg(bill.positions.size())
-                                .arg(in.hasBook ? QStringLiteral(", Нвр от анализите") : QString());
+    const QString summary = QStringLiteral("сглобен от КСС (%1)%2")
+                                .arg(bgnum::counted(bill.positions.size(), QStringLiteral("позиция"), QStringLiteral("позиции")),
+                                     in.hasBook ? QStringLiteral(", Нвр от анализите") : QString());
     QString error;
     if (!context.store->write(context.orderId, QStringLiteral("lkg"), lkg::render(plan), context.by, summary,
                               input.value(QStringLiteral("base_version")).toInt(0), &error))

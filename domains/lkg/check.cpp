@@ -1,4 +1,5 @@
 #include "domains/lkg/internal.h"
+#include "core/bgcount.h"
 
 #include <QHash>
 
@@ -84,9 +85,13 @@ void checkActivity(Context &c, const Row &r, int index, const QString &l)
         if (w > 0) {
             const double need = std::ceil(w / r.workers - 1e-9);
             if (r.days < need) {
-                c.out.warnings << QStringLiteral("%1: %2 дни при %3 ч.д. и %4 хора — нужни са поне %5 "
+                c.out.warnings << QStringLiteral("%1: %2 при %3 ч.д. и %4 — нужни са поне %5 "
                                                  "(увеличете хората или дните)")
-                                      .arg(l, n(r.days), twoDecimals(w), n(r.workers), num(need, 0));
+                                      .arg(l, bgnum::counted(n(r.days), r.days, QStringLiteral("ден"), QStringLiteral("дни")),
+                                           twoDecimals(w),
+                                           bgnum::counted(n(r.workers), r.workers, QStringLiteral("човек"),
+                                                          QStringLiteral("хора")),
+                                           num(need, 0));
             }
         }
     }

@@ -3,6 +3,7 @@
 // call with any problem writes nothing; row numbers are those of the
 // schedule as the agent read it.
 #include "agent/ordertools/ordertools.h"
+#include "core/bgcount.h"
 #include "domains/an/book.h"
 #include "domains/lkg/build.h"
 #include "domains/lkg/document.h"
@@ -257,7 +258,8 @@ QString applyParams(lkg::Plan &plan, const QJsonObject &params)
                                   "инженеринг.");
         const int days = params.value(QStringLiteral("srok_proektirane")).toInt();
         if (days < 1 || days >= plan.term)
-            return QStringLiteral("Срокът за проектиране е от 1 до %1 дни (част от общия срок).").arg(plan.term - 1);
+            return QStringLiteral("Срокът за проектиране е от 1 до %1 (част от общия срок).")
+                .arg(bgnum::counted(plan.term - 1, QStringLiteral("ден"), QStringLiteral("дни")));
         plan.designDays = days;
     }
     if (params.contains(QStringLiteral("rezhim")))
@@ -357,7 +359,7 @@ QString LkgEditTool::title(const QJsonObject &input) const
     const qsizetype n = input.value(QStringLiteral("changes")).toArray().size()
                         + input.value(QStringLiteral("insert")).toArray().size()
                         + input.value(QStringLiteral("remove")).toArray().size();
-    return n > 0 ? QStringLiteral("Променя %1 реда в графика").arg(n) : QStringLiteral("Препланира графика");
+    return n > 0 ? QStringLiteral("Променя %1 в графика").arg(bgnum::counted(n, QStringLiteral("ред"), QStringLiteral("реда"))) : QStringLiteral("Препланира графика");
 }
 
 ToolResult LkgEditTool::run(const QJsonObject &input, const ToolContext &context)

@@ -1,5 +1,6 @@
 // The short plain-text report of a schedule that the schedule tools answer with.
 #include "domains/lkg/internal.h"
+#include "core/bgcount.h"
 
 #include <cmath>
 
@@ -13,8 +14,8 @@ using detail::twoDecimals;
 
 QString calendarLine(const Plan &plan, const Stats &s)
 {
-    return QStringLiteral("Срок: %1 кал. дни · край: ден %2 · начало %3 · режим %4 дни · %5\n")
-        .arg(plan.term)
+    return QStringLiteral("Срок: %1 · край: ден %2 · начало %3 · режим %4 дни · %5\n")
+        .arg(bgnum::counted(plan.term, QStringLiteral("кал. ден"), QStringLiteral("кал. дни")))
         .arg(s.finish)
         .arg(plan.startDate.isValid() ? plan.startDate.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("—"))
         .arg(plan.workDays)

@@ -1,5 +1,6 @@
 // The stored text of a schedule: reading it into a plan and writing it back.
 #include "domains/lkg/plan.h"
+#include "core/bgcount.h"
 
 #include <QRegularExpression>
 
@@ -217,7 +218,7 @@ void readTableLine(Plan &plan, int line, const QString &text)
     const int want = int(columns().size());
     // 17 cells, or the longer form of 18 with the workers before the codes.
     if (c.size() < want || c.size() > want + 1) {
-        plan.errors << at(line, QStringLiteral("%1 колони вместо %2").arg(c.size()).arg(want));
+        plan.errors << at(line, QStringLiteral("%1 вместо %2").arg(bgnum::counted(c.size(), QStringLiteral("колона"), QStringLiteral("колони")), QString::number(want)));
         return;
     }
     plan.rows.append(readRow(c, line, plan.errors));

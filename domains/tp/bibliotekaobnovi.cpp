@@ -3,6 +3,7 @@
 // files them under topics and rewrites the library files of the folders
 // that changed.
 #include "domains/base/terms.h"
+#include "core/bgcount.h"
 #include "domains/tp/biblioteka.h"
 #include "domains/tp/bibliotekadanni.h"
 #include "domains/tp/log.h"
@@ -167,7 +168,8 @@ void obnoviIndex(const QString &root, Razrabotka &r, const NamerenFail &file)
     for (const Variant &p : parts)
         total += p.chars;
     if (total < minTekst()) {
-        r.why = QStringLiteral("не прилича на техническо предложение (%1 знака текст по раздели)").arg(total);
+        r.why = QStringLiteral("не прилича на техническо предложение (%1 текст по раздели)")
+                    .arg(bgnum::counted(total, QStringLiteral("знак"), QStringLiteral("знака")));
         return;
     }
     obnoviAccept(root, r, file, d, std::move(parts), total);

@@ -1,6 +1,7 @@
 // The stored state of the proposal library for a set of attached folders and
 // the report of what it holds.
 #include "domains/tp/biblioteka.h"
+#include "core/bgcount.h"
 #include "domains/tp/bibliotekadanni.h"
 
 #include <QSet>
@@ -44,10 +45,10 @@ QString otchetFolderLine(const Sastoyanie &state, const folders::Folder &folder)
     }
     if (ids.contains(QStringLiteral("90-drugi")))
         titles.append(QStringLiteral("други"));
-    return QStringLiteral("Папка „%1“%2: %3 разработки, %4 варианта%5%6")
+    return QStringLiteral("Папка „%1“%2: %3, %4%5%6")
         .arg(folder.name, folder.available() ? QString() : QStringLiteral(" (сега недостъпна)"),
-             QString::number(taken), QString::number(variants),
-             refused ? QStringLiteral(", %1 файла не са взети").arg(refused) : QString(),
+             bgnum::counted(taken, QStringLiteral("разработка"), QStringLiteral("разработки")), bgnum::counted(variants, QStringLiteral("вариант"), QStringLiteral("варианта")),
+             refused ? QStringLiteral(", %1 не са взети").arg(bgnum::counted(refused, QStringLiteral("файл"), QStringLiteral("файла"))) : QString(),
              titles.isEmpty() ? QString() : QStringLiteral("\n  теми: ") + titles.join(QStringLiteral("; ")));
 }
 
@@ -87,14 +88,13 @@ QString otchet(const Sastoyanie &state, const QList<folders::Folder> &folders)
         }
         ++taken;
         variants += r.varianti;
-        takenEntries.append(QStringLiteral("%1 — %2 варианта, %3 зн.%4")
-                                .arg(r.rel, QString::number(r.varianti), QString::number(r.chars),
-                                     r.snimki ? QStringLiteral(", %1 снимки").arg(r.snimki) : QString()));
+        takenEntries.append(QStringLiteral("%1 — %2, %3 зн.%4")
+                                .arg(r.rel, bgnum::counted(r.varianti, QStringLiteral("вариант"), QStringLiteral("варианта")), QString::number(r.chars),
+                                     r.snimki ? QStringLiteral(", %1").arg(bgnum::counted(r.snimki, QStringLiteral("снимка"), QStringLiteral("снимки"))) : QString()));
     }
     QStringList lines;
-    lines.append(taken ? QStringLiteral("Библиотеката от папките: %1 разработки, %2 варианта по теми.")
-                             .arg(taken)
-                             .arg(variants)
+    lines.append(taken ? QStringLiteral("Библиотеката от папките: %1, %2 по теми.")
+                             .arg(bgnum::counted(taken, QStringLiteral("разработка"), QStringLiteral("разработки")), bgnum::counted(variants, QStringLiteral("вариант"), QStringLiteral("варианта")))
                        : QStringLiteral("В закачените папки няма технически предложения във Word (.docx), които "
                                         "да се разложат."));
     for (const folders::Folder &f : folders)

@@ -1,4 +1,5 @@
 #include "domains/tp/cardchecks.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/cardmeasure.h"
 #include "domains/tp/positionblocks.h"
@@ -160,8 +161,8 @@ void judgePosition(const QString &label, int line, const PositionBlockCounts &co
         if (count < 0)
             missing << QStringLiteral("%1) %2").arg(QString::number(block.number), block.title);
         else if (count < block.minChars)
-            thin << QStringLiteral("%1) %2 — %3 знака (%4)")
-                        .arg(QString::number(block.number), block.title, QString::number(count),
+            thin << QStringLiteral("%1) %2 — %3 (%4)")
+                        .arg(QString::number(block.number), block.title, bgnum::counted(count, QStringLiteral("знак"), QStringLiteral("знака")),
                              block.hint);
     }
     if (!missing.isEmpty())
@@ -196,11 +197,11 @@ QString cardPartProblems(const MeasuredCard &card)
         const bool thinTechnology = part.number == 4 && !conditionA
                                     && !(chars >= part.minChars && steps > 2);
         if (thinTechnology)
-            formal << QStringLiteral("%1 — %2 знака, %3 стъпки (поне %4 знака и 3 стъпки)")
-                          .arg(part.title, QString::number(chars), QString::number(steps),
+            formal << QStringLiteral("%1 — %2, %3 (поне %4 знака и 3 стъпки)")
+                          .arg(part.title, bgnum::counted(chars, QStringLiteral("знак"), QStringLiteral("знака")), bgnum::counted(steps, QStringLiteral("стъпка"), QStringLiteral("стъпки")),
                                QString::number(part.minChars));
         else if (chars <= 59)
-            formal << QStringLiteral("%1 — %2 знака").arg(part.title, QString::number(chars));
+            formal << QStringLiteral("%1 — %2").arg(part.title, bgnum::counted(chars, QStringLiteral("знак"), QStringLiteral("знака")));
     }
     QStringList problems;
     if (!missing.isEmpty())
@@ -224,9 +225,9 @@ QString depthShortfalls(const MeasuredCard &card, const CardDepth &depth)
         shortfalls << QStringLiteral("%1 знака в картата (сега %2)")
                           .arg(QString::number(depth.cardChars), QString::number(total));
     if (!deep)
-        shortfalls << QStringLiteral("технология %1 знака в %2 стъпки (сега %3 знака, %4 стъпки)")
+        shortfalls << QStringLiteral("технология %1 знака в %2 стъпки (сега %3, %4)")
                           .arg(QString::number(depth.techChars), QString::number(depth.techSteps),
-                               QString::number(std::max(c, 0)), QString::number(s));
+                               bgnum::counted(std::max(c, 0), QStringLiteral("знак"), QStringLiteral("знака")), bgnum::counted(s, QStringLiteral("стъпка"), QStringLiteral("стъпки")));
     return shortfalls.join(QStringLiteral("; "));
 }
 

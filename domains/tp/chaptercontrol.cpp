@@ -1,4 +1,5 @@
 #include "domains/tp/chaptercontrol.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/verbatim.h"
 
@@ -19,10 +20,10 @@ void checkVolume(ChapterControl &c)
     if (c.percent >= 80)
         return;
     c.issues << Issue::warning(1, QStringLiteral("chapter-volume"),
-        QStringLiteral("Обемът е %1 % от копираното от основата (%2 от %3 знака) — под 80 %: главата "
+        QStringLiteral("Обемът е %1 % от копираното от основата (%2 от %3) — под 80 %: главата "
                        "е изтъняла. Върнете съдържанието от основата и го пригодете, вместо да го "
                        "съкращавате.")
-            .arg(QString::number(c.percent), QString::number(c.chars), QString::number(c.baseChars)));
+            .arg(QString::number(c.percent), QString::number(c.chars), bgnum::counted(c.baseChars, QStringLiteral("знак"), QStringLiteral("знака"))));
 }
 
 void checkTitle(const Chapter &chapter, const Requirement &requirement, ChapterControl &c)
@@ -82,11 +83,11 @@ ChapterControl controlChapter(const Chapter &chapter, int baseChars, const Requi
 QString controlSummary(const ChapterControl &c)
 {
     QStringList parts;
-    parts << (c.percent < 0 ? QStringLiteral("%1 знака (без основа)").arg(c.chars)
+    parts << (c.percent < 0 ? QStringLiteral("%1 (без основа)").arg(bgnum::counted(c.chars, QStringLiteral("знак"), QStringLiteral("знака")))
                             : QStringLiteral("обем %1 % от основата").arg(c.percent));
-    parts << (c.markers == 1 ? QStringLiteral("1 маркер") : QStringLiteral("%1 маркера").arg(c.markers));
+    parts << bgnum::counted(c.markers, QStringLiteral("маркер"), QStringLiteral("маркера"));
     if (c.errors > 0)
-        parts << QStringLiteral("%1 грешки").arg(c.errors);
+        parts << bgnum::counted(c.errors, QStringLiteral("грешка"), QStringLiteral("грешки"));
     if (c.designations + c.styleIssues + c.volumeIssues > 0) {
         QStringList counted;
         if (c.designations > 0)
@@ -100,7 +101,7 @@ QString controlSummary(const ChapterControl &c)
     if (c.fullCheckIssues > 0)
         parts << QStringLiteral("%1 от пълната проверка").arg(c.fullCheckIssues);
     if (c.warnings > 0)
-        parts << QStringLiteral("%1 забележки").arg(c.warnings);
+        parts << bgnum::counted(c.warnings, QStringLiteral("забележка"), QStringLiteral("забележки"));
     parts << (c.ready() ? QStringLiteral("готова") : QStringLiteral("не е готова"));
     return parts.join(QStringLiteral(" · "));
 }

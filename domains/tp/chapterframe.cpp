@@ -1,4 +1,5 @@
 #include "domains/tp/chapterframe.h"
+#include "core/bgcount.h"
 
 #include "core/fileio.h"
 #include "domains/tp/baseaccess.h"
@@ -330,11 +331,11 @@ QString markCopiedText(const OrderStore *store, const QString &orderId, int *chu
 
 QString foreignLinesNote(int n)
 {
-    return QStringLiteral("\n%1 реда с ⟦ЧУЖДО: …⟧ — видове работи извън КСС, задължения извън "
+    return QStringLiteral("\n%1 с ⟦ЧУЖДО: …⟧ — видове работи извън КСС, задължения извън "
                           "договора или факти на чужд обект. Те НЕ се „сверяват“: махнете реда "
                           "(edit_chapter, new: \"\") или го пренапишете за работите и документите "
                           "на ТАЗИ поръчка; маркерът не се маха, докато съдържанието остава.")
-        .arg(n);
+        .arg(bgnum::counted(n, QStringLiteral("ред"), QStringLiteral("реда")));
 }
 
 void addForeignNames(const OrderStore *store, const QString &orderId, const QList<QString> &names)

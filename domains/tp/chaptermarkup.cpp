@@ -2,6 +2,7 @@
 // one line pass that turns lines into blocks, and the checks over the
 // top-level blocks (title, boxes, markers, counts).
 #include "domains/tp/chaptermarkup.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/markers.h"
 
@@ -499,9 +500,8 @@ void ChapterReader::checkTable(const Block &b, const QList<int> &rowLines)
     for (int r = 1; r < b.rows.size(); ++r) {
         if (b.rows.at(r).size() != first)
             warning(rowLines.at(r), QStringLiteral("table-columns"),
-                    QStringLiteral("Редът има %1 колони, а първият — %2.")
-                        .arg(b.rows.at(r).size())
-                        .arg(first));
+                    QStringLiteral("Редът има %1, а първият — %2.")
+                        .arg(bgnum::counted(b.rows.at(r).size(), QStringLiteral("колона"), QStringLiteral("колони")), QString::number(first)));
     }
 }
 

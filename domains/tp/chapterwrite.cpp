@@ -1,4 +1,5 @@
 #include "domains/tp/chapterwrite.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/chaptercontrol.h"
 #include "domains/tp/chaptercontrolorder.h"
@@ -186,10 +187,10 @@ QString report(const ToolContext &c, const QString &chapterId, const QString &te
 {
     const int number = tp::parseNumberOf(chapterId);
     const tp::Chapter parsed = tp::parseChapter(text, number);
-    QString out = QStringLiteral("%1 Глава „%2“ — версия %3; %4 знака (беше %5).\nКонтрол: %6.")
+    QString out = QStringLiteral("%1 Глава „%2“ — версия %3; %4 (беше %5).\nКонтрол: %6.")
                       .arg(headline, chapterId)
                       .arg(c.store->version(c.orderId, chapterId))
-                      .arg(control.chars)
+                      .arg(bgnum::counted(control.chars, QStringLiteral("знак"), QStringLiteral("знака")))
                       .arg(oldChars)
                       .arg(tp::controlSummary(control));
     if (control.markers > 0)

@@ -1,4 +1,5 @@
 #include "domains/tp/checktools.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/chaptercontrolorder.h"
 #include "domains/tp/chapterframe.h"
@@ -100,8 +101,8 @@ ToolResult CheckChapterTool::run(const QJsonObject &input, const ToolContext &co
     r.text = QStringLiteral("Контрол на „%1“ (версия %2): %3.")
                  .arg(chapterId, QString::number(store->version(orderId, chapterId)), summary);
     if (control.baseChars >= 1) {
-        r.text += QStringLiteral("\nОбем: %1 знака спрямо %2 от основата.")
-                      .arg(control.chars)
+        r.text += QStringLiteral("\nОбем: %1 спрямо %2 от основата.")
+                      .arg(bgnum::counted(control.chars, QStringLiteral("знак"), QStringLiteral("знака")))
                       .arg(control.baseChars);
     }
     if (!entries.isEmpty()) {

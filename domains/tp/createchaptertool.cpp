@@ -1,4 +1,5 @@
 #include "domains/tp/chapterframe.h"
+#include "core/bgcount.h"
 #include "domains/tp/chapters.h"
 #include "domains/tp/chaptertools.h"
 #include "domains/tp/chapterwrite.h"
@@ -83,19 +84,17 @@ QString tail(const Gathered &g, int baseChars, const QString &text, int n)
     for (const QString &note : g.notes)
         out += QLatin1Char('\n') + note;
     if (g.proveri > 0 || g.images >= 1)
-        out += QStringLiteral("\nОт базата: %1 снимки; %2 реда с ⟦ПРОВЕРИ⟧ — фактите на чуждия "
+        out += QStringLiteral("\nОт базата: %1; %2 с ⟦ПРОВЕРИ⟧ — фактите на чуждия "
                               "обект (количества, места, дати, фирми): сверете ги с документите "
                               "на ТАЗИ поръчка и пренапишете.")
-                   .arg(g.images)
-                   .arg(g.proveri);
+                   .arg(bgnum::counted(g.images, QStringLiteral("снимка"), QStringLiteral("снимки")), bgnum::counted(g.proveri, QStringLiteral("ред"), QStringLiteral("реда")));
     if (g.chuzhdo >= 1)
         out += tp::foreignLinesNote(g.chuzhdo);
-    out += QStringLiteral("\nОт основата: %1 знака (контролът на обема е спрямо тях).\nСъдържание:\n"
+    out += QStringLiteral("\nОт основата: %1 (контролът на обема е спрямо тях).\nСъдържание:\n"
                           "%2\nСледва: редакции на място — заглавията по подточките, ⟦ПРОВЕРИ⟧ "
                           "спрямо тази поръчка, ⟦ГРАФИК…⟧ → генерираните таблици, „Позиция N“ от "
                           "графика (insert_block с pozicii).")
-               .arg(baseChars)
-               .arg(tp::outlineLines(text, n));
+               .arg(bgnum::counted(baseChars, QStringLiteral("знак"), QStringLiteral("знака")), tp::outlineLines(text, n));
     return out;
 }
 

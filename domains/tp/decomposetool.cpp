@@ -1,4 +1,5 @@
 #include "domains/tp/decomposetool.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "core/safepath.h"
@@ -74,9 +75,8 @@ ToolResult answer(const tp::Decomposition &d, bool stored, const QString &storeE
                          "стария обект — сверяват се с документите на тази поръчка.");
     if (!stored)
         r.text += QStringLiteral("\n\nВНИМАНИЕ: ") + storeError;
-    r.detail = QStringLiteral("%1 глави · %2 снимки · %3 за проверка")
-                   .arg(d.chapters.size())
-                   .arg(d.images.size())
+    r.detail = QStringLiteral("%1 · %2 · %3 за проверка")
+                   .arg(bgnum::counted(d.chapters.size(), QStringLiteral("глава"), QStringLiteral("глави")), bgnum::counted(d.images.size(), QStringLiteral("снимка"), QStringLiteral("снимки")))
                    .arg(checks);
     return r;
 }

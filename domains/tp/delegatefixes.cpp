@@ -1,4 +1,5 @@
 #include "domains/tp/chapters.h"
+#include "core/bgcount.h"
 #include "domains/tp/checkhistory.h"
 #include "domains/tp/delegatetools.h"
 #include "domains/tp/palnaproverka.h"
@@ -164,10 +165,10 @@ DelegateTpTool::Fixes DelegateTpTool::fixTasks(const OrderStore *store, const QS
     if (out.tasks.isEmpty()) {
         out.ended = true;
         if (persistent > 0)
-            out.result = d::ended(QStringLiteral("Няма какво да се възложи: останалите %1 грешки са упорити (не се "
+            out.result = d::ended(QStringLiteral("Няма какво да се възложи: останалите %1 са упорити (не се "
                                                  "поправят с още опити) — кажи ги на потребителя с причината; ако трябват "
                                                  "данни — ask_user.")
-                                      .arg(persistent));
+                                      .arg(bgnum::counted(persistent, QStringLiteral("грешка"), QStringLiteral("грешки"))));
         else if (!out.forMain.isEmpty())
             out.result = d::ended(QStringLiteral("По главите няма грешки; остават общите за ТП — оправи ги сам:\n- ")
                                   + out.forMain.join(QStringLiteral("\n- ")));

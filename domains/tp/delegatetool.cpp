@@ -1,4 +1,5 @@
 #include "domains/tp/chapterframe.h"
+#include "core/bgcount.h"
 #include "domains/tp/chapters.h"
 #include "domains/tp/chaptersources.h"
 #include "domains/tp/delegatetools.h"
@@ -327,9 +328,9 @@ ToolResult started(const Frame &f, const QList<std::pair<int, Accepted>> &accept
     }
     const QString next = nextText(f, fixes);
     ToolResult result;
-    result.text = QStringLiteral("Подагентите са пуснати: %1 задачи%2.")
-                      .arg(QString::number(count), f.popravki ? QStringLiteral(" за поправки по глави") : QString());
-    result.detail = QStringLiteral("%1 задачи — стартират").arg(count);
+    result.text = QStringLiteral("Подагентите са пуснати: %1%2.")
+                      .arg(bgnum::counted(count, QStringLiteral("задача"), QStringLiteral("задачи")), f.popravki ? QStringLiteral(" за поправки по глави") : QString());
+    result.detail = QStringLiteral("%1 — стартират").arg(bgnum::counted(count, QStringLiteral("задача"), QStringLiteral("задачи")));
     result.ui.insert(QStringLiteral("card"), tp::waitingCard(tasks));
     result.job = tp::delegationJob(tasks, tp::subagentTools(f.variantB, f.unified),
                                    tp::subagentRules(f.variantB, f.unified, f.popravki), next);

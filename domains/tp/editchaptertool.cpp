@@ -1,4 +1,5 @@
 #include "domains/tp/chapterframe.h"
+#include "core/bgcount.h"
 #include "domains/tp/chapters.h"
 #include "domains/tp/chaptertools.h"
 #include "domains/tp/chapterwrite.h"
@@ -112,13 +113,12 @@ QString notesAfterWrite(const Working &w, const QStringList &removed)
 {
     QString out;
     if (!removed.isEmpty())
-        out += QStringLiteral("\nВНИМАНИЕ: промените махат %1 снимки: %2. Снимките на материала "
+        out += QStringLiteral("\nВНИМАНИЕ: промените махат %1: %2. Снимките на материала "
                               "остават под стъпката, която показват — върни реда „![надпис](път)“, "
                               "ако снимката не е от чужд обект (лого, печат, екран на чужда "
                               "програма); ако съзнателно отпада, остави на мястото ѝ „<!-- "
                               "неприложимо: снимка <път> — причина -->“.")
-                   .arg(removed.size())
-                   .arg(removed.mid(0, kMaxImages).join(QStringLiteral(", ")));
+                   .arg(bgnum::counted(removed.size(), QStringLiteral("снимка"), QStringLiteral("снимки")), removed.mid(0, kMaxImages).join(QStringLiteral(", ")));
     if (!w.nearNotes.isEmpty())
         out += QStringLiteral("\nПриложени по близко място (откъсът не е дословен — следващия път "
                               "копирайте от главата):\n- ")

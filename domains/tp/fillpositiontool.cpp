@@ -1,4 +1,5 @@
 #include "domains/tp/baseaccess.h"
+#include "core/bgcount.h"
 #include "domains/tp/blocksources.h"
 #include "domains/tp/blocktools.h"
 #include "domains/tp/chapterframe.h"
@@ -216,10 +217,9 @@ QString report(const Fill &f)
     for (const QString &note : f.notes)
         out += QLatin1Char('\n') + note;
     if (f.images > 0 || f.proveri > 0)
-        out += QStringLiteral("\nОт базата: %1 снимки; %2 реда с ⟦ПРОВЕРИ⟧ — фактите на чуждия обект: сверете "
+        out += QStringLiteral("\nОт базата: %1; %2 с ⟦ПРОВЕРИ⟧ — фактите на чуждия обект: сверете "
                               "ги с документите на ТАЗИ поръчка и пренапишете с edit_chapter.")
-                   .arg(f.images)
-                   .arg(f.proveri);
+                   .arg(bgnum::counted(f.images, QStringLiteral("снимка"), QStringLiteral("снимки")), bgnum::counted(f.proveri, QStringLiteral("ред"), QStringLiteral("реда")));
     if (f.chuzhdo > 0)
         out += tp::foreignLinesNote(f.chuzhdo);
     if (!f.edit.movedInto().isEmpty())

@@ -1,4 +1,5 @@
 #include "domains/tp/front.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/crews.h"
 #include "domains/tp/kss.h"
@@ -132,8 +133,8 @@ void frontSequenceLines(const Schedule &schedule, const QList<int> &activities, 
 void frontBoxLines(const FrontFigures &f, qsizetype count, QStringList &lines)
 {
     lines << QString() << QStringLiteral("::: каре Специфика на фронта")
-          << QStringLiteral("Продължителност на фронта: %1 – %2 дейности по графика.")
-                 .arg(dayRange(f.firstDay, f.lastDay), QString::number(count));
+          << QStringLiteral("Продължителност на фронта: %1 – %2 по графика.")
+                 .arg(dayRange(f.firstDay, f.lastDay), bgnum::counted(count, QStringLiteral("дейност"), QStringLiteral("дейности")));
     if (!f.machines.isEmpty())
         lines << QStringLiteral("Механизация: %1.").arg(f.machines.join(QStringLiteral("; ")));
     if (!f.experts.isEmpty())

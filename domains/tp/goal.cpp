@@ -1,4 +1,5 @@
 #include "domains/tp/goal.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/progress.h"
 #include "orders/orderstore.h"
@@ -80,17 +81,17 @@ AgentLoop::Continuation goalContinuation(const QList<llm::Message> &messages, co
     if (!state.fixAll && progress.steps.isEmpty() && progress.errors > 0
         && progress.persistentErrors >= progress.errors) {
         state = GoalState();
-        return d::ending(QStringLiteral("Техническото предложение е написано, но остават %1 грешки, които не се поправят "
+        return d::ending(QStringLiteral("Техническото предложение е написано, но остават %1, които не се поправят "
                                         "с още опити (всяка е останала след %2 опита). Вижте ги в панела „Проверка“ и в "
                                         "документи/тп/popravki.md и напишете в чата как да постъпя — с какви данни да "
                                         "ги поправя или кои да оставя.")
-                             .arg(QString::number(progress.errors), QString::number(2)));
+                             .arg(bgnum::counted(progress.errors, QStringLiteral("грешка"), QStringLiteral("грешки")), QString::number(2)));
     }
     qint64 sum = 0;
     for (const QString &id : store->documentIds(orderId))
         sum += store->version(orderId, id);
-    const QString counts = QStringLiteral("(%1 грешки, %2 внимание)")
-                               .arg(QString::number(progress.errors), QString::number(progress.warnings));
+    const QString counts = QStringLiteral("(%1, %2 внимание)")
+                               .arg(bgnum::counted(progress.errors, QStringLiteral("грешка"), QStringLiteral("грешки")), QString::number(progress.warnings));
     if (turn == 0) {
         state.idleTurns = 0;
         state.stagnantTurns = 0;

@@ -1,4 +1,5 @@
 #include "domains/tp/importtptool.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "core/safepath.h"
@@ -180,9 +181,9 @@ ToolResult ImportTpTool::run(const QJsonObject &input, const ToolContext &contex
             ++written;
     if (written > 0 && !tp::isImported(store, orderId) && !replace)
         return ToolResult::error(
-            QStringLiteral("По поръчката има %1 глави, писани в програмата — вносът ще ги замести (историята "
+            QStringLiteral("По поръчката има %1, писани в програмата — вносът ще ги замести (историята "
                            "им остава). Попитай потребителя и повтори с replace: true.")
-                .arg(written));
+                .arg(bgnum::counted(written, QStringLiteral("глава"), QStringLiteral("глави"))));
 
     if (hasAssign && stored) {
         QList<QPair<int, int>> pairs;
@@ -203,7 +204,7 @@ ToolResult ImportTpTool::run(const QJsonObject &input, const ToolContext &contex
         r.text += QStringLiteral("Сега run_check — проверката е същата като при писането; поправки в главите не "
                                  "правиш (ТП е готово): докладвай на потребителя какво да промени в "
                                  "оригиналния документ.");
-        r.detail = QStringLiteral("%1 части по изискванията").arg(pairs.size());
+        r.detail = QStringLiteral("%1 по изискванията").arg(bgnum::counted(pairs.size(), QStringLiteral("част"), QStringLiteral("части")));
         return r;
     }
 
@@ -223,9 +224,9 @@ ToolResult ImportTpTool::run(const QJsonObject &input, const ToolContext &contex
             QStringLiteral("Документът е внесен наново — виж частите по-долу и подай assign отново.\n")
             + d::partLines(imported));
     ToolResult r;
-    r.text = QStringLiteral("Внесено „%1“ (%2): %3 части.%4\n\nЧАСТИ (№ · заглавие · знаци · снимки/таблици · "
+    r.text = QStringLiteral("Внесено „%1“ (%2): %3.%4\n\nЧАСТИ (№ · заглавие · знаци · снимки/таблици · "
                             "начало):\n")
-                 .arg(imported.source, imported.format, QString::number(imported.parts.size()),
+                 .arg(imported.source, imported.format, bgnum::counted(imported.parts.size(), QStringLiteral("част"), QStringLiteral("части")),
                       imported.format == QLatin1String("pdf")
                           ? QStringLiteral(" От PDF — само текстът (без форматирането, снимките и колонтитулите).")
                           : QString())
@@ -234,6 +235,6 @@ ToolResult ImportTpTool::run(const QJsonObject &input, const ToolContext &contex
              + QStringLiteral("\nРазпредели частите по изискванията по съдържание (не по реда): import_tp с "
                               "input и assign. Изискване, на което ТП не отговаря — без част (проверката ще "
                               "го отчете).");
-    r.detail = QStringLiteral("%1 части").arg(imported.parts.size());
+    r.detail = bgnum::counted(imported.parts.size(), QStringLiteral("част"), QStringLiteral("части"));
     return r;
 }

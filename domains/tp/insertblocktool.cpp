@@ -1,4 +1,5 @@
 #include "domains/tp/blocksources.h"
+#include "core/bgcount.h"
 #include "domains/tp/blocktools.h"
 #include "domains/tp/chapterframe.h"
 #include "domains/tp/chapters.h"
@@ -323,11 +324,10 @@ QString notes(const Target &t, const Built &b)
     for (const QString &note : b.notes)
         out += QLatin1Char('\n') + note;
     if (b.images > 0 || b.proveri > 0)
-        out += QStringLiteral("\nОт базата: %1 снимки; %2 реда с ⟦ПРОВЕРИ⟧ — фактите на чуждия обект "
+        out += QStringLiteral("\nОт базата: %1; %2 с ⟦ПРОВЕРИ⟧ — фактите на чуждия обект "
                               "(количества, места, дати, фирми): сверете ги с документите на ТАЗИ "
                               "поръчка и пренапишете; заглавията — с думите на Възложителя.")
-                   .arg(b.images)
-                   .arg(b.proveri);
+                   .arg(bgnum::counted(b.images, QStringLiteral("снимка"), QStringLiteral("снимки")), bgnum::counted(b.proveri, QStringLiteral("ред"), QStringLiteral("реда")));
     if (b.chuzhdo > 0)
         out += tp::foreignLinesNote(b.chuzhdo);
     if (b.table)

@@ -1,4 +1,5 @@
 #include "domains/tp/kss.h"
+#include "core/bgcount.h"
 
 #include "formats/docreader.h"
 
@@ -29,9 +30,9 @@ Kss kssFromBook(const QList<DocSheet> &sheets, const QString &file, const QStrin
             if (read.qtyCol < 0)
                 report.note = QStringLiteral("колоната с количеството не е разпозната");
             else if (report.positions < 3 * report.withoutQty)
-                report.note = QStringLiteral("%1 от %2 позиции са без количество")
-                                  .arg(report.withoutQty)
-                                  .arg(report.positions);
+                report.note = QStringLiteral("%1 от %2 са без количество")
+                                  .arg(QString::number(report.withoutQty),
+                                       bgnum::counted(report.positions, QStringLiteral("позиция"), QStringLiteral("позиции")));
         }
         reports << report;
 

@@ -1,4 +1,5 @@
 #include "domains/tp/kssload.h"
+#include "core/bgcount.h"
 
 #include "core/safepath.h"
 #include "domains/tp/log.h"
@@ -134,7 +135,7 @@ QString kssSourceText(const Kss &kss)
         else if (r.positions < 1)
             others << QStringLiteral("„%1“ (без таблица на КСС)").arg(r.sheet);
         else
-            others << QStringLiteral("„%1“ (%2 реда като позиции)").arg(r.sheet, QString::number(r.positions));
+            others << QStringLiteral("„%1“ (%2 като позиции)").arg(r.sheet, bgnum::counted(r.positions, QStringLiteral("ред"), QStringLiteral("реда")));
     }
     if (used.isEmpty()) {
         for (const QString &s : kss.sheets)

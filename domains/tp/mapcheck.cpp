@@ -1,4 +1,5 @@
 #include "domains/tp/mapcheck.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/mapthemes.h"
 #include "domains/tp/verbatim.h"
@@ -330,9 +331,9 @@ QStringList fullerExamples(const MapTopic &topic, const VariantFamily &family, i
         if (10LL * s.chars < 8LL * median || family.variants.contains(s.id) || s.rank < 100)
             continue;
         const QString note = s.note.isEmpty() ? QString() : QStringLiteral(", ") + s.note;
-        examples << QStringLiteral("база: %1 „%2“ (%3 знака%4)")
+        examples << QStringLiteral("база: %1 „%2“ (%3%4)")
                         .arg(QString::number(s.id), leftChars(s.title, 60),
-                             QString::number(s.chars), note);
+                             bgnum::counted(s.chars, QStringLiteral("знак"), QStringLiteral("знака")), note);
         if (examples.size() == 3)
             break;
     }
@@ -355,12 +356,12 @@ void checkTopicVolume(const MapTopic &topic, const MapContext &context, QList<Is
             used << QStringLiteral("база: %1").arg(v);
         issues->append(Issue::warning(
             topic.line, QStringLiteral("map-variant-small"),
-            QStringLiteral("Темата „%1“ е от %2 (%3 знака) — под половината от обичайния вариант "
-                           "във файла %4 (~%5 знака). Обемът на темата се мери спрямо обичайния "
+            QStringLiteral("Темата „%1“ е от %2 (%3) — под половината от обичайния вариант "
+                           "във файла %4 (~%5). Обемът на темата се мери спрямо обичайния "
                            "за файла, затова изберете пълен вариант за същия вид обект (не "
                            "най-малкия), напр. %6.")
                 .arg(leftChars(topic.text, 80), used.join(QStringLiteral(", ")),
-                     QString::number(family.chars), it.key(), QString::number(median),
+                     bgnum::counted(family.chars, QStringLiteral("знак"), QStringLiteral("знака")), it.key(), bgnum::counted(median, QStringLiteral("знак"), QStringLiteral("знака")),
                      examples.join(QStringLiteral("; ")))));
     }
 }

@@ -1,4 +1,5 @@
 #include "domains/tp/reqtools.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/karta.h"
 #include "domains/tp/mapcheckorder.h"
@@ -77,11 +78,9 @@ QStringList thinnedChapters(const OrderStore &store, const QString &orderId, con
                              .arg(source.baza)
                              .arg(source.tema.left(kMaxTopicTitle));
         if (!items.isEmpty())
-            lines << QStringLiteral("глава %1: от %2 на %3 варианта от базата — %4")
-                         .arg(k)
-                         .arg(old.size())
-                         .arg(now.size())
-                         .arg(items.join(QStringLiteral(", ")));
+            lines << QStringLiteral("глава %1: от %2 на %3 от базата — %4")
+                         .arg(QString::number(k), QString::number(old.size()),
+                              bgnum::counted(now.size(), QStringLiteral("вариант"), QStringLiteral("варианта")), items.join(QStringLiteral(", ")));
     }
     return lines;
 }
@@ -111,20 +110,19 @@ ToolResult report(const tp::Map &map, int version, const QStringList &warnings)
     int topics = 0;
     QMap<QString, int> kinds;
     for (const tp::MapChapter &chapter : map.chapters) {
-        r.lines << QStringLiteral("%1 (изискване %2) — %3 теми")
+        r.lines << QStringLiteral("%1 (изискване %2) — %3")
                        .arg(chapter.title.left(kMaxChapterTitle),
                             QString::number(chapter.requirement),
-                            QString::number(chapter.topics.size()));
+                            bgnum::counted(chapter.topics.size(), QStringLiteral("тема"), QStringLiteral("теми")));
         topics += int(chapter.topics.size());
         for (const tp::MapTopic &topic : chapter.topics)
             for (const tp::MapSource &source : topic.sources)
                 ++kinds[source.kind];
     }
-    r.text = QStringLiteral("Картата е записана (версия %1): %2 глави, %3 теми; източници — основа "
+    r.text = QStringLiteral("Картата е записана (версия %1): %2, %3; източници — основа "
                             "%4, база %5, график %6, ново %7.\n")
-                 .arg(version)
-                 .arg(map.chapters.size())
-                 .arg(topics)
+                 .arg(QString::number(version), bgnum::counted(map.chapters.size(), QStringLiteral("глава"), QStringLiteral("глави")),
+                      bgnum::counted(topics, QStringLiteral("тема"), QStringLiteral("теми")))
                  .arg(kinds.value(QStringLiteral("основа")))
                  .arg(kinds.value(QStringLiteral("база")))
                  .arg(kinds.value(QStringLiteral("график")))
@@ -136,10 +134,9 @@ ToolResult report(const tp::Map &map, int version, const QStringList &warnings)
                              "на потребителя и поискай одобрение с request_approval (document: "
                              "tp/karta, version: %1). Главите се пишат само след одобрението.")
                   .arg(version);
-    r.detail = QStringLiteral("версия %1 · %2 глави · %3 теми · чака одобрение")
-                   .arg(version)
-                   .arg(map.chapters.size())
-                   .arg(topics);
+    r.detail = QStringLiteral("версия %1 · %2 · %3 · чака одобрение")
+                   .arg(QString::number(version), bgnum::counted(map.chapters.size(), QStringLiteral("глава"), QStringLiteral("глави")),
+                        bgnum::counted(topics, QStringLiteral("тема"), QStringLiteral("теми")));
     return r;
 }
 
@@ -226,7 +223,7 @@ ToolResult WriteMapTool::run(const QJsonObject &input, const ToolContext &contex
                                  + errors.join(QStringLiteral("\n- ")));
     QString error;
     if (!store.write(orderId, d::kDocId, text, context.by,
-                     QStringLiteral("карта: %1 глави").arg(map.chapters.size()),
+                     QStringLiteral("карта: ") + bgnum::counted(map.chapters.size(), QStringLiteral("глава"), QStringLiteral("глави")),
                      input.value(QStringLiteral("base_version")).toInt(0), &error))
         return ToolResult::error(error);
     return d::report(map, store.version(orderId, d::kDocId), warnings);

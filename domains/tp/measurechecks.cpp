@@ -1,4 +1,5 @@
 #include "domains/tp/measurechecks.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/positionblocks.h"
 #include "domains/tp/textmeasures.h"
@@ -132,7 +133,7 @@ QString measurePartsText(const MeasurePartCounts &counts)
         if (chars < 0)
             absent << part.title;
         else if (chars < part.minChars)
-            formal << QStringLiteral("%1 — %2 знака").arg(part.title, QString::number(chars));
+            formal << QStringLiteral("%1 — %2").arg(part.title, bgnum::counted(chars, QStringLiteral("знак"), QStringLiteral("знака")));
     }
     QStringList text;
     if (!absent.isEmpty())

@@ -1,4 +1,5 @@
 #include "domains/tp/oboznachenia.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/oldfacts.h"
 #include "domains/tp/varianti/tekstove.h"
@@ -191,8 +192,8 @@ QString zamestvaneOtchet(const Zamestvane &zamestvane, bool imaUchastnik)
         done << QStringLiteral("„[ОБЕКТ]“ × %1").arg(zamestvane.zameneniObekt);
     if (!done.isEmpty()) {
         const QString fallen = zamestvane.padnaliProveri > 0
-                                   ? QStringLiteral(" (⟦ПРОВЕРИ⟧ падна от %1 реда без друг факт)")
-                                         .arg(zamestvane.padnaliProveri)
+                                   ? QStringLiteral(" (⟦ПРОВЕРИ⟧ падна от %1 без друг факт)")
+                                         .arg(bgnum::counted(zamestvane.padnaliProveri, QStringLiteral("ред"), QStringLiteral("реда")))
                                    : QString();
         lines << QStringLiteral("Програмата замени с данните от параметрите: %1%2.")
                      .arg(done.join(QStringLiteral(", ")), fallen);

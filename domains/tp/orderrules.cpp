@@ -1,4 +1,5 @@
 #include "domains/tp/ordercheck.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/cardchecks.h"
@@ -261,10 +262,10 @@ void materialImagesRule(const OrderStore *store, const QString &orderId, const C
     if (listed.isEmpty())
         return;
     report.issues.append(CheckIssue{false, QString(), 0, QStringLiteral("material-images"),
-        QStringLiteral("%1 снимки от копирания материал (stari/) ги няма в главите: %2%3 — върнете ги под "
+        QStringLiteral("%1 от копирания материал (stari/) ги няма в главите: %2%3 — върнете ги под "
                        "стъпката, която показват, или отбележете „<!-- неприложимо: снимка <име> — причина "
                        "-->“ (лого, печат, чужд обект).")
-            .arg(QString::number(listed.size()), listed.mid(0, 12).join(QStringLiteral(", ")),
+            .arg(bgnum::counted(listed.size(), QStringLiteral("снимка"), QStringLiteral("снимки")), listed.mid(0, 12).join(QStringLiteral(", ")),
                  listed.size() > 12 ? QStringLiteral(" …") : QString())});
 }
 

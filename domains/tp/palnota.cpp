@@ -1,4 +1,5 @@
 #include "domains/tp/palnota.h"
+#include "core/bgcount.h"
 
 #include "core/clock.h"
 #include "core/fileio.h"
@@ -92,23 +93,23 @@ QStringList checkTasks(const Inputs &in)
     QStringList tasks;
     const tp::CheckReport &c = *in.check;
     if (c.errors() >= 1)
-        tasks << QStringLiteral("Проверката има %1 ГРЕШКИ — ТП е записано по ваше изрично потвърждение; "
+        tasks << QStringLiteral("Проверката има %1 — ТП е записано по ваше изрично потвърждение; "
                                 "поправете ги преди подаване (панел „Проверка“).")
-                     .arg(c.errors());
+                     .arg(bgnum::counted(c.errors(), QStringLiteral("ГРЕШКА"), QStringLiteral("ГРЕШКИ")));
     if (c.warnings() >= 1)
-        tasks << QStringLiteral("Прегледайте %1 точки ВНИМАНИЕ от проверката.").arg(c.warnings());
+        tasks << QStringLiteral("Прегледайте %1 ВНИМАНИЕ от проверката.").arg(bgnum::counted(c.warnings(), QStringLiteral("точка"), QStringLiteral("точки")));
     if (in.assembly->markersLeft >= 1)
-        tasks << QStringLiteral("В текста има %1 маркера ⟦…⟧ — фактите от стария обект трябва да се "
+        tasks << QStringLiteral("В текста има %1 ⟦…⟧ — фактите от стария обект трябва да се "
                                 "сверят и махнат.")
-                     .arg(in.assembly->markersLeft);
+                     .arg(bgnum::counted(in.assembly->markersLeft, QStringLiteral("маркер"), QStringLiteral("маркера")));
     int foreign = 0;
     for (const tp::CheckIssue &i : c.issues)
         foreign += i.code == QLatin1String("foreign-scope") ? 1 : 0;
     if (foreign >= 1)
-        tasks << QStringLiteral("Остава чуждо съдържание: %1 реда (видове работи извън КСС, задължения "
+        tasks << QStringLiteral("Остава чуждо съдържание: %1 (видове работи извън КСС, задължения "
                                 "извън договора, факти на чужд обект) — указанията: ТП, което не е "
                                 "насочено към поръчката, се отстранява.")
-                     .arg(foreign);
+                     .arg(bgnum::counted(foreign, QStringLiteral("ред"), QStringLiteral("реда")));
     return tasks;
 }
 
@@ -151,11 +152,12 @@ QStringList noSourceTask(const tp::CheckReport &check)
     }
     if (entries.isEmpty())
         return {};
-    return {QStringLiteral("%1 части са написани без вариант в базата (технологията — от модела): "
+    return {QStringLiteral("%1 %4 без вариант в базата (технологията — от модела): "
                            "прегледайте ги — %2%3.")
-                .arg(QString::number(entries.size()),
+                .arg(bgnum::counted(entries.size(), QStringLiteral("част"), QStringLiteral("части")),
                      entries.mid(0, kMaxNoSourceListed).join(QStringLiteral("; ")),
-                     entries.size() > kMaxNoSourceListed ? QStringLiteral(" …") : QString())};
+                     entries.size() > kMaxNoSourceListed ? QStringLiteral(" …") : QString(),
+                     bgnum::noun(double(entries.size()), QStringLiteral("е написана"), QStringLiteral("са написани")))};
 }
 
 QStringList remainingTasks(const Inputs &in)
@@ -168,9 +170,9 @@ QStringList remainingTasks(const Inputs &in)
         tasks << QStringLiteral("Сглобяването: ") + w;
     const tp::CheckReport &c = *in.check;
     if (c.usedImages < c.osnovaImages)
-        tasks << QStringLiteral("%1 снимки на основата не са в ТП — добавете ги под стъпките им или ги "
+        tasks << QStringLiteral("%1 на основата не са в ТП — добавете ги под стъпките им или ги "
                                 "отбележете като неприложими.")
-                     .arg(c.osnovaImages - c.usedImages);
+                     .arg(bgnum::counted(c.osnovaImages - c.usedImages, QStringLiteral("снимка"), QStringLiteral("снимки")));
     tasks += declarationTasks(in);
     tasks += noSourceTask(c);
     tasks << QStringLiteral("Сверете цитираните нормативни актове в %1 и EUR-Lex (актуалните редакции).")

@@ -1,4 +1,5 @@
 #include "domains/tp/popravki.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/reqcheck.h"
 #include "domains/tp/stilizvori.h"
@@ -128,9 +129,9 @@ QStringList groupLines(const PopravkiGlava &g, int maxItems, int fromLine, int t
     QStringList codes;
     for (auto it = byCode.cbegin(); it != byCode.cend(); ++it)
         codes << QStringLiteral("%1 × %2").arg(it.key()).arg(it.value());
-    QStringList out{QStringLiteral("## %1 — %2 грешки (%3)")
+    QStringList out{QStringLiteral("## %1 — %2 (%3)")
                         .arg(g.doc.isEmpty() ? QStringLiteral("Общи за ТП") : g.doc,
-                             QString::number(counted), codes.join(QStringLiteral(", ")))};
+                             bgnum::counted(counted, QStringLiteral("грешка"), QStringLiteral("грешки")), codes.join(QStringLiteral(", ")))};
     out += entries;
     out << QString();
     return out;

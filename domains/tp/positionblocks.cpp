@@ -1,4 +1,5 @@
 #include "domains/tp/positionblocks.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/cardchecks.h"
@@ -747,7 +748,7 @@ QString remainingHint(const QString &chapterId, const QString &newText, const tp
     for (const QString &line : edit.blockLines())
         markers += tp::findMarkers(line).size();
     if (markers > 0)
-        entries << QStringLiteral("%1 маркера ⟦…⟧ в частите — попълнете ги").arg(markers);
+        entries << QStringLiteral("%1 ⟦…⟧ в частите — попълнете ги").arg(bgnum::counted(markers, QStringLiteral("маркер"), QStringLiteral("маркера")));
     if (entries.isEmpty())
         return QStringLiteral("\nПозицията е попълнена — всички части са с текст.");
     return QStringLiteral("\nОстава в тази позиция:\n- ") + entries.join(QStringLiteral("\n- "));

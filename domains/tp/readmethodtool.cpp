@@ -1,4 +1,5 @@
 #include "domains/tp/delegatetools.h"
+#include "core/bgcount.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -168,6 +169,6 @@ ToolResult ReadMethodTool::run(const QJsonObject &input, const ToolContext &cont
     ToolResult result;
     result.text = section;
     result.detail = razdel.isEmpty() ? QStringLiteral("съдържание")
-                                     : QStringLiteral("раздел %1 · %2 знака").arg(razdel, QString::number(section.size()));
+                                     : QStringLiteral("раздел %1 · %2").arg(razdel, bgnum::counted(section.size(), QStringLiteral("знак"), QStringLiteral("знака")));
     return result;
 }

@@ -1,4 +1,5 @@
 #include "domains/tp/chapterframe.h"
+#include "core/bgcount.h"
 #include "domains/tp/chapters.h"
 #include "domains/tp/delegatetools.h"
 #include "domains/tp/ordertexts.h"
@@ -135,7 +136,7 @@ ToolResult readMode(const Root &root, const QString &path, const QJsonObject &in
         : QStringLiteral("редове %1–%2").arg(QString::number(start), QString::number(start - 1 + out.size()));
     result.text = QStringLiteral("%1 (%2 от %3):\n").arg(path, span, QString::number(lines.size()))
                   + out.join(QLatin1Char('\n'));
-    result.detail = QStringLiteral("%1 реда").arg(out.size());
+    result.detail = bgnum::counted(out.size(), QStringLiteral("ред"), QStringLiteral("реда"));
     return result;
 }
 
@@ -143,7 +144,7 @@ ToolResult listMode(const Root &root)
 {
     const QStringList files = textFiles(root);
     ToolResult result;
-    result.detail = QStringLiteral("%1 файла").arg(files.size());
+    result.detail = bgnum::counted(files.size(), QStringLiteral("файл"), QStringLiteral("файла"));
     if (files.isEmpty()) {
         result.text = QStringLiteral("В документи/тп още няма файлове.");
         return result;
@@ -195,7 +196,7 @@ ToolResult searchMode(const Root &root, const QString &path, const QString &find
             break;
     }
     ToolResult result;
-    result.detail = QStringLiteral("%1 съвпадения").arg(matches);
+    result.detail = bgnum::counted(matches, QStringLiteral("съвпадение"), QStringLiteral("съвпадения"));
     const QString skipped = tooLarge.isEmpty()
         ? QString()
         : QStringLiteral("\nНе са претърсени (по-големи от %1): %2").arg(sizeCap(), tooLarge.join(QStringLiteral(", ")));
@@ -218,7 +219,7 @@ ToolResult searchMode(const Root &root, const QString &path, const QString &find
         result.text += QStringLiteral("\n… над %1 съвпадения — търсенето спря; стеснете израза.")
                            .arg(ReadOrderFileTool::MaxMatches);
     else if (matches > entries.size())
-        result.text += QStringLiteral("\n… общо %1 съвпадения").arg(matches);
+        result.text += QStringLiteral("\n… общо ") + bgnum::counted(matches, QStringLiteral("съвпадение"), QStringLiteral("съвпадения"));
     result.text += skipped;
     return result;
 }

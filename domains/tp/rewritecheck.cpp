@@ -1,4 +1,5 @@
 #include "domains/tp/rewritecheck.h"
+#include "core/bgcount.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -112,11 +113,10 @@ void lostPictures(const QString &oldText, const QString &newText, tp::RewriteFin
     }
     if (lost.isEmpty())
         return;
-    out.errors << QStringLiteral("липсват %1 снимки/схеми: %2 — редът „![надпис](път)“ остава под "
+    out.errors << QStringLiteral("липсват %1: %2 — редът „![надпис](път)“ остава под "
                                  "стъпката, която показва (отпада само с „<!-- неприложимо: снимка "
                                  "<път> — причина -->“)")
-                      .arg(lost.size())
-                      .arg(firstCut(lost, 6).join(QStringLiteral(", ")));
+                      .arg(bgnum::counted(lost.size(), QStringLiteral("снимка/схема"), QStringLiteral("снимки/схеми")), firstCut(lost, 6).join(QStringLiteral(", ")));
 }
 
 void lostRetained(const QString &oldText, const QString &newText, tp::RewriteFindings &out)
@@ -147,10 +147,9 @@ void shortenedTables(const QString &oldText, const QString &newText, tp::Rewrite
     const int before = tableRows(oldText);
     const int after = tableRows(newText);
     if (before >= 1 && 10 * after < 9 * before)
-        out.errors << QStringLiteral("таблиците са съкратени: %1 реда вместо %2 — таблиците остават "
+        out.errors << QStringLiteral("таблиците са съкратени: %1 вместо %2 — таблиците остават "
                                      "с всичките си редове")
-                          .arg(after)
-                          .arg(before);
+                          .arg(bgnum::counted(after, QStringLiteral("ред"), QStringLiteral("реда")), QString::number(before));
 }
 
 qint64 volumeOf(const QString &text)
@@ -170,12 +169,10 @@ void volume(const QString &oldText, const QString &newText, tp::RewriteFindings 
     if (before < kLeastVolume)
         return;
     if (2 * after < before)
-        out.errors << QStringLiteral("текстът е %1 знака вместо %2 (%3 %) — това е съкращаване, не "
+        out.errors << QStringLiteral("текстът е %1 вместо %2 (%3 %) — това е съкращаване, не "
                                      "пренаписване; пренапиши изречение по изречение, без да "
                                      "пропускаш стъпки, изисквания и подробности")
-                          .arg(after)
-                          .arg(before)
-                          .arg(share);
+                          .arg(bgnum::counted(after, QStringLiteral("знак"), QStringLiteral("знака")), QString::number(before), QString::number(share));
     else if (10 * after < 8 * before)
         out.warnings << QStringLiteral("обемът е %1 % от стария текст (%2 от %3 знака) — провери "
                                        "дали не е изпуснато съдържание")

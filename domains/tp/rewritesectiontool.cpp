@@ -1,4 +1,5 @@
 #include "domains/tp/rewritesectiontool.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/chapterframe.h"
 #include "domains/tp/chapters.h"
@@ -302,8 +303,8 @@ ToolResult RewriteSectionTool::run(const QJsonObject &input, const ToolContext &
     ToolResult result = tp::zapishiGlava(
         context, b.chapterId, text,
         b.section.isEmpty() ? QStringLiteral("увод") : QStringLiteral("пренаписан ") + b.section,
-        QStringLiteral("Пренаписан е %1 (%2 → %3 знака).")
-            .arg(b.label, QString::number(oldText.size()), QString::number(newText.size())));
+        QStringLiteral("Пренаписан е %1 (%2 → %3).")
+            .arg(b.label, QString::number(oldText.size()), bgnum::counted(newText.size(), QStringLiteral("знак"), QStringLiteral("знака"))));
     if (result.isError)
         return result;
     if (!warnings.isEmpty())

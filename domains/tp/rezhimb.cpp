@@ -1,4 +1,5 @@
 #include "domains/tp/rezhimb.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/kssload.h"
 #include "domains/tp/ordercheck.h"
@@ -197,8 +198,8 @@ QHash<QString, AvtoRezultat> avtoRezultati(const QList<CheckIssue> &issues, cons
     });
     const int markers = d::countText(QStringLiteral("⟦ЧУЖДО"), chaptersText);
     AvtoRezultat t1 = d::result(foreign.count + markers > 0,
-                                QStringLiteral("%1 реда с чуждо съдържание и %2 маркера ⟦ЧУЖДО⟧")
-                                    .arg(QString::number(foreign.count), QString::number(markers)),
+                                QStringLiteral("%1 с чуждо съдържание и %2 ⟦ЧУЖДО⟧")
+                                    .arg(bgnum::counted(foreign.count, QStringLiteral("ред"), QStringLiteral("реда")), bgnum::counted(markers, QStringLiteral("маркер"), QStringLiteral("маркера"))),
                                 foreign.examples);
     const QString words = d::wordLine(chaptersText, kssNames);
     if (!words.isEmpty())
@@ -218,7 +219,7 @@ QHash<QString, AvtoRezultat> avtoRezultati(const QList<CheckIssue> &issues, cons
                || code(i, "attribute-missing") || code(i, "risk-missing") || code(i, "obrazec");
     });
     out.insert(QStringLiteral("Т12"), d::result(required.count > 0,
-                                                QStringLiteral("%1 забележки за изискванията/образеца").arg(required.count),
+                                                QStringLiteral("%1 за изискванията/образеца").arg(bgnum::counted(required.count, QStringLiteral("забележка"), QStringLiteral("забележки"))),
                                                 required.examples));
 
     const d::Counted communication =
@@ -237,8 +238,9 @@ QHash<QString, AvtoRezultat> avtoRezultati(const QList<CheckIssue> &issues, cons
     });
     const int places = d::countMatches(placeholder, chaptersText);
     out.insert(QStringLiteral("О4"), d::result(defects.count + places > 0,
-                                               QStringLiteral("%1 маркера/дефекта и %2 места за попълване")
-                                                   .arg(QString::number(defects.count), QString::number(places)),
+                                               QStringLiteral("%1 и %2 за попълване")
+                                                   .arg(bgnum::counted(defects.count, QStringLiteral("маркер/дефект"), QStringLiteral("маркера/дефекта")),
+                                                        bgnum::counted(places, QStringLiteral("място"), QStringLiteral("места"))),
                                                defects.examples));
     return out;
 }

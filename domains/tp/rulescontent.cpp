@@ -1,4 +1,5 @@
 #include "domains/tp/rulesetrun.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/normcitations.h"
 
@@ -116,8 +117,8 @@ void checkDeclaration(Run &run, const ChapterRun &ch, const Block &heading)
                          "закрила на заетостта, условия на труд — и откъде се получава информация за тях (НАП, "
                          "ИАОС/РИОСВ, Агенция по заетостта, ИА „Главна инспекция по труда“).");
     run.warning(ch.entry.id, heading.line, QStringLiteral("declaration-thin"),
-        QStringLiteral("Декларативната глава е само %1 знака — напишете я изцяло: %2")
-            .arg(QString::number(ch.parsed.chars), hint));
+        QStringLiteral("Декларативната глава е само %1 — напишете я изцяло: %2")
+            .arg(bgnum::counted(ch.parsed.chars, QStringLiteral("знак"), QStringLiteral("знака")), hint));
 }
 
 bool hasTermsTable(const ChapterRun &ch)

@@ -1,4 +1,5 @@
 #include "domains/tp/rulesetrun.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/normcitations.h"
 
@@ -62,10 +63,10 @@ void checkTopicSection(Run &run, const ChapterRun &ch, const MapTopicVolume &top
     if (qint64(s) * 100 >= qint64(topic.chars) * 70)
         return;
     run.warning(ch.entry.id, heading.line, QStringLiteral("topic-volume"),
-        QStringLiteral("Темата „%1“ (раздел %2 „%3“) е %4 % от очаквания обем (%5 от %6 знака: %7) — под 70 %: %8")
+        QStringLiteral("Темата „%1“ (раздел %2 „%3“) е %4 % от очаквания обем (%5 от %6: %7) — под 70 %: %8")
             .arg(topic.title.left(80), heading.number, heading.title.left(70),
                  QString::number(percentOf(s, topic.chars)), QString::number(s),
-                 QString::number(topic.chars), topic.sources, topicHint(topic)));
+                 bgnum::counted(topic.chars, QStringLiteral("знак"), QStringLiteral("знака")), topic.sources, topicHint(topic)));
 }
 
 struct PairRecord
@@ -112,9 +113,9 @@ void checkMapVolume(Run &run, const ChapterRun &ch)
         return;
     run.warning(ch.entry.id, 1, QStringLiteral("chapter-volume-map"),
         QStringLiteral("Обемът е %1 % от източниците, които картата дава на главата — разделите от основата и "
-                       "вариантите от базата (%2 от %3 знака) — под 70 %: главата е тънка. Пренесете "
+                       "вариантите от базата (%2 от %3) — под 70 %: главата е тънка. Пренесете "
                        "съдържанието им (insert_block с from или get_variant) и го пригодете за обекта.")
-            .arg(QString::number(p), QString::number(ch.parsed.chars), QString::number(mapChars)));
+            .arg(QString::number(p), QString::number(ch.parsed.chars), bgnum::counted(mapChars, QStringLiteral("знак"), QStringLiteral("знака"))));
 }
 
 void checkTopics(Run &run, const ChapterRun &ch)
@@ -128,9 +129,9 @@ void checkTopics(Run &run, const ChapterRun &ch)
             continue;
         }
         run.warning(ch.entry.id, 1, QStringLiteral("topic-missing"),
-            QStringLiteral("Темата „%1“ от картата (%2, %3 знака) няма свой раздел в главата — вмъкнете го "
+            QStringLiteral("Темата „%1“ от картата (%2, %3) няма свой раздел в главата — вмъкнете го "
                            "със заглавие по темата (insert_block с from: {baza: N}) и го пригодете за обекта.")
-                .arg(topic.title.left(90), topic.sources, QString::number(topic.chars)));
+                .arg(topic.title.left(90), topic.sources, bgnum::counted(topic.chars, QStringLiteral("знак"), QStringLiteral("знака"))));
     }
 }
 
@@ -190,9 +191,9 @@ void checkBaseChapters(Run &run)
     if (missing.size() > 12)
         list += QStringLiteral(" …");
     run.error(QString(), 0, QStringLiteral("osnova-images"),
-        QStringLiteral("%1 от %2 снимки на основата ги няма в ТП (всички снимки на основата — под стъпката, "
+        QStringLiteral("%1 от %2 на основата ги няма в ТП (всички снимки на основата — под стъпката, "
                        "която показват): %3")
-            .arg(QString::number(missing.size()), QString::number(run.report.osnovaImages), list));
+            .arg(QString::number(missing.size()), bgnum::counted(run.report.osnovaImages, QStringLiteral("снимка"), QStringLiteral("снимки")), list));
 }
 
 void checkTotalVolume(Run &run)
@@ -201,9 +202,9 @@ void checkTotalVolume(Run &run)
     if (r.osnovaChars < 1 || qint64(r.chars) * 100 >= qint64(r.osnovaChars) * 80)
         return;
     run.error(QString(), 0, QStringLiteral("volume-total"),
-        QStringLiteral("Обемът на ТП е %1 % от основата (%2 от %3 знака) — под 80 %.")
+        QStringLiteral("Обемът на ТП е %1 % от основата (%2 от %3) — под 80 %.")
             .arg(QString::number(percentOf(r.chars, r.osnovaChars)), QString::number(r.chars),
-                 QString::number(r.osnovaChars)));
+                 bgnum::counted(r.osnovaChars, QStringLiteral("знак"), QStringLiteral("знака"))));
 }
 
 void checkDuplicateText(Run &run)
@@ -224,9 +225,9 @@ void checkDuplicateText(Run &run)
     for (const PairRecord &p : std::as_const(pairs)) {
         const QString from = p.first.doc == p.later.doc ? QString() : QStringLiteral(" (%1)").arg(p.first.doc);
         run.warning(p.later.doc, p.later.line, QStringLiteral("duplicate-text"),
-            QStringLiteral("Раздел %1 „%2“ повтаря %3 абзаца от раздел %4 „%5“%6 — текстът е копиран два пъти "
+            QStringLiteral("Раздел %1 „%2“ повтаря %3 от раздел %4 „%5“%6 — текстът е копиран два пъти "
                            "(припокриващи се варианти): махнете повторението и оставете едно място.")
-                .arg(p.later.number, p.later.title.left(60), QString::number(p.count), p.first.number,
+                .arg(p.later.number, p.later.title.left(60), bgnum::counted(p.count, QStringLiteral("абзац"), QStringLiteral("абзаца")), p.first.number,
                      p.first.title.left(60), from));
     }
 }

@@ -104,11 +104,11 @@ QString fastErrors(const CheckReport &r, const RunCheckFacts &f, const Groups &g
                             "run_check.");
     }
     if (g.persistent > 0) {
-        t += QStringLiteral("\n\nУПОРИТИ: %1 грешки остават след %2 и повече опита. Не ги поправяй "
+        t += QStringLiteral("\n\nУПОРИТИ: %1 остават след %2 и повече опита. Не ги поправяй "
                             "трети път по същия начин: ако трябват данни или решение — ask_user "
                             "(какво липсва, с вариантите); ако бележката е невярна за тази поръчка — "
                             "кажи го на потребителя с причината.%3")
-                 .arg(QString::number(g.persistent), QStringLiteral("2"),
+                 .arg(bgnum::counted(g.persistent, QStringLiteral("грешка"), QStringLiteral("грешки")), QStringLiteral("2"),
                       g.persistent >= r.errors()
                           ? QStringLiteral(" Останали са само упорити — програмата няма да те връща "
                                            "повече към тях.")
@@ -146,17 +146,17 @@ RunCheckAnswer fastAnswer(const CheckReport &r, const RunCheckFacts &f, const En
     const int pages = straniciPoZnaci(r.chars);
     const int share = baseShare(r, f.baseChars);
     a.text += volumeLine(pages, r.chars);
-    a.text += QStringLiteral("\nМатериал от базата: %1 знака пренесени — %2 % от обема%3")
-                  .arg(QString::number(f.baseChars), QString::number(share),
+    a.text += QStringLiteral("\nМатериал от базата: %1 пренесени — %2 % от обема%3")
+                  .arg(bgnum::counted(f.baseChars, QStringLiteral("знак"), QStringLiteral("знака")), QString::number(share),
                        share < 40 ? QStringLiteral(". Повечето текст е писан наново, а не взет от "
                                                    "базата: предложението трябва да стъпва на "
                                                    "материала по картата — пренеси го и го "
                                                    "пренапиши, вместо да пишеш собствен текст до "
                                                    "обема.")
                                   : QStringLiteral("."));
-    a.detail = QStringLiteral("%1 грешки · %2 внимание%3 · ≈ %4 стр. · от базата %5 %")
-                   .arg(QString::number(r.errors()), QString::number(r.warnings()),
-                        g.persistent > 0 ? QStringLiteral(" · %1 упорити").arg(g.persistent) : QString(),
+    a.detail = QStringLiteral("%1 · %2 внимание%3 · ≈ %4 стр. · от базата %5 %")
+                   .arg(bgnum::counted(r.errors(), QStringLiteral("грешка"), QStringLiteral("грешки")), QString::number(r.warnings()),
+                        g.persistent > 0 ? QStringLiteral(" · ") + bgnum::counted(g.persistent, QStringLiteral("упорита"), QStringLiteral("упорити")) : QString(),
                         QString::number(pages), QString::number(share));
     return a;
 }
@@ -194,7 +194,8 @@ RunCheckAnswer fullAnswer(const CheckReport &r, const RunCheckFacts &f, const En
     }
     if (r.errors() == 0)
         a.text += QStringLiteral("\n0 ГРЕШКИ — ТП може да се сглоби.");
-    a.detail = QStringLiteral("%1 грешки · %2 внимание").arg(r.errors()).arg(r.warnings()) + suffix;
+    a.detail = QStringLiteral("%1 · %2 внимание").arg(bgnum::counted(r.errors(), QStringLiteral("грешка"), QStringLiteral("грешки")), QString::number(r.warnings()))
+               + suffix;
     return a;
 }
 

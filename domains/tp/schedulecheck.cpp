@@ -1,5 +1,6 @@
 // The check of a schedule before it becomes the basis of the proposal.
 #include "domains/tp/schedule.h"
+#include "core/bgcount.h"
 #include "domains/tp/schedulewording.h"
 
 #include <QHash>
@@ -205,9 +206,8 @@ QList<ScheduleNote> checkSchedule(const Schedule &s, int term)
     }
     if (term > 0 && term < s.days)
         out.append(finding(0, 0, "grafik-deadline",
-                           QStringLiteral("Графикът е %1 дни, а срокът за изпълнение по поръчката е %2 дни.")
-                               .arg(s.days)
-                               .arg(term)));
+                           QStringLiteral("Графикът е %1, а срокът за изпълнение по поръчката е %2.")
+                               .arg(bgnum::counted(s.days, QStringLiteral("ден"), QStringLiteral("дни")), bgnum::counted(term, QStringLiteral("ден"), QStringLiteral("дни")))));
     if (!s.allDaysWorking)
         out.append(finding(1, 0, "grafik-calendar",
                            QStringLiteral("Календарът на графика има почивни дни — продължителността е в работни "

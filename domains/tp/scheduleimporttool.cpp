@@ -1,4 +1,5 @@
 #include "domains/tp/scheduletools.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "core/safepath.h"
@@ -72,16 +73,18 @@ Source fromLinear(const tp::LinearScheduleSource &linear, const OrderStore *stor
 
 QString headLine(const OrderStore *store, const QString &orderId, const tp::Schedule &s, int deadline)
 {
-    const QString term = deadline >= 1 ? QStringLiteral(" (срокът по поръчката — %1 дни)").arg(deadline)
+    const QString term = deadline >= 1 ? QStringLiteral(" (срокът по поръчката — %1)").arg(bgnum::counted(deadline, QStringLiteral("ден"), QStringLiteral("дни")))
                                        : QStringLiteral(" (срокът по поръчката не е попълнен в параметрите)");
     const int milestones = s.milestones();
-    const QString points = milestones > 0 ? QStringLiteral(" и %1 контролни точки").arg(milestones) : QString();
+    const QString points = milestones > 0
+        ? QStringLiteral(" и %1").arg(bgnum::counted(milestones, QStringLiteral("контролна точка"), QStringLiteral("контролни точки")))
+        : QString();
     return QStringLiteral("Графикът е внесен (tp/grafik, версия %1): „").arg(store->version(orderId, kGrafik))
-        + s.title + QStringLiteral("“ — ден 1 = %1 г., срок по графика %2 дни")
-                        .arg(s.start.isValid() ? s.start.toString(QStringLiteral("dd.MM.yyyy")) : QString())
-                        .arg(s.days)
-        + term + QStringLiteral("; %1 дейности").arg(s.activities() - milestones) + points
-        + QStringLiteral(" в %1 групи.").arg(s.groups());
+        + s.title + QStringLiteral("“ — ден 1 = %1 г., срок по графика %2")
+                        .arg(s.start.isValid() ? s.start.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
+                             bgnum::counted(s.days, QStringLiteral("ден"), QStringLiteral("дни")))
+        + term + QStringLiteral("; ") + bgnum::counted(s.activities() - milestones, QStringLiteral("дейност"), QStringLiteral("дейности")) + points
+        + QStringLiteral(" в %1.").arg(bgnum::counted(s.groups(), QStringLiteral("група"), QStringLiteral("групи")));
 }
 
 void appendTables(QStringList &lines, const tp::Schedule &s, const QJsonObject &manifest)
@@ -97,7 +100,7 @@ void appendTables(QStringList &lines, const tp::Schedule &s, const QJsonObject &
                                                                          tp::daysText(s.tasks.at(index).days));
         lines << QStringLiteral("- ") + e.value(QStringLiteral("file")).toString() + QStringLiteral(" — ")
                      + e.value(QStringLiteral("ime")).toString() + span
-                     + QStringLiteral(", %1 реда").arg(e.value(QStringLiteral("redove")).toInt())
+                     + QStringLiteral(", ") + bgnum::counted(e.value(QStringLiteral("redove")).toInt(), QStringLiteral("ред"), QStringLiteral("реда"))
                      + (e.value(QStringLiteral("kss")).toBool() ? QStringLiteral(", с м-ка и к-во") : QString());
     }
     for (const QJsonValue &v : manifest.value(QStringLiteral("diagrami")).toArray()) {
@@ -110,8 +113,8 @@ void appendTables(QStringList &lines, const tp::Schedule &s, const QJsonObject &
                             "описанието на всяка дейност (tekst --nivo 4); opisanie-podrobno.md — допълнителното "
                             "описание на програмата; resursi-obobshtenie.json — ресурсите по ресурс (най-много "
                             "едновременно);");
-    lines << QStringLiteral("- скелетът „Позиция N – …“ (%1 позиции) — read_schedule с vid: pozicii (и grupa).")
-                 .arg(s.activities());
+    lines << QStringLiteral("- скелетът „Позиция N – …“ (%1) — read_schedule с vid: pozicii (и grupa).")
+                 .arg(bgnum::counted(s.activities(), QStringLiteral("позиция"), QStringLiteral("позиции")));
 }
 
 void appendStoredCheck(QStringList &lines, const OrderStore *store, const QString &orderId)
@@ -133,7 +136,8 @@ void appendCheck(QStringList &lines, const QList<tp::ScheduleNote> &notes)
     int errors = 0;
     for (const tp::ScheduleNote &n : notes)
         errors += n.severity == 0 ? 1 : 0;
-    lines << QStringLiteral("Проверка на графика: %1 грешки, %2 забележки:").arg(errors).arg(notes.size() - errors);
+    lines << QStringLiteral("Проверка на графика: %1, %2:")
+                 .arg(bgnum::counted(errors, QStringLiteral("грешка"), QStringLiteral("грешки")), bgnum::counted(notes.size() - errors, QStringLiteral("забележка"), QStringLiteral("забележки")));
     for (int i = 0; i < notes.size() && i < 30; ++i)
         lines << QStringLiteral("- ")
                      + (notes.at(i).severity == 0 ? QStringLiteral("ГРЕШКА: ") : QStringLiteral("забележка: "))
@@ -161,7 +165,7 @@ QString checkSummary(const QList<tp::ScheduleNote> &notes)
     int errors = 0;
     for (const tp::ScheduleNote &n : notes)
         errors += n.severity == 0 ? 1 : 0;
-    return QStringLiteral("%1 грешки, %2 забележки").arg(errors).arg(notes.size() - errors);
+    return bgnum::counted(errors, QStringLiteral("грешка"), QStringLiteral("грешки")) + QStringLiteral(", ") + bgnum::counted(notes.size() - errors, QStringLiteral("забележка"), QStringLiteral("забележки"));
 }
 
 // The report on a read schedule. A schedule that could not be stored makes a
@@ -199,14 +203,13 @@ ToolResult report(OrderStore *store, const QString &orderId, const tp::Schedule 
     lines << QStringLiteral("Данните: read_schedule (vid: redove | pozicii | vidove | resursi | proverka | opisanie; "
                             "grupa — WBS като „2.2.1“). Таблица на друга група — schedule_table.");
     r.text = lines.join(QLatin1Char('\n'));
-    r.detail = QStringLiteral("%1 дейности · %2 дни · %3")
-                   .arg(s.activities() - s.milestones())
-                   .arg(s.days)
-                   .arg(checkSummary(notes));
+    r.detail = QStringLiteral("%1 · %2 · %3")
+                   .arg(bgnum::counted(s.activities() - s.milestones(), QStringLiteral("дейност"), QStringLiteral("дейности")), bgnum::counted(s.days, QStringLiteral("ден"), QStringLiteral("дни")),
+                        checkSummary(notes));
     for (const QJsonValue &v : manifest.value(QStringLiteral("tablici")).toArray())
-        r.lines << QStringLiteral("%1 — %2 реда")
-                       .arg(v.toObject().value(QStringLiteral("file")).toString())
-                       .arg(v.toObject().value(QStringLiteral("redove")).toInt());
+        r.lines << QStringLiteral("%1 — %2")
+                       .arg(v.toObject().value(QStringLiteral("file")).toString(),
+                            bgnum::counted(v.toObject().value(QStringLiteral("redove")).toInt(), QStringLiteral("ред"), QStringLiteral("реда")));
     return r;
 }
 

@@ -1,4 +1,5 @@
 #include "domains/tp/schedulelegend.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/kss.h"
 #include "domains/tp/positionwords.h"
@@ -127,13 +128,26 @@ QString activityParagraph(const Schedule &s, const ScheduleTask &t, int c)
     return sentences.join(QLatin1Char(' '));
 }
 
+// "1 работник", "2,5 работници" (the average crew may be fractional).
+QString workersText(double workers)
+{
+    // Agree with the number as written (two decimals at most).
+    return bgnum::counted(formatNumber(workers), std::round(workers * 100) / 100, QStringLiteral("работник"),
+                          QStringLiteral("работници"));
+}
+
+QString calendarDaysText(int days)
+{
+    return bgnum::counted(days, QStringLiteral("календарен ден"), QStringLiteral("календарни дни"));
+}
+
 QStringList groupSection(const Schedule &s, int index)
 {
     const ScheduleTask &g = s.tasks.at(index);
     const Load load = dayLoad(s, s.descendants(index), g.firstDay, g.lastDay);
     const QString name = trimEndPunctuation(g.name);
-    const QString crew = load.peak > 0 ? QStringLiteral(" при среден състав %1 работници и максимален – %2 работници")
-                                             .arg(formatNumber(load.average), formatNumber(load.peak))
+    const QString crew = load.peak > 0 ? QStringLiteral(" при среден състав %1 и максимален – %2")
+                                             .arg(workersText(load.average), workersText(load.peak))
                                        : QString();
     return {QString(), QStringLiteral("%1 %2").arg(g.level == 1 ? QStringLiteral("####") : QStringLiteral("#####"), name),
             QString(),
@@ -143,7 +157,7 @@ QStringList groupSection(const Schedule &s, int index)
 
 QString activitiesText(qsizetype count)
 {
-    return count == 1 ? QStringLiteral("1 дейност") : QStringLiteral("%1 дейности").arg(count);
+    return bgnum::counted(count, QStringLiteral("дейност"), QStringLiteral("дейности"));
 }
 
 QString groupLine(const Schedule &s, int index, int deepest)
@@ -233,11 +247,11 @@ QString detailedDescriptionText(const Schedule &schedule)
     const auto activities = std::count_if(schedule.tasks.begin(), schedule.tasks.end(), [](const ScheduleTask &t) { return !t.group; });
     const auto topGroups = std::count_if(schedule.tasks.begin(), schedule.tasks.end(),
                                          [](const ScheduleTask &t) { return t.group && t.level == 1; });
-    QStringList lines{QStringLiteral("Съгласно линейния календарен график общият срок за изпълнение е %1 календарни дни – от "
-                                     "1-вия до %2 ден. Графикът обхваща %3, групирани в %4 раздела. Средният състав на "
-                                     "обекта е %5 работници, а максималният – %6 работници.")
-                          .arg(QString::number(schedule.days), dayOrdinal(schedule.days), activitiesText(activities),
-                               QString::number(topGroups), formatNumber(load.average), formatNumber(load.peak))};
+    QStringList lines{QStringLiteral("Съгласно линейния календарен график общият срок за изпълнение е %1 – от "
+                                     "1-вия до %2 ден. Графикът обхваща %3, групирани в %4. Средният състав на "
+                                     "обекта е %5, а максималният – %6.")
+                          .arg(calendarDaysText(schedule.days), dayOrdinal(schedule.days), activitiesText(activities),
+                               bgnum::counted(topGroups, QStringLiteral("раздел"), QStringLiteral("раздела")), workersText(load.average), workersText(load.peak))};
     int c = 0;
     for (int i = 0; i < schedule.tasks.size(); ++i) {
         const ScheduleTask &t = schedule.tasks.at(i);
@@ -256,10 +270,11 @@ QString descriptionText(const Schedule &schedule, int deepest)
     const auto points = std::count_if(schedule.tasks.begin(), schedule.tasks.end(),
                                       [](const ScheduleTask &t) { return !t.group && t.milestone; });
     const auto groups = std::count_if(schedule.tasks.begin(), schedule.tasks.end(), [](const ScheduleTask &t) { return t.group; });
-    QStringList lines{QStringLiteral("Линейният календарен график обхваща %1%2 в %3 групи за срок от %4 календарни дни — от ден 1 до ден %4.")
+    QStringList lines{QStringLiteral("Линейният календарен график обхваща %1%2 в %3 за срок от %4 — от ден 1 до ден %5.")
                           .arg(activitiesText(nonGroups - points),
-                               points >= 1 ? QStringLiteral(" и %1 контролни точки").arg(points) : QString(),
-                               QString::number(groups), QString::number(schedule.days))};
+                               points >= 1 ? QStringLiteral(" и %1").arg(bgnum::counted(points, QStringLiteral("контролна точка"), QStringLiteral("контролни точки"))) : QString(),
+                               bgnum::counted(groups, QStringLiteral("група"), QStringLiteral("групи")), calendarDaysText(schedule.days),
+                               QString::number(schedule.days))};
     bool inList = false;
     for (int i = 0; i < schedule.tasks.size(); ++i) {
         const ScheduleTask &t = schedule.tasks.at(i);

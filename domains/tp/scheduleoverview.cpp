@@ -1,4 +1,5 @@
 #include "domains/tp/scheduleoverview.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/numbers.h"
 
@@ -50,8 +51,10 @@ void addSummary(QStringList &lines, const Schedule &schedule, const QString &sou
                       milestones > 0 ? QStringLiteral("; контролни точки: %1").arg(milestones) : QString(),
                       QString::number(schedule.groups()), QString::number(machinery));
     if (schedule.peakWorkers > 0) {
-        lines << QStringLiteral("Работна ръка: най-много %1 работници едновременно (ден %2), средно %3 на ден.")
-                     .arg(formatNumber(schedule.peakWorkers), QString::number(schedule.peakWorkersDay),
+        lines << QStringLiteral("Работна ръка: най-много %1 едновременно (ден %2), средно %3 на ден.")
+                     .arg(bgnum::counted(formatNumber(schedule.peakWorkers), schedule.peakWorkers,
+                                         QStringLiteral("работник"), QStringLiteral("работници")),
+                          QString::number(schedule.peakWorkersDay),
                           formatNumber(workerLoad(schedule).average));
     }
     if (schedule.manHours > 0) {
@@ -70,10 +73,9 @@ void addCheck(QStringList &lines, const QList<ScheduleNote> &notes)
     }
     const int errors = int(std::count_if(notes.cbegin(), notes.cend(),
                                          [](const ScheduleNote &n) { return n.severity == 0; }));
-    lines << QStringLiteral("При вноса: %1 грешки и %2 забележки. Разминаванията се докладват на потребителя — "
+    lines << QStringLiteral("При вноса: %1 и %2. Разминаванията се докладват на потребителя — "
                             "графикът не се поправя мълчаливо.")
-                 .arg(errors)
-                 .arg(notes.size() - errors)
+                 .arg(bgnum::counted(errors, QStringLiteral("грешка"), QStringLiteral("грешки")), bgnum::counted(notes.size() - errors, QStringLiteral("забележка"), QStringLiteral("забележки")))
           << QString();
     for (qsizetype i = 0; i < notes.size() && i < kNotesShown; ++i) {
         const ScheduleNote &note = notes.at(i);
@@ -139,10 +141,10 @@ QString scheduleDocumentText(const Schedule &schedule, const QList<ScheduleNote>
     lines << QString() << QStringLiteral("## Описание на графика") << QString()
           << QStringLiteral("{{vkluchi: opisanie.md}}") << QString() << QStringLiteral("## Позиции за главите")
           << QString()
-          << QStringLiteral("Скелетът „Позиция N – …“ с дните и ресурсите е в pozicii.md (%1 позиции): моделът го "
+          << QStringLiteral("Скелетът „Позиция N – …“ с дните и ресурсите е в pozicii.md (%1): моделът го "
                             "чете с read_schedule (vid: pozicii) и го пренася в главите, където под всяка позиция "
                             "пише технологията за обекта.")
-                 .arg(positions);
+                 .arg(bgnum::counted(positions, QStringLiteral("позиция"), QStringLiteral("позиции")));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -1,4 +1,5 @@
 #include "domains/tp/schedulereading.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/numbers.h"
 #include "domains/tp/schedulewording.h"
@@ -27,11 +28,9 @@ QString wholeHead(const Schedule &s)
         groups += t.group ? 1 : 0;
     const QString start = s.start.isValid() ? s.start.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" г.")
                                             : QString();
-    return QStringLiteral("Линеен календарен график „%1“ · ден 1 = %2 · срок %3 дни · %4 дейности, %5 групи.")
-        .arg(s.title, start)
-        .arg(s.days)
-        .arg(s.tasks.size() - groups)
-        .arg(groups);
+    return QStringLiteral("Линеен календарен график „%1“ · ден 1 = %2 · срок %3 · %4, %5.")
+        .arg(s.title, start, bgnum::counted(s.days, QStringLiteral("ден"), QStringLiteral("дни")), bgnum::counted(s.tasks.size() - groups, QStringLiteral("дейност"), QStringLiteral("дейности")),
+             bgnum::counted(groups, QStringLiteral("група"), QStringLiteral("групи")));
 }
 
 QString groupHead(const Schedule &s, int index)
@@ -78,7 +77,7 @@ struct WorkKind
 
 QString countText(int activities)
 {
-    return activities == 1 ? QStringLiteral("1 дейност") : QStringLiteral("%1 дейности").arg(activities);
+    return bgnum::counted(activities, QStringLiteral("дейност"), QStringLiteral("дейности"));
 }
 
 // The names of the task's ancestors at the front level or deeper, top down.
@@ -214,9 +213,10 @@ QString resourcesSummary(const Schedule &schedule)
 {
     QStringList lines;
     if (schedule.peakWorkers > 0)
-        lines << QStringLiteral("Работна ръка: най-много %1 работници едновременно (ден %2), средно %3 на ден; "
+        lines << QStringLiteral("Работна ръка: най-много %1 едновременно (ден %2), средно %3 на ден; "
                                 "работници × дни — %4.")
-                     .arg(formatNumber(schedule.peakWorkers))
+                     .arg(bgnum::counted(formatNumber(schedule.peakWorkers), schedule.peakWorkers,
+                                         QStringLiteral("работник"), QStringLiteral("работници")))
                      .arg(schedule.peakWorkersDay)
                      .arg(formatNumber(workerLoad(schedule).average), formatNumber(schedule.workerDays));
     if (schedule.manHours > 0)

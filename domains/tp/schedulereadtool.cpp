@@ -1,4 +1,5 @@
 #include "domains/tp/scheduletools.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "domains/tp/schedulelegend.h"
@@ -167,7 +168,7 @@ ToolResult ReadScheduleTool::run(const QJsonObject &input, const ToolContext &co
     const QStringList parts = tp::scheduleTextParts(viewText(store, context.orderId, schedule, viewOf(input), index));
     const int chast = qMax(1, input.value(QStringLiteral("chast")).toInt(1));
     if (chast > parts.size())
-        return ToolResult::error(QStringLiteral("Текстът е в %1 части.").arg(parts.size()));
+        return ToolResult::error(QStringLiteral("Текстът е в %1.").arg(bgnum::counted(parts.size(), QStringLiteral("част"), QStringLiteral("части"))));
     ToolResult r;
     r.text = parts.at(chast - 1);
     r.detail = index >= 0 ? schedule.tasks.at(index).wbs + QLatin1Char(' ') + schedule.tasks.at(index).name.left(60)

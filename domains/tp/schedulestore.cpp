@@ -1,4 +1,5 @@
 #include "domains/tp/schedulestore.h"
+#include "core/bgcount.h"
 
 #include "core/clock.h"
 #include "core/fileio.h"
@@ -408,9 +409,9 @@ void writeDocument(Run &run, const QList<ScheduleNote> &notes, const QString &by
     const Schedule &s = run.schedule;
     const int errors = int(std::count_if(notes.cbegin(), notes.cend(), [](const ScheduleNote &n) { return n.severity == 0; }));
     const QString text = scheduleDocumentText(s, notes, run.tables, run.source, s.activities(), run.diagrams);
-    const QString summary = QStringLiteral("графикът от „%1“: %2 дейности, %3 дни%4")
-                                .arg(run.source, QString::number(s.activities()), QString::number(s.days),
-                                     errors ? QStringLiteral(", %1 грешки").arg(errors) : QString());
+    const QString summary = QStringLiteral("графикът от „%1“: %2, %3%4")
+                                .arg(run.source, bgnum::counted(s.activities(), QStringLiteral("дейност"), QStringLiteral("дейности")), bgnum::counted(s.days, QStringLiteral("ден"), QStringLiteral("дни")),
+                                     errors ? QStringLiteral(", ") + bgnum::counted(errors, QStringLiteral("грешка"), QStringLiteral("грешки")) : QString());
     QString why;
     if (!run.store->write(run.orderId, kDocId, text, by, summary, run.store->version(run.orderId, kDocId), &why))
         run.failures.append(QStringLiteral("%1: %2").arg(kDocId, why));

@@ -1,4 +1,5 @@
 #include "domains/tp/scheduletools.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "core/fileio.h"
@@ -59,13 +60,12 @@ ToolResult groupTable(OrderStore *store, const QString &orderId, const QJsonObje
         return ToolResult::error(error);
     ToolResult r;
     r.text = QStringLiteral("Таблицата е генерирана: {{tablica: %1}} — „").arg(file) + g.name
-             + QStringLiteral(" – %1 (%2)“, %3 реда (първият е групата)")
-                   .arg(tp::dayRange(g.firstDay, g.lastDay), tp::daysText(g.days))
-                   .arg(rows)
+             + QStringLiteral(" – %1 (%2)“, %3 (първият е групата)")
+                   .arg(tp::dayRange(g.firstDay, g.lastDay), tp::daysText(g.days), bgnum::counted(rows, QStringLiteral("ред"), QStringLiteral("реда")))
              + (kss ? QStringLiteral(", с м-ка и к-во") : QString())
              + (nivo >= 1 ? QStringLiteral(", до %1 ниво под групата").arg(nivo) : QString())
              + QStringLiteral(". Сверете групата и броя редове.");
-    r.detail = QStringLiteral("%1 · %2 реда").arg(file).arg(rows);
+    r.detail = file + QStringLiteral(" · ") + bgnum::counted(rows, QStringLiteral("ред"), QStringLiteral("реда"));
     return r;
 }
 
@@ -131,8 +131,8 @@ ToolResult wholeTable(OrderStore *store, const QString &orderId, const QString &
     emit store->orderChanged(orderId);
     ToolResult r;
     r.text = QStringLiteral("Таблицата е генерирана: {{tablica: %1}} — „").arg(file)
-             + table.value(QStringLiteral("zaglavie")).toString() + QStringLiteral("“, %1 реда.").arg(rows);
-    r.detail = QStringLiteral("%1 · %2 реда").arg(file).arg(rows);
+             + table.value(QStringLiteral("zaglavie")).toString() + QStringLiteral("“, %1.").arg(bgnum::counted(rows, QStringLiteral("ред"), QStringLiteral("реда")));
+    r.detail = file + QStringLiteral(" · ") + bgnum::counted(rows, QStringLiteral("ред"), QStringLiteral("реда"));
     return r;
 }
 

@@ -1,4 +1,5 @@
 #include "domains/tp/schedulewording.h"
+#include "core/bgcount.h"
 
 #include <QStringList>
 
@@ -22,7 +23,8 @@ bool isOne(double v)
 
 QString daysText(double days)
 {
-    return formatNumber(days) + (isOne(days) ? QStringLiteral(" ден") : QStringLiteral(" дни"));
+    // Agree with the number as written (two decimals at most): "1 ден", "-1 ден", "1,5 дни".
+    return bgnum::counted(formatNumber(days), std::round(days * 100) / 100, QStringLiteral("ден"), QStringLiteral("дни"));
 }
 
 QString dayRange(int first, int last)

@@ -1,4 +1,5 @@
 #include "domains/tp/sectionchecks.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/positionblocks.h"
 #include "domains/tp/textmeasures.h"
@@ -135,13 +136,13 @@ void walkFront(const Chapter &chapter, const Section &section, QList<Issue> &out
         const int chars = subtreeChars(chapter, c);
         if (chars < 12000)
             out << Issue::warning(c.line, QStringLiteral("front-section"),
-                QStringLiteral("„%1“: %2 знака — по образеца (ТП „МИРТА“: 14–22 хил.) поне 12 000: "
+                QStringLiteral("„%1“: %2 — по образеца (ТП „МИРТА“: 14–22 хил.) поне 12 000: "
                                "участъците и посоката на работа, захватките и връзките между "
                                "позициите по графика, достъпът, временните депа и пътища, "
                                "отводняването, съгласуванията и прекъсванията на мрежите, "
                                "технологичните прекъсвания и атмосферните ограничения, схемата от "
                                "проекта.")
-                    .arg(c.title.left(90), QString::number(chars)));
+                    .arg(c.title.left(90), bgnum::counted(chars, QStringLiteral("знак"), QStringLiteral("знака"))));
     }
 }
 
@@ -194,7 +195,7 @@ QString activityPartsText(const ActivityCount &count)
         if (!chars)
             absent << part.title;
         else if (*chars < part.minChars)
-            shortParts << QStringLiteral("%1 — %2 знака").arg(part.title, QString::number(*chars));
+            shortParts << QStringLiteral("%1 — %2").arg(part.title, bgnum::counted(*chars, QStringLiteral("знак"), QStringLiteral("знака")));
     }
     QStringList text;
     if (!absent.isEmpty())
@@ -219,10 +220,10 @@ void judgeActivity(const Chapter &chapter, const Section &c, QList<Issue> &out)
         }
         if (total < 800)
             out << Issue::warning(c.line, QStringLiteral("activity-block"),
-                QStringLiteral("„%1“: %2 знака — опишете дейността (съдържание, фактори за срока и "
+                QStringLiteral("„%1“: %2 — опишете дейността (съдържание, фактори за срока и "
                                "качеството, функциите на ръководния състав, изпълнителите) за "
                                "ТОЗИ обект.")
-                    .arg(c.title.left(90), QString::number(total)));
+                    .arg(c.title.left(90), bgnum::counted(total, QStringLiteral("знак"), QStringLiteral("знака"))));
         return;
     }
     const QString parts = activityPartsText(count);

@@ -1,5 +1,6 @@
 #include "domains/tp/sheetschedule.h"
 
+#include "core/bgcount.h"
 #include "core/clock.h"
 #include "domains/tp/sheetrows.h"
 #include "domains/tp/sheettable.h"
@@ -383,7 +384,8 @@ Schedule parseScheduleTable(const QList<QStringList> &rows, const QString &name,
     refuseAbsurdValues(s, -1);
     if (read.zeroDays > 0) {
         addNote(s, QStringLiteral("grafik-zero"),
-                QStringLiteral("%1 реда с 0 дни (неизпълнявани позиции) не са внесени.").arg(read.zeroDays));
+                QStringLiteral("%1 с 0 дни (неизпълнявани позиции) не са внесени.")
+                    .arg(bgnum::counted(read.zeroDays, QStringLiteral("ред"), QStringLiteral("реда"))));
     }
     if (s.tasks.isEmpty()) {
         if (error)

@@ -1,4 +1,5 @@
 #include "domains/tp/stilizvori.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/chapters.h"
@@ -500,8 +501,8 @@ QString rabotenSpisak(const QString &text, const QList<QPair<int, int>> &regions
                  tally.lines == 1 ? QStringLiteral("ред") : QStringLiteral("реда"),
                  tally.listed.join(QStringLiteral("\n- ")));
     if (tally.lines > tally.listed.size())
-        out += QStringLiteral("\n… и още %1 реда — идват със следващия запис.")
-                   .arg(tally.lines - tally.listed.size());
+        out += QStringLiteral("\n… и още %1 — идват със следващия запис.")
+                   .arg(bgnum::counted(tally.lines - tally.listed.size(), QStringLiteral("ред"), QStringLiteral("реда")));
     return out;
 }
 

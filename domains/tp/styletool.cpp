@@ -1,4 +1,5 @@
 #include "domains/tp/styletool.h"
+#include "core/bgcount.h"
 
 #include "core/fileio.h"
 #include "domains/tp/log.h"
@@ -31,7 +32,7 @@ bool writeStyleFile(const QString &path, const QString &text)
 QString textRefusal(const QString &text)
 {
     if (text.size() < kLeastChars || text.size() > kMostChars)
-        return QStringLiteral("Стилът е %1 знака — трябва да е от 400 до 8000.").arg(text.size());
+        return QStringLiteral("Стилът е %1 — трябва да е от 400 до 8000.").arg(bgnum::counted(text.size(), QStringLiteral("знак"), QStringLiteral("знака")));
     if (text.contains(QChar(0x27E6)) || !tp::oboznachenia(text).isEmpty())
         return QStringLiteral("В стила има маркер ⟦…⟧ или обозначение от базата — стилът е правила "
                               "и образцов абзац за тази поръчка.");
@@ -131,6 +132,7 @@ ToolResult WriteStyleTool::run(const QJsonObject &input, const ToolContext &cont
     }
     Q_EMIT store->orderChanged(context.orderId);
     ToolResult r;
+    // The style is 400 to 8000 characters here (checked above), so the count is never 1.
     r.text = QStringLiteral("Стилът на ТП е записан (документи/тп/stil.md, %1 знака)%2. По него "
                             "пиши новия текст и преразказвай намерения веднага след намирането му "
                             "(източникът заедно с text или rewrite_section); подагентите го "

@@ -1,4 +1,5 @@
 #include "domains/tp/subagentscope.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/chaptercontrolorder.h"
 #include "domains/tp/chapters.h"
@@ -223,19 +224,21 @@ QString markerLine(const QString &text, const QList<ScopeRegion> &regions, bool 
     }
     if (count == 0)
         return {};
-    return QStringLiteral("%1 маркера ⟦…⟧ (%2%3)")
-        .arg(QString::number(count), listed.join(QStringLiteral("; ")),
+    return QStringLiteral("%1 ⟦…⟧ (%2%3)")
+        .arg(bgnum::counted(count, QStringLiteral("маркер"), QStringLiteral("маркера")), listed.join(QStringLiteral("; ")),
              listed.size() < count ? QStringLiteral("; …") : QString());
 }
 
-// The first `max` items with their prefix and a closing count of the rest.
-QStringList firstItems(const QStringList &items, int max, const QString &prefix, const QString &rest)
+// The first `max` items with their prefix and a closing count of the rest
+// ("… и още 1 грешка", with the noun agreeing).
+QStringList firstItems(const QStringList &items, int max, const QString &prefix, const QString &one,
+                       const QString &many)
 {
     QStringList out;
     for (qsizetype i = 0; i < items.size() && i < max; ++i)
         out << prefix + items.at(i);
     if (items.size() > max)
-        out << rest.arg(items.size() - max);
+        out << QStringLiteral("… и още ") + bgnum::counted(items.size() - max, one, many);
     return out;
 }
 
@@ -373,9 +376,10 @@ QStringList scopeRemaining(const OrderStore *store, const QString &orderId, cons
         const QString item = QStringLiteral("ред %1: %2").arg(QString::number(issue.line), issue.message.left(200));
         (issue.severity == 0 ? errors : review) << item;
     }
-    out += d::firstItems(errors, 6, QStringLiteral("ГРЕШКА — "), QStringLiteral("… и още %1 грешки"));
+    out += d::firstItems(errors, 6, QStringLiteral("ГРЕШКА — "), QStringLiteral("грешка"), QStringLiteral("грешки"));
     if (withReview)
-        out += d::firstItems(review, 5, QStringLiteral("за преглед — "), QStringLiteral("… и още %1 за преглед"));
+        out += d::firstItems(review, 5, QStringLiteral("за преглед — "), QStringLiteral("за преглед"),
+                             QStringLiteral("за преглед"));
     return out;
 }
 

@@ -2,6 +2,7 @@
 // loop, with progress every tick, an index rebuild when the library changed
 // and the report for the model.
 #include "domains/tp/tplibrarytool.h"
+#include "core/bgcount.h"
 
 #include "agent/loop/agentloop.h"
 #include "domains/base/baseindex.h"
@@ -230,7 +231,7 @@ ToolResult TpLibraryTool::result(const tp::biblioteka::Sastoyanie &state, const 
         if (r.ok) {
             ++taken;
             variants += r.varianti;
-            lines.append(QStringLiteral("%1 — %2 варианта").arg(r.rel).arg(r.varianti));
+            lines.append(QStringLiteral("%1 — %2").arg(r.rel, bgnum::counted(r.varianti, QStringLiteral("вариант"), QStringLiteral("варианта"))));
         } else {
             lines.append(QStringLiteral("%1 — не е взет: %2").arg(r.rel, r.why));
         }
@@ -242,7 +243,7 @@ ToolResult TpLibraryTool::result(const tp::biblioteka::Sastoyanie &state, const 
     if (!indexError.isEmpty())
         out.text += QStringLiteral("\nГРЕШКА: библиотеката не се индексира — %1").arg(indexError);
     out.isError = !state.greshka.isEmpty() || !indexError.isEmpty();
-    out.detail = QStringLiteral("%1 разработки · %2 варианта").arg(taken).arg(variants);
+    out.detail = bgnum::counted(taken, QStringLiteral("разработка"), QStringLiteral("разработки")) + QStringLiteral(" · ") + bgnum::counted(variants, QStringLiteral("вариант"), QStringLiteral("варианта"));
     out.lines = lines;
     return out;
 }

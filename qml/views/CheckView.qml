@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import ZMOffice
+import "orderhub.js" as Hub
 
 // The check of the whole technical proposal of the current chat's order:
 // the last result with its verdict and figures, the findings grouped by
@@ -79,7 +80,7 @@ Item {
             AppState.showToast("Няма такава поръчка.")
             return
         }
-        AppState.showToast(r.errors === 0 ? "Проверката мина: 0 грешки" : "Проверката: " + r.errors + " грешки")
+        AppState.showToast(r.errors === 0 ? "Проверката мина: 0 грешки" : "Проверката: " + Hub.num(r.errors, "грешка", "грешки"))
     }
 
     function exportAccepted(url) {
@@ -182,7 +183,7 @@ Item {
                         size: 15
                         weight: 700
                         color: view.errors === 0 ? "#2F8F5B" : "#7A2522"
-                        text: view.errors + " грешки · " + view.warnings + " внимание"
+                        text: Hub.num(view.errors, "грешка", "грешки") + " · " + view.warnings + " внимание"
                     }
                 }
                 PText {

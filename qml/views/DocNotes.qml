@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import ZMOffice
+import "orderhub.js" as Hub
 
 // The drop-down list of the document's notes: syntax errors and markers still
 // to be resolved, with severity, line and message. A click on a note jumps
@@ -66,7 +67,7 @@ Item {
                     objectName: "notesHeader"
                     width: issCol.width
                     // The counts are the document's own, not recounted here.
-                    text: "Забележки · " + (root.errorCount !== 0 ? root.errorCount + " грешки · " : "")
+                    text: "Забележки · " + (root.errorCount !== 0 ? Hub.num(root.errorCount, "грешка", "грешки") + " · " : "")
                           + root.warnCount + " за решаване"
                     font.letterSpacing: 0.4
                     leftPadding: 10

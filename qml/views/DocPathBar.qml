@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import ZMOffice
+import "orderhub.js" as Hub
 
 // The thin bar under the document toolbar: the document chip, the path to
 // the section at the top of the text (each element jumps to its section)
@@ -26,7 +27,7 @@ Rectangle {
     function chipLabel(info) {
         const title = info.title || ""
         const version = Number(info.version || 0)
-        return info.whole ? title + " · " + version + " глави" : title + " · в. " + version
+        return info.whole ? title + " · " + Hub.num(version, "глава", "глави") : title + " · в. " + version
     }
     // "3.2. Title" of an outline id; a single blank for an id the outline lacks.
     function crumbLabel(id) {

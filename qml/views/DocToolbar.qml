@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import ZMOffice
+import "orderhub.js" as Hub
 
 // The document view's toolbar: back, outline, mode, notes, the chapter
 // control chip, the whole-proposal check, Word, zoom and close. It keeps no
@@ -32,7 +33,7 @@ RoundRect {
         const percent = Number(c.percent || 0)
         const parts = narrow
             ? [percent >= 0 ? percent + " %" : "", markers]
-            : [percent >= 0 ? "обем " + percent + " %" : Number(c.chars || 0) + " знака", markers,
+            : [percent >= 0 ? "обем " + percent + " %" : Hub.num(Number(c.chars || 0), "знак", "знака"), markers,
                c.ready ? "готова" : ""]
         return parts.filter(p => p !== "").join(" · ")
     }
@@ -216,7 +217,7 @@ RoundRect {
             readonly property bool ready: c !== null && c.ready === true
             readonly property string tipText: !c ? "" : "Контрол на главата: " + (c.summary || "")
                 + (Number(c.baseChars || 0) > 0
-                   ? "\n" + Number(c.chars || 0) + " от " + Number(c.baseChars) + " знака от основата" : "")
+                   ? "\n" + Number(c.chars || 0) + " от " + Hub.num(Number(c.baseChars), "знак", "знака") + " от основата" : "")
             visible: c !== null
             Layout.alignment: Qt.AlignVCenter
             implicitHeight: 24

@@ -1574,12 +1574,12 @@ Item {
             out.push(stat("Стойност без ДДС", (ksa.total || "0,00") + " €"))
         }
         if (lkg.exists === true) {
-            out.push(stat("Срок", (lkg.deadline || 0) + " дни"))
+            out.push(stat("Срок", view.num(lkg.deadline || 0, "ден", "дни")))
             out.push(stat("Начало", Hub.str(lkg.start)))
             if (lkg.stats)
                 out.push(stat("Работници, макс.", lkg.stats.rMax))
         } else if (param("Срок за изпълнение, дни") !== "") {
-            out.push(stat("Срок", param("Срок за изпълнение, дни") + " дни"))
+            out.push(stat("Срок", view.num(param("Срок за изпълнение, дни"), "ден", "дни")))
         }
         if (ksa.exists === true)
             out.push(stat("Анализи", ksa.count || 0))
@@ -2028,7 +2028,7 @@ Item {
                         first: index === 0
                         icon: "article"
                         title: Number(modelData.number) === 0 ? "Начало на документа" : modelData.number + ". " + Hub.str(modelData.title)
-                        meta: (modelData.chars || 0) + " знака · " + view.num(modelData.images || 0, "снимка", "снимки")
+                        meta: view.num(modelData.chars || 0, "знак", "знака") + " · " + view.num(modelData.images || 0, "снимка", "снимки")
                         onOpened: AppState.openPreview(modelData.id)
                         Badge {
                             visible: (modelData.checks || 0) > 0
@@ -2141,7 +2141,7 @@ Item {
                             }
                             TipText { Layout.fillWidth: true; text: Hub.str(modelData.ime); size: 12.5; elide: Text.ElideRight }
                             PText {
-                                text: Hub.str(modelData.file) + " · " + modelData.redove + " реда" + (modelData.kss === true ? " · с к-во" : "")
+                                text: Hub.str(modelData.file) + " · " + view.num(modelData.redove, "ред", "реда") + (modelData.kss === true ? " · с к-во" : "")
                                 size: 11
                                 color: Theme.faint
                             }
@@ -2156,7 +2156,7 @@ Item {
                     Layout.rightMargin: 14
                     Layout.topMargin: 4
                     Layout.bottomMargin: 12
-                    text: "Още: legenda.md, opisanie.md, resursi.json и скелетът „Позиция N – …“ (" + (view.gr.positions || 0) + " позиции) за главите."
+                    text: "Още: legenda.md, opisanie.md, resursi.json и скелетът „Позиция N – …“ (" + view.num(view.gr.positions || 0, "позиция", "позиции") + ") за главите."
                     size: 11
                     lh: 1.4
                     color: Theme.faint

@@ -33,7 +33,8 @@ function sizeText(bytes) {
     return Math.max(1, Math.floor(b / 1024 + 0.5)) + " KB"
 }
 
-function num(n, one, many) { return n + " " + (n === 1 ? one : many) }
+// "1 ден", "2 дни", "-1 ден": the noun agrees with the number before it.
+function num(n, one, many) { return n + " " + (Math.abs(Number(n)) === 1 ? one : many) }
 
 function stat(l, v, w) {
     return { l: l, v: typeof v === "string" ? v : String(v), w: w === true }
@@ -318,7 +319,7 @@ function count(list) { return listOf(list).length }
 function ksaStats(a) {
     const out = []
     const c = a.count || 0
-    out.push(stat("Анализи", a.kssPositions ? c + " от " + a.kssPositions + " позиции" : c))
+    out.push(stat("Анализи", a.kssPositions ? c + " от " + num(a.kssPositions, "позиция", "позиции") : c))
     out.push(stat("Без ДДС", (a.total || "0,00") + " €"))
     if (str(a.rate) !== "")
         out.push(stat("Ставка", a.rate + " €/ч.ч."))
@@ -345,7 +346,7 @@ function kscStats(k) {
 function fakStats(t) {
     const out = [stat("Документи", t.count || 0), stat("Общо", (t.total || "0,00") + " €")]
     if (count(t.pending) > 0)
-        out.push(stat("Без фактура", count(t.pending) + " файла", true))
+        out.push(stat("Без фактура", num(count(t.pending), "файл", "файла"), true))
     return out
 }
 
@@ -353,12 +354,12 @@ function razStats(d) {
     const out = [stat("Фактурирано", (d.invoiced || "0,00") + " " + (d.currency || "€")),
                  stat("По СМР", d.allocated || "0,00")]
     if ((Number(d.unmappedCount) || 0) > 0)
-        out.push(stat("Без място", d.unmappedCount + " реда", true))
+        out.push(stat("Без място", num(d.unmappedCount, "ред", "реда"), true))
     return out
 }
 
 function lkgStats(g) {
-    const out = [stat("Срок", (g.deadline || 0) + " дни"),
+    const out = [stat("Срок", num(g.deadline || 0, "ден", "дни")),
                  stat("Начало", str(g.start) + (str(g.frame) !== "" ? " · " + g.frame : "")),
                  stat("Нвр", g.fromAnalyses === true ? "от анализите" : "по норми")]
     if (g.stats)
@@ -391,7 +392,7 @@ function isoDay(iso) {
 function grStats(g) {
     const out = [stat("Ден 1", isoDay(g.start))]
     if ((Number(g.deadline) || 0) > 0)
-        out.push(stat("Срок по поръчката", g.deadline + " дни"))
+        out.push(stat("Срок по поръчката", num(g.deadline, "ден", "дни")))
     if ((Number(g.milestones) || 0) > 0)
         out.push(stat("Контролни точки", g.milestones))
     out.push(stat("Групи", g.groups || 0))
@@ -425,7 +426,7 @@ function inputStatus(i, sizeText) {
     let text = sizeText(i.size)
     if (i.pages)
         text += " · " + i.pages + " стр."
-    text += " · " + (i.chars || 0) + " знака"
+    text += " · " + num(i.chars || 0, "знак", "знака")
     if (str(i.note) !== "")
         text += " · " + i.note
     return text

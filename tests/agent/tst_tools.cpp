@@ -360,7 +360,7 @@ private Q_SLOTS:
         };
         QTest::newRow("one running")
             << QJsonArray{step("A", "done"), step("B", "in_progress"), step("C", "pending")}
-            << "Планът е записан: 3 стъпки, 1 готови." << "1 от 3 готови · B"
+            << "Планът е записан: 3 стъпки, 1 готова." << "1 от 3 готови · B"
             << QStringList{"done", "run", "pending"};
         QTest::newRow("two running")
             << QJsonArray{step("A", "in_progress"), step("B", "in_progress")}
@@ -368,7 +368,7 @@ private Q_SLOTS:
             << QStringList{"run", "run"};
         QTest::newRow("none running")
             << QJsonArray{step("A", "done"), step("B", "pending")}
-            << "Планът е записан: 2 стъпки, 1 готови." << "1 от 2 готови"
+            << "Планът е записан: 2 стъпки, 1 готова." << "1 от 2 готови"
             << QStringList{"done", "pending"};
     }
 

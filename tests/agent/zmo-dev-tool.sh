@@ -30,7 +30,7 @@ check "calc missing" "Невалиден вход за „calculate“ — ли�
   "$(z calculate '{}' | text)"
 
 out=$(z update_plan '{"steps":[{"title":"A","status":"done"},{"title":"B","status":"in_progress"},{"title":"C","status":"pending"}]}' --chat c1)
-check "plan text" "Планът е записан: 3 стъпки, 1 готови." "$(text <<<"$out")"
+check "plan text" "Планът е записан: 3 стъпки, 1 готова." "$(text <<<"$out")"
 check "plan detail" "1 от 3 готови · B" "$(field detail <<<"$out")"
 check "plan ui" '{"steps":[{"st":"done","t":"A"},{"st":"run","t":"B"},{"st":"pending","t":"C"}]}' "$(field ui <<<"$out")"
 

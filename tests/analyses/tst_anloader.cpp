@@ -434,12 +434,12 @@ private Q_SLOTS:
         writePlastering(f);
         const ToolResult r = f.run(QStringLiteral("read_analyses"), {});
         QVERIFY2(!r.isError, qPrintable(r.text));
-        QCOMPARE(r.text, QStringLiteral("Анализи: КСС с анализи (документът ksa, версия 1) (1 позиции). "
+        QCOMPARE(r.text, QStringLiteral("Анализи: КСС с анализи (документът ksa, версия 1) (1 позиция). "
                                         "Технологията в ТП следва тези ресурси.\n\n"
                                         "[3] Шпакловка по стени (м2)\n"
                                         "  изпълнители: Мазач · Нвр 0,2627 ч.ч./м2\n"
                                         "  водещи материали: Шпакловъчна смес\n"));
-        QCOMPARE(r.detail, QStringLiteral("КСС с анализи (документът ksa, версия 1) · 1 позиции"));
+        QCOMPARE(r.detail, QStringLiteral("КСС с анализи (документът ksa, версия 1) · 1 позиция"));
     }
 
     void nothingAnywhere()
@@ -467,12 +467,12 @@ private Q_SLOTS:
                             kSchool, an::Zm7Guids()));
         const ToolResult r = f.run(QStringLiteral("read_analyses"), QJsonObject{{"pozicii", "4"}});
         QVERIFY2(!r.isError, qPrintable(r.text));
-        QCOMPARE(r.text, QStringLiteral("Анализи: Стена.zm7 (1 позиции). Технологията в ТП следва тези ресурси.\n\n"
+        QCOMPARE(r.text, QStringLiteral("Анализи: Стена.zm7 (1 позиция). Технологията в ТП следва тези ресурси.\n\n"
                                         "[4] Доставка (бр)\n"
                                         "  механизация: Бъркачка\n"
                                         "  водещи материали: Тухла\n"
                                         "  всички материали: Тухла; Разтвор\n"));
-        QCOMPARE(r.detail, QStringLiteral("Стена.zm7 · 1 позиции"));
+        QCOMPARE(r.detail, QStringLiteral("Стена.zm7 · 1 позиция"));
     }
 
     void selection_data()

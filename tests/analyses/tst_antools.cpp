@@ -112,8 +112,8 @@ private Q_SLOTS:
         QCOMPARE(r.ui.value("actions").toStringList(), actions);
         r = f.run("kss_positions", QJsonObject{{"only_missing", true}});
         QVERIFY(r.text.endsWith(QStringLiteral("| анализ\n")));
-        QCOMPARE(r.detail, QStringLiteral("1 позиции · с анализ 1"));
-        QVERIFY(r.text.contains(QStringLiteral("\n1 позиции · с единична цена: 1 · с анализ: 1\n")));
+        QCOMPARE(r.detail, QStringLiteral("1 позиция · с анализ 1"));
+        QVERIFY(r.text.contains(QStringLiteral("\n1 позиция · с единична цена: 1 · с анализ: 1\n")));
     }
 
     // A book whose check fails on reading is reported, not refused.
@@ -128,7 +128,7 @@ private Q_SLOTS:
         const ToolResult r = f.run("check_analyses", {});
         QVERIFY(!r.isError);
         QVERIFY(r.text.contains(QStringLiteral("\nГРЕШКИ:\n- [1] ресурсът „Смес“ го няма")));
-        QCOMPARE(r.detail, QStringLiteral("0 без анализ · 1 грешки · 0 остатъка"));
+        QCOMPARE(r.detail, QStringLiteral("0 без анализ · 1 грешка · 0 остатъка"));
         QVERIFY(r.ui.isEmpty());
     }
 

@@ -52,7 +52,7 @@ struct ModelFixture
     QString counts() const
     {
         const base::IndexStats s = model->index()->stats();
-        return QStringLiteral("%1 варианта · %2 снимки · %3 файла").arg(s.variants).arg(s.images).arg(s.files);
+        return QStringLiteral("%1 варианта · %2 %3 · %4 файла").arg(s.variants).arg(s.images).arg(s.images == 1 ? "снимка" : "снимки").arg(s.files);
     }
 };
 

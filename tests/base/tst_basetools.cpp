@@ -322,7 +322,7 @@ private slots:
         const ToolResult other =
             f.run(QStringLiteral("list_variants"), json(R"({"theme":"21-drugo"})"));
         QVERIFY(!other.text.contains(QStringLiteral("Обичаен обем")));
-        QCOMPARE(other.detail, QStringLiteral("reference/21-drugo.md · 1 варианта"));
+        QCOMPARE(other.detail, QStringLiteral("reference/21-drugo.md · 1 вариант"));
     }
 
     void variantParts_data()

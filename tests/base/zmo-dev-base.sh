@@ -3,13 +3,13 @@ source "$(dirname "$0")/../support/cli.sh" "$1"
 mkdir -p "$D/lib/reference"
 printf '# Тема\n\n**ИЗТОЧНИК:** А\n## Х\nтекст ![a](b.png)\n' > "$D/lib/reference/a.md"
 cd "$D"
-check "build" "1 варианта · 1 снимки · 1 файла" "$("$Z" --data "$D/data" base build lib 2> /dev/null)"
+check "build" "1 вариант · 1 снимка · 1 файл" "$("$Z" --data "$D/data" base build lib 2> /dev/null)"
 check "progress" "1/1" "$("$Z" --data "$D/data" base build lib 2>&1 > /dev/null)"
 check "current" "current" "$("$Z" --data "$D/data" base stale lib/)"
 check "root" "$D/lib" "$("$Z" --data "$D/data" base stats | field root)"
 check "stats" "1" "$("$Z" --data "$D/data" base stats | field variants)"
 # The library tools read the data folder's index, within the order's scope.
-check "search tool" "Търсене „текст“ — 1 варианта (най-подходящите първо):" \
+check "search tool" "Търсене „текст“ — 1 вариант (най-подходящите първо):" \
   "$("$Z" --data "$D/data" tool search_base '{"query":"текст"}' | sed -n 2p)"
 check "variant tool" "Вариант [1] — тема „Тема“ (reference/a.md, редове 3–5)" \
   "$("$Z" --data "$D/data" tool get_variant '{"id":1}' | sed -n 2p)"

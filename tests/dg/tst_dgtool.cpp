@@ -53,7 +53,7 @@ private Q_SLOTS:
                                                "Excel…“ (графикът с всички диаграми по образеца на фирмата).")));
         QCOMPARE(r.ui.value(QStringLiteral("actions")).toStringList(),
                  (QStringList{QStringLiteral("open-lkd"), QStringLiteral("save-lkg-xlsx")}));
-        QVERIFY2(r.detail.startsWith(QStringLiteral("1 специалности · ")), qPrintable(r.detail));
+        QVERIFY2(r.detail.startsWith(QStringLiteral("1 специалност · ")), qPrintable(r.detail));
 
         r = f.diagrams("{}");
         QVERIFY(!r.isError);

@@ -101,7 +101,7 @@ private Q_SLOTS:
         Diagrams d = empty();
         d.notes.clear();
         QCOMPARE(reportText(d),
-                 QStringLiteral("Хоризонт: 1 дни · R_макс 0 · R_ср 0 · К1 0 · К2 0\n\n"
+                 QStringLiteral("Хоризонт: 1 ден · R_макс 0 · R_ср 0 · К1 0 · К2 0\n\n"
                                 "Работна ръка по специалности (макс. едновременно):\n\n"
                                 "Механизация (група: макс. брой · машинодни по графика · мсм по анализите · "
                                 "наименования):\n- няма\n\n"
@@ -114,7 +114,7 @@ private Q_SLOTS:
         d.notes.clear();
         d.stats.averageWorkers = 3.456;
         d.stats.k1 = 0.5;
-        QVERIFY(reportText(d).startsWith(QStringLiteral("Хоризонт: 1 дни · R_макс 0 · R_ср 3,46 · К1 0,5 · К2 0\n")));
+        QVERIFY(reportText(d).startsWith(QStringLiteral("Хоризонт: 1 ден · R_макс 0 · R_ср 3,46 · К1 0,5 · К2 0\n")));
     }
 
     void groupsAndMaterials()

@@ -153,7 +153,7 @@ Item {
             return [
                 { tag: "errors only", e: 2, w: 0, text: "Забележки · 2 грешки · 0 за решаване" },
                 { tag: "warnings only", e: 0, w: 3, text: "Забележки · 3 за решаване" },
-                { tag: "both", e: 1, w: 4, text: "Забележки · 1 грешки · 4 за решаване" }
+                { tag: "both", e: 1, w: 4, text: "Забележки · 1 грешка · 4 за решаване" }
             ]
         }
         function test_notesHeader(data) {

@@ -302,8 +302,8 @@ private Q_SLOTS:
     void specAndValidation()
     {
         const QString text = QStringLiteral("Праг за отклонение, %: 0\nПрогнозна стойност, €: \n"
-                                            "  1. А [doc:ksc] — 1 позиции\n2. Б [input:x]\n"
-                                            "## Позиции\n3. В [doc:ksa] — 1 позиции\nПраг за отклонение, %: 9\n");
+                                            "  1. А [doc:ksc] — 1 позиция\n2. Б [input:x]\n"
+                                            "## Позиции\n3. В [doc:ksa] — 1 позиция\nПраг за отклонение, %: 9\n");
         const cmp::Setup setup = cmp::parseSetup(text);
         QCOMPARE(setup.sources.size(), 2);
         QCOMPARE(setup.sources.at(1), (QPair<QString, QString>{"input:x", "Б"}));
@@ -314,7 +314,7 @@ private Q_SLOTS:
         cmp::ComparisonDocument kind;
         QStringList messages;
         QVERIFY(kind.validate(text, &messages));
-        QVERIFY(!kind.validate(QStringLiteral("1. А [doc:ksc] — 1 позиции\n"), &messages));
+        QVERIFY(!kind.validate(QStringLiteral("1. А [doc:ksc] — 1 позиция\n"), &messages));
         QCOMPARE(messages, QStringList{QStringLiteral("Сравнението има нужда от поне два източника.")});
         QCOMPARE(kind.fileName("srv"), QStringLiteral("ксс/sravnenie.md"));
     }
@@ -363,7 +363,7 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("Сравнителна таблица (версия 1), съпоставка по номер, 4 позиции.\n"
                                         "1. oferta-a.csv — 8 205,00 €\n"
                                         "2. oferta-b.csv — 4 620,00 € ( -43,7 % спрямо базата)\n"
-                                        "\nОтклонение над 15 % (1 позиции), най-големите:\n"
+                                        "\nОтклонение над 15 % (1 позиция), най-големите:\n"
                                         "- [1] Разваляне на настилка: 22,2 %\n"
                                         "\n2 позиции липсват в поне един източник (вижте колоната „Отклонение“).\n"
                                         "\nКажи на потребителя, че може да изтегли таблицата в Excel с бутона под този "

@@ -200,7 +200,7 @@ private Q_SLOTS:
                  QStringLiteral("E2=2 F2=ROUND(D2*E2,2)=200 E3=— F3=— E4=— F4=— E5=10 F5=125 "
                                 "E6=3 F6=ROUND(D6*E6,2)=0 F7=ROUND(D7*E7,2)=10 F8=SUBTOTAL(9,F2:F7)=335"));
         QCOMPARE(t.note, QStringLiteral("попълнен образецът „obrazec.xlsx“, лист „КСС“: 4 позиции с цена "
-                                        "(2 без цена — празни), 1 реда със суми"));
+                                        "(2 без цена — празни), 1 ред със суми"));
     }
 
     // Forms without a unit-price or a value column get them at the right.

@@ -95,7 +95,7 @@ private Q_SLOTS:
         r = f.run(QStringLiteral("check_prices"), {});
         QVERIFY(!r.isError);
         QVERIFY(r.text.startsWith(QStringLiteral("Версия 1. Остойностена КСС: 2 позиции ()")));
-        QVERIFY(r.text.contains(QStringLiteral("1 позиции без цена: П2")));
+        QVERIFY(r.text.contains(QStringLiteral("1 позиция без цена: П2")));
 
         // A priced bill that is no engineering estimate is never the bill.
         QVERIFY(f.write(QStringLiteral("ksc"), QString(kEngineering).remove(QStringLiteral("Инженерингова сметка: да\n"))));
@@ -198,7 +198,7 @@ private Q_SLOTS:
                  QStringLiteral("изравнени към крайната сума"));
         QVERIFY(std::any_of(r.lines.cbegin(), r.lines.cend(), [](const QString &note) {
             return note.startsWith(QStringLiteral(
-                "Анализите са изравнени към разпределените цени само с труда (1 позиции)"));
+                "Анализите са изравнени към разпределените цени само с труда (1 позиция)"));
         }));
         const kc::Priced bill = f.bill();
         const kc::Position &third = bill.positions.at(bill.indexOf("3"));

@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(g.zadachi.at(1).id, 2);
         QCOMPARE(g.preduprezhdeniya, QStringList({kBezOtstap,
                                                   "Връзката „9x“ (Excel ред 2) не е номер на ред – пропусната.",
-                                                  "1 реда без № в Excel – пропуснати."}));
+                                                  "1 ред без № в Excel – пропуснати."}));
     }
 
     void quantities_data()

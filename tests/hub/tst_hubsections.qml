@@ -171,7 +171,7 @@ Item {
                 { tag: "engineering estimate", call: v => v.kscStats({ total: "1,00", withVat: "1,20", engineering: { share: "98,5" }, file: "КСС.xlsx" }),
                   want: [["Без ДДС", "1,00 €", false], ["С ДДС", "1,20 €", false], ["От прогнозната", "98,5 %", false], ["Образец", "КСС.xlsx", false]] },
                 { tag: "one pending invoice file", call: v => v.fakStats({ count: 2, total: "5,00", pending: ["a.pdf"] }),
-                  want: [["Документи", "2", false], ["Общо", "5,00 €", false], ["Без фактура", "1 файла", true]] },
+                  want: [["Документи", "2", false], ["Общо", "5,00 €", false], ["Без фактура", "1 файл", true]] },
                 { tag: "distribution in lev", call: v => v.razStats({ invoiced: "9,00", currency: "лв", allocated: "8,00", unmappedCount: 2 }),
                   want: [["Фактурирано", "9,00 лв", false], ["По СМР", "8,00", false], ["Без място", "2 реда", true]] },
                 { tag: "schedule", call: v => v.lkgStats({ deadline: 90, start: "01.04.2026", frame: "с акт 2", fromAnalyses: true, stats: { rMax: 14, k1: "1,2", k2: "0,8" } }),

@@ -170,7 +170,7 @@ private Q_SLOTS:
         QTest::newRow("not a pdf") << QByteArray(R"({"file":"бележки.csv"})")
                                    << "„бележки.csv“ не е PDF — чертежите трябва да са PDF.";
         QTest::newRow("page 2") << QByteArray(R"({"file":"plan.pdf","page":2})")
-                                << "„plan.pdf“ има 1 страници.";
+                                << "„plan.pdf“ има 1 страница.";
         QTest::newRow("outside") << QByteArray(R"({"file":"plan.pdf","x":900,"width":50,"height":20})")
                                  << "Участъкът е извън страницата (842 × 595 pt).";
         QTest::newRow("x without width") << QByteArray(R"({"file":"plan.pdf","x":10})")

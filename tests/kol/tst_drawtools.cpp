@@ -423,7 +423,7 @@ private Q_SLOTS:
         QTest::newRow("no scale at all") << QByteArray(R"({"file":"plan.pdf","drawing":"П"})")
                                          << "Посочи scale („1:50“) или points + meters.";
         QTest::newRow("page") << QByteArray(R"({"file":"plan.pdf","page":2,"drawing":"П","scale":"1:50"})")
-                              << "„plan.pdf“ има 1 страници.";
+                              << "„plan.pdf“ има 1 страница.";
     }
     void calibrateErrors()
     {

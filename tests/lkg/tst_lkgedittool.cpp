@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY2(!r.isError, qPrintable(r.text));
         QVERIFY2(r.text.startsWith(QStringLiteral("Записано. Версия 2.\n")), qPrintable(r.text));
         QVERIFY(r.text.contains(QStringLiteral("Графикът е чист.")));
-        QCOMPARE(f.lastSummary(QStringLiteral("lkg")), QStringLiteral("Променя 1 реда в графика"));
+        QCOMPARE(f.lastSummary(QStringLiteral("lkg")), QStringLiteral("Променя 1 ред в графика"));
         QCOMPARE(r.detail, QStringLiteral("край ден 60 · R_макс 7 · К1 0,86 · К2 0,28"));
         QCOMPARE(r.ui.value(QStringLiteral("actions")).toStringList(), lkgSaveActions());
         QCOMPARE(f.plan().rows.at(17).workers, 3);

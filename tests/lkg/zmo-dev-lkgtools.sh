@@ -45,7 +45,7 @@ out=$(t lkg_edit '{"base_version":1,"changes":[{"n":18,"hora":3}]}')
 check "edited" "Записано. Версия 2." "$(echo "$out" | text | head -1)"
 check "edit detail" "край ден 60 · R_макс 7 · К1 0,86 · К2 0,28" "$(echo "$out" | field detail)"
 check "edit ui" '{"actions":["open-lkg","save-msp","save-lkg-xlsx","save-lkg-zm"]}' "$(echo "$out" | field ui)"
-check "edit summary" "1" "$(z doc history "$O" lkg | grep -c 'Променя 1 реда в графика')"
+check "edit summary" "1" "$(z doc history "$O" lkg | grep -c 'Променя 1 ред в графика')"
 check "unchanged" "Записано. Версия 2." "$(t lkg_edit '{"base_version":2}' | text | head -1)"
 t lkg_edit '{"base_version":2,"insert":[{"after":5,"level":2,"kind":"task","name":"A"},{"after":5,"level":2,"kind":"task","name":"B"}]}' > /dev/null
 check "inserted" "B

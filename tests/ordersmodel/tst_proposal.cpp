@@ -78,7 +78,7 @@ private Q_SLOTS:
         const QString id = f.newOrder();
         orderedits::writeDoc(f.model->store(), id, "tp/karta", "# Карта\n## Организация\nизискване: 1\n- Площадка → ново\n");
         const QVariantMap map = entryOf(f.model->info(id), "tp/karta");
-        QCOMPARE(map.value("subtitle").toString(), QStringLiteral("1 глави"));
+        QCOMPARE(map.value("subtitle").toString(), QStringLiteral("1 глава"));
         const QVariantList issues = map.value("issues").toList();
         int errors = 0;
         for (const QVariant &v : issues)

@@ -60,9 +60,9 @@ private Q_SLOTS:
         // a part of the name finds the input.
         r = f.run(QStringLiteral("read_input"), jsonObject(R"({"name":"F","part":5})"));
         QCOMPARE(r.text, QStringLiteral("„f.txt“ — част 2 от 2:\n\nz"));
-        QCOMPARE(r.detail, QStringLiteral("част 2 от 2 · 1 знака"));
+        QCOMPARE(r.detail, QStringLiteral("част 2 от 2 · 1 знак"));
         r = f.run(QStringLiteral("read_input"), jsonObject(R"({"name":"f","part":1e12})"));
-        QCOMPARE(r.detail, QStringLiteral("част 2 от 2 · 1 знака"));
+        QCOMPARE(r.detail, QStringLiteral("част 2 от 2 · 1 знак"));
     }
 
     void readInputRefusals_data()

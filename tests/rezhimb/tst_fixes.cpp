@@ -104,7 +104,7 @@ private Q_SLOTS:
                               "кажи ги на потребителя с причината; ако трябват данни — ask_user.");
         QTest::newRow("persistent beside general ones")
             << QList<tp::CheckIssue>{error("tp/glava-01", 4, 1), error(QString(), 0, 2)} << 1
-            << QStringLiteral("Няма какво да се възложи: останалите 1 грешки са упорити (не се поправят с още опити) — "
+            << QStringLiteral("Няма какво да се възложи: останалите 1 грешка са упорити (не се поправят с още опити) — "
                               "кажи ги на потребителя с причината; ако трябват данни — ask_user.");
         QTest::newRow("general and map errors to the main agent")
             << QList<tp::CheckIssue>{error(QString(), 0, 1), error("tp/karta", 2, 2)} << 0
@@ -136,29 +136,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<int>>("counts"); // errors per section of chapter 1
         QTest::addColumn<QStringList>("scopes");
-        QTest::newRow("25 errors: the whole chapter") << QList<int>{13, 12} << QStringList{"tp/glava-01:whole"};
+        QTest::addColumn<QString>("tasks");
+        QTest::newRow("25 errors: the whole chapter")
+            << QList<int>{13, 12} << QStringList{"tp/glava-01:whole"} << QStringLiteral("1 задача");
         QTest::newRow("26 over two sections: split")
-            << QList<int>{13, 13} << QStringList{"tp/glava-01:1.1", "tp/glava-01:1.2"};
+            << QList<int>{13, 13} << QStringList{"tp/glava-01:1.1", "tp/glava-01:1.2"} << QStringLiteral("2 задачи");
         QTest::newRow("60: threshold 10, a batch closes at or past it")
             << QList<int>{7, 5, 20, 0, 8, 8, 12}
-            << QStringList{"tp/glava-01:1.1,1.2", "tp/glava-01:1.3", "tp/glava-01:1.5,1.6", "tp/glava-01:1.7"};
+            << QStringList{"tp/glava-01:1.1,1.2", "tp/glava-01:1.3", "tp/glava-01:1.5,1.6", "tp/glava-01:1.7"}
+            << QStringLiteral("4 задачи");
         QTest::newRow("120: threshold 20")
             << QList<int>{15, 15, 30, 30, 30}
-            << QStringList{"tp/glava-01:1.1,1.2", "tp/glava-01:1.3", "tp/glava-01:1.4", "tp/glava-01:1.5"};
-        QTest::newRow("all in one section") << QList<int>{0, 27, 0} << QStringList{"tp/glava-01:1.2"};
+            << QStringList{"tp/glava-01:1.1,1.2", "tp/glava-01:1.3", "tp/glava-01:1.4", "tp/glava-01:1.5"}
+            << QStringLiteral("4 задачи");
+        QTest::newRow("all in one section")
+            << QList<int>{0, 27, 0} << QStringList{"tp/glava-01:1.2"} << QStringLiteral("1 задача");
     }
 
     void tasksPerChapter()
     {
         QFETCH(QList<int>, counts);
         QFETCH(QStringList, scopes);
+        QFETCH(QString, tasks);
         RezhimBBed bed;
         orderB(bed, 2, 1, int(counts.size()));
         bed.recordCheck(errorsBySection(counts));
         const ToolResult r = fixes(bed);
         QVERIFY2(!r.isError, qPrintable(r.text));
         QCOMPARE(::scopes(r), scopes);
-        QCOMPARE(r.text, QStringLiteral("Подагентите са пуснати: %1 задачи за поправки по глави.").arg(scopes.size()));
+        QCOMPARE(r.text, QStringLiteral("Подагентите са пуснати: %1 за поправки по глави.").arg(tasks));
         const QJsonObject first = r.job.value("tasks").toArray().first().toObject();
         QVERIFY(first.value("brief").toString().contains(
             QStringLiteral("Задачата от главния агент:\nПоправи грешките от пълната проверка в обхвата си — всяка е с "

@@ -75,7 +75,7 @@ private Q_SLOTS:
             << QStringList{"2 реда с чуждо съдържание и 0 маркера ⟦ЧУЖДО⟧", "tp/glava-01:3 " + foreign,
                            "tp/glava-01:5 " + foreign};
         QTest::newRow("Т1 marker alone") << Issues{} << "Ред ⟦ЧУЖДО: х⟧.\n" << QString() << "Т1"
-                                         << QStringList{"0 реда с чуждо съдържание и 1 маркера ⟦ЧУЖДО⟧"};
+                                         << QStringList{"0 реда с чуждо съдържание и 1 маркер ⟦ЧУЖДО⟧"};
         const QString concrete = QStringLiteral("Чуждо съдържание — клас на бетона („С30/37“): друг.");
         QTest::newRow("concrete class counts for Т7, not Т1")
             << Issues{issue("foreign-scope", concrete)} << QString() << QString() << "Т7"
@@ -97,7 +97,7 @@ private Q_SLOTS:
                                                    << QStringList{};
         QTest::newRow("О4 seven dots are two, a bracket one")
             << Issues{issue("html", "HTML.")} << "Подпис: .......\n[Попълнете името]\n" << QString() << "О4"
-            << QStringList{"1 маркера/дефекта и 3 места за попълване", "tp/glava-01:3 HTML."};
+            << QStringList{"1 маркер/дефект и 3 места за попълване", "tp/glava-01:3 HTML."};
         QTest::newRow("Т1 words absent from the bill: a note, still ok")
             << Issues{} << "Системата ОВК и още ОВК; полагане на асфалт.\n"
             << "Полагане на асфалт\nИзкоп\n" << "Т1"

@@ -241,7 +241,7 @@ private Q_SLOTS:
 
         const QString report = rb.report();
         QVERIFY2(report.startsWith(QStringLiteral("Подагентите приключиха: 3 готови, 0 недовършени (<1 мин.; до 2 "
-                                                  "едновременно).\n\n### 1. Глава 1 — готово (1 стъпки, <1 мин.)\n")),
+                                                  "едновременно).\n\n### 1. Глава 1 — готово (1 стъпка, <1 мин.)\n")),
                  qPrintable(report));
         QVERIFY(report.contains(QStringLiteral("Отчет на подагента: Написах глава 2.\nВ обхвата не остава нищо за "
                                                "решаване.")));
@@ -253,7 +253,7 @@ private Q_SLOTS:
         const QStringList logs = QDir(rb.logDir()).entryList(QDir::Files, QDir::Name);
         QCOMPARE(logs, (QStringList{"20261217-1015-1.md", "20261217-1015-2.md", "20261217-1015-3.md"}));
         const QString log = fileText(rb.logDir() + "/20261217-1015-1.md");
-        QVERIFY2(log.startsWith(QStringLiteral("# Подагент 1 — Глава 1\n\nСъстояние: done · 1 стъпки · <1 мин.\n\n"
+        QVERIFY2(log.startsWith(QStringLiteral("# Подагент 1 — Глава 1\n\nСъстояние: done · 1 стъпка · <1 мин.\n\n"
                                                "ЗАДАЧА: Напиши главата.\n\n")),
                  qPrintable(log));
         QVERIFY(log.contains(QStringLiteral("\n\n→ Проба — подробно\n\nМОДЕЛ: Написах глава 1.\n")));
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(rb.finished());
         const QString report = rb.report();
         QVERIFY(report.startsWith(QStringLiteral("Подагентите приключиха: 1 готови, 1 недовършени (")));
-        QVERIFY(report.contains(QStringLiteral("### 1. Глава 1 — НЕ Е ДОВЪРШЕНО (1 стъпки, <1 мин.)\nГрешка: спря без "
+        QVERIFY(report.contains(QStringLiteral("### 1. Глава 1 — НЕ Е ДОВЪРШЕНО (1 стъпка, <1 мин.)\nГрешка: спря без "
                                                "напредък (лимитът на стъпките)\n")));
     }
 

@@ -164,7 +164,7 @@ private slots:
         dropped.remove(QStringLiteral("![Схема](drugo/izkop.png)\n\n"));
         QTest::newRow("dropped picture")
             << body << dropped
-            << QStringLiteral("липсват 1 снимки/схеми: snimki/izkop.png — редът „![надпис](път)“ остава под стъпката, "
+            << QStringLiteral("липсват 1 снимка/схема: snimki/izkop.png — редът „![надпис](път)“ остава под стъпката, "
                               "която показва (отпада само с „<!-- неприложимо: снимка <път> — причина -->“)")
             << QString();
         const QString table = QStringLiteral("| Машина | Брой |\n|---|---|\n| Багер | 1 |\n| Самосвал | 3 |\n"

@@ -232,7 +232,7 @@ private slots:
         input.insert(QStringLiteral("text"), dropped);
         ToolResult r = bed.run(QStringLiteral("insert_block"), input);
         QVERIFY2(r.text.startsWith(QStringLiteral("Блокът не е вмъкнат — преразказът не е приет:\n- липсват 1 "
-                                                  "снимки/схеми: snimki/izkop.png")),
+                                                  "снимка/схема: snimki/izkop.png")),
                  qPrintable(r.text));
         QVERIFY(r.text.endsWith(QStringLiteral("\nОригиналът: get_variant / read_document.")));
 

@@ -84,7 +84,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("#### Част „Канализация“ – организация на фронта и последователност\n")));
         QVERIFY(text.contains(QStringLiteral("**Последователност на фронта по линейния календарен график (ден 6):**\n"
                                              "1. Изпитване (поз. 3.2) – дейност № 5, ден 6 (1 ден).\n\n::: каре")));
-        QVERIFY(text.contains(QStringLiteral("Продължителност на фронта: ден 6 – 1 дейности по графика.\n:::")));
+        QVERIFY(text.contains(QStringLiteral("Продължителност на фронта: ден 6 – 1 дейност по графика.\n:::")));
         QVERIFY(!text.contains(QStringLiteral("Дезинфекция")));
         QVERIFY(!text.contains(QStringLiteral("Механизация:")));
         QCOMPARE(shown, QSet<int>{1});

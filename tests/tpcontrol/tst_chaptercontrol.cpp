@@ -61,7 +61,7 @@ void TestChapterControl::summary_data()
     ready.baseChars = 15000;
     ready.percent = 80;
     ready.warnings = 1;
-    QTest::newRow("ready at 80") << ready << "обем 80 % от основата · 0 маркера · 1 забележки · готова";
+    QTest::newRow("ready at 80") << ready << "обем 80 % от основата · 0 маркера · 1 забележка · готова";
     tp::ChapterControl noBaseReady;
     noBaseReady.chars = 300;
     noBaseReady.baseChars = -5;
@@ -78,7 +78,7 @@ void TestChapterControl::summary_data()
     mixed.fullCheckIssues = 3;
     QTest::newRow("style and full check")
         << mixed
-        << "10 знака (без основа) · 2 маркера · 1 грешки (1 за стил) · 3 от пълната проверка · не е "
+        << "10 знака (без основа) · 2 маркера · 1 грешка (1 за стил) · 3 от пълната проверка · не е "
            "готова";
 }
 

@@ -101,7 +101,7 @@ private Q_SLOTS:
                  qPrintable(userText(script.requests.at(6))));
         QVERIFY(firstUserText(script.requests.at(1)).startsWith(
             QStringLiteral("Подагент 1 от 1. Задачата от главния агент:\nПровери маркерите в главата.")));
-        const QString open = QStringLiteral("1 маркера ⟦…⟧ (ред 3: ⟦ПРОВЕРИ⟧)");
+        const QString open = QStringLiteral("1 маркер ⟦…⟧ (ред 3: ⟦ПРОВЕРИ⟧)");
         for (int i = 2; i <= 4; ++i)
             QVERIFY2(userText(script.requests.at(i)).contains(QStringLiteral("Обхватът ти още не е готов:\n- ") + open),
                      qPrintable(userText(script.requests.at(i))));

@@ -150,8 +150,8 @@ private Q_SLOTS:
         DelegateBed bed;
         const ToolResult r = bed.run("delegate_tp", tasks({whole("1")}));
         QVERIFY2(!r.isError, qPrintable(r.text));
-        QCOMPARE(r.text, QStringLiteral("Подагентите са пуснати: 1 задачи."));
-        QCOMPARE(r.detail, QStringLiteral("1 задачи — стартират"));
+        QCOMPARE(r.text, QStringLiteral("Подагентите са пуснати: 1 задача."));
+        QCOMPARE(r.detail, QStringLiteral("1 задача — стартират"));
         QCOMPARE(r.job.value("kind").toString(), QStringLiteral("tp"));
         QCOMPARE(r.job.value("tools").toArray().size(), 19);
         QCOMPARE(r.job.value("system").toString(), tp::subagentRules(false, false, false));

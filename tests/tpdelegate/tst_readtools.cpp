@@ -92,7 +92,7 @@ private Q_SLOTS:
         bed.writeTpFile(QStringLiteral("edin.md"), "един ред");
         const ToolResult one = bed.run("read_order_file", {{"path", "edin.md"}});
         QCOMPARE(one.text, QStringLiteral("edin.md (ред 1 от 1):\n1\tедин ред"));
-        QCOMPARE(one.detail, QStringLiteral("1 реда"));
+        QCOMPARE(one.detail, QStringLiteral("1 ред"));
         QCOMPARE(bed.run("read_order_file", {{"path", "stari/baza-12.md"}, {"start", 3}, {"lines", 1}}).text,
                  QStringLiteral("stari/baza-12.md (ред 3 от 11):\n3\tред 3"));
         bed.writeTpFile(QStringLiteral("golyam.txt"), numbered(500, QStringLiteral("р")));

@@ -42,12 +42,12 @@ private Q_SLOTS:
         QVERIFY(draft.open(QIODevice::ReadOnly));
         const QByteArray bytes = draft.readAll();
         QVERIFY(bytes.startsWith("PK"));
-        QVERIFY2(r.text.startsWith(QStringLiteral("ТП се сглобява: 1 глави, 1 заглавия, ")), qPrintable(r.text));
+        QVERIFY2(r.text.startsWith(QStringLiteral("ТП се сглобява: 1 глава, 1 заглавие, ")), qPrintable(r.text));
         QVERIFY2(r.text.contains(QStringLiteral(" абзаца, 0 снимки, 0 таблици (%1 KB). Черновата е в папката на поръчката;")
                                      .arg(bytes.size() / 1024)),
                  qPrintable(r.text));
         QVERIFY(r.text.endsWith(QStringLiteral("(тогава програмата пуска проверката и иска потвърждение при грешки).")));
-        QCOMPARE(r.detail, QStringLiteral("1 глави · 0 снимки · 0 таблици"));
+        QCOMPARE(r.detail, QStringLiteral("1 глава · 0 снимки · 0 таблици"));
         QCOMPARE(r.ui.value(QStringLiteral("actions")).toStringList(),
                  QStringList({QStringLiteral("open-tp"), QStringLiteral("save-docx")}));
 

@@ -19,8 +19,8 @@ z doc write "$O" tp/karta map.md --expect 0 > /dev/null
 z doc approve "$O" tp/karta --shown 1 > /dev/null
 check "chapter" "версия 1" "$(z doc write "$O" tp/glava-01 ch.md --expect 0)"
 out="$(z tool assemble_preview '{}' --order "$O")"
-check "draft text" "yes" "$(echo "$out" | text | grep -q '^ТП се сглобява: 1 глави, 1 заглавия, .*(тогава програмата пуска проверката и иска потвърждение при грешки)\.$' && echo yes)"
-check "draft detail" "1 глави · 0 снимки · 0 таблици" "$(echo "$out" | field detail)"
+check "draft text" "yes" "$(echo "$out" | text | grep -q '^ТП се сглобява: 1 глава, 1 заглавие, .*(тогава програмата пуска проверката и иска потвърждение при грешки)\.$' && echo yes)"
+check "draft detail" "1 глава · 0 снимки · 0 таблици" "$(echo "$out" | field detail)"
 check "draft actions" '{"actions":["open-tp","save-docx"]}' "$(echo "$out" | field ui)"
 check "draft zip" "0" "$(unzip -tq "$T/izhod/tp-chernova.docx" > /dev/null; echo $?)"
 mkdir parts && (cd parts && unzip -q "$T/izhod/tp-chernova.docx")

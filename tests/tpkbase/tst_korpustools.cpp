@@ -179,7 +179,7 @@ private Q_SLOTS:
                                           call({{QStringLiteral("vid"), QStringLiteral("водопровод")},
                                                 {QStringLiteral("tema"), QJsonArray{QStringLiteral("Технология")}},
                                                 {QStringLiteral("top"), 50}}));
-        QCOMPARE(topics.detail, QStringLiteral("1 теми"));
+        QCOMPARE(topics.detail, QStringLiteral("1 тема"));
         QCOMPARE(tableRows(topics.text, QStringLiteral("## Технология")), 10);
         QCOMPARE(readFile(bed.izborPath()), r.text);
         const ToolResult one = bed.run(QStringLiteral("select_variants"),
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(!r.isError);
         QCOMPARE(r.detail, QStringLiteral("стара  ЗАГОРА"));
         const QStringList lines = r.text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.at(0), QStringLiteral("9 варианта от 1 източника (по обем; вътре – в реда на темите 02 → 35 → архив)."));
+        QCOMPARE(lines.at(0), QStringLiteral("9 варианта от 1 източник (по обем; вътре – в реда на темите 02 → 35 → архив)."));
         QCOMPARE(lines.at(3), QStringLiteral("== Разработка Стара Загора.docx"));
         QVERIFY(lines.at(4).startsWith(QStringLiteral("   9 варианта, ")));
         QVERIFY(lines.at(4).endsWith(QStringLiteral(" сн.")));
@@ -310,15 +310,15 @@ private Q_SLOTS:
         QCOMPARE(lines.at(0), QStringLiteral("3 варианта от 3 източника (по обем; вътре – в реда на темите 02 → 35 → архив)."));
         QCOMPARE(lines.mid(2), (QStringList{
             QString(), QStringLiteral("== Голям"),
-            QStringLiteral("   1 варианта, 12 345 зн., 0 сн.  ← без снимки: вземете ги от оригиналния .docx (decompose_base) "
+            QStringLiteral("   1 вариант, 12 345 зн., 0 сн.  ← без снимки: вземете ги от оригиналния .docx (decompose_base) "
                            "или от каталозите на умението"),
             QStringLiteral("   05-a.md #2 (ред 5) |  | път |  | 12 345 зн. | 0 сн. | Б"),
             QString(), QStringLiteral("== **ИЗТОЧНИК: | вид: път**"),
-            QStringLiteral("   1 варианта, 1 000 зн., 0 сн.  ← без снимки: вземете ги от оригиналния .docx (decompose_base) "
+            QStringLiteral("   1 вариант, 1 000 зн., 0 сн.  ← без снимки: вземете ги от оригиналния .docx (decompose_base) "
                            "или от каталозите на умението"),
             QStringLiteral("   05-a.md #3 (ред 8) |  | път |  | 1 000 зн. | 0 сн. | "),
             QString(), QStringLiteral("== Малък"),
-            QStringLiteral("   1 варианта, 999 зн., 1 сн."),
+            QStringLiteral("   1 вариант, 999 зн., 1 сн."),
             QStringLiteral("   05-a.md #1 (ред 1) | ") + QString(45, u'п') + QStringLiteral(" | път |  | 999 зн. | 1 сн. | ")
                 + QString(70, u'з')}));
     }

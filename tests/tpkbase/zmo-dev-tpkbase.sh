@@ -30,7 +30,7 @@ z doc write "$O" params params.md --expect 1 > /dev/null
 check "no requirements" "Няма изисквания (tp/iziskvania) — първо write_requirements, или подай tema." \
   "$(z tool select_variants '{"vid":"водопровод"}' --order "$O" | text)"
 out="$(z tool select_variants '{"vid":"водопровод","tema":["Полагане на тръби"],"top":5}' --order "$O")"
-check "topics detail" "1 теми" "$(echo "$out" | field detail)"
+check "topics detail" "1 тема" "$(echo "$out" | field detail)"
 check "head" "# Избор на варианти от базата – 2 варианта прегледани" "$(echo "$out" | text | head -1)"
 check "kind" "Вид обект: водопровод · КСС: —" "$(echo "$out" | text | sed -n 3p)"
 check "best first" "yes" "$(echo "$out" | text | grep -q '^| 1 | [0-9]* | `15-vodoprovod.md` #1 – Полагане на тръби | водопровод / Водопровод в Пловдив | Word | 900 | 0 |' && echo yes)"
@@ -38,7 +38,7 @@ check "nothing written" "no" "$([ -e "$D/data/orders/$O/документи/тп/
 check "topics are a list" "1" "$(z tool select_variants '{"vid":"x","tema":"Полагане"}' --order "$O" > /dev/null; echo $?)"
 
 out="$(z tool own_development '{"dumi":["ПЛОВДИВ"]}' --order "$O")"
-check "own development" "1 варианта от 1 източника (по обем; вътре – в реда на темите 02 → 35 → архив)." "$(echo "$out" | text | head -1)"
+check "own development" "1 вариант от 1 източник (по обем; вътре – в реда на темите 02 → 35 → архив)." "$(echo "$out" | text | head -1)"
 check "own development group" "== ТП Пловдив.docx" "$(echo "$out" | text | sed -n 4p)"
 check "no words" "Няма думи за търсене." "$(z tool own_development '{"dumi":[" "]}' --order "$O" | text)"
 finish

@@ -334,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(s.docs.at(0).rel, u"x.docx"_s);
         QCOMPARE(steps, (QList<QPair<int, int>>{{0, 0}}));
         QCOMPARE(sastoyanie(root, list).docs.size(), 1);
-        QVERIFY(otchet(s, list).contains(u"Папка „Диск“ (сега недостъпна): 1 разработки, 2 варианта"_s));
+        QVERIFY(otchet(s, list).contains(u"Папка „Диск“ (сега недостъпна): 1 разработка, 2 варианта"_s));
     }
 
     void reportLists()
@@ -354,7 +354,7 @@ private Q_SLOTS:
         const QString text = otchet(s, {a, b});
         const QStringList lines = text.split('\n');
         QCOMPARE(lines.at(0), u"Библиотеката от папките: 61 разработки, 122 варианта по теми."_s);
-        QCOMPARE(lines.at(1), u"Папка „A“: 61 разработки, 122 варианта, 1 файла не са взети"_s);
+        QCOMPARE(lines.at(1), u"Папка „A“: 61 разработки, 122 варианта, 1 файл не са взети"_s);
         QCOMPARE(lines.at(2), u"  теми: Рискове и обстоятелства; други"_s);
         QCOMPARE(lines.at(3), u"Папка „B“: 0 разработки, 0 варианта"_s);
         QCOMPARE(lines.at(4), u"Разработките:"_s);
@@ -440,7 +440,7 @@ private Q_SLOTS:
         s.docs << refused;
         ToolResult r = TpLibraryTool::result(s, {a}, ToolContext(), QString());
         QVERIFY(!r.isError);
-        QCOMPARE(r.detail, u"1 разработки · 2 варианта"_s);
+        QCOMPARE(r.detail, u"1 разработка · 2 варианта"_s);
         QCOMPARE(r.lines, (QStringList{u"x.docx — 2 варианта"_s, u"y.docx — не е взет: не се чете"_s}));
         s.greshka = u"Библиотеката не може да се запише в данните на програмата."_s;
         r = TpLibraryTool::result(s, {a}, ToolContext(), u"диск"_s);

@@ -71,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(glavi.at(0).popravki.at(0).tekstNaReda.isEmpty());
         QVERIFY(glavi.at(2).popravki.at(0).tekstNaReda.isEmpty());
         QCOMPARE(tp::popravkiTekst(glavi, QString(), 400).section(QLatin1Char('\n'), -2),
-                 QStringLiteral("## Общи за ТП — 1 грешки (chapter-missing × 1)\n"
+                 QStringLiteral("## Общи за ТП — 1 грешка (chapter-missing × 1)\n"
                                 "- [chapter-missing] Липсва глава."));
         QVERIFY(tp::popravkiPoGlavi(bed.store.get(), bed.order, {}, {}).isEmpty());
         QCOMPARE(tp::popravkiTekst({}, QString(), 30), QString());
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QTest::newRow("lines 10 to 20")
             << QString() << 400 << 10 << 20
             << QStringList{"## tp/glava-01 — 11 грешки (c0 × 6, c1 × 5)",
-                           "## tp/glava-02 — 1 грешки (c0 × 1)"}
+                           "## tp/glava-02 — 1 грешка (c0 × 1)"}
             << QStringLiteral("- ред 10 [c0] Грешка 10.") << 12;
         QTest::newRow("range 0 ignores the end") << QStringLiteral("tp/karta") << 400 << 0 << 2
                                                  << QStringList{"## tp/karta — 5 грешки (c0 × 2, c1 × 3)"}

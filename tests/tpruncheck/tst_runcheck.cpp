@@ -110,7 +110,7 @@ private Q_SLOTS:
         tp::RunCheckFacts some = fastFacts(r, 1);
         some.glavi[0].popravki[0].opiti = 2;
         a = tp::runCheckAnswer(r, some);
-        QVERIFY(a.text.contains(QStringLiteral("УПОРИТИ: 1 грешки")));
+        QVERIFY(a.text.contains(QStringLiteral("УПОРИТИ: 1 грешка")));
         QVERIFY(a.text.contains(QStringLiteral("с причината.\n")));
         QVERIFY(!tp::runCheckAnswer(r, fastFacts(r, 1)).text.contains(QStringLiteral("УПОРИТИ")));
     }

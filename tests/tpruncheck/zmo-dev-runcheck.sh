@@ -19,7 +19,7 @@ z tool create_chapter '{"requirement":1}' --order "$O" > /dev/null
 z tool edit_chapter '{"chapter":"1","edits":[{"old":"⟦ОПИСАНИЕ⟧","new":"[УЧАСТНИК] изпълнява [ОБЕКТ]"}]}' --order "$O" > /dev/null
 
 out="$(z tool check_chapter '{"chapter":"1"}' --order "$O" | text)"
-check "summary" "yes" "$(echo "$out" | head -1 | grep -q '^Контрол на „tp/glava-01“ (версия 2): .* · 1 грешки (2 обозначения) · не е готова\.$' && echo yes)"
+check "summary" "yes" "$(echo "$out" | head -1 | grep -q '^Контрол на „tp/glava-01“ (версия 2): .* · 1 грешка (2 обозначения) · не е готова\.$' && echo yes)"
 check "designation" "- ред 3: ГРЕШКА: [УЧАСТНИК], [ОБЕКТ] не е заменено с данните на поръчката — „[УЧАСТНИК] изпълнява [ОБЕКТ]“" \
   "$(echo "$out" | grep '^- ред 3:')"
 

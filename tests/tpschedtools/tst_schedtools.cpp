@@ -250,8 +250,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("detail");
         QTest::newRow("rows") << "{}" << false << "\n№ 2 · 2 · Насип · дни 6 ÷ 8 (3 дни) · връзки 1"
                               << "целият график";
-        QTest::newRow("check, part beyond") << R"({"vid":"proverka","chast":2})" << true << "Текстът е в 1 части."
-                                            << "Текстът е в 1 части.";
+        QTest::newRow("check, part beyond") << R"({"vid":"proverka","chast":2})" << true << "Текстът е в 1 част."
+                                            << "Текстът е в 1 част.";
         QTest::newRow("check") << R"({"vid":"proverka"})" << false
                                << "2 бележки:\n- забележка: № 1 „Изкоп“ няма ресурси" << "целият график";
         QTest::newRow("unknown group") << R"({"grupa":"99"})" << true

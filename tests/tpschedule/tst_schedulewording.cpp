@@ -42,7 +42,7 @@ private Q_SLOTS:
         QCOMPARE(tp::daysText(1), QStringLiteral("1 ден"));
         QCOMPARE(tp::daysText(1.0000000001), QStringLiteral("1 ден"));
         QCOMPARE(tp::daysText(2), QStringLiteral("2 дни"));
-        QCOMPARE(tp::daysText(-1), QStringLiteral("-1 дни"));
+        QCOMPARE(tp::daysText(-1), QStringLiteral("-1 ден"));
         QCOMPARE(tp::daysText(0), QStringLiteral("0 дни"));
         QCOMPARE(tp::daysText(0.5), QStringLiteral("0,5 дни"));
         QCOMPARE(tp::dayRange(3, 7), QStringLiteral("дни 3 ÷ 7"));

@@ -335,7 +335,7 @@ private slots:
                                   QStringLiteral("1|Изкоп|3|03.03.2025|"), row});
         QCOMPARE(s.tasks.size(), kept ? 2 : 1);
         const QStringList notes = noteTexts(s);
-        QCOMPARE(notes.contains(QStringLiteral("grafik-zero 1 реда с 0 дни (неизпълнявани позиции) не са внесени.")), !kept);
+        QCOMPARE(notes.contains(QStringLiteral("grafik-zero 1 ред с 0 дни (неизпълнявани позиции) не са внесени.")), !kept);
         if (kept)
             QVERIFY(s.tasks.at(1).milestone);
     }

@@ -96,7 +96,7 @@ private slots:
         const QStringList lines = detailedDescriptionText(s).split(QLatin1Char('\n'));
         // (5·10 + 5·10 + 6·6) / 20 = 6.8 workers a day, 11 at the peak.
         QCOMPARE(lines.value(0), QStringLiteral("Съгласно линейния календарен график общият срок за изпълнение е 20 календарни "
-                                                "дни – от 1-вия до 20-ия ден. Графикът обхваща 4 дейности, групирани в 1 раздела. "
+                                                "дни – от 1-вия до 20-ия ден. Графикът обхваща 4 дейности, групирани в 1 раздел. "
                                                 "Средният състав на обекта е 6,8 работници, а максималният – 11 работници."));
         QCOMPARE(lines.mid(1, 4), QStringList({QString(), QStringLiteral("#### Груби работи"), QString(),
                                                QStringLiteral("Разделът „Груби работи“ се изпълнява от 1-вия до 20-ия ден (20 дни) "
@@ -109,6 +109,26 @@ private slots:
                                                  "Изпълнителски състав: Бетонджии."));
         QCOMPARE(lines.value(12), QStringLiteral("„Приемане“ (дейност № 5) е контролна точка на 20-ия ден."));
         QCOMPARE(lines.size(), 14);
+    }
+
+    // A schedule of one day, one activity, one milestone, one group and one
+    // worker: every count agrees with its noun.
+    void countsOfOne()
+    {
+        Schedule s;
+        s.days = 1;
+        s.tasks << group(1, QStringLiteral("Етап"), 1, 1, 1) << activity(2, QStringLiteral("Изкоп"), 1, 1, 1)
+                << point(3, QStringLiteral("Край"), 1);
+        buildTaskTree(s);
+        QVERIFY(descriptionText(s, 4).startsWith(QStringLiteral(
+            "Линейният календарен график обхваща 1 дейност и 1 контролна точка в 1 група за срок от 1 календарен ден — "
+            "от ден 1 до ден 1.")));
+        const QStringList lines = detailedDescriptionText(s).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Съгласно линейния календарен график общият срок за изпълнение е 1 календарен "
+                                                "ден – от 1-вия до 1-вия ден. Графикът обхваща 2 дейности, групирани в 1 раздел. "
+                                                "Средният състав на обекта е 1 работник, а максималният – 1 работник."));
+        QVERIFY(lines.contains(QStringLiteral("Разделът „Етап“ се изпълнява от 1-вия до 1-вия ден (1 ден) при среден състав "
+                                              "1 работник и максимален – 1 работник.")));
     }
 
     void averageOfTheWholeSchedule()

@@ -56,13 +56,13 @@ private Q_SLOTS:
         const ToolResult r = bed.run(QStringLiteral("write_map"), mapCall(kMap, 0));
         QVERIFY2(!r.isError, qPrintable(r.text));
         QCOMPARE(r.text, QStringLiteral(
-                             "Картата е записана (версия 1): 1 глави, 1 теми; източници — основа 0, "
+                             "Картата е записана (версия 1): 1 глава, 1 тема; източници — основа 0, "
                              "база 0, график 0, ново 1.\nКартата НЕ е одобрена. Тя се вижда в десния "
                              "панел — опиши я накратко на потребителя и поискай одобрение с "
                              "request_approval (document: tp/karta, version: 1). Главите се пишат "
                              "само след одобрението."));
-        QCOMPARE(r.detail, QStringLiteral("версия 1 · 1 глави · 1 теми · чака одобрение"));
-        QCOMPARE(r.lines, QStringList{QStringLiteral("Концепция и подход (изискване 1) — 1 теми")});
+        QCOMPARE(r.detail, QStringLiteral("версия 1 · 1 глава · 1 тема · чака одобрение"));
+        QCOMPARE(r.lines, QStringList{QStringLiteral("Концепция и подход (изискване 1) — 1 тема")});
     }
 
     // A stage table the imported schedule lacks is a warning, and only once
@@ -109,14 +109,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
         const QString dropped87 = QStringLiteral(
             "Картата не е записана: маха материал от базата от вече написана глава — глава 2: от 2 "
-            "на %1 варианта от базата — база: 87 („Качество“). Картата на написана глава не се "
+            "на %1 от базата — база: 87 („Качество“). Картата на написана глава не се "
             "изтънява: материалът се пренася в главата и се преразказва. Вариант, който не е за "
             "тази поръчка, се заменя с друг от базата („база: N“ за същата тема) — не с „ново“.");
         QTest::newRow("dropped") << QStringLiteral("- Качество → ново: свое\n- Снабдяване → база: 412\n")
-                                 << true << dropped87.arg(1);
+                                 << true << dropped87.arg(QStringLiteral("1 вариант"));
         QTest::newRow("dropped for two others")
             << QStringLiteral("- Качество → ново: свое\n- Снабдяване → база: 412; база: 90; база: 91\n")
-            << true << dropped87.arg(3);
+            << true << dropped87.arg(QStringLiteral("3 варианта"));
         QTest::newRow("replaced in its topic")
             << QStringLiteral("- Качество → база: 90\n- Снабдяване → база: 412\n") << true << QString();
         QTest::newRow("twice counts once")

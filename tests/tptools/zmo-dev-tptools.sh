@@ -30,8 +30,8 @@ check "requirements detail" "1 изисквания · дословно 1 от 1
 check "requirements stale" "yes" "$(z tool write_requirements "$REQ" --order "$O" | text | grep -q '^„Изисквания на методиката“ е променен междувременно (текуща версия 1, прочетена 0).' && echo yes)"
 
 out="$(z tool write_map "$MAP" --order "$O")"
-check "map" "$(printf 'Картата е записана (версия 1): 1 глави, 1 теми; източници — основа 0, база 0, график 0, ново 1.\nКартата НЕ е одобрена. Тя се вижда в десния панел — опиши я накратко на потребителя и поискай одобрение с request_approval (document: tp/karta, version: 1). Главите се пишат само след одобрението.')" "$(echo "$out" | text)"
-check "map detail" "версия 1 · 1 глави · 1 теми · чака одобрение" "$(echo "$out" | field detail)"
+check "map" "$(printf 'Картата е записана (версия 1): 1 глава, 1 тема; източници — основа 0, база 0, график 0, ново 1.\nКартата НЕ е одобрена. Тя се вижда в десния панел — опиши я накратко на потребителя и поискай одобрение с request_approval (document: tp/karta, version: 1). Главите се пишат само след одобрението.')" "$(echo "$out" | text)"
+check "map detail" "версия 1 · 1 глава · 1 тема · чака одобрение" "$(echo "$out" | field detail)"
 mkdir -p "$D/data/orders/$O/документи/тп/grafik" && echo '{}' > "$D/data/orders/$O/документи/тп/grafik/grafik.json"
 MAP2='{"text":"## Концепция и подход\nизискване: 1\n- Подход → ново: свой\n- Етапи → график: ETAP-3.md\n","base_version":1}'
 check "stage table" "yes" "$(z tool write_map "$MAP2" --order "$O" | text | grep -q '^- ред 4: „график: ETAP-3.md“ — такава таблица няма; ' && echo yes)"

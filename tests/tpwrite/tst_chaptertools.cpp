@@ -117,7 +117,7 @@ private Q_SLOTS:
         // Only the leading number is the edit's own; the quoted excerpt stays.
         QVERIFY2(r.text.contains(QStringLiteral("\n- Промяна 3: откъсът „Промяна 1 липсва“")),
                  qPrintable(r.text));
-        QVERIFY(r.text.contains(QStringLiteral("\nВНИМАНИЕ: промените махат 1 снимки: img/a.png.")));
+        QVERIFY(r.text.contains(QStringLiteral("\nВНИМАНИЕ: промените махат 1 снимка: img/a.png.")));
         QVERIFY(r.text.contains(QStringLiteral(
             "\nНЕ са приложени (повторете ги с точния текст от главата):\n- Промяна 1: ")));
         QVERIFY(!bed.doc(kChapter).contains(QStringLiteral("img/a.png")));

@@ -1,4 +1,5 @@
 #include "domains/tp/docx/previewtool.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "core/fileio.h"
@@ -30,17 +31,15 @@ ToolResult successResult(const tp::AssembleResult &r)
         ? QStringLiteral("; останали маркери ⟦…⟧: %1").arg(r.markersLeft)
         : QString();
     ToolResult out;
-    out.text = QStringLiteral("ТП се сглобява: %1 глави, %2 заглавия, %3 абзаца, %4 снимки, "
-                              "%5 таблици (%6 KB)%7. Черновата е в папката на поръчката; "
+    out.text = QStringLiteral("ТП се сглобява: %1, %2, %3, %4, "
+                              "%5 (%6 KB)%7. Черновата е в папката на поръчката; "
                               "потребителят я записва с „Запази в Word…“ (тогава програмата "
                               "пуска проверката и иска потвърждение при грешки).")
-                   .arg(QString::number(r.chapters), QString::number(r.headings),
-                        QString::number(r.paragraphs), QString::number(r.images),
-                        QString::number(r.tables), QString::number(r.docx.size() / 1024), markers);
-    out.detail = QStringLiteral("%1 глави · %2 снимки · %3 таблици")
-                     .arg(r.chapters)
-                     .arg(r.images)
-                     .arg(r.tables);
+                   .arg(bgnum::counted(r.chapters, QStringLiteral("глава"), QStringLiteral("глави")), bgnum::counted(r.headings, QStringLiteral("заглавие"), QStringLiteral("заглавия")),
+                        bgnum::counted(r.paragraphs, QStringLiteral("абзац"), QStringLiteral("абзаца")), bgnum::counted(r.images, QStringLiteral("снимка"), QStringLiteral("снимки")),
+                        bgnum::counted(r.tables, QStringLiteral("таблица"), QStringLiteral("таблици")), QString::number(r.docx.size() / 1024), markers);
+    out.detail = QStringLiteral("%1 · %2 · %3")
+                     .arg(bgnum::counted(r.chapters, QStringLiteral("глава"), QStringLiteral("глави")), bgnum::counted(r.images, QStringLiteral("снимка"), QStringLiteral("снимки")), bgnum::counted(r.tables, QStringLiteral("таблица"), QStringLiteral("таблици")));
     out.ui.insert(QStringLiteral("actions"),
                   QStringList{QStringLiteral("open-tp"), QStringLiteral("save-docx")});
     return out;

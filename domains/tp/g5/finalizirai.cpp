@@ -1,4 +1,5 @@
 #include "domains/tp/g5/finalizirai.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/g5/chisla.h"
 #include "domains/tp/g5/resursi.h"
@@ -135,10 +136,10 @@ void convertPercentLags(QList<SurovRed> &rows, QStringList *warnings)
             const int days = roundedDays(base * *link.lag_procent / 100.0);
             link.lag_dni = days;
             link.lag_procent.reset();
-            warnOnce(warnings, QStringLiteral("Ред № %1: процентен лаг към № %2 е превърнат в %3 дни.")
+            warnOnce(warnings, QStringLiteral("Ред № %1: процентен лаг към № %2 е превърнат в %3.")
                                    .arg(row.id)
                                    .arg(link.id)
-                                   .arg(days));
+                                   .arg(bgnum::counted(days, QStringLiteral("ден"), QStringLiteral("дни"))));
         }
     }
 }

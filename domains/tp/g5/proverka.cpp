@@ -212,8 +212,8 @@ void checkLastDay(State &st)
         if (z.den_krai)
             last = last ? qMax(*last, *z.den_krai) : *z.den_krai;
     if (last && *last != st.grafik.srok_dni)
-        st.groups[LastDay] << QStringLiteral("последният ден в графика е %1, а срокът е %2 дни")
-                                  .arg(QString::number(*last), QString::number(st.grafik.srok_dni));
+        st.groups[LastDay] << QStringLiteral("последният ден в графика е %1, а срокът е %2")
+                                  .arg(QString::number(*last), bgnum::counted(st.grafik.srok_dni, QStringLiteral("ден"), QStringLiteral("дни")));
 }
 
 } // namespace g5_proverka_detail
@@ -247,8 +247,8 @@ QString proverkaTekst(const Grafik &grafik)
 {
     QStringList info;
     const QList<ProverkaGrupa> groups = proverka(grafik, &info);
-    QStringList lines{QStringLiteral("ПРОВЕРКА НА ГРАФИКА: %1 (срок %2 дни, %3 реда)")
-                          .arg(grafik.proekt, QString::number(grafik.srok_dni), QString::number(grafik.zadachi.size()))
+    QStringList lines{QStringLiteral("ПРОВЕРКА НА ГРАФИКА: %1 (срок %2, %3)")
+                          .arg(grafik.proekt, bgnum::counted(grafik.srok_dni, QStringLiteral("ден"), QStringLiteral("дни")), bgnum::counted(grafik.zadachi.size(), QStringLiteral("ред"), QStringLiteral("реда")))
                           .trimmed()};
     qsizetype total = 0;
     const QString bullet = QStringLiteral("  • ");

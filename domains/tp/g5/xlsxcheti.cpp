@@ -1,4 +1,5 @@
 #include "domains/tp/g5/xlsxcheti.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/g5/chisla.h"
 #include "domains/tp/g5/finalizirai.h"
@@ -528,7 +529,8 @@ void poNomera(Chetene &c, QList<SurovRed> &rows, QList<Strana> &strani)
         kept.append({rows.at(i), strani.at(i)});
     }
     if (kept.size() < rows.size())
-        c.preduprezhdeniya.append(QStringLiteral("%1 реда без № в Excel – пропуснати.").arg(rows.size() - kept.size()));
+        c.preduprezhdeniya.append(QStringLiteral("%1 без № в Excel – пропуснати.")
+                                      .arg(bgnum::counted(rows.size() - kept.size(), QStringLiteral("ред"), QStringLiteral("реда"))));
     if (!c.sekcii) {
         std::stable_sort(kept.begin(), kept.end(),
                          [](const auto &a, const auto &b) { return a.first.id < b.first.id; });

@@ -1,4 +1,5 @@
 #include "domains/tp/korpus/izbor.h"
+#include "core/bgcount.h"
 
 #include "core/bgnum.h"
 #include "domains/tp/varianti/tekstove.h"
@@ -317,8 +318,10 @@ QString izberi(const QList<QString> &roots, const QList<Iziskvane> &requirements
         return fail(QStringLiteral("Няма варианти в базата."));
     const ScoringBase base = scoringBase(corpus, options.kindWords, options.kssText);
     QStringList lines;
-    lines << QStringLiteral("# Избор на варианти от базата – %1 варианта прегледани")
-                 .arg(corpus->variants.size())
+    lines << QStringLiteral("# Избор на варианти от базата – %1 %2")
+                 .arg(bgnum::counted(corpus->variants.size(), QStringLiteral("вариант"), QStringLiteral("варианта")),
+                      bgnum::noun(double(corpus->variants.size()), QStringLiteral("прегледан"),
+                                  QStringLiteral("прегледани")))
           << QString()
           << QStringLiteral("Вид обект: ") + dash(QStringList(options.kindWords).join(u' '))
                  + QStringLiteral(" · КСС: ") + dash(options.kssSource)

@@ -1,4 +1,5 @@
 #include "domains/tp/korpus/korpustools.h"
+#include "core/bgcount.h"
 
 #include "core/fileio.h"
 #include "domains/base/baseindex.h"
@@ -256,7 +257,7 @@ ToolResult SelectVariantsTool::run(const QJsonObject &input, const ToolContext &
             r.text += QStringLiteral("\nВНИМАНИЕ: izbor.md не е записан: %1").arg(failed);
         r.detail = QStringLiteral("%1 изисквания → izbor.md").arg(requirements.size());
     } else {
-        r.detail = QStringLiteral("%1 теми").arg(requirements.size());
+        r.detail = bgnum::counted(requirements.size(), QStringLiteral("тема"), QStringLiteral("теми"));
     }
     return r;
 }

@@ -1,4 +1,5 @@
 #include "domains/tp/korpus/razrabotka.h"
+#include "core/bgcount.h"
 
 #include "core/bgnum.h"
 #include "domains/tp/varianti/tekstove.h"
@@ -69,7 +70,8 @@ void appendGroup(QStringList *lines, const QString &key, const QList<RazrabotkaH
     for (const RazrabotkaHit &hit : hits)
         images += pictures(hit.variant.text);
     *lines << QString() << QStringLiteral("== ") + key
-           << QStringLiteral("   %1 варианта, %2 зн., %3 сн.").arg(hits.size()).arg(bgnum::fixed(double(chars), 0)).arg(images)
+           << QStringLiteral("   %1, %2 зн., %3 сн.")
+                  .arg(bgnum::counted(hits.size(), QStringLiteral("вариант"), QStringLiteral("варианта")), bgnum::fixed(double(chars), 0), QString::number(images))
                   + (images > 0 ? QString()
                                 : QStringLiteral("  ← без снимки: вземете ги от оригиналния .docx "
                                                  "(decompose_base) или от каталозите на умението"));
@@ -111,10 +113,9 @@ QString razrabotka(const QList<QString> &roots, const QList<QString> &words,
     std::stable_sort(keys.begin(), keys.end(),
                      [&](const QString &a, const QString &b) { return volume[a] > volume[b]; });
     QStringList lines;
-    lines << QStringLiteral("%1 варианта от %2 източника (по обем; вътре – в реда на темите 02 → 35 "
+    lines << QStringLiteral("%1 от %2 (по обем; вътре – в реда на темите 02 → 35 "
                             "→ архив).")
-                 .arg(hits.size())
-                 .arg(keys.size())
+                 .arg(bgnum::counted(hits.size(), QStringLiteral("вариант"), QStringLiteral("варианта")), bgnum::counted(keys.size(), QStringLiteral("източник"), QStringLiteral("източника")))
           << QStringLiteral("Гръбнак е само собствена разработка от същия възложител и вид обект, "
                             "потвърдена от потребителя. Оригиналният .docx (със снимките) се търси "
                             "във „ВСИЧКИ РАБОТНИ ПРОГРАМИ“ по името след „== “ и се разлага с "

@@ -1,4 +1,5 @@
 #include "domains/tp/p5/kontekst.h"
+#include "core/bgcount.h"
 #include "domains/tp/p5/tekst.h"
 
 // The page volume against the order's limit, page numbers left over from a
@@ -20,8 +21,8 @@ void proveriObem(Kontekst &k)
     }
     if (*pages > limit)
         dobavi(k, QStringLiteral("Обем"), QString::fromUtf16(kGreshka), QStringLiteral("документ"),
-               QStringLiteral("%1 страници при ограничение %2 (01, раздел 12)")
-                   .arg(QString::number(*pages), QString::number(limit)));
+               QStringLiteral("%1 при ограничение %2 (01, раздел 12)")
+                   .arg(bgnum::counted(*pages, QStringLiteral("страница"), QStringLiteral("страници")), QString::number(limit)));
 }
 
 void proveriOstatatsi(Kontekst &k)
