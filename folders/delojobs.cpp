@@ -2,6 +2,7 @@
 // pool, the chat's live line shows how many files are done, a stop of the
 // call cancels the work, and the finished text becomes the call's result.
 #include "agent/loop/agentloop.h"
+#include "core/bgcount.h"
 #include "folders/delotools.h"
 #include "folders/textcache.h"
 
@@ -37,7 +38,8 @@ void progressTick(AgentLoop *loop, const QString &jobId, const QString &label, c
         return;
     const int done = state.done.load();
     loop->jobProgress(jobId, QVariantMap(),
-                      QStringLiteral("%1… %2 от %3 файла").arg(label).arg(done).arg(total));
+                      QStringLiteral("%1… %2 от %3").arg(label).arg(done).arg(
+                          bgnum::counted(total, QStringLiteral("файл"), QStringLiteral("файла"))));
 }
 
 // The position of the first " — " of the line that stands outside „…“, so

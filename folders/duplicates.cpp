@@ -1,5 +1,6 @@
 #include "folders/delo.h"
 
+#include "core/bgcount.h"
 #include "core/fileio.h"
 #include "folders/files.h"
 
@@ -133,8 +134,8 @@ QString groupLines(const Walk &walk, const QList<Group> &groups)
         }
     }
     if (groups.size() > kMaxGroups) {
-        out += QStringLiteral("… и още %1 групи — стесни с path или kinds.\n")
-                   .arg(groups.size() - kMaxGroups);
+        out += QStringLiteral("… и още %1 — стесни с path или kinds.\n")
+                   .arg(bgnum::counted(groups.size() - kMaxGroups, QStringLiteral("група"), QStringLiteral("групи")));
     }
     return out;
 }

@@ -2,6 +2,7 @@
 // a new file; an existing file is replaced only after the user agreed.
 #include "folders/foldertools.h"
 
+#include "core/bgcount.h"
 #include "core/fileio.h"
 #include "folders/files.h"
 #include "folders/log.h"
@@ -55,7 +56,8 @@ QString checkRefusal(const QVariantMap &answer)
     else if (answer.contains(QStringLiteral("errorTexts")))
         texts = answer.value(QStringLiteral("errorTexts")).toStringList();
     else
-        texts = {QStringLiteral("проверката на ТП намери %1 грешки").arg(errors.toInt())};
+        texts = {QStringLiteral("проверката на ТП намери %1")
+                     .arg(bgnum::counted(errors.toInt(), QStringLiteral("грешка"), QStringLiteral("грешки")))};
     return QStringLiteral("Файлът не е записан — проверката е с грешки, които се оправят първо:\n- ")
            + texts.mid(0, 15).join(QStringLiteral("\n- "));
 }

@@ -1,5 +1,6 @@
 #include "formats/docreader.h"
 
+#include "core/bgcount.h"
 #include "formats/docxreader.h"
 #include "formats/legacyformats.h"
 #include "formats/mppdocument.h"
@@ -333,8 +334,8 @@ QString DocReader::toAgentText(const DocContent &content)
     };
     for (qsizetype s = 0; !cut && s < content.sheets.size(); ++s) {
         const DocSheet &sheet = content.sheets.at(s);
-        append(QStringLiteral("## Лист: %1 (%2 реда)\n")
-                   .arg(sheet.name, QString::number(sheet.rows.size())));
+        append(QStringLiteral("## Лист: %1 (%2)\n")
+                   .arg(sheet.name, bgnum::counted(sheet.rows.size(), QStringLiteral("ред"), QStringLiteral("реда"))));
         for (qsizetype i = 0; !cut && i < sheet.rows.size(); ++i) {
             const QStringList &cells = sheet.rows.at(i);
             qsizetype used = cells.size();

@@ -310,9 +310,10 @@ void numberTasks(QList<Task> tasks, const QList<BlankRow> &blanks, Project *proj
     }
     project->tasks = rows;
     if (project->renumbered > 0)
-        project->warnings.append(QStringLiteral("Номерата на %1 реда са дадени наново по реда на "
+        project->warnings.append(QStringLiteral("Номерата на %1 са дадени наново по реда на "
                                                 "графика (записаните във файла са остарели).")
-                                     .arg(project->renumbered));
+                                     .arg(project->renumbered == 1 ? QStringLiteral("1 ред")
+                                                                   : QStringLiteral("%1 реда").arg(project->renumbered)));
 }
 
 // A task is a summary when the next task lies deeper in the outline.

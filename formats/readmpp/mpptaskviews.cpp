@@ -2,6 +2,7 @@
 // filters of the call's input, paged 100 rows at a time.
 #include "formats/readmpp/mppviews.h"
 
+#include "core/bgcount.h"
 #include "formats/mpptext.h"
 
 #include <QJsonArray>
@@ -236,7 +237,7 @@ ToolResult tasksView(const Project &project, const QString &name, const QJsonObj
     if (!project.warnings.isEmpty())
         text += QStringLiteral("Бележки за файла: %1\n").arg(project.warnings.join(u' '));
     r.text = text;
-    r.detail = QStringLiteral("%1 от %2 задачи").arg(count).arg(s.total);
+    r.detail = QStringLiteral("%1 от %2").arg(count).arg(bgnum::counted(s.total, QStringLiteral("задача"), QStringLiteral("задачи")));
     return r;
 }
 

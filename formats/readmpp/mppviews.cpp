@@ -1,5 +1,6 @@
 #include "formats/readmpp/mppviews.h"
 
+#include "core/bgcount.h"
 #include "formats/mppdocument.h"
 #include "formats/mpptext.h"
 
@@ -257,8 +258,8 @@ ToolResult summaryView(const Project &project, const QString &name)
     const auto tasks = std::count_if(project.tasks.cbegin(), project.tasks.cend(), isRealTask);
     ToolResult r;
     r.text = text;
-    r.detail = QStringLiteral("%1 задачи · %2 – %3")
-                   .arg(QString::number(tasks), dayText(project.start.date()),
+    r.detail = QStringLiteral("%1 · %2 – %3")
+                   .arg(bgnum::counted(tasks, QStringLiteral("задача"), QStringLiteral("задачи")), dayText(project.start.date()),
                         dayText(project.finish.date()));
     return r;
 }

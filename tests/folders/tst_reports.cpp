@@ -270,7 +270,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("groups");
         QTest::addColumn<QString>("last");
         QTest::newRow("60 groups") << 60 << "   - А/b9.txt (01.01.2024)";
-        QTest::newRow("61 groups") << 61 << "… и още 1 групи — стесни с path или kinds.";
+        QTest::newRow("61 groups") << 61 << "… и още 1 група — стесни с path или kinds.";
     }
     void duplicatesLimitAndTies()
     {

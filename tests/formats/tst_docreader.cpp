@@ -273,7 +273,7 @@ private Q_SLOTS:
             return DocReader::toAgentText(DocReader::read(p));
         });
         for (int i = 0; i < paths.size(); ++i)
-            QCOMPARE(texts.at(i), QStringLiteral("## Лист: par-%1 (1 реда)\n1: %1 | a").arg(i % 40));
+            QCOMPARE(texts.at(i), QStringLiteral("## Лист: par-%1 (1 ред)\n1: %1 | a").arg(i % 40));
     }
 };
 

@@ -197,7 +197,7 @@ private Q_SLOTS:
             << Reader::Body << docxPackage(para("а" + shallow + "б")) << true << "аxб";
         QTest::newRow("XLSX shared string within the limit")
             << Reader::Workbook << workbook(sharedCell, "<si><t>" + shallow + "</t></si>") << true
-            << "## Лист: А (1 реда)\n1: x";
+            << "## Лист: А (1 ред)\n1: x";
         QTest::newRow("template inline string within the limit")
             << Reader::Template << workbook(inlineCell(shallow)) << true << "x";
     }

@@ -122,7 +122,7 @@ private Q_SLOTS:
         const DocContent c = DocReader::read(fixture(QStringLiteral("smeta.xlsx")));
         QVERIFY2(c.ok, qPrintable(c.error));
         QCOMPARE(DocReader::toAgentText(c),
-            QStringLiteral("## Лист: Смета (1 реда)\n3: Изкоп |  | 14.03.2025 | 2.5 | ИСТИНА"));
+            QStringLiteral("## Лист: Смета (1 ред)\n3: Изкоп |  | 14.03.2025 | 2.5 | ИСТИНА"));
         QCOMPARE(c.sheets.at(0).filledCells, QList<QList<int>> { { 0 } });
     }
 

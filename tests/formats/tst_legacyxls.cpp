@@ -117,7 +117,7 @@ private slots:
         const DocContent c = DocReader::read(write(QStringLiteral("a.xls"), {{QStringLiteral("Workbook"), workbook(cells)}}));
         QVERIFY2(c.ok, qPrintable(c.error));
         QCOMPARE(c.format, QStringLiteral("xls"));
-        QCOMPARE(DocReader::toAgentText(c), QStringLiteral("## Лист: Сметка (1 реда)\n1: Цена | 01.01.2025 | ИСТИНА | общо"));
+        QCOMPARE(DocReader::toAgentText(c), QStringLiteral("## Лист: Сметка (1 ред)\n1: Цена | 01.01.2025 | ИСТИНА | общо"));
         QVERIFY(c.note.isEmpty());
     }
 

@@ -242,7 +242,7 @@ private slots:
         // keeps its stored ID 3; the second task of ID 4 moves on to 5.
         QCOMPARE(ids(p), (QStringList {"1А", "2Б", "3-", "4Г", "5Д"}));
         QCOMPARE(p.renumbered, 1);
-        QCOMPARE(p.warnings, QStringList {QStringLiteral("Номерата на 1 реда са дадени наново по реда на "
+        QCOMPARE(p.warnings, QStringList {QStringLiteral("Номерата на 1 ред са дадени наново по реда на "
                                                          "графика (записаните във файла са остарели).")});
     }
 

@@ -116,7 +116,7 @@ private slots:
                                               "columns — колоните на файла)."));
         if (tasks > 0)
             QCOMPARE(after.first(), QStringLiteral("1 | 1 | Задача 1 | задача | 0 д |  | "));
-        QCOMPARE(r.detail, QStringLiteral("%1 задачи ·  – ").arg(tasks));
+        QCOMPARE(r.detail, tasks == 1 ? QStringLiteral("1 задача ·  – ") : QStringLiteral("%1 задачи ·  – ").arg(tasks));
     }
 
     void summaryColumnsAndDepth()

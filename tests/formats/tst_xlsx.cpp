@@ -83,13 +83,13 @@ private Q_SLOTS:
                        + cell("F5", "45292.5", {}, 2) + cell("G5", "0.75", {}, 3)
                        + cell("H5", "1.5", {}, 4) + cell("I5", "2", {}, 5)
                        + cell("J5", "сбор", "str") + cell("K5", "#DIV/0!", "e"))
-            << "## Лист: Л (1 реда)\n5: Изкоп |  | НЕИСТИНА | ИСТИНА | 01.01.2024 | 01.01.2024 "
+            << "## Лист: Л (1 ред)\n5: Изкоп |  | НЕИСТИНА | ИСТИНА | 01.01.2024 | 01.01.2024 "
                "12:00 | 18:00"
                " | 1.5 | 2 | сбор | #DIV/0!";
         QTest::newRow("numbers without float noise") << row(1,
             cell("A1", "3") + cell("B1", "2.5") + cell("C1", "1E+20")
                 + cell("D1", "0.30000000000000004")
-                + cell("E1", "abc")) << "## Лист: Л (1 реда)\n1: 3 | 2.5 | 1e+20 | 0.3 | abc";
+                + cell("E1", "abc")) << "## Лист: Л (1 ред)\n1: 3 | 2.5 | 1e+20 | 0.3 | abc";
         QTest::newRow("gaps between cells and rows")
             << row(1, cell("B1", "2", "s") + cell("D1", "d", "str"))
                 + row(4, cell("a4", "x", "str"))
@@ -99,7 +99,7 @@ private Q_SLOTS:
             << row(1,
                    "<c r=\"B1\" t=\"inlineStr\"><is><t>вътре</t></is></c><c><v>7</v></c>"
                        + cell("A1", "8"))
-            << "## Лист: Л (1 реда)\n1:  | вътре | 7 | 8";
+            << "## Лист: Л (1 ред)\n1:  | вътре | 7 | 8";
         QTest::newRow("blank rows: kept inside, dropped at the end")
             << row(1, cell("A1", "а", "str")) + row(2, cell("A2", " ", "str"))
                 + row(3, cell("A3", "б", "str")) + row(4, cell("A4", "  ", "str"))

@@ -4,7 +4,7 @@ source "$(dirname "$0")/../support/cli.sh" "$1"
 F="$2" # the office fixtures folder
 z() { "$Z" --data "$D/data-root" "$@"; }
 
-check "workbook" "$(printf '## Лист: Смета (1 реда)\n3: Изкоп |  | 14.03.2025 | 2.5 | ИСТИНА')" "$(z read "$F/smeta.xlsx" 2>&1)"
+check "workbook" "$(printf '## Лист: Смета (1 ред)\n3: Изкоп |  | 14.03.2025 | 2.5 | ИСТИНА')" "$(z read "$F/smeta.xlsx" 2>&1)"
 check "numbered" "$(printf '## Обхват\n1. Първа\n2. Втора\n• Точка')" "$(z read "$F/spisak.docx" --numbered 2>&1)"
 check "flag first" "$(printf '## Обхват\n1. Първа\n2. Втора\n• Точка')" "$(z read --numbered "$F/spisak.docx" 2>&1)"
 check "plain" "$(printf '## Обхват\nПърва\nВтора\nТочка')" "$(z read "$F/spisak.docx" 2>&1)"
