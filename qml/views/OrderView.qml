@@ -1260,7 +1260,8 @@ Item {
         readonly property var current: currentIdx >= 0 ? planSteps[currentIdx] : null
         readonly property string caption: finished ? "Пътят е изминат" : workLive ? "Сега"
                                         : total > 0 ? "Следваща спирка" : ""
-        readonly property string headline: finished ? "Всички " + total + " стъпки от плана са готови."
+        readonly property string headline: finished ? (total === 1 ? "Единствената стъпка от плана е готова."
+                                                                   : "Всички " + total + " стъпки от плана са готови.")
                                          : current !== null ? Hub.str(current.t)
                                          : liveTrail.length > 0 ? liveTrail[liveTrail.length - 1].t
                                          : "Моделът работи по задачата"

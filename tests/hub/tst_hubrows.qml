@@ -210,7 +210,7 @@ Item {
                 { tag: "four of four", busy: false, blocks: [plan(["done", "done", "done", "done"])],
                   want: ["Пътят е изминат", "Всички 4 стъпки от плана са готови.", "Стъпка 4 от 4 · 4 готови", "Готово"], note: "4 от 4 стъпки" },
                 { tag: "one of one", busy: false, blocks: [plan(["done"])],
-                  want: ["Пътят е изминат", "Всички 1 стъпки от плана са готови.", "Стъпка 1 от 1 · 1 готова", "Готово"], note: "1 от 1 стъпка" },
+                  want: ["Пътят е изминат", "Единствената стъпка от плана е готова.", "Стъпка 1 от 1 · 1 готова", "Готово"], note: "1 от 1 стъпка" },
                 { tag: "all pending", busy: false, blocks: [plan(["pending", "pending"])],
                   want: ["Следваща спирка", "Стъпка 1", "Стъпка 1 от 2", "Финал — 2 стъпки до края"], note: "0 от 2 стъпки" },
                 { tag: "working without a plan", busy: true, blocks: [{ k: "user" }],
