@@ -195,7 +195,7 @@ private Q_SLOTS:
         f.build();
         const ToolResult r = f.call(QStringLiteral("lkg_edit"),
                                     R"({"base_version":1,"insert":[{"after":20,"level":3,"kind":"task","name":"Надзор",)"
-                                    R"("spec":"Технически ръководител","hora":3}]})");
+                                    R"("specialisti":"Технически ръководител","hora":3}]})");
         QVERIFY2(!r.isError, qPrintable(r.text));
         QVERIFY2(r.text.endsWith(QStringLiteral(
                      "\n„Надзор“: само технически персонал — не се брои в хората (признак ИТР, 0 хора).")),
