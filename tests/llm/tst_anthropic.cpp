@@ -716,10 +716,14 @@ private Q_SLOTS:
              anthropicEv(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})"),
              anthropicEv(R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"На"}})")});
         resp.end = TestHttpServer::End::Reset;
-        resp.endDelayMs = 100;
+        resp.holdEnd = true;
         server->enqueue(resp);
         AnthropicWatch w(provider.get());
         provider->start(kAnthropicKey, simpleRequest());
+        // The reset comes only once the client has passed on the text, so a
+        // slow client never takes the data and the reset in one read.
+        QTRY_COMPARE(w.joined(w.text), QStringLiteral("На"));
+        server->endHeld();
         QVERIFY(w.waitEnd());
         QCOMPARE(w.finished.count(), 0);
         QCOMPARE(w.failStatus(), 0);

@@ -285,26 +285,42 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<QByteArray>>("events");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("nothing yet") << QList<QByteArray>{R"({"choices":[]})"} << "Няма връзка с DeepSeek: ";
+        QTest::addColumn<QString>("reported");
+        // With nothing to pass on, the client cannot show that it has read the
+        // chunk before the reset; both wordings then say that nothing came.
+        QTest::newRow("nothing yet") << QList<QByteArray>{R"({"choices":[]})"} << "" << "";
         QTest::newRow("after reasoning") << QList<QByteArray>{dsDelta(R"({"reasoning_content":"r"})")}
-                                         << "Връзката с DeepSeek прекъсна по време на отговора: ";
+                                         << "Връзката с DeepSeek прекъсна по време на отговора: "
+                                         << "thinking:r";
         QTest::newRow("after text") << QList<QByteArray>{dsDelta(R"({"content":"t"})")}
-                                    << "Връзката с DeepSeek прекъсна по време на отговора: ";
+                                    << "Връзката с DeepSeek прекъсна по време на отговора: " << "text:t";
     }
     void brokenConnection()
     {
         QFETCH(QList<QByteArray>, events);
         QFETCH(QString, prefix);
+        QFETCH(QString, reported);
         TestHttpServer::Response resp = TestHttpServer::sseResponse(events);
         resp.end = TestHttpServer::End::Reset;
-        resp.endDelayMs = 100;
+        resp.holdEnd = true;
         server->enqueue(resp);
         DsLog log(provider.get());
         provider->start(kDsStreamKey, request());
+        // The reset comes once the client has passed on what it was sent.
+        if (reported.isEmpty())
+            QTRY_COMPARE(server->heldCount(), 1);
+        else
+            QTRY_VERIFY(log.lines.contains(reported));
+        server->endHeld();
         QVERIFY(log.waitEnd());
         QVERIFY(!log.hasTurn);
         QCOMPARE(log.status_, 0);
-        QVERIFY2(log.message.startsWith(prefix), qPrintable(log.message));
+        if (prefix.isEmpty())
+            QVERIFY2(log.message.startsWith(QStringLiteral("Няма връзка с DeepSeek: "))
+                         || log.message.startsWith(QStringLiteral("Връзката с DeepSeek прекъсна по време на отговора: ")),
+                     qPrintable(log.message));
+        else
+            QVERIFY2(log.message.startsWith(prefix), qPrintable(log.message));
     }
 
     // A stream that goes silent fails at the transfer time-out (status 0).

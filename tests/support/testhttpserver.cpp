@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -230,6 +231,10 @@ void TestHttpServer::sendStep(QTcpSocket *socket, const Response &response, int 
         return;
     }
     if (next >= response.chunks.size()) {
+        if (response.holdEnd) {
+            m_held.append({QPointer<QTcpSocket>(socket), response});
+            return;
+        }
         httpLater(socket, response.endDelayMs, [this, socket, response] { finish(socket, response); });
         return;
     }
@@ -259,6 +264,15 @@ void TestHttpServer::sendEndless(QTcpSocket *socket, const Response &response)
             socket->write(bytes);
     }
     httpLater(socket, 1, [this, socket, response] { sendEndless(socket, response); });
+}
+
+void TestHttpServer::endHeld()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto &[socket, response] : held) {
+        if (socket)
+            finish(socket, response);
+    }
 }
 
 void TestHttpServer::finish(QTcpSocket *socket, const Response &response)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QPointer>
 #include <QTcpServer>
 
 class QTcpSocket;
@@ -49,6 +50,9 @@ public:
         // The connection is reset as soon as the request has been read:
         // no status line, no header, nothing at all.
         bool resetBeforeHeaders = false;
+        // The end waits after the last chunk until the test calls endHeld(),
+        // so that it can first see the client take in what was sent.
+        bool holdEnd = false;
     };
 
     struct Request
@@ -77,6 +81,9 @@ public:
     const QList<Request> &requests() const { return m_requests; }
     // Connections that the client closed before its response was played out.
     int clientClosed() const { return m_clientClosed; }
+    // Ends the responses that wait with holdEnd.
+    void endHeld();
+    int heldCount() const { return int(m_held.size()); }
 
     // A 200 event stream: one chunk per event ("data: ...\n\n" each).
     static Response sseResponse(const QList<QByteArray> &events, int delayMs = 0);
@@ -101,4 +108,5 @@ private:
     QList<Response> m_script;
     QList<Request> m_requests;
     int m_clientClosed = 0;
+    QList<std::pair<QPointer<QTcpSocket>, Response>> m_held;
 };
