@@ -14,6 +14,7 @@
 #include "orders/orderstore.h"
 #include "support/fakeprovider.h"
 #include "support/tempdataroot.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,15 +110,7 @@ struct FolderToolBed
     }
 
     // Runs the event loop until the condition holds (bounded; no sleeping).
-    static bool spin(const std::function<bool()> &cond)
-    {
-        for (int i = 0; i < 200000; ++i) {
-            if (cond())
-                return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        }
-        return cond();
-    }
+    static bool spin(const std::function<bool()> &cond) { return testmain::waitFor(cond); }
 
     // The result text the model received for the call.
     static QString replyTo(const AgentLoop &l, const QString &toolId, bool *isError = nullptr)

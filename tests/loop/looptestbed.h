@@ -7,6 +7,7 @@
 #include "agent/tools/toolregistry.h"
 #include "agent/tools/tooltable.h"
 #include "support/fakeprovider.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -162,15 +163,7 @@ struct LoopBed
     }
 
     // Runs the event loop until the condition holds (bounded; no sleeping).
-    static bool spin(const std::function<bool()> &cond)
-    {
-        for (int i = 0; i < 20000; ++i) {
-            if (cond())
-                return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        }
-        return cond();
-    }
+    static bool spin(const std::function<bool()> &cond) { return testmain::waitFor(cond); }
     static bool settled(AgentLoop *loop)
     {
         return spin([loop] { return loop->status() != AgentLoop::Running || loop->hasJob(); })

@@ -1,5 +1,6 @@
 #include "support/testmain.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QVector>
 
@@ -48,6 +49,16 @@ int runAll(int argc, char **argv)
         return 1;
     }
     return failures > 0 ? 1 : 0;
+}
+
+bool waitFor(const std::function<bool()> &cond, int guardMs)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (cond())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return QTest::qWaitFor(cond, guardMs);
 }
 
 } // namespace testmain

@@ -15,6 +15,10 @@ namespace testmain {
 using Factory = std::function<QObject *()>;
 bool registerTest(const char *name, Factory factory);
 int runAll(int argc, char **argv);
+// Processes events until cond holds: a quick round first, then a wait for the
+// state whose bound (a minute) only guards against a hang, so that work in
+// another thread or process may take as long as a loaded machine needs.
+bool waitFor(const std::function<bool()> &cond, int guardMs = 60000);
 } // namespace testmain
 
 #define ZMO_TEST(Class)                                                                        \

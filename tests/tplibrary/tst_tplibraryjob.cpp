@@ -89,15 +89,7 @@ struct JobBed
             Qt::QueuedConnection);
     }
 
-    static bool spin(const std::function<bool()> &cond)
-    {
-        for (int i = 0; i < 200000; ++i) {
-            if (cond())
-                return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        }
-        return cond();
-    }
+    static bool spin(const std::function<bool()> &cond) { return testmain::waitFor(cond); }
 
     static QString replyTo(const AgentLoop &l, bool *isError = nullptr)
     {
