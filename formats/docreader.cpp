@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <array>
@@ -303,6 +304,20 @@ DocContent readBySuffix(const QString &path, const QString &suffix)
     return readerFailure(QStringLiteral("Форматът .%1 не се поддържа за четене.").arg(suffix));
 }
 
+bool readerHasLineBreak(QStringView text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// A cell with line breaks as it stands in its row's line: each break, with
+// the blanks around it, becomes one space (as the bill reader takes such a
+// cell), so a wrapped cell does not spill onto lines without the row's number.
+QString readerJoinedCell(QStringView cell)
+{
+    static const QRegularExpression breaks(QStringLiteral("[ \\t]*[\\r\\n]\\s*"));
+    return cell.toString().replace(breaks, QStringLiteral(" ")).trimmed();
+}
+
 } // namespace
 
 QStringList DocReader::supportedExtensions()
@@ -398,7 +413,12 @@ QString DocReader::toAgentText(const DocContent &content)
             for (qsizetype k = 0; k < used && !cut; ++k) {
                 if (k > 0)
                     append(u" | ");
-                append(cells.at(k));
+                // Only as much of a cell as can still be taken is looked at.
+                const QStringView cell = QStringView(cells.at(k)).left(MaxAgentText + 1 - out.size());
+                if (readerHasLineBreak(cell))
+                    append(readerJoinedCell(cell));
+                else
+                    append(cell);
             }
             append(u"\n");
         }

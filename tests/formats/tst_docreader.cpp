@@ -167,10 +167,12 @@ private Q_SLOTS:
                  QStringLiteral("## Лист: КСС %2 (3 реда)\n5: a |  | b\n6: \n7:  \n\n"
                                 "## Лист: Празен (0 реда)"));
 
-        // A CSV read from disk gives the same form.
-        const DocContent csv = DocReader::read(write(QStringLiteral("t.csv"), "№;Наименование\n1;Изкоп\n"));
+        // A CSV read from disk gives the same form; a cell's line breaks
+        // become spaces, so its row stays one line.
+        const DocContent csv = DocReader::read(
+            write(QStringLiteral("t.csv"), "№;Наименование\n1;Изкоп\n2;\"Бетон \r\n  C20/25\nза основи\"\n"));
         QCOMPARE(DocReader::toAgentText(csv),
-                 QStringLiteral("## Лист: t (2 реда)\n1: № | Наименование\n2: 1 | Изкоп"));
+                 QStringLiteral("## Лист: t (3 реда)\n1: № | Наименование\n2: 1 | Изкоп\n3: 2 | Бетон C20/25 за основи"));
     }
 
     void longTablesAreCut()
