@@ -17,7 +17,11 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <array>
+#include <iterator>
 
 namespace {
 
@@ -76,19 +80,69 @@ QString readerDecodeText(const QByteArray &bytes, bool cut)
     return LegacyFormats::decodeCp1251(bytes);
 }
 
-// Splits CSV/TSV text into rows; the delimiter is picked from the first line.
+// The delimiter of CSV/TSV text, chosen from its first records with content:
+// a title line above the header may hold no delimiter, or commas in its
+// words. Each candidate scores by how many records it splits into the same
+// number of columns (two or more), then by that number; a tie keeps the
+// earlier of comma, semicolon and tab. Quoted text is not counted.
+QChar readerTableDelimiter(const QString &text)
+{
+    constexpr int SampleRecords = 20;
+    static constexpr char16_t candidates[] = {u',', u';', u'\t'};
+    constexpr int count = int(std::size(candidates));
+    QList<std::array<int, count>> records;
+    std::array<int, count> current {};
+    bool content = false;
+    bool inQuotes = false;
+    const auto endRecord = [&] {
+        if (content)
+            records.append(current);
+        current = {};
+        content = false;
+    };
+    for (qsizetype i = 0; i < text.size() && records.size() < SampleRecords; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"') {
+            // A doubled quote inside quotes toggles twice and stays inside.
+            inQuotes = !inQuotes;
+            content = true;
+        } else if (inQuotes) {
+            continue;
+        } else if (c == u'\n') {
+            endRecord();
+        } else if (!c.isSpace() || c == u'\t') {
+            content = true;
+            for (int k = 0; k < count; ++k)
+                current[k] += c == candidates[k] ? 1 : 0;
+        }
+    }
+    if (records.size() < SampleRecords)
+        endRecord();
+
+    QChar best = QLatin1Char(',');
+    int bestRecords = 0;
+    int bestColumns = 0;
+    for (int k = 0; k < count; ++k) {
+        QHash<int, int> byColumns;
+        for (const auto &record : std::as_const(records)) {
+            if (record[k] > 0)
+                ++byColumns[record[k] + 1];
+        }
+        for (auto it = byColumns.cbegin(); it != byColumns.cend(); ++it) {
+            if (it.value() > bestRecords || (it.value() == bestRecords && it.key() > bestColumns)) {
+                best = QChar(candidates[k]);
+                bestRecords = it.value();
+                bestColumns = it.key();
+            }
+        }
+    }
+    return best;
+}
+
+// Splits CSV/TSV text into rows at the delimiter of readerTableDelimiter.
 QList<QStringList> readerSplitTable(const QString &text, bool *capped)
 {
-    const int firstBreak = text.indexOf(QLatin1Char('\n'));
-    const QString firstLine = firstBreak < 0 ? text : text.left(firstBreak);
-    const qsizetype commas = firstLine.count(QLatin1Char(','));
-    const qsizetype semicolons = firstLine.count(QLatin1Char(';'));
-    const qsizetype tabs = firstLine.count(QLatin1Char('\t'));
-    QChar delimiter = QLatin1Char(',');
-    if (semicolons > commas)
-        delimiter = QLatin1Char(';');
-    if (tabs > qMax(commas, semicolons))
-        delimiter = QLatin1Char('\t');
+    const QChar delimiter = readerTableDelimiter(text);
 
     QList<QStringList> rows;
     QStringList row;
@@ -250,6 +304,20 @@ DocContent readBySuffix(const QString &path, const QString &suffix)
     return readerFailure(QStringLiteral("Форматът .%1 не се поддържа за четене.").arg(suffix));
 }
 
+bool readerHasLineBreak(QStringView text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// A cell with line breaks as it stands in its row's line: each break, with
+// the blanks around it, becomes one space (as the bill reader takes such a
+// cell), so a wrapped cell does not spill onto lines without the row's number.
+QString readerJoinedCell(QStringView cell)
+{
+    static const QRegularExpression breaks(QStringLiteral("[ \\t]*[\\r\\n]\\s*"));
+    return cell.toString().replace(breaks, QStringLiteral(" ")).trimmed();
+}
+
 } // namespace
 
 QStringList DocReader::supportedExtensions()
@@ -345,7 +413,12 @@ QString DocReader::toAgentText(const DocContent &content)
             for (qsizetype k = 0; k < used && !cut; ++k) {
                 if (k > 0)
                     append(u" | ");
-                append(cells.at(k));
+                // Only as much of a cell as can still be taken is looked at.
+                const QStringView cell = QStringView(cells.at(k)).left(MaxAgentText + 1 - out.size());
+                if (readerHasLineBreak(cell))
+                    append(readerJoinedCell(cell));
+                else
+                    append(cell);
             }
             append(u"\n");
         }

@@ -17,8 +17,10 @@ public:
     static QString decodeCp1252(const QByteArray &bytes);
 
     // RTF bytes to plain text: paragraphs and rows as lines, cells joined by
-    // " | ". Never fails; any input gives whatever text it holds.
-    static QString rtfToText(const QByteArray &rtf);
+    // " | ". Never fails; any input gives whatever text it holds. Bytes are
+    // decoded in the code page of their font's charset or the document's;
+    // *note (when given) names the code pages that could not be decoded.
+    static QString rtfToText(const QByteArray &rtf, QString *note = nullptr);
     // An input file with the suffix "rtf".
     [[nodiscard]] static DocContent readRtf(const QString &path);
 

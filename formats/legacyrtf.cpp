@@ -6,8 +6,12 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
+#include <array>
 #include <cctype>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -34,7 +38,112 @@ QChar wordCharacter(const QByteArray &word)
     return QChar(table.value(word, 0));
 }
 
+// The code page that a font's \fcharset names; 0 for the charsets that name
+// none (ANSI, default, symbol, OEM and unknown ones): their fonts follow the
+// document's \ansicpg.
+int charsetCodePage(int charset)
+{
+    switch (charset) {
+    case 77: return 10000;  // Mac Roman
+    case 128: return 932;   // Shift JIS
+    case 129: return 949;   // Hangul
+    case 130: return 1361;  // Johab
+    case 134: return 936;   // GB2312
+    case 136: return 950;   // Big5
+    case 161: return 1253;  // Greek
+    case 162: return 1254;  // Turkish
+    case 163: return 1258;  // Vietnamese
+    case 177: return 1255;  // Hebrew
+    case 178: return 1256;  // Arabic
+    case 186: return 1257;  // Baltic
+    case 204: return 1251;  // Cyrillic
+    case 222: return 874;   // Thai
+    case 238: return 1250;  // Central European
+    case 254: return 437;   // PC 437
+    default: return 0;
+    }
+}
+
+// Whether the byte starts a two-byte character in a double-byte code page.
+bool isLeadByte(int codePage, uchar b)
+{
+    switch (codePage) {
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950: return b >= 0x81 && b <= 0xFE;
+    case 1361: return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
+    default: return false;
+    }
+}
+
+// One code page's decoding of bytes from 0x80 up. Windows-1251 and -1252 use
+// the program's own tables; others the platform's converters, where it has
+// one. A page without a decoder reads as Windows-1252.
+class CodePage
+{
+public:
+    explicit CodePage(int number)
+    {
+        if (number == 1251 || number == 1252) {
+            for (int b = 0x80; b <= 0xFF; ++b)
+                m_high[b - 0x80] = ownTable(number, uchar(b));
+            return;
+        }
+        const QByteArray names[] = {number == 10000 ? QByteArray("macintosh") : "windows-" + QByteArray::number(number),
+                                    "cp" + QByteArray::number(number)};
+        for (const QByteArray &name : names) {
+            QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
+            if (decoder.isValid()) {
+                m_decoder.emplace(std::move(decoder));
+                break;
+            }
+        }
+        bool anyDecoded = false;
+        for (int b = 0x80; m_decoder && b <= 0xFF; ++b) {
+            const auto byte = uchar(b);
+            if (isLeadByte(number, byte))
+                continue;
+            m_high[b - 0x80] = one(m_decoder->decode(QByteArray(1, char(byte))));
+            anyDecoded = anyDecoded || m_high[b - 0x80] != QChar(QChar::ReplacementCharacter);
+        }
+        // A page of longer sequences (UTF-8, GB18030) decodes no byte alone;
+        // this reader does not read such pages.
+        m_decodable = anyDecoded || (m_decoder && isLeadByte(number, 0x81));
+        if (!m_decodable) {
+            for (int b = 0x80; b <= 0xFF; ++b)
+                m_high[b - 0x80] = ownTable(1252, uchar(b));
+        }
+    }
+
+    bool decodable() const { return m_decodable; }
+    // A byte from 0x80 up that is not a lead byte.
+    QChar high(uchar b) const { return m_high[b - 0x80]; }
+    // A lead byte and its trail.
+    QChar pair(uchar lead, uchar trail) const
+    {
+        const char bytes[2] = {char(lead), char(trail)};
+        return one(m_decoder->decode(QByteArray(bytes, 2)));
+    }
+
+private:
+    static QChar ownTable(int number, uchar b)
+    {
+        const QByteArray byte(1, char(b));
+        return (number == 1251 ? LegacyFormats::decodeCp1251(byte) : LegacyFormats::decodeCp1252(byte)).at(0);
+    }
+    static QChar one(const QString &decoded)
+    {
+        return decoded.size() == 1 ? decoded.at(0) : QChar(QChar::ReplacementCharacter);
+    }
+
+    bool m_decodable = true;
+    mutable std::optional<QStringDecoder> m_decoder; // stateless: decoding leaves it as it was
+    std::array<QChar, 128> m_high {};
+};
+
 constexpr int MaxGroups = 1000;
+constexpr int MaxCodePages = 16;
 constexpr qint64 MaxRtfBytes = 209715200;
 
 struct GroupState
@@ -67,12 +176,15 @@ public:
                     break;
             } else {
                 ++m_pos;
-                const auto b = uchar(c);
-                put(b >= 0x80 ? decode(b) : QChar(b));
+                putByte(uchar(c));
             }
         }
+        flushLead();
         return m_out;
     }
+
+    // The code pages that had no decoder for bytes of the text, in the order met.
+    QList<int> undecodedPages() const { return m_undecoded; }
 
 private:
     GroupState &top() { return m_stack.last(); }
@@ -80,6 +192,7 @@ private:
     void openGroup()
     {
         ++m_pos;
+        flushLead();
         if (m_stack.size() >= MaxGroups) {
             ++m_overflow;
         } else {
@@ -94,6 +207,7 @@ private:
     void closeGroup()
     {
         ++m_pos;
+        flushLead();
         if (m_overflow > 0)
             --m_overflow;
         else if (m_stack.size() > 1)
@@ -111,7 +225,7 @@ private:
             bool ok = false;
             const uint value = m_in.mid(m_pos + 2, 2).toUInt(&ok, 16);
             m_pos += 4;
-            put(decode(ok && m_in.mid(m_pos - 2, 2).size() == 2 ? uchar(value) : 0));
+            putByte(ok && m_in.mid(m_pos - 2, 2).size() == 2 ? uchar(value) : 0);
         } else if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
             controlWord();
         } else {
@@ -199,23 +313,73 @@ private:
         return true;
     }
 
-    QChar decode(uchar b) const
+    // The code page of text in the current font.
+    int codePage() const
     {
         const int font = m_stack.last().font >= 0 ? m_stack.last().font : m_defaultFont;
-        const int charset = m_charsets.value(font, -1);
-        const QByteArray one(1, char(b));
-        if (charset == 204)
-            return LegacyFormats::decodeCp1251(one).at(0);
-        if (charset == 238)
-            return LegacyFormats::decodeCp1252(one).at(0);
-        return m_codePage == 1251 ? LegacyFormats::decodeCp1251(one).at(0)
-                                  : LegacyFormats::decodeCp1252(one).at(0);
+        const int named = charsetCodePage(m_charsets.value(font, 0));
+        return named != 0 ? named : m_codePage;
+    }
+
+    // A document names a handful of code pages; past MaxCodePages of them
+    // the rest read as Windows-1252 (with the note), so that a file naming
+    // thousands costs no more than a few.
+    const CodePage &page(int number)
+    {
+        auto it = m_pages.find(number);
+        if (it == m_pages.end()) {
+            if (m_pages.size() >= std::size_t(MaxCodePages))
+                return m_pages.try_emplace(0, 0).first->second;
+            it = m_pages.try_emplace(number, number).first;
+        }
+        return it->second;
+    }
+
+    // One byte of text, as a text byte or a \'hh escape. A fallback after \u
+    // counts bytes, so both bytes of a double-byte character are skipped.
+    void putByte(uchar b)
+    {
+        if (top().skip || top().fontTable)
+            return;
+        if (m_pendingFallback > 0) {
+            --m_pendingFallback;
+            return;
+        }
+        if (m_lead >= 0) {
+            const uchar lead = uchar(m_lead);
+            m_lead = -1;
+            m_out.append(page(m_leadPage).pair(lead, b));
+            return;
+        }
+        if (b < 0x80) {
+            m_out.append(QChar(b));
+            return;
+        }
+        const int number = codePage();
+        const CodePage &cp = page(number);
+        if (!cp.decodable() && !m_undecoded.contains(number) && m_undecoded.size() < MaxCodePages)
+            m_undecoded.append(number);
+        if (cp.decodable() && isLeadByte(number, b)) {
+            m_lead = b;
+            m_leadPage = number;
+            return;
+        }
+        m_out.append(cp.high(b));
+    }
+
+    // A lead byte whose trail did not follow within its group.
+    void flushLead()
+    {
+        if (m_lead >= 0)
+            m_out.append(QChar(QChar::ReplacementCharacter));
+        m_lead = -1;
     }
 
     void put(QChar ch)
     {
         if (top().skip || top().fontTable)
             return;
+        flushLead();
         if (m_pendingFallback > 0) {
             --m_pendingFallback;
             return;
@@ -232,6 +396,10 @@ private:
     int m_defaultFont = -1;
     int m_fontDefined = -1;
     QHash<int, int> m_charsets;
+    std::map<int, CodePage> m_pages;
+    QList<int> m_undecoded;
+    int m_lead = -1;
+    int m_leadPage = 0;
     QString m_out;
 };
 
@@ -246,9 +414,19 @@ QString shapeRtfText(const QString &raw)
 
 } // namespace
 
-QString LegacyFormats::rtfToText(const QByteArray &rtf)
+QString LegacyFormats::rtfToText(const QByteArray &rtf, QString *note)
 {
-    return shapeRtfText(RtfScanner(rtf).run());
+    RtfScanner scanner(rtf);
+    const QString text = shapeRtfText(scanner.run());
+    if (note) {
+        QStringList notes;
+        for (const int number : scanner.undecodedPages())
+            notes << QStringLiteral("Кодовата страница %1 на документа не може да бъде декодирана — "
+                                    "буквите извън латиницата може да са показани грешно.")
+                         .arg(number);
+        *note = notes.join(QLatin1Char(' '));
+    }
+    return text;
 }
 
 DocContent LegacyFormats::readRtf(const QString &path)
@@ -271,6 +449,6 @@ DocContent LegacyFormats::readRtf(const QString &path)
     c.ok = true;
     c.kind = QStringLiteral("text");
     c.format = QStringLiteral("rtf");
-    c.text = rtfToText(bytes);
+    c.text = rtfToText(bytes, &c.note);
     return c;
 }

@@ -260,7 +260,7 @@ QList<Word> PdfDocument::words(int page) const
 QString PdfDocument::text(int page) const
 {
     QMutexLocker lock(&Pdfium::mutex());
-    fpdf::Page p = loadPage(page);
+    fpdf::Page p = loadShownPage(page);
     if (!p)
         return {};
     QString out;

@@ -171,23 +171,28 @@ bool PdfDocument::openData(const QByteArray &bytes, QString *error)
 void PdfDocument::close()
 {
     QMutexLocker lock(&Pdfium::mutex());
+    if (m_textDoc)
+        api().FPDF_CloseDocument(m_textDoc);
+    m_textDoc = nullptr;
     if (m_doc)
         api().FPDF_CloseDocument(m_doc);
     m_doc = nullptr;
     m_pageCache.clear();
     m_scanCache.clear();
     m_pageErrors.clear();
+    m_shownErrors.clear();
 }
 
-void *PdfDocument::loadPage(int page) const
+namespace {
+
+// The page's trial, run once per page and trial; its verdict as the page's
+// error, empty when the page may be loaded.
+QString tryPage(QHash<int, QString> &known, fpdf::Document doc, int page, PageTrial trial)
 {
-    QMutexLocker lock(&Pdfium::mutex());
-    if (!m_doc || page < 0 || page >= api().FPDF_GetPageCount(m_doc))
-        return nullptr;
-    auto known = m_pageErrors.constFind(page);
-    if (known == m_pageErrors.constEnd()) {
+    auto it = known.constFind(page);
+    if (it == known.constEnd()) {
         QString error;
-        switch (checkPage(m_doc, page)) {
+        switch (checkPage(doc, page, trial)) {
         case PageCheck::Fine: break;
         case PageCheck::Unreadable:
             error = QStringLiteral("Страница %1 не може да бъде прочетена.");
@@ -200,15 +205,41 @@ void *PdfDocument::loadPage(int page) const
             error = QStringLiteral("Страница %1 не може да бъде проверена преди четене.");
             break;
         }
-        known = m_pageErrors.insert(page, error.isEmpty() ? error : error.arg(page + 1));
+        it = known.insert(page, error.isEmpty() ? error : error.arg(page + 1));
     }
-    return known->isEmpty() ? api().FPDF_LoadPage(m_doc, page) : nullptr;
+    return *it;
+}
+
+} // namespace
+
+void *PdfDocument::loadPage(int page) const
+{
+    QMutexLocker lock(&Pdfium::mutex());
+    if (!m_doc || page < 0 || page >= api().FPDF_GetPageCount(m_doc))
+        return nullptr;
+    return tryPage(m_pageErrors, m_doc, page, PageTrial::AsDrawn).isEmpty()
+        ? api().FPDF_LoadPage(m_doc, page)
+        : nullptr;
+}
+
+void *PdfDocument::loadShownPage(int page) const
+{
+    QMutexLocker lock(&Pdfium::mutex());
+    if (!m_doc || page < 0 || page >= api().FPDF_GetPageCount(m_doc))
+        return nullptr;
+    // The bytes loaded once already, so they load again.
+    if (!m_textDoc)
+        m_textDoc = api().FPDF_LoadMemDocument(m_data.constData(), static_cast<int>(m_data.size()), nullptr);
+    if (!m_textDoc || !tryPage(m_shownErrors, m_textDoc, page, PageTrial::WithAnnotations).isEmpty())
+        return nullptr;
+    return flattenedPage(m_textDoc, page, api().FPDF_LoadPage(m_textDoc, page));
 }
 
 QString PdfDocument::pageError(int page) const
 {
     QMutexLocker lock(&Pdfium::mutex());
-    return m_pageErrors.value(page);
+    const QString error = m_pageErrors.value(page);
+    return error.isEmpty() ? m_shownErrors.value(page) : error;
 }
 
 int PdfDocument::pageCount() const

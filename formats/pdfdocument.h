@@ -76,7 +76,9 @@ public:
     double scanScale(int page) const;
     QList<Word> words(int page) const;
     QList<Segment> segments(int page, double minLength) const;
-    // The page's text as the engine orders it, lines ended by "\r\n".
+    // The page's text as the engine orders it, lines ended by "\r\n", with
+    // what its annotations show (form-field values, text boxes; not hidden
+    // ones) after the page's own text.
     QString text(int page) const;
     // Why the page cannot be read, empty while nothing is known against it.
     // A page is first loaded on trial under limits on memory and time; one
@@ -90,14 +92,21 @@ public:
 private:
     // The engine's page after its trial; null when it cannot be read.
     void *loadPage(int page) const;
+    // The same for text(): the page of m_textDoc with its annotations
+    // flattened in, after a trial that flattens them too.
+    void *loadShownPage(int page) const;
 
     void *m_doc = nullptr;
+    // A second handle on the same bytes, only for text(): flattening changes
+    // the page's content and boxes, which pictures and geometry must not see.
+    mutable void *m_textDoc = nullptr;
     unsigned long m_openError = 0;
     QByteArray m_data;
     QString m_path;
     mutable QHash<int, PageInfo> m_pageCache;
     mutable QHash<int, double> m_scanCache;
     mutable QHash<int, QString> m_pageErrors; // tried pages; empty: fine
+    mutable QHash<int, QString> m_shownErrors; // the same for loadShownPage
 };
 
 // Engine error code to the reason that ends "PDF файлът не може да бъде прочетен — %1.".

@@ -13,14 +13,29 @@ constexpr int kPageMemoryMiB = 384;
 constexpr int kPageCpuSeconds = 6;
 constexpr int kPageWallSeconds = 120;
 
-enum class PageCheck { Fine, Unreadable, BeyondLimits, NotChecked };
-// Loads page `page` of `doc` (and its text) in a forked copy of the process
-// under those limits and tells how it went. Called with the engine mutex held.
-PageCheck checkPage(fpdf::Document doc, int page);
-
 inline const fpdf::Api &api()
 {
     return Pdfium::api();
+}
+
+enum class PageCheck { Fine, Unreadable, BeyondLimits, NotChecked };
+// What a trial does with the page: load it as drawn, or also flatten its
+// annotations into its content and load it again, as the text reading does.
+enum class PageTrial { AsDrawn, WithAnnotations };
+// Loads page `page` of `doc` (and its text) in a forked copy of the process
+// under those limits and tells how it went. Called with the engine mutex held.
+PageCheck checkPage(fpdf::Document doc, int page, PageTrial trial = PageTrial::AsDrawn);
+
+// The page's annotations that show (form-field values, text boxes; hidden
+// ones left out) flattened into its content: the page is closed and loaded
+// again so that its objects and text include them. Null when it cannot be.
+inline fpdf::Page flattenedPage(fpdf::Document doc, int page, fpdf::Page loaded)
+{
+    if (loaded && api().FPDFPage_Flatten(loaded, fpdf::FlattenNormalDisplay) == fpdf::FlattenSuccess) {
+        api().FPDF_ClosePage(loaded);
+        return api().FPDF_LoadPage(doc, page);
+    }
+    return loaded;
 }
 
 // Points map as x' = a·x + c·y + e, y' = b·x + d·y + f.

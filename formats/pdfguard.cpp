@@ -42,7 +42,7 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
 }
 
 // The forked copy: only the engine, setrlimit, write and _exit from here on.
-[[noreturn]] void checkInChild(fpdf::Document doc, int page, rlim_t dataLimit, int out)
+[[noreturn]] void checkInChild(fpdf::Document doc, int page, PageTrial trial, rlim_t dataLimit, int out)
 {
     // Handlers inherited from the program (a crash reporter, a test runner's
     // stack dump) must not run here: a limit ends the copy at once.
@@ -56,7 +56,10 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
     // Out of memory the engine throws; the copy must end here, never return
     // into the program's own code.
     try {
-        if (fpdf::Page p = api().FPDF_LoadPage(doc, page)) {
+        fpdf::Page p = api().FPDF_LoadPage(doc, page);
+        if (trial == PageTrial::WithAnnotations)
+            p = flattenedPage(doc, page, p);
+        if (p) {
             if (fpdf::TextPage tp = api().FPDFText_LoadPage(p)) {
                 (void)api().FPDFText_CountChars(tp);
                 api().FPDFText_ClosePage(tp);
@@ -73,7 +76,7 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
 
 } // namespace
 
-PageCheck checkPage(fpdf::Document doc, int page)
+PageCheck checkPage(fpdf::Document doc, int page, PageTrial trial)
 {
     const rlim_t used = dataInUse();
     const rlim_t dataLimit = used > 0 ? used + rlim_t(kPageMemoryMiB) * 1024 * 1024 : 0;
@@ -89,7 +92,7 @@ PageCheck checkPage(fpdf::Document doc, int page)
     }
     if (pid == 0) {
         close(fds[0]);
-        checkInChild(doc, page, dataLimit, fds[1]);
+        checkInChild(doc, page, trial, dataLimit, fds[1]);
     }
     close(fds[1]);
     // The CPU limit ends a busy copy; the wall-clock bound only guards against

@@ -98,11 +98,12 @@ const Entry kEntries[] = {
     ZMO_PDFIUM_ENTRY(FPDFPage_InsertObject),
     ZMO_PDFIUM_ENTRY(FPDFPage_GenerateContent),
     ZMO_PDFIUM_ENTRY(FPDF_SaveAsCopy),
+    ZMO_PDFIUM_ENTRY(FPDFPage_Flatten),
 };
 #undef ZMO_PDFIUM_ENTRY
 
-static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == 54);
-static_assert(sizeof(fpdf::Api) == 54 * sizeof(void *));
+static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == 55);
+static_assert(sizeof(fpdf::Api) == 55 * sizeof(void *));
 
 QStringList candidateDirs(const State &s)
 {

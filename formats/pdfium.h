@@ -29,6 +29,8 @@ enum : int { SegLineTo = 0, SegBezierTo = 1, SegMoveTo = 2 };
 enum : int { FillNone = 0 };
 enum : int { BitmapBGRx = 3 };
 enum : int { RenderAnnotations = 0x01 };
+enum : int { FlattenNormalDisplay = 0 };
+enum : int { FlattenSuccess = 1 };
 enum : unsigned long { ErrFile = 2, ErrFormat = 3, ErrPassword = 4, ErrSecurity = 5, ErrPage = 6 };
 
 // The entry points the program uses, in the order they are resolved.
@@ -93,6 +95,7 @@ struct Api
     void (*FPDFPage_InsertObject)(Page page, PageObject obj);
     int (*FPDFPage_GenerateContent)(Page page);
     int (*FPDF_SaveAsCopy)(Document doc, FileWrite *writer, unsigned long flags);
+    int (*FPDFPage_Flatten)(Page page, int flag);
 };
 } // namespace fpdf
 

@@ -54,6 +54,18 @@ private Q_SLOTS:
             << QByteArray("a,b\nc") << Rows{{"a", "b"}, {"c"}};
         QTest::newRow("carriage returns dropped") << QByteArray("a,b\r\nc,d\r\n")
                                                   << Rows{{"a", "b"}, {"c", "d"}};
+        // The delimiter is the one that splits most of the first records
+        // alike, whatever the title line above the table holds.
+        QTest::newRow("title line without delimiters")
+            << QByteArray("Количествена сметка\n\n№;Наименование;Мярка\n1;Изкоп;м3\n")
+            << Rows{{"Количествена сметка"}, {""}, {"№", "Наименование", "Мярка"}, {"1", "Изкоп", "м3"}};
+        QTest::newRow("title line with commas")
+            << QByteArray("Сметка, обект Училище, гр. Бургас\n№;Наименование\n1;Изкоп, ръчно\n2;Насип\n")
+            << Rows{{"Сметка, обект Училище, гр. Бургас"}, {"№", "Наименование"}, {"1", "Изкоп, ръчно"}, {"2", "Насип"}};
+        QTest::newRow("quoted delimiters not counted")
+            << QByteArray("\"a;b;c\",x\n\"d;e\nf\",y\n") << Rows{{"a;b;c", "x"}, {"d;e\nf", "y"}};
+        QTest::newRow("decimal commas lose to more columns")
+            << QByteArray("1;Бетон;2,5\n2;Кофраж;3,5\n") << Rows{{"1", "Бетон", "2,5"}, {"2", "Кофраж", "3,5"}};
     }
     void csvRows()
     {
@@ -155,10 +167,12 @@ private Q_SLOTS:
                  QStringLiteral("## Лист: КСС %2 (3 реда)\n5: a |  | b\n6: \n7:  \n\n"
                                 "## Лист: Празен (0 реда)"));
 
-        // A CSV read from disk gives the same form.
-        const DocContent csv = DocReader::read(write(QStringLiteral("t.csv"), "№;Наименование\n1;Изкоп\n"));
+        // A CSV read from disk gives the same form; a cell's line breaks
+        // become spaces, so its row stays one line.
+        const DocContent csv = DocReader::read(
+            write(QStringLiteral("t.csv"), "№;Наименование\n1;Изкоп\n2;\"Бетон \r\n  C20/25\nза основи\"\n"));
         QCOMPARE(DocReader::toAgentText(csv),
-                 QStringLiteral("## Лист: t (2 реда)\n1: № | Наименование\n2: 1 | Изкоп"));
+                 QStringLiteral("## Лист: t (3 реда)\n1: № | Наименование\n2: 1 | Изкоп\n3: 2 | Бетон C20/25 за основи"));
     }
 
     void longTablesAreCut()

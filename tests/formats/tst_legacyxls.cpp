@@ -121,6 +121,16 @@ private slots:
         QVERIFY(c.note.isEmpty());
     }
 
+    // A wrapped cell stays in its row's line.
+    void cellWithLineBreaks()
+    {
+        const QByteArray cells = record(0x0204, cell(0, 0) + biffString(QStringLiteral("Бетон\nC20/25")))
+                                 + record(0x0204, cell(0, 1) + biffString(QStringLiteral("м3")));
+        const DocContent c = DocReader::read(write(QStringLiteral("wrap.xls"), {{QStringLiteral("Workbook"), workbook(cells)}}));
+        QVERIFY2(c.ok, qPrintable(c.error));
+        QCOMPARE(DocReader::toAgentText(c), QStringLiteral("## Лист: Сметка (1 ред)\n1: Бетон C20/25 | м3"));
+    }
+
     void rowCap()
     {
         const QByteArray cells = record(0x0203, cell(0, 0) + number(-7)) + record(0x0203, cell(60000, 0) + number(1))

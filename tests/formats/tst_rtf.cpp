@@ -1,4 +1,5 @@
 #include "formats/legacyformats.h"
+#include "support/officecorpus.h"
 #include "support/testmain.h"
 
 #include <QTemporaryDir>
@@ -19,6 +20,27 @@ private slots:
             << QStringLiteral("Пример");
         QTest::newRow("charset 0 is 1252")
             << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'e9\\'80}") << QStringLiteral("é€");
+        // A font's charset names its code page; other fonts follow \ansicpg.
+        QTest::newRow("charset 238 is 1250")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset238 Arial CE;}}\\f0 za\\'bf\\'f3\\'b3\\'e6}")
+            << QStringLiteral("zażółć");
+        QTest::newRow("charset 0 follows code page 1250")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 g\\'ea\\'9cl\\'b9}")
+            << QStringLiteral("gęślą");
+        QTest::newRow("charset 222 is Thai")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset222 Tahoma;}}\\f0 \\'a1\\'d2}") << QStringLiteral("กา");
+        QTest::newRow("charset 161 is Greek")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset161 Arial;}}\\f0 \\'e1}") << QStringLiteral("α");
+        // Double-byte pages: a lead byte waits for its trail; a fallback
+        // after \u skips bytes, so both bytes of a character.
+        QTest::newRow("Shift JIS")
+            << QByteArray("{\\rtf1\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 "
+                          "\\'8a\\'bf\\uc2\\u12354\\'82\\'a0 x\\'b1}")
+            << QStringLiteral("漢あ xｱ");
+        QTest::newRow("GB2312 with a trail byte in the text")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'d6\\'d0\\'b5@}") << QStringLiteral("中礍");
+        QTest::newRow("lead byte without its trail")
+            << QByteArray("{\\rtf1\\ansicpg936 a\\'d6\\par b{\\'d6}c}") << QStringLiteral("a\uFFFD\nb\uFFFDc");
         QTest::newRow("paragraph runs") << QByteArray("{\\rtf1 a\\par\\par\\par\\par b}") << QStringLiteral("a\n\nb");
         QTest::newRow("table row") << QByteArray("{\\rtf1 A\\cell B\\cell\\cell\\row}") << QStringLiteral("A | B");
         QTest::newRow("destinations") << QByteArray("{\\rtf1 {\\*\\x y}{\\info z}v\\'e9}") << QStringLiteral("vé");
@@ -36,6 +58,52 @@ private slots:
         QFETCH(QByteArray, rtf);
         QFETCH(QString, text);
         QCOMPARE(LegacyFormats::rtfToText(rtf), text);
+    }
+
+    // A code page without a decoder reads as Windows-1252 and says so, once
+    // per page; a text without letters beyond ASCII needs no note.
+    void undecodableCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("note");
+        const QString note = QStringLiteral("Кодовата страница %1 на документа не може да бъде декодирана — "
+                                            "буквите извън латиницата може да са показани грешно.");
+        QTest::newRow("declared page") << QByteArray("{\\rtf1\\ansi\\ansicpg4711 caf\\'e9\\'e9}")
+                                       << QStringLiteral("caféé") << note.arg(4711);
+        QTest::newRow("two pages") << QByteArray("{\\rtf1\\ansicpg4711{\\fonttbl{\\f1\\fcharset0 A;}{\\f2\\fcharset130 J;}}"
+                                                 "\\f1\\'e9{\\f2\\'e9}\\'e9}")
+                                   << QStringLiteral("ééé") << note.arg(4711) + QLatin1Char(' ') + note.arg(1361);
+        QTest::newRow("UTF-8 is not read byte by byte")
+            << QByteArray("{\\rtf1\\ansicpg65001 \\'c3\\'a9}") << QStringLiteral("Ã©") << note.arg(65001);
+        QTest::newRow("only ASCII") << QByteArray("{\\rtf1\\ansicpg4711 abc}") << QStringLiteral("abc") << QString();
+        QTest::newRow("decoded page") << QByteArray("{\\rtf1\\ansicpg1250 \\'9c}") << QStringLiteral("ś") << QString();
+    }
+    void undecodableCodePage()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QFETCH(QString, note);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("cp.rtf")));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(rtf) == rtf.size());
+        f.close();
+        const DocContent c = LegacyFormats::readRtf(f.fileName());
+        QVERIFY(c.ok);
+        QCOMPARE(c.text, text);
+        QCOMPARE(c.note, note);
+    }
+
+    // Written by WordPad in code page 1250.
+    void codePageOfAnotherProgram()
+    {
+        const QString path = officeCorpusFile(QStringLiteral("testRTFWindowsCodepage1250.rtf"));
+        if (!QFile::exists(path))
+            QSKIP(qPrintable(QStringLiteral("the real office files are not at %1").arg(path)));
+        const DocContent c = LegacyFormats::readRtf(path);
+        QVERIFY2(c.ok, qPrintable(c.error));
+        QCOMPARE(c.text.split(QLatin1Char('\n')).value(0), QStringLiteral("zażółć gęślą jaźń"));
+        QVERIFY(c.note.isEmpty());
     }
 
     // Unclosed groups beyond the cap are counted, not pushed: the scan ends

@@ -100,6 +100,9 @@ private Q_SLOTS:
                    "<c r=\"B1\" t=\"inlineStr\"><is><t>вътре</t></is></c><c><v>7</v></c>"
                        + cell("A1", "8"))
             << "## Лист: Л (1 ред)\n1:  | вътре | 7 | 8";
+        QTest::newRow("a cell's line breaks stay in its row")
+            << row(1, cell("A1", "Изкоп\nна земни\r\n почви", "str") + cell("B1", "м3", "str"))
+            << "## Лист: Л (1 ред)\n1: Изкоп на земни почви | м3";
         QTest::newRow("blank rows: kept inside, dropped at the end")
             << row(1, cell("A1", "а", "str")) + row(2, cell("A2", " ", "str"))
                 + row(3, cell("A3", "б", "str")) + row(4, cell("A4", "  ", "str"))

@@ -260,16 +260,24 @@ private Q_SLOTS:
         QCOMPARE(tp::isScheduleFile(path), schedule);
     }
 
-    // A bill in a CSV file is still the bill while schedule files read no tasks.
+    // A bill in a CSV file is still the bill while schedule files read no
+    // tasks, also under a title line that has no semicolons of its own.
+    void billFromCsvInput_data()
+    {
+        QTest::addColumn<QByteArray>("title");
+        QTest::newRow("header first") << QByteArray();
+        QTest::newRow("title line") << QByteArray("Количествена сметка, обект Училище, гр. Бургас\n\n");
+    }
     void billFromCsvInput()
     {
+        QFETCH(QByteArray, title);
         TempDataRoot root;
         OrderStore store(root.ordersDir());
         wiring::wireOrderStore(store);
         const QString order = store.create(QStringLiteral("Тест"));
         const QString csv = root.writeFile(QStringLiteral("src/КСС.csv"),
-                                           "№;Наименование;Мярка;Количество\n1;Изкоп;м3;10\n"
-                                           "2;Насип;м3;4\n");
+                                           title + "№;Наименование;Мярка;Количество\n1;Изкоп;м3;10\n"
+                                                   "2;Насип;м3;4\n");
         QString error;
         QVERIFY2(!store.addInput(order, csv, &error).isEmpty(), qPrintable(error));
         QString readError;

@@ -153,6 +153,10 @@ private slots:
         QTest::newRow("csv schedule") << QStringLiteral("plan.csv")
                                       << QByteArray("№;Наименование;Дни;Връзки\n1;Изкоп;3;\n2;Насип;2;1\n") << 2
                                       << QStringLiteral("plan") << QStringLiteral("Excel (лист „plan“)") << kUntouched;
+        QTest::newRow("csv schedule under a title line")
+            << QStringLiteral("график.csv")
+            << QByteArray("Линеен график, обект Училище, гр. Бургас\n№;Наименование;Дни;Връзки\n1;Изкоп;3;\n2;Насип;2;1\n")
+            << 2 << QStringLiteral("график") << QStringLiteral("Excel (лист „график“)") << kUntouched;
         QTest::newRow("csv bill")
             << QStringLiteral("bill.csv") << QByteArray("№;Наименование;Мярка;Количество\n1;Изкоп;м3;10\n") << 0 << QString()
             << kUntouched
