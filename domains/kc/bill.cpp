@@ -105,6 +105,18 @@ bool checkPosition(const Position &p, const an::Book *book, const AnalysisIndex 
     return p.hasUnitPrice;
 }
 
+// The previous bill's position whose prices a new position keeps: the one
+// with its number (on its sheet when either bill has several), of several
+// the first with its name; -1 when none, or when several have the number
+// and none the name.
+int keptPosition(const PositionIndex &previous, const tp::KssPosition &k, bool bySheet)
+{
+    const QList<int> numbered = previous.onSheet(bySheet ? k.sheet : QString(), k.number);
+    if (numbered.size() < 2)
+        return numbered.value(0, -1);
+    return previous.named(numbered, k.name).value(0, -1);
+}
+
 } // namespace
 
 void refreshAnalyses(Priced &bill, const an::Book *book)
@@ -142,11 +154,8 @@ Priced fromKss(const tp::Kss &kss, const an::Book *book, const Priced &previous)
     bill.kssFile = kss.file;
     bill.kssSheets = kss.sheets;
 
-    QHash<QString, int> known; // number → its first priced position
-    for (int i = int(previous.positions.size()) - 1; i >= 0; --i) {
-        if (!previous.positions.at(i).isGroup)
-            known.insert(previous.positions.at(i).number, i);
-    }
+    const PositionIndex known(previous);
+    const bool bySheet = previous.kssSheets.size() > 1 || kss.sheets.size() > 1;
     std::optional<QString> lastGroup; // matches nothing before the first position
     for (const tp::KssPosition &k : kss.positions) {
         if (lastGroup != k.group) {
@@ -165,9 +174,9 @@ Priced fromKss(const tp::Kss &kss, const an::Book *book, const Priced &previous)
         p.quantity = k.qty;
         p.hasQuantity = k.hasQty;
         p.group = k.group;
-        const auto it = known.constFind(k.number);
-        if (it != known.cend())
-            copyPrice(p, previous.positions.at(it.value()));
+        const int kept = keptPosition(known, k, bySheet);
+        if (kept >= 0)
+            copyPrice(p, previous.positions.at(kept));
         bill.positions << p;
     }
     refreshAnalyses(bill, book);
@@ -181,21 +190,24 @@ Issues check(const Priced &bill, const an::Book *book)
     issues.errors = bill.errors;
     const std::optional<AnalysisIndex> index =
         book ? std::optional<AnalysisIndex>(*book) : std::nullopt;
-    QSet<QString> seen;
+    const PositionIndex positions(bill);
+    QSet<QString> seen; // sheet and number: a bill of several sheets may repeat a number on another
     QStringList unpriced;
     int unpricedCount = 0;
-    for (const Position &p : bill.positions) {
+    for (int i = 0; i < bill.positions.size(); ++i) {
+        const Position &p = bill.positions.at(i);
         if (p.isGroup)
             continue;
-        if (seen.contains(p.number))
-            issues.errors << QStringLiteral("Позиция № %1 е два пъти.").arg(p.number);
-        seen.insert(p.number);
+        const QString key = positions.sheetOf(i) + QLatin1Char('\n') + p.number;
+        if (seen.contains(key))
+            issues.errors << QStringLiteral("Позиция № %1 е два пъти.").arg(positions.label(i));
+        seen.insert(key);
         if (p.source == Source::Event)
             continue;
         if (!checkPosition(p, book, index ? &*index : nullptr, issues.warnings)) {
             ++unpricedCount;
             if (unpriced.size() < kListed)
-                unpriced << p.number;
+                unpriced << positions.label(i);
         }
     }
     if (unpricedCount > 0) {

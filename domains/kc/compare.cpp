@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <cmath>
 
@@ -38,15 +37,35 @@ QString normalUnit(const QString &unit)
     return u;
 }
 
+// How often each non-empty number occurs among the items.
+QHash<QString, int> numberCounts(const QList<Item> &items)
+{
+    QHash<QString, int> counts;
+    for (const Item &item : items) {
+        if (!item.number.isEmpty())
+            ++counts[item.number];
+    }
+    return counts;
+}
+
+// Whether a number either source repeats occurs in both equally often.
+bool repeatsAlike(const QHash<QString, int> &base, const QHash<QString, int> &other)
+{
+    for (const auto *counts : {&base, &other}) {
+        for (auto it = counts->cbegin(); it != counts->cend(); ++it) {
+            if (it.value() > 1 && base.value(it.key()) != other.value(it.key()))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Whether every later source shares enough of the base's numbers: at least
-// 0.6 of the smaller of the base's number set and the source's item count.
+// 0.6 of the smaller of the base's number set and the source's item count,
+// with the numbers either repeats repeated alike.
 bool matchByNumber(const QList<Source> &sources)
 {
-    QSet<QString> base;
-    for (const Item &item : sources.first().items) {
-        if (!item.number.isEmpty())
-            base.insert(item.number);
-    }
+    const QHash<QString, int> base = numberCounts(sources.first().items);
     if (base.isEmpty())
         return false;
     for (qsizetype s = 1; s < sources.size(); ++s) {
@@ -60,15 +79,20 @@ bool matchByNumber(const QList<Source> &sources)
         }
         if (double(shared) < 0.6 * double(std::min(base.size(), items.size())))
             return false;
+        if (!repeatsAlike(base, numberCounts(items)))
+            return false;
     }
     return true;
 }
 
-// A number key ("#…") can never equal a name key, which holds a "|".
-QString itemKey(const Item &item, bool byNumber)
+// A number key ("#…") can never equal a name key, which holds a "|". The
+// n-th item of a repeated number gets "#n" after it; *seen counts them.
+QString itemKey(const Item &item, bool byNumber, QHash<QString, int> *seen)
 {
-    if (byNumber && !item.number.isEmpty())
-        return QLatin1Char('#') + item.number;
+    if (byNumber && !item.number.isEmpty()) {
+        const int n = ++(*seen)[item.number];
+        return QLatin1Char('#') + item.number + (n > 1 ? QStringLiteral("#%1").arg(n) : QString());
+    }
     return normalName(item.name) + QLatin1Char('|') + normalUnit(item.unit);
 }
 
@@ -107,9 +131,10 @@ Table build(const QList<Source> &sources, double threshold, double prognozna)
     QHash<QString, int> rowOfKey;
     for (qsizetype s = 0; s < sources.size(); ++s) {
         const QList<Item> &items = sources.at(s).items;
+        QHash<QString, int> seen;
         for (qsizetype i = 0; i < items.size(); ++i) {
             const Item &item = items.at(i);
-            const QString key = itemKey(item, byNumber);
+            const QString key = itemKey(item, byNumber, &seen);
             auto it = rowOfKey.constFind(key);
             if (it == rowOfKey.cend()) {
                 Row row { item.number, item.name, item.unit, item.quantity, item.hasQuantity,

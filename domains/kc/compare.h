@@ -37,6 +37,7 @@ struct Source
     QString id; // "doc:ksc", "doc:ksa" or "input:" and an input's name
     QString label; // the name the source is shown under
     QList<Item> items;
+    QStringList leftOut = {}; // sheets of the file that hold a bill but were not compared, each with why
 
     // round2 of the items' values added: the source's total without VAT.
     [[nodiscard]] double total() const;
@@ -87,8 +88,9 @@ struct Setup
 [[nodiscard]] double round1(double x);
 
 // Matches the items of the sources into rows: by number when the sources
-// share the base's numbering, else by normalised name and unit. A threshold
-// that is not above 0 becomes 15.
+// share the base's numbering (and repeat the numbers they repeat, as a bill
+// of several sheets does, equally often: the n-th of a number meets the n-th),
+// else by normalised name and unit. A threshold that is not above 0 becomes 15.
 [[nodiscard]] Table build(const QList<Source> &sources, double threshold, double prognozna);
 
 // The text of the document. Labels are written on one line without square

@@ -3,6 +3,7 @@
 // comparison rebuilt from them.
 #include "domains/kc/compare.h"
 
+#include "core/bgcount.h"
 #include "core/safepath.h"
 #include "domains/an/loader.h"
 #include "domains/an/pricing.h"
@@ -75,32 +76,32 @@ QList<Item> zm7Items(const QString &path)
     return analysisItems(an::parseZm7Analyses(bytes), true) + zm7FlatItems(bytes);
 }
 
-// The sheet with the most priced positions (then the most positions, then
-// the earlier one), read with the columns recorded for the input.
-QList<Item> tableItems(const QString &path, const QJsonObject &record)
+// Every sheet that holds a bill, read as the order's bill is read (with the
+// columns recorded for the input). When some sheet carries prices, a sheet
+// whose positions carry none is left out and named in *leftOut.
+QList<Item> tableItems(const QString &path, const QJsonObject &record, QStringList *leftOut)
 {
     if (!QFileInfo(path).isFile())
         return {};
     const DocContent content = DocReader::read(path);
-    const QHash<QString, tp::KssColumns> mappings
-        = tp::columnsFromJson(record.value(QStringLiteral("columns")).toObject());
-    tp::Kss best;
-    qsizetype bestPriced = -1;
-    for (const DocSheet &sheet : content.sheets) {
-        const auto mapping = mappings.constFind(sheet.name);
-        tp::Kss kss = tp::parseKssTable(
-            sheet.rows, mapping == mappings.cend() ? nullptr : &mapping.value(), sheet.rowOffset);
-        const qsizetype priced = std::count_if(kss.positions.cbegin(), kss.positions.cend(),
-            [](const tp::KssPosition &p) { return p.hasPrice; });
-        if (priced > bestPriced
-            || (priced == bestPriced && kss.positions.size() > best.positions.size())) {
-            bestPriced = priced;
-            best = std::move(kss);
+    const tp::Kss kss = tp::kssFromBook(content.sheets, record.value(QStringLiteral("name")).toString(), {}, 1,
+        tp::columnsFromJson(record.value(QStringLiteral("columns")).toObject()));
+    QHash<QString, int> priced; // sheet → its positions with a price
+    for (const tp::KssPosition &p : kss.positions)
+        priced[p.sheet] += p.hasPrice ? 1 : 0;
+    const bool anyPriced = std::any_of(priced.cbegin(), priced.cend(), [](int n) { return n > 0; });
+    const auto taken = [&](const QString &sheet) { return !anyPriced || priced.value(sheet) > 0; };
+    QList<Item> items;
+    for (const tp::KssPosition &p : kss.positions) {
+        if (taken(p.sheet))
+            items << Item { p.number, p.name, p.unit, p.qty, p.hasQty, p.price, p.hasPrice };
+    }
+    for (const tp::KssSheetReport &r : kss.sheetReports) {
+        if (kss.sheets.contains(r.sheet) && !taken(r.sheet)) {
+            *leftOut << QStringLiteral("„%1“ (%2)").arg(r.sheet,
+                bgnum::counted(r.positions, QStringLiteral("позиция без цена"), QStringLiteral("позиции без цени")));
         }
     }
-    QList<Item> items;
-    for (const tp::KssPosition &p : best.positions)
-        items << Item { p.number, p.name, p.unit, p.qty, p.hasQty, p.price, p.hasPrice };
     return items;
 }
 
@@ -128,7 +129,7 @@ bool readInput(const OrderStore &store, const QString &orderId, Source &source, 
     if (suffix == QLatin1String("zm7") || suffix == QLatin1String("zm7autosave"))
         source.items = zm7Items(path);
     else
-        source.items = tableItems(path, record);
+        source.items = tableItems(path, record, &source.leftOut);
     return true;
 }
 

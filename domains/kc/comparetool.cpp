@@ -104,6 +104,11 @@ QString totalLine(const cmp::Table &t, int s)
         line += QStringLiteral(" · спрямо прогнозната: %1 %")
                     .arg(numText(cmp::round1((total - t.prognozna) / t.prognozna * 100)));
     }
+    if (!src.leftOut.isEmpty()) {
+        line += (src.leftOut.size() == 1 ? QStringLiteral(" · не е сравнен листът ")
+                                         : QStringLiteral(" · не са сравнени листовете "))
+            + src.leftOut.join(QStringLiteral(", "));
+    }
     return line + QLatin1Char('\n');
 }
 

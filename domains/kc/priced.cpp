@@ -22,6 +22,23 @@ const QStringList &sourceNames()
     return names;
 }
 
+// The sheet a group path begins with on a bill of several sheets: the
+// longest sheet name the path equals or begins with before " › ".
+QString sheetOfGroup(const QStringList &sheets, const QString &group)
+{
+    QString best;
+    for (const QString &sheet : sheets) {
+        if (sheet.size() > best.size() && (group == sheet || group.startsWith(sheet + kGroupSeparator)))
+            best = sheet;
+    }
+    return best;
+}
+
+QString comparedName(const QString &name)
+{
+    return name.simplified().toCaseFolded();
+}
+
 } // namespace
 
 QString num(double x, int decimals)
@@ -74,6 +91,94 @@ int Priced::indexOf(const QString &number) const
             return i;
     }
     return -1;
+}
+
+PositionIndex::PositionIndex(const Priced &bill)
+{
+    const QStringList &sheets = bill.kssSheets;
+    const qsizetype n = bill.positions.size();
+    m_sheets.resize(n);
+    m_numbers.resize(n);
+    m_names.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const Position &p = bill.positions.at(i);
+        if (p.isGroup)
+            continue;
+        m_sheets[i] = sheets.size() == 1 ? sheets.first() : sheetOfGroup(sheets, p.group);
+        m_numbers[i] = p.number;
+        m_names[i] = comparedName(p.name);
+        m_byNumber[p.number].append(i);
+    }
+}
+
+QList<int> PositionIndex::onSheet(const QString &sheet, const QString &number) const
+{
+    const QList<int> found = all(number);
+    if (sheet.isEmpty())
+        return found;
+    QList<int> out;
+    for (const int i : found) {
+        if (m_sheets.at(i).isEmpty() || m_sheets.at(i) == sheet)
+            out << i;
+    }
+    return out;
+}
+
+QList<int> PositionIndex::named(const QList<int> &positions, const QString &name) const
+{
+    const QString key = comparedName(name);
+    QList<int> out;
+    for (const int i : positions) {
+        if (m_names.value(i) == key)
+            out << i;
+    }
+    return out;
+}
+
+QStringList PositionIndex::sheetsOf(const QString &number) const
+{
+    QStringList sheets;
+    for (const int i : all(number)) {
+        if (!m_sheets.at(i).isEmpty() && !sheets.contains(m_sheets.at(i)))
+            sheets << m_sheets.at(i);
+    }
+    return sheets;
+}
+
+int PositionIndex::find(const QString &reference, QString *error) const
+{
+    const QList<int> found = all(reference);
+    if (!found.isEmpty()) {
+        const QStringList sheets = sheetsOf(reference);
+        if (sheets.size() < 2)
+            return found.first();
+        if (error) {
+            QStringList named;
+            for (const QString &sheet : sheets)
+                named << QStringLiteral("„%1“").arg(sheet + kGroupSeparator + reference);
+            *error = QStringLiteral("[%1] е на няколко листа — посочи листа: %2")
+                         .arg(reference, named.join(QStringLiteral(", ")));
+        }
+        return -1;
+    }
+    const qsizetype cut = reference.lastIndexOf(QChar(u'›'));
+    if (cut < 0)
+        return -1;
+    const QString sheet = reference.left(cut).trimmed();
+    const QString number = reference.mid(cut + 1).trimmed();
+    for (const int i : all(number)) {
+        if (!m_sheets.at(i).isEmpty() && m_sheets.at(i).trimmed().compare(sheet, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString PositionIndex::label(int index) const
+{
+    const QString &number = m_numbers.value(index);
+    if (sheetsOf(number).size() < 2)
+        return number;
+    return m_sheets.at(index) + kGroupSeparator + number;
 }
 
 double Priced::sum() const

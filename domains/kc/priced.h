@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,13 +63,53 @@ struct Priced
     QList<Position> positions;
     QStringList errors; // parse messages, "ред N: …"
 
-    // The first non-group position with exactly this number, or -1.
+    // The first non-group position with exactly this number, or -1. A bill
+    // of several sheets may repeat a number: PositionIndex tells them apart.
     [[nodiscard]] int indexOf(const QString &number) const;
     // The total without VAT: the positions' values added in whole cents.
     [[nodiscard]] double sum() const;
     [[nodiscard]] double vatSum() const;
     // Totals of every group path and each of its prefixes, in order of first appearance.
     [[nodiscard]] QList<GroupTotal> groupTotals() const;
+};
+
+// The positions of a bill by sheet and number. A bill read from several
+// sheets may restart its numbering on each, so a number alone can name
+// positions of different sheets. Indexes are those of bill.positions; the
+// index holds no reference to the bill.
+class PositionIndex
+{
+public:
+    PositionIndex() = default;
+    explicit PositionIndex(const Priced &bill);
+
+    // The sheet a position stands on: the bill's one sheet, or the sheet its
+    // group path begins with; empty when that cannot be told.
+    [[nodiscard]] QString sheetOf(int index) const { return m_sheets.value(index); }
+    // The non-group positions with this number, in bill order.
+    [[nodiscard]] QList<int> all(const QString &number) const { return m_byNumber.value(number); }
+    // Those of them on this sheet; a position whose sheet cannot be told
+    // counts as on every sheet, and an empty sheet takes them all.
+    [[nodiscard]] QList<int> onSheet(const QString &sheet, const QString &number) const;
+    // Of the given positions, those with this name (blanks and letter case
+    // aside).
+    [[nodiscard]] QList<int> named(const QList<int> &positions, const QString &name) const;
+    // The position a reference names: a number that stands on one sheet, or
+    // "лист › №". -1 when there is none; when the number stands on several
+    // sheets also -1, with the refusal in *error.
+    [[nodiscard]] int find(const QString &reference, QString *error = nullptr) const;
+    // A position as messages name it: its number, or "лист › №" when the
+    // number stands on several sheets.
+    [[nodiscard]] QString label(int index) const;
+
+private:
+    // The known sheets the number stands on, in bill order.
+    [[nodiscard]] QStringList sheetsOf(const QString &number) const;
+
+    QStringList m_sheets;    // per position
+    QStringList m_numbers;   // per position
+    QStringList m_names;     // per position, as compared
+    QHash<QString, QList<int>> m_byNumber;
 };
 
 // The number text of the estimates (decimal comma, no grouping).

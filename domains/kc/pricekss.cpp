@@ -37,6 +37,7 @@ struct PricingRun
     tp::Kss kss;
     an::Sourced analyses;
     kc::Priced bill;
+    kc::PositionIndex positions; // of the bill, once rebuilt
     QStringList errors;
     QStringList notes;
 };
@@ -49,13 +50,15 @@ double boundedNumber(PricingRun &run, const QJsonObject &element, const char *ke
     return an::boundedNumber(element, key, bound, where, run.errors, fallback);
 }
 
-// The position an element names by its trimmed "id"; -1 with an error.
+// The position an element names by its trimmed "id" (a number, or
+// "лист › №" for a number that several sheets repeat); -1 with an error.
 int namedPosition(PricingRun &run, const QJsonObject &element)
 {
     const QString id = element.value(QStringLiteral("id")).toString();
-    const int i = run.bill.indexOf(id.trimmed());
+    QString error;
+    const int i = run.positions.find(id.trimmed(), &error);
     if (i < 0)
-        run.errors << QStringLiteral("[%1] го няма в КСС").arg(id);
+        run.errors << (error.isEmpty() ? QStringLiteral("[%1] го няма в КСС").arg(id) : error);
     return i;
 }
 
@@ -100,7 +103,10 @@ void applyManual(PricingRun &run)
         p.source = kc::Source::Manual;
     }
     for (const QJsonValue &v : run.input.value(QStringLiteral("clear_manual")).toArray()) {
-        const int i = run.bill.indexOf(v.toString());
+        QString error;
+        const int i = run.positions.find(v.toString(), &error);
+        if (!error.isEmpty())
+            run.errors << error;
         if (i >= 0 && run.bill.positions.at(i).source == kc::Source::Manual)
             run.bill.positions[i].dropManual();
     }
@@ -297,6 +303,7 @@ QString rebuild(PricingRun &run)
                               "помолете потребителя да я прикачи.");
     run.analyses = an::loadOrderAnalyses(store, order);
     run.bill = kc::fromKss(run.kss, run.book(), previous);
+    run.positions = kc::PositionIndex(run.bill);
     return QString();
 }
 

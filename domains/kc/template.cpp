@@ -133,6 +133,7 @@ struct Progress
     int filled = 0;
     int empty = 0;
     int sums = 0;
+    QStringList unmatched; // "„лист“ ред N (why)"
     QStringList added;
     QStringList quoted;
     QList<xf::SheetEdits> edits;
@@ -258,30 +259,57 @@ bool isTextQuantity(const QString &cell)
     return !ok;
 }
 
-QString simplifiedName(const QString &name)
+// The priced position of a template row: the one with the row's number on
+// its sheet, of several the one with its name. -1 when the row leads to no
+// single position of its name, with the reason in *why.
+int matchRow(const PositionIndex &index, const Priced &bill, const QString &sheet, const tp::KssPosition &at,
+             QString *why)
 {
-    return name.simplified().toCaseFolded();
+    const QString number = QStringLiteral("№ ") + at.number;
+    const QList<int> numbered = index.onSheet(sheet, at.number);
+    if (numbered.isEmpty()) {
+        *why = number + QStringLiteral(" го няма");
+        return -1;
+    }
+    const QList<int> named = index.named(numbered, at.name);
+    if (named.isEmpty()) {
+        *why = numbered.size() == 1 ? QStringLiteral("%1 е „%2“").arg(number, bill.positions.at(numbered.first()).name)
+                                    : number + QStringLiteral(" е с друго наименование");
+        return -1;
+    }
+    // Positions of one number and name fill the row alike when their prices agree.
+    const Position &first = bill.positions.at(named.first());
+    for (const int i : named) {
+        const Position &p = bill.positions.at(i);
+        if (p.hasUnitPrice != first.hasUnitPrice || p.unitPrice != first.unitPrice) {
+            *why = number + QStringLiteral(" е на няколко позиции");
+            return -1;
+        }
+    }
+    return named.first();
 }
 
 // One taken sheet: the added columns, the priced rows and the summary rows.
 class SheetFiller
 {
 public:
-    SheetFiller(const TakenSheet &sheet, const Priced &bill, const tp::Kss &merged, bool several)
-        : s(sheet), bill(bill), merged(merged),
+    SheetFiller(const TakenSheet &sheet, const Priced &bill, const PositionIndex &index, bool several)
+        : s(sheet), bill(bill), index(index),
+          // A sheet the bill was not read from (the fallback) is looked up on every sheet.
+          lookupSheet(bill.kssSheets.contains(sheet.name) ? sheet.name : QString()),
           suffix(several ? QStringLiteral(", лист „%1“").arg(sheet.name) : QString())
     {
     }
-    // Fills the sheet, taking positions of the merged bill from *index on.
-    void fill(int *index, Progress &progress);
+    void fill(Progress &progress);
 
 private:
     void columns(Progress &progress);
-    void position(const tp::KssPosition &at, int index, Progress &progress);
+    void position(const tp::KssPosition &at, Progress &progress);
 
     const TakenSheet &s;
     const Priced &bill;
-    const tp::Kss &merged;
+    const PositionIndex &index;
+    const QString lookupSheet;
     const QString suffix;
     int priceCol = -1;
     int valueCol = -1;
@@ -311,14 +339,18 @@ void SheetFiller::columns(Progress &progress)
     }
 }
 
-void SheetFiller::position(const tp::KssPosition &at, int index, Progress &progress)
+void SheetFiller::position(const tp::KssPosition &at, Progress &progress)
 {
-    const tp::KssPosition *numbered = index < merged.positions.size() ? &merged.positions.at(index) : nullptr;
-    const int found = numbered ? bill.indexOf(numbered->number) : -1;
-    const Position *p = found >= 0 ? &bill.positions.at(found) : nullptr;
-    // Prices go by index; a row whose name is not the priced position's
-    // stays as the client wrote it rather than take a stranger's price.
-    if (!p || !p->hasUnitPrice || simplifiedName(p->name) != simplifiedName(at.name)) {
+    // A row that leads to no single priced position of its name stays as the
+    // client wrote it rather than take a stranger's price, and is named.
+    QString why;
+    const int found = matchRow(index, bill, lookupSheet, at, &why);
+    if (found < 0) {
+        progress.unmatched << QStringLiteral("„%1“ ред %2 (%3)").arg(s.name, QString::number(at.row + 1), why);
+        return;
+    }
+    const Position *p = &bill.positions.at(found);
+    if (!p->hasUnitPrice) {
         ++progress.empty;
         return;
     }
@@ -338,11 +370,11 @@ void SheetFiller::position(const tp::KssPosition &at, int index, Progress &progr
     ++progress.filled;
 }
 
-void SheetFiller::fill(int *index, Progress &progress)
+void SheetFiller::fill(Progress &progress)
 {
     columns(progress);
     for (const tp::KssPosition &at : s.kss.positions)
-        position(at, (*index)++, progress);
+        position(at, progress);
     Summaries sums(xf::colName(valueCol), s.kss.headerRow, bill.vatPercent, values);
     for (const tp::KssGroupRow &g : s.kss.groupRows) {
         if (g.kind == QLatin1String("group")) {
@@ -356,13 +388,26 @@ void SheetFiller::fill(int *index, Progress &progress)
     progress.quoted << QStringLiteral("„%1“").arg(s.name);
 }
 
+// The rows left empty for want of a matching position, the first ten named.
+QString unmatchedNote(const QStringList &rows)
+{
+    constexpr int kNamed = 10;
+    if (rows.isEmpty())
+        return QString();
+    QString note = QStringLiteral("; празни без съответствие в остойностената КСС: ")
+                   + rows.mid(0, kNamed).join(QStringLiteral(", "));
+    if (rows.size() > kNamed)
+        note += QStringLiteral(" и още ") + bgnum::counted(rows.size() - kNamed, QStringLiteral("ред"), QStringLiteral("реда"));
+    return note;
+}
+
 QString fillNote(const Priced &bill, const Progress &p)
 {
     const QString empty = p.empty ? QStringLiteral(" (%1 без цена — празни)").arg(p.empty) : QString();
     const QString added = p.added.isEmpty() ? QString() : QStringLiteral("; добавена ") + p.added.join(QStringLiteral(" и "));
-    return QStringLiteral("попълнен образецът „%1“, %2 %3: %4 с цена%5, %6 със суми%7")
+    return QStringLiteral("попълнен образецът „%1“, %2 %3: %4 с цена%5, %6 със суми%7%8")
         .arg(bill.kssFile, p.quoted.size() == 1 ? QStringLiteral("лист") : QStringLiteral("листове"),
-             p.quoted.join(QStringLiteral(", ")), bgnum::counted(p.filled, QStringLiteral("позиция"), QStringLiteral("позиции")), empty, bgnum::counted(p.sums, QStringLiteral("ред"), QStringLiteral("реда")), added);
+             p.quoted.join(QStringLiteral(", ")), bgnum::counted(p.filled, QStringLiteral("позиция"), QStringLiteral("позиции")), empty, bgnum::counted(p.sums, QStringLiteral("ред"), QStringLiteral("реда")), unmatchedNote(p.unmatched), added);
 }
 
 bool newWorkbook(const OrderStore *store, const QString &orderId, const Priced &bill, const QString &path,
@@ -404,14 +449,10 @@ bool writeTemplate(const OrderStore *store, const QString &orderId, const Priced
             *error = QStringLiteral("В образеца „%1“ не са намерени позициите на КСС.").arg(bill.kssFile);
         return false;
     }
-    QList<tp::Kss> parts;
-    for (const TakenSheet &s : taken)
-        parts << s.kss;
-    const tp::Kss merged = tp::mergeKss(parts);
+    const PositionIndex index(bill);
     Progress progress;
-    int index = 0;
     for (const TakenSheet &s : taken)
-        SheetFiller(s, bill, merged, taken.size() > 1).fill(&index, progress);
+        SheetFiller(s, bill, index, taken.size() > 1).fill(progress);
     if (!xf::fill(t.path, path, progress.edits, error, false)) {
         qCWarning(lcKc) << "template not filled:" << (error ? *error : QString());
         return false;

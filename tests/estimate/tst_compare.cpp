@@ -158,6 +158,15 @@ private Q_SLOTS:
             i.number.clear();
         QTest::newRow("base without numbers")
             << QList<cmp::Source>{unnumbered, numberedSource("b", 3)} << "наименование и мярка";
+        // Two sheets that each number from 1 meet by number only when both
+        // sources repeat the numbers alike.
+        cmp::Source sheets = numberedSource("a", 6);
+        for (int i = 3; i < 6; ++i)
+            sheets.items[i].number = QString::number(i - 2);
+        QTest::newRow("numbers repeated alike") << QList<cmp::Source>{sheets, sheets} << "номер";
+        QTest::newRow("numbers repeated in the base only") << QList<cmp::Source>{sheets, base} << "наименование и мярка";
+        QTest::newRow("numbers repeated in a later source only")
+            << QList<cmp::Source>{numberedSource("c", 6), sheets} << "наименование и мярка";
         QTest::newRow("no source") << QList<cmp::Source>{} << "";
     }
     void matching()
@@ -168,6 +177,15 @@ private Q_SLOTS:
         QCOMPARE(t.matchedBy, matchedBy);
         for (const cmp::Row &row : t.rows)
             QCOMPARE(row.itemIndex.size(), sources.size());
+        // The keys within each source here are distinct: every item has its row.
+        for (qsizetype s = 0; s < sources.size(); ++s) {
+            QSet<int> placed;
+            for (const cmp::Row &row : t.rows) {
+                if (row.itemIndex.at(s) >= 0)
+                    placed.insert(row.itemIndex.at(s));
+            }
+            QCOMPARE(placed.size(), sources.at(s).items.size());
+        }
     }
 
     // Names that differ in case, blanks, punctuation or ё, with kinds of
@@ -523,30 +541,65 @@ private Q_SLOTS:
         QCOMPARE(itemTexts(cmp::zm7FlatItems(xml)), items);
     }
 
-    // The workbook sheet with the most priced positions is taken; on equal
-    // counts the one with more positions.
-    void sheetChoice_data()
+    // Every sheet of a workbook that holds a bill is read, as the order's
+    // bill is; a sheet without prices beside priced ones is left out and
+    // named, and when no sheet has prices all are read.
+    void offerSheets_data()
     {
-        QTest::addColumn<int>("secondPriced");
-        QTest::addColumn<int>("taken");
-        QTest::newRow("12 priced against 10 of 40") << 12 << 12;
-        QTest::newRow("10 priced each: the longer") << 10 << 40;
+        QTest::addColumn<QList<int>>("priced"); // per sheet "А", "Б", "В" of 4, 3 and 2 positions
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::newRow("every sheet priced") << QList<int>{4, 1, 2} << 9 << QStringList{};
+        QTest::newRow("a sheet without prices") << QList<int>{4, 0, 2} << 6 << QStringList{"„Б“ (3 позиции без цени)"};
+        QTest::newRow("two sheets without prices")
+            << QList<int>{0, 0, 1} << 2 << QStringList{"„А“ (4 позиции без цени)", "„Б“ (3 позиции без цени)"};
+        QTest::newRow("no sheet priced") << QList<int>{0, 0, 0} << 9 << QStringList{};
     }
-    void sheetChoice()
+    void offerSheets()
     {
-        QFETCH(int, secondPriced);
-        QFETCH(int, taken);
-        const auto sheet = [](const QString &name, int rows, int priced) {
+        QFETCH(QList<int>, priced);
+        QFETCH(int, items);
+        QFETCH(QStringList, leftOut);
+        const auto sheet = [](const QString &name, int rows, int withPrice) {
             TemplateSheet s{name, {{"№", "Наименование", "Мярка", "Количество", "Ед. цена"}}};
             for (int i = 1; i <= rows; ++i)
-                s.rows << QStringList{QString::number(i), QStringLiteral("Работа %1").arg(i), "м2", "2",
-                                      i <= priced ? QStringLiteral("3.5") : QString()};
+                s.rows << QStringList{QString::number(i), QStringLiteral("%1 %2").arg(name).arg(i), "м2", "2",
+                                      i <= withPrice ? QStringLiteral("3.5") : QString()};
             return s;
         };
         OrderToolsFixture f;
-        f.attach(QStringLiteral("oferta.xlsx"), templateBytes({sheet("Дълъг", 40, 10), sheet("Кратък", 12, secondPriced)}));
+        f.attach(QStringLiteral("oferta.xlsx"),
+                 templateBytes({sheet("А", 4, priced.at(0)), sheet("Б", 3, priced.at(1)), sheet("В", 2, priced.at(2))}));
         const cmp::Source s = cmp::readSource(*f.store, f.order, "input:oferta.xlsx", QString());
-        QCOMPARE(s.items.size(), taken);
+        QCOMPARE(s.items.size(), items);
+        QCOMPARE(s.leftOut, leftOut);
+    }
+
+    // An offer priced over two sheets that each number from 1 against a
+    // bill numbered through: every sheet is compared, by name and unit; a
+    // copy of a sheet without prices is named on the offer's line.
+    void comparesOfferOverSheets()
+    {
+        OrderToolsFixture f;
+        f.attach(QStringLiteral("smetka.csv"), kCsvHead + "1;Изкоп;м3;100;12,00\n2;Насип;м3;40;8,50\n"
+                                                          "3;Извозване;м3;60;7,00\n4;Кофраж;м2;20;25,00\n"
+                                                          "5;Бетон C20/25;м3;12;150,00\n6;Армировка;кг;300;2,10\n");
+        const QStringList header{"№", "Наименование", "Мярка", "Количество", "Ед. цена"};
+        f.attach(QStringLiteral("oferta.xlsx"),
+                 templateBytes({{QStringLiteral("Земни"),
+                                 {header, {"1", "Изкоп", "м3", "100", "13"}, {"2", "Насип", "м3", "40", "9"},
+                                  {"3", "Извозване", "м3", "60", "7.5"}}},
+                                {QStringLiteral("Бетонови"),
+                                 {header, {"1", "Кофраж", "м2", "20", "26"}, {"2", "Бетон C20/25", "м3", "12", "160"},
+                                  {"3", "Армировка", "кг", "300", "2.2"}}},
+                                {QStringLiteral("Копие"), {header, {"1", "Изкоп", "м3", "100"}, {"2", "Насип", "м3", "40"}}}}));
+        const ToolResult r = f.run(QStringLiteral("compare_tables"), compareCall(inputs({"smetka.csv", "oferta.xlsx"})));
+        QVERIFY2(r.text.startsWith(QStringLiteral(
+                     "Сравнителна таблица (версия 1), съпоставка по наименование и мярка, 6 позиции.\n"
+                     "1. smetka.csv — 4 890,00 €\n"
+                     "2. oferta.xlsx — 5 210,00 € (+ 6,5 % спрямо базата) · не е сравнен листът „Копие“ (2 позиции "
+                     "без цени)\n\nКажи")),
+                 qPrintable(r.text));
     }
 
     // A stored comparison follows the order: an input with brackets in its

@@ -180,6 +180,19 @@ private Q_SLOTS:
                            "Позиция №  е два пъти."}
             << QStringList{};
 
+        // Two sheets that each number from 1: a number is repeated only
+        // when its own sheet repeats it; a position is named with its sheet
+        // when its number stands on both.
+        kc::Priced sheets;
+        sheets.kssSheets = {"Земни", "Бетонови"};
+        sheets.positions = {estimated("1", 1, 1), estimated("2", 1, 1), estimated("1", 1, 1), estimated("1", 1, 1)};
+        sheets.positions[0].group = sheets.positions[1].group = "Земни";
+        sheets.positions[2].group = sheets.positions[3].group = "Бетонови › Плочи";
+        sheets.positions[1].hasUnitPrice = sheets.positions[2].hasUnitPrice = false;
+        QTest::newRow("numbering restarted on a sheet")
+            << sheets << QStringList{"Позиция № Бетонови › 1 е два пъти.", "2 позиции без цена: 2, Бетонови › 1"}
+            << QStringList{};
+
         kc::Priced many;
         QStringList numbers;
         for (int i = 1; i <= 31; ++i) {
@@ -295,6 +308,37 @@ private Q_SLOTS:
         kc::refreshAnalyses(bill, nullptr);
         QCOMPARE(bill.positions.at(2).source, kc::Source::Estimate);
         QCOMPARE(bill.positions.at(2).unitPrice, 6.0);
+    }
+
+    // On a bill of several sheets a position keeps the prices of its own
+    // sheet's position with its number; a sheet new to the bill starts unpriced.
+    void buildsFromSheets()
+    {
+        const auto sheet = [](const QString &name, const QStringList &works) {
+            tp::Kss part;
+            part.sheet = name;
+            for (int i = 0; i < works.size(); ++i) {
+                part.positions << kssPosition(QString::number(i + 1), QString(), 1);
+                part.positions.last().name = works.at(i);
+            }
+            return part;
+        };
+        const tp::Kss earth = sheet("Земни", {"Изкоп", "Насип"});
+        const tp::Kss both = tp::mergeKss({earth, sheet("Бетонови", {"Кофраж", "Бетон"})});
+        kc::Priced previous = kc::fromKss(both, nullptr, kc::Priced());
+        const QList<double> prices{12, 8.5, 25, 150};
+        int n = 0;
+        for (kc::Position &p : previous.positions) {
+            if (p.isGroup)
+                continue;
+            p.unitPrice = prices.at(n++);
+            p.hasUnitPrice = true;
+            p.source = kc::Source::Manual;
+        }
+        QCOMPARE(::prices(kc::fromKss(both, nullptr, previous)), QStringLiteral("— 12,00 8,50 — 25,00 150,00"));
+        // The bill of one sheet before: the other sheet's numbers are not its.
+        const kc::Priced one = kc::fromKss(tp::mergeKss({earth}), nullptr, previous);
+        QCOMPARE(::prices(kc::fromKss(both, nullptr, one)), QStringLiteral("— 12,00 8,50 — — —"));
     }
 
     void reports()

@@ -200,7 +200,8 @@ private Q_SLOTS:
                  QStringLiteral("E2=2 F2=ROUND(D2*E2,2)=200 E3=— F3=— E4=— F4=— E5=10 F5=125 "
                                 "E6=3 F6=ROUND(D6*E6,2)=0 F7=ROUND(D7*E7,2)=10 F8=SUBTOTAL(9,F2:F7)=335"));
         QCOMPARE(t.note, QStringLiteral("попълнен образецът „obrazec.xlsx“, лист „КСС“: 4 позиции с цена "
-                                        "(2 без цена — празни), 1 ред със суми"));
+                                        "(1 без цена — празни), 1 ред със суми; празни без съответствие в "
+                                        "остойностената КСС: „КСС“ ред 4 (№ 3 е „Армировка“)"));
     }
 
     // Forms without a unit-price or a value column get them at the right.
@@ -264,6 +265,60 @@ private Q_SLOTS:
                                         "5 позиции с цена (1 без цена — празни), 0 реда със суми; добавена "
                                         "колона „Ед. цена“ (E, лист „Сграда А“) и колона „Стойност“ (F, лист „Сграда А“) и "
                                         "колона „Ед. цена“ (E, лист „Сграда Б“) и колона „Стойност“ (F, лист „Сграда Б“)"));
+    }
+
+    // Two sheets that each number from 1: every row takes the price of the
+    // position on its own sheet; a number that leads to several positions
+    // of its name at different prices stays empty and is named.
+    void restartedNumbering_data()
+    {
+        QTest::addColumn<double>("secondRebar");
+        QTest::addColumn<QString>("concrete");
+        QTest::addColumn<QString>("note");
+        const QString start = QStringLiteral("попълнен образецът „obrazec.xlsx“, листове „Земни“, „Бетонови“: ");
+        const QString added = QStringLiteral(
+            "; добавена колона „Ед. цена“ (E, лист „Земни“) и колона „Стойност“ (F, лист „Земни“) и колона „Ед. "
+            "цена“ (E, лист „Бетонови“) и колона „Стойност“ (F, лист „Бетонови“)");
+        QTest::newRow("one number, two prices")
+            << 2.3 << "E2=25 E3=150 E4=9 F4=ROUND(D4*E4,2)=45 E5=— F5=— E6=— F6=—"
+            << start + QStringLiteral("6 позиции с цена, 0 реда със суми; празни без съответствие в остойностената "
+                                      "КСС: „Бетонови“ ред 5 (№ 4 е на няколко позиции), „Бетонови“ ред 6 (№ 4 е "
+                                      "на няколко позиции)")
+                   + added;
+        QTest::newRow("one number, one price")
+            << 2.1 << "E2=25 E3=150 E4=9 F4=ROUND(D4*E4,2)=45 E5=2.1 F5=ROUND(D5*E5,2)=630 E6=2.1 F6=ROUND(D6*E6,2)=420"
+            << start + QStringLiteral("8 позиции с цена, 0 реда със суми") + added;
+    }
+    void restartedNumbering()
+    {
+        QFETCH(double, secondRebar);
+        QFETCH(QString, concrete);
+        QFETCH(QString, note);
+        const QStringList header{"№", "Наименование", "Мярка", "Количество"};
+        const TemplateSheet earth{QStringLiteral("Земни"),
+                                  {header, {"1", "Изкоп", "м3", "100"}, {"2", "Насип", "м3", "40"}, {"3", "Извозване", "м3", "60"}}};
+        const TemplateSheet concreteSheet{QStringLiteral("Бетонови"),
+                                          {header,
+                                           {"1", "Кофраж", "м2", "20"},
+                                           {"2", "Бетон C20/25", "м3", "12"},
+                                           {"3", "Извозване", "м3", "5"},
+                                           {"4", "Армировка", "кг", "300"},
+                                           {"4", "Армировка", "кг", "200"}}};
+        TemplateOrder t({earth, concreteSheet}, {});
+        // Prices in bill order, as the agent gives them sheet by sheet.
+        const QList<double> prices{12, 8.5, 7, 25, 150, 9, 2.1, secondRebar};
+        int n = 0;
+        for (kc::Position &p : t.bill.positions) {
+            if (p.isGroup)
+                continue;
+            p.unitPrice = prices.value(n++);
+            p.hasUnitPrice = true;
+        }
+        QCOMPARE(n, prices.size());
+        QVERIFY2(t.fill(), qPrintable(t.error));
+        QCOMPARE(t.cells({"E2", "E3", "E4", "F4"}, 1), QStringLiteral("E2=12 E3=8.5 E4=7 F4=ROUND(D4*E4,2)=420"));
+        QCOMPARE(t.cells(QString("E2 E3 E4 F4 E5 F5 E6 F6").split(' '), 2), concrete);
+        QCOMPARE(t.note, note);
     }
 
     // Without a usable template a new workbook is written; a template

@@ -1,4 +1,5 @@
 #include "analyses/anfixture.h"
+#include "estimate/kcexportfixture.h"
 #include "domains/an/document.h"
 #include "domains/an/pricing.h"
 #include "domains/kc/bill.h"
@@ -315,6 +316,41 @@ private Q_SLOTS:
         QCOMPARE(f.version("ksc"), 1);
         QCOMPARE(f.store->document(f.order, QStringLiteral("ksc")), bill);
         QCOMPARE(f.store->document(f.order, QStringLiteral("ksa")), analyses);
+    }
+
+    // A bill of two sheets that each number from 1: a number on both sheets
+    // is refused with the references to use; "лист › №" names one.
+    void sheetReferences_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("prices");
+        const QString both = QStringLiteral("Нищо не е записано:\n- [1] е на няколко листа — посочи листа: „Земни › 1“, "
+                                            "„Бетонови › 1“");
+        QTest::newRow("a number on both sheets") << R"({"estimates":[{"id":" 1","estimate":5}]})" << both << "";
+        QTest::newRow("clearing a number on both sheets") << R"({"clear_manual":["1"]})" << both << "";
+        QTest::newRow("a sheet the bill has not")
+            << R"({"manual":[{"id":"Покрив › 1","price":3}]})" << "Нищо не е записано:\n- [Покрив › 1] го няма в КСС" << "";
+        QTest::newRow("sheet and number, or a number on one sheet")
+            << R"({"estimates":[{"id":"Бетонови › 1","estimate":5},{"id":" земни›2 ","estimate":7},{"id":"3","estimate":1.5}]})"
+            << "" << "=—: 1=—: 2=7,00:оценка =—: 1=5,00:оценка 2=—: 3=1,50:оценка";
+    }
+    void sheetReferences()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, error);
+        QFETCH(QString, prices);
+        OrderToolsFixture f;
+        const QStringList header{"№", "Наименование", "Мярка", "Количество"};
+        f.attach(QStringLiteral("КСС.xlsx"),
+                 templateBytes({{QStringLiteral("Земни"), {header, {"1", "Изкоп", "м3", "100"}, {"2", "Насип", "м3", "40"}}},
+                                {QStringLiteral("Бетонови"),
+                                 {header, {"1", "Кофраж", "м2", "20"}, {"2", "Бетон", "м3", "12"}, {"3", "Армировка", "кг", "300"}}}}));
+        QJsonObject in = jsonObject(input.toUtf8().constData());
+        in.insert("base_version", 0);
+        const ToolResult r = f.run(QStringLiteral("price_kss"), in);
+        QCOMPARE(r.isError ? r.text : QString(), error);
+        QCOMPARE(::prices(kc::loadPriced(f.store.get(), f.order)), prices);
     }
 
     void titles_data()
