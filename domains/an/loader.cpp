@@ -1,10 +1,12 @@
 #include "domains/an/loader.h"
 
+#include "core/bgcount.h"
 #include "core/safepath.h"
 #include "domains/an/coverage.h"
 #include "domains/an/document.h"
 #include "domains/an/export.h"
 #include "domains/an/log.h"
+#include "domains/an/money.h"
 #include "domains/tp/kssload.h"
 #include "formats/docreader.h"
 #include "orders/orderstore.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 namespace an {
 
@@ -80,6 +83,41 @@ Book loaderInput(const QString &orderDir, const QJsonObject &input)
     return zm7 ? loaderZm7(path) : loaderWorkbook(path);
 }
 
+// At most this many replaced labour prices are named.
+constexpr qsizetype kNamedLabourPrices = 10;
+
+// The labour prices of an imported book that pricing replaces by the one
+// hourly rate: resources on labour lines whose own price, above 0, differs
+// from the rate in cents.
+QString labourNote(const Book &book)
+{
+    QSet<const Resource *> used;
+    for (const Analysis &a : book.analyses) {
+        for (const Line &l : a.lines) {
+            if (l.kind == Kind::Labour)
+                used.insert(book.resource(Kind::Labour, l.resource));
+        }
+    }
+    const double rate = round2(book.params.hourlyRate);
+    QStringList named;
+    qsizetype count = 0;
+    for (const Resource &r : book.resources) {
+        const double price = round2(r.price);
+        if (!used.contains(&r) || !(price > 0) || price == rate)
+            continue;
+        if (++count <= kNamedLabourPrices)
+            named << QStringLiteral("%1 %2 €/ч").arg(r.name, num(price, 2));
+    }
+    if (count == 0)
+        return QString();
+    QString list = named.join(QStringLiteral("; "));
+    if (count > named.size())
+        list += QStringLiteral(" и още %1").arg(count - named.size());
+    return QStringLiteral("Трудът е остойностен с часовата ставка %1 €/ч, а не със собствените цени на %2: %3.")
+        .arg(num(rate, 2), bgnum::counted(count, QStringLiteral("трудов ресурс"), QStringLiteral("трудови ресурса")),
+             list);
+}
+
 } // namespace
 
 Sourced loadOrderAnalyses(const OrderStore *store, const QString &orderId)
@@ -89,7 +127,7 @@ Sourced loadOrderAnalyses(const OrderStore *store, const QString &orderId)
     int version = 0;
     Book own = loadBook(store, orderId, &version);
     if (version >= 1 && !own.analyses.isEmpty())
-        return Sourced{std::move(own), QStringLiteral("КСС с анализи (документът ksa, версия %1)").arg(version)};
+        return Sourced{std::move(own), QStringLiteral("КСС с анализи (документът ksa, версия %1)").arg(version), {}};
     const QString dir = store->orderDir(orderId);
     for (const QJsonValue &v : store->inputs(orderId)) {
         const QJsonObject input = v.toObject();
@@ -97,7 +135,8 @@ Sourced loadOrderAnalyses(const OrderStore *store, const QString &orderId)
         if (book.analyses.isEmpty())
             continue;
         matchToKss(book, tp::loadKss(store, orderId, false));
-        return Sourced{std::move(book), input.value(QStringLiteral("name")).toString()};
+        QString note = labourNote(book);
+        return Sourced{std::move(book), input.value(QStringLiteral("name")).toString(), std::move(note)};
     }
     return Sourced();
 }

@@ -15,6 +15,9 @@ struct Sourced
 {
     Book book;      // an empty default book when nothing was found
     QString source; // "КСС с анализи (документът ksa, версия N)" or the input's name; empty when nothing was found
+    // For an attached file: one sentence naming the file's own labour prices
+    // that the hourly rate replaced; empty when none differ.
+    QString labourNote;
 };
 
 // Reads one analyses sheet (the layout of the "Анализи" sheet that the

@@ -140,6 +140,8 @@ ToolResult ReadAnalysesTool::run(const QJsonObject &input, const ToolContext &co
 
     QString text = QStringLiteral("Анализи: %1 (%2). Технологията в ТП следва тези ресурси.\n")
                        .arg(found.source, bgnum::counted(book.analyses.size(), QStringLiteral("позиция"), QStringLiteral("позиции")));
+    if (!found.labourNote.isEmpty())
+        text += found.labourNote + QLatin1Char('\n');
     for (qsizetype i = from - 1; i < last; ++i)
         text += technologyBlock(book, *selected.at(i));
     if (last < selected.size())

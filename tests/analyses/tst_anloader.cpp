@@ -534,6 +534,59 @@ private Q_SLOTS:
         QVERIFY(r.isError);
     }
 
+    // Labour is priced with the one hourly rate; the imported labour prices
+    // that it replaced are named in the line after the first.
+    void replacedLabourPrices_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("line");
+        const auto work = [](const QString &name, const QString &price) {
+            return zm7Res(name, QStringLiteral("Work"),
+                          QStringLiteral("<Quantity>0,5</Quantity>")
+                              + (price.isEmpty() ? QString() : QStringLiteral("<UnitPrice>%1</UnitPrice>").arg(price)));
+        };
+        const QString hour = QStringLiteral("<RecommendedHourPrice>10</RecommendedHourPrice>");
+        QTest::newRow("an own price above the rate")
+            << "Стена.zm7"
+            << zm7Doc(zm7Row("Зидария", "№ по КСС: 2", work("Бригадир", "12") + work("Зидар", "10")), hour)
+            << "Трудът е остойностен с часовата ставка 10,00 €/ч, а не със собствените цени на 1 трудов ресурс: "
+               "Бригадир 12,00 €/ч.";
+        QTest::newRow("no hour price") << "Стена.zm7" << zm7Doc(zm7Row("Зидария", "№ по КСС: 2", work("Зидар", "11,5")))
+                                       << "Трудът е остойностен с часовата ставка 0,00 €/ч, а не със собствените цени "
+                                          "на 1 трудов ресурс: Зидар 11,50 €/ч.";
+        QTest::newRow("prices at the rate or none")
+            << "Стена.zm7" << zm7Doc(zm7Row("Зидария", "№ по КСС: 2", work("Зидар", "10") + work("Общ работник", "")), hour)
+            << "";
+        QString first, second;
+        for (int i = 1; i <= 12; ++i)
+            (i <= 6 ? first : second) += work(QStringLiteral("Р%1").arg(i), QString::number(10 + i));
+        QTest::newRow("more than ten")
+            << "Стена.zm7" << zm7Doc(zm7Row("А", "№ по КСС: 1", first) + zm7Row("Б", "№ по КСС: 2", second), hour)
+            << "Трудът е остойностен с часовата ставка 10,00 €/ч, а не със собствените цени на 12 трудови ресурса: "
+               "Р1 11,00 €/ч; Р2 12,00 €/ч; Р3 13,00 €/ч; Р4 14,00 €/ч; Р5 15,00 €/ч; Р6 16,00 €/ч; Р7 17,00 €/ч; "
+               "Р8 18,00 €/ч; Р9 19,00 €/ч; Р10 20,00 €/ч и още 2.";
+        // The sheet's rate is its last labour price.
+        QTest::newRow("an analyses sheet")
+            << "Анализи.xlsx"
+            << workbookOf({{QStringLiteral("Анализи"),
+                            QStringLiteral("1. Първа||||||за м2\n|Труд\n|Зидар|ч.ч.|1|1|12\n|Мазач|ч.ч.|1|1|15")}})
+            << "Трудът е остойностен с часовата ставка 15,00 €/ч, а не със собствените цени на 1 трудов ресурс: "
+               "Зидар 12,00 €/ч.";
+    }
+    void replacedLabourPrices()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, line);
+        OrderToolsFixture f;
+        f.attach(name, file);
+        const ToolResult r = f.run(QStringLiteral("read_analyses"), {});
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QVERIFY(r.text.startsWith(QStringLiteral("Анализи: %1 (").arg(name)));
+        QCOMPARE(r.text.section(QLatin1Char('\n'), 1, 1), line);
+    }
+
     void outsideAnOrder()
     {
         OrderToolsFixture f;
