@@ -79,8 +79,10 @@ using Zm7Extra = std::function<void(QXmlStreamWriter &)>;
                             QString *error);
 
 // Reads the analyses of a Zamrik estimate; never fails, what cannot be read
-// is left out. Safe to call from several threads at once.
-[[nodiscard]] Book parseZm7Analyses(const QByteArray &xml);
+// is left out. When `cut` is given and folders nest deeper than the reader
+// follows, *cut is set to the Bulgarian reason; otherwise it is left as it
+// is. Safe to call from several threads at once.
+[[nodiscard]] Book parseZm7Analyses(const QByteArray &xml, QString *cut = nullptr);
 // Registers a resource unless the book has one of that kind and name; the
 // first registration wins.
 void addResource(Book &book, Kind kind, const QString &name, const QString &unit, double price);

@@ -33,21 +33,28 @@ QString loaderSuffix(const QString &name)
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
-Book loaderZm7(const QString &path)
+// Sets *cut when the file is over the size limit or was read only in part.
+Book loaderZm7(const QString &path, QString *cut)
 {
+    const QString tooLarge = QStringLiteral("файлът е по-голям от %1 МБ").arg(kMaxZm7Bytes / (1024 * 1024));
     // Only a plain file is opened: a pipe or a device would block or never end.
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxZm7Bytes) {
-        qCDebug(lcAn) << "Zamrik file passed over (no plain file or over the size limit):" << path;
+    if (!info.isFile())
+        return Book();
+    if (info.size() > kMaxZm7Bytes) {
+        qCDebug(lcAn) << "Zamrik file passed over (over the size limit):" << path;
+        *cut = tooLarge;
         return Book();
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Book();
     const QByteArray bytes = file.read(kMaxZm7Bytes + 1);
-    if (bytes.size() > kMaxZm7Bytes)
-        return Book(); // the file grew after it was measured
-    return parseZm7Analyses(bytes);
+    if (bytes.size() > kMaxZm7Bytes) {
+        *cut = tooLarge; // the file grew after it was measured
+        return Book();
+    }
+    return parseZm7Analyses(bytes, cut);
 }
 
 // The first sheet named "Анализ…" that yields analyses.
@@ -66,8 +73,9 @@ Book loaderWorkbook(const QString &path)
     return Book();
 }
 
-// The analyses of one input record; an empty book for any other file.
-Book loaderInput(const QString &orderDir, const QJsonObject &input)
+// The analyses of one input record; an empty book for any other file. Sets
+// *cut to the reason when a Zamrik file was passed over or read in part.
+Book loaderInput(const QString &orderDir, const QJsonObject &input, QString *cut)
 {
     const QString suffix = loaderSuffix(input.value(QStringLiteral("name")).toString());
     const bool zm7 = suffix == QLatin1String("zm7") || suffix == QLatin1String("zm7autosave");
@@ -80,7 +88,7 @@ Book loaderInput(const QString &orderDir, const QJsonObject &input)
     const QString path = safepath::join(orderDir, input.value(QStringLiteral("file")).toString());
     if (path.isEmpty())
         return Book();
-    return zm7 ? loaderZm7(path) : loaderWorkbook(path);
+    return zm7 ? loaderZm7(path, cut) : loaderWorkbook(path);
 }
 
 // At most this many replaced labour prices are named.
@@ -127,18 +135,25 @@ Sourced loadOrderAnalyses(const OrderStore *store, const QString &orderId)
     int version = 0;
     Book own = loadBook(store, orderId, &version);
     if (version >= 1 && !own.analyses.isEmpty())
-        return Sourced{std::move(own), QStringLiteral("КСС с анализи (документът ksa, версия %1)").arg(version), {}};
+        return Sourced{std::move(own), QStringLiteral("КСС с анализи (документът ksa, версия %1)").arg(version), {}, {}};
     const QString dir = store->orderDir(orderId);
+    Sourced found;
     for (const QJsonValue &v : store->inputs(orderId)) {
         const QJsonObject input = v.toObject();
-        Book book = loaderInput(dir, input);
+        const QString name = input.value(QStringLiteral("name")).toString();
+        QString cut;
+        Book book = loaderInput(dir, input, &cut);
+        if (!cut.isEmpty())
+            found.skipped << QStringLiteral("„%1“ — %2").arg(name, cut);
         if (book.analyses.isEmpty())
             continue;
         matchToKss(book, tp::loadKss(store, orderId, false));
-        QString note = labourNote(book);
-        return Sourced{std::move(book), input.value(QStringLiteral("name")).toString(), std::move(note)};
+        found.labourNote = labourNote(book);
+        found.book = std::move(book);
+        found.source = name;
+        return found;
     }
-    return Sourced();
+    return found;
 }
 
 } // namespace an

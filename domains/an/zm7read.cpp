@@ -5,6 +5,8 @@
 // texts without bound; Qt's entity-expansion limit stays as it is.
 #include "domains/an/export.h"
 
+#include "core/bgcount.h"
+
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -210,6 +212,8 @@ public:
     {
     }
     void run();
+    // Whether a folder was passed over for lying deeper than kMaxFolders.
+    [[nodiscard]] bool cut() const { return m_cut; }
 
 private:
     // The book that the container on top of the stack reads into.
@@ -223,6 +227,7 @@ private:
     Book &m_book;
     std::vector<Level> m_levels;
     int m_folders = 0;
+    bool m_cut = false;
 };
 
 void RowsReader::run()
@@ -254,6 +259,7 @@ void RowsReader::containerItem()
         m_levels.push_back(std::move(folder));
         ++m_folders;
     } else {
+        m_cut = m_cut || kind == u"CloneModel";
         m_r.skipCurrentElement();
     }
 }
@@ -306,7 +312,7 @@ void addResource(Book &book, Kind kind, const QString &name, const QString &unit
     book.resources.append(r);
 }
 
-Book parseZm7Analyses(const QByteArray &xml)
+Book parseZm7Analyses(const QByteArray &xml, QString *cut)
 {
     Book book;
     QXmlStreamReader r(xml);
@@ -315,7 +321,11 @@ Book parseZm7Analyses(const QByteArray &xml)
         if (!r.isStartElement())
             continue;
         if (r.name() == u"Rows") {
-            RowsReader(r, book).run();
+            RowsReader rows(r, book);
+            rows.run();
+            if (rows.cut() && cut)
+                *cut = QStringLiteral("папките са вложени на повече от %1 (по-дълбоките не са прочетени)")
+                           .arg(bgnum::counted(kMaxFolders, QStringLiteral("ниво"), QStringLiteral("нива")));
         } else if (r.name() == u"RecommendedHourPrice") {
             double rate = 0;
             if (parseNumber(elementText(r), &rate))

@@ -108,3 +108,11 @@ inline QString zm7Folder(const QString &name, const QString &items)
     return QStringLiteral("<RowBase xsi:type=\"CloneModel\"><Items>%2</Items><RowName>%1</RowName></RowBase>")
         .arg(name, items);
 }
+
+// The items inside `depth` folders nested one in another, each named "П".
+inline QString zm7InFolders(int depth, QString items)
+{
+    for (int i = 0; i < depth; ++i)
+        items = zm7Folder(QStringLiteral("П"), items);
+    return items;
+}

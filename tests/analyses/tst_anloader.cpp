@@ -54,6 +54,27 @@ QString wallWorkbook(const QTemporaryDir &dir)
     return path;
 }
 
+// The size limit of an attached Zamrik file.
+constexpr qint64 kZm7Limit = qint64(64) * 1024 * 1024;
+
+// Puts the files into the order folder as the order's inputs, in order; a
+// size above the length of the bytes pads the file with zeros (a sparse
+// file, nothing written).
+void placeInputs(OrderToolsFixture &f, const QStringList &names, const QList<QByteArray> &files,
+                 const QList<qint64> &sizes)
+{
+    const QDir orderDir(f.store->orderDir(f.order));
+    QJsonArray records;
+    for (int i = 0; i < names.size(); ++i) {
+        QFile out(orderDir.filePath(names.at(i)));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(files.at(i)), files.at(i).size());
+        QVERIFY(sizes.at(i) <= files.at(i).size() || out.resize(sizes.at(i)));
+        records << QJsonObject{{"id", QStringLiteral("i%1").arg(i + 1)}, {"name", names.at(i)}, {"file", names.at(i)}};
+    }
+    f.setInputRecords(records);
+}
+
 // Rows written as text: rows split at "\n", cells at "|".
 QList<QStringList> rowsOf(const QString &text)
 {
@@ -295,18 +316,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("read");
-        const qint64 limit = qint64(64) * 1024 * 1024;
-        QTest::newRow("plain") << "стена.zm7" << qint64(0) << true;
-        QTest::newRow("at the limit") << "стена.zm7" << limit << true;
-        QTest::newRow("over the limit") << "стена.zm7" << limit + 1 << false;
-        QTest::newRow("out of the order") << "../стена.zm7" << qint64(0) << false;
-        QTest::newRow("a folder") << "папка.zm7" << qint64(-1) << false;
+        QTest::addColumn<QStringList>("skipped");
+        const qint64 limit = kZm7Limit;
+        QTest::newRow("plain") << "стена.zm7" << qint64(0) << true << QStringList();
+        QTest::newRow("at the limit") << "стена.zm7" << limit << true << QStringList();
+        QTest::newRow("over the limit") << "стена.zm7" << limit + 1 << false
+                                        << QStringList{"„Стена.zm7“ — файлът е по-голям от 64 МБ"};
+        QTest::newRow("out of the order") << "../стена.zm7" << qint64(0) << false << QStringList();
+        QTest::newRow("a folder") << "папка.zm7" << qint64(-1) << false << QStringList();
     }
     void unsafeRecords()
     {
         QFETCH(QString, file);
         QFETCH(qint64, size);
         QFETCH(bool, read);
+        QFETCH(QStringList, skipped);
         OrderToolsFixture f;
         const QDir orderDir(f.store->orderDir(f.order));
         const QString path = QDir::cleanPath(orderDir.filePath(file));
@@ -323,6 +347,7 @@ private Q_SLOTS:
         const an::Sourced s = an::loadOrderAnalyses(f.store.get(), f.order);
         QCOMPARE(s.source, read ? QStringLiteral("Стена.zm7") : QString());
         QCOMPARE(s.book.analyses.size(), read ? 1 : 0);
+        QCOMPARE(s.skipped, skipped);
     }
 };
 
@@ -585,6 +610,54 @@ private Q_SLOTS:
         QVERIFY2(!r.isError, qPrintable(r.text));
         QVERIFY(r.text.startsWith(QStringLiteral("Анализи: %1 (").arg(name)));
         QCOMPARE(r.text.section(QLatin1Char('\n'), 1, 1), line);
+    }
+
+    // A Zamrik file passed over for its size, or read without its deepest
+    // folders, is named with the reason, whether or not analyses were found.
+    void skippedFiles_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QList<qint64>>("sizes");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("expected"); // the error, or the second line of the text
+        const QByteArray wall = wallZm7();
+        const QString deepRow = zm7InFolders(65, zm7Row("Р", "№ по КСС: 5", zm7Res("Зидар", "Work")));
+        const QByteArray deep = zm7Doc(deepRow);
+        const QByteArray partly = zm7Doc(zm7Row("Плитък", "№ по КСС: 4", zm7Res("Зидар", "Work")) + deepRow);
+        const QString tooLarge = QStringLiteral("„Голям.zm7“ — файлът е по-голям от 64 МБ");
+        const QString tooDeep =
+            QStringLiteral("„Дълбок.zm7“ — папките са вложени на повече от 64 нива (по-дълбоките не са прочетени)");
+        QTest::newRow("too large") << QStringList{"Голям.zm7"} << QList<QByteArray>{wall}
+                                   << QList<qint64>{kZm7Limit + 1} << false
+                                   << "По поръчката няма анализи на единичните цени — нито в програмата (КСС с "
+                                      "анализи), нито в прочетен прикачен файл, а прикаченият файл е пропуснат: "
+                                      + tooLarge + ". Технологията се взима от базата и ТС.";
+        QTest::newRow("too deep and too large")
+            << QStringList{"Дълбок.zm7", "Голям.zm7"} << QList<QByteArray>{deep, wall}
+            << QList<qint64>{0, kZm7Limit + 1} << false
+            << "По поръчката няма анализи на единичните цени — нито в програмата (КСС с анализи), нито в прочетен "
+               "прикачен файл, а прикачените файлове са пропуснати: "
+                   + tooDeep + "; " + tooLarge + ". Технологията се взима от базата и ТС.";
+        QTest::newRow("another file gives the analyses")
+            << QStringList{"Голям.zm7", "Стена.zm7"} << QList<QByteArray>{wall, wall}
+            << QList<qint64>{kZm7Limit + 1, 0} << true
+            << "Прикачени файлове, пропуснати изцяло или отчасти: " + tooLarge + ".";
+        QTest::newRow("read in part") << QStringList{"Дълбок.zm7"} << QList<QByteArray>{partly} << QList<qint64>{0}
+                                      << true << "Прикачени файлове, пропуснати изцяло или отчасти: " + tooDeep + ".";
+    }
+    void skippedFiles()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QList<qint64>, sizes);
+        QFETCH(bool, found);
+        QFETCH(QString, expected);
+        OrderToolsFixture f;
+        placeInputs(f, names, files, sizes);
+        const ToolResult r = f.run(QStringLiteral("read_analyses"), {});
+        QCOMPARE(r.isError, !found);
+        QCOMPARE(found ? r.text.section(QLatin1Char('\n'), 1, 1) : r.text, expected);
     }
 
     void outsideAnOrder()

@@ -373,6 +373,34 @@ private Q_SLOTS:
         QCOMPARE(book.analyses.size(), 1);
         QCOMPARE(book.analyses.first().group, QStringLiteral("П › П"));
     }
+
+    // Folders down to the limit are read; a deeper one is left out, and the
+    // reader says so.
+    void folderLimit_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("at the limit") << 64 << QStringList{"1", "2"} << "";
+        QTest::newRow("one deeper") << 65 << QStringList{"1"}
+                                    << "папките са вложени на повече от 64 нива (по-дълбоките не са прочетени)";
+    }
+    void folderLimit()
+    {
+        QFETCH(int, depth);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, cut);
+        const QString brick = zm7Res("Тухла", "Material");
+        const QByteArray xml = zm7Doc(zm7Row("Плитък", "№ по КСС: 1", brick)
+                                      + zm7InFolders(depth, zm7Row("Дълбок", "№ по КСС: 2", brick)));
+        QString reason = QStringLiteral("непроменено");
+        const an::Book book = an::parseZm7Analyses(xml, &reason);
+        QStringList read;
+        for (const an::Analysis &a : book.analyses)
+            read << a.code;
+        QCOMPARE(read, codes);
+        QCOMPARE(reason, cut.isEmpty() ? QStringLiteral("непроменено") : cut);
+    }
 };
 
 ZMO_TEST(TestAnZm7)
