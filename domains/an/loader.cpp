@@ -54,7 +54,12 @@ Book loaderZm7(const QString &path, QString *cut)
         *cut = tooLarge; // the file grew after it was measured
         return Book();
     }
-    return parseZm7Analyses(bytes, cut);
+    bool deep = false;
+    Book book = parseZm7Analyses(bytes, &deep);
+    if (deep)
+        *cut = QStringLiteral("папките са вложени на повече от %1 (по-дълбоките не са прочетени)")
+                   .arg(bgnum::counted(kZm7FolderDepth, QStringLiteral("ниво"), QStringLiteral("нива")));
+    return book;
 }
 
 // The first sheet named "Анализ…" that yields analyses.

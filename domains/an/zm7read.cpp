@@ -1,11 +1,9 @@
 // Reading the analyses of a Zamrik ".zm7" estimate: the priced rows with
 // their resources, the folders as group paths, the hour price and rates.
-// Folders are walked with a stack of our own and nest at most kMaxFolders
-// deep, so that a hostile file cannot exhaust the call stack or grow group
+// Folders are walked with a stack of our own and nest at most
+// kZm7FolderDepth deep, so that a hostile file cannot exhaust the call stack or grow group
 // texts without bound; Qt's entity-expansion limit stays as it is.
 #include "domains/an/export.h"
-
-#include "core/bgcount.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -22,7 +20,6 @@ const QString kReadSep = QStringLiteral(" › ");
 // folder closes and puts its own path in its place.
 const QString kHere = QString(QChar(1));
 const QString kXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-constexpr int kMaxFolders = 64;
 
 QString xsiType(const QXmlStreamReader &r)
 {
@@ -212,7 +209,7 @@ public:
     {
     }
     void run();
-    // Whether a folder was passed over for lying deeper than kMaxFolders.
+    // Whether a folder was passed over for lying deeper than kZm7FolderDepth.
     [[nodiscard]] bool cut() const { return m_cut; }
 
 private:
@@ -252,7 +249,7 @@ void RowsReader::containerItem()
     const QString kind = rowKind(m_r);
     if (kind == u"RowModel") {
         readRow(m_r, containerPath(), target());
-    } else if (kind == u"CloneModel" && m_folders < kMaxFolders) {
+    } else if (kind == u"CloneModel" && m_folders < kZm7FolderDepth) {
         Level folder;
         folder.folder = true;
         folder.path = containerPath();
@@ -312,7 +309,7 @@ void addResource(Book &book, Kind kind, const QString &name, const QString &unit
     book.resources.append(r);
 }
 
-Book parseZm7Analyses(const QByteArray &xml, QString *cut)
+Book parseZm7Analyses(const QByteArray &xml, bool *cut)
 {
     Book book;
     QXmlStreamReader r(xml);
@@ -323,9 +320,8 @@ Book parseZm7Analyses(const QByteArray &xml, QString *cut)
         if (r.name() == u"Rows") {
             RowsReader rows(r, book);
             rows.run();
-            if (rows.cut() && cut)
-                *cut = QStringLiteral("папките са вложени на повече от %1 (по-дълбоките не са прочетени)")
-                           .arg(bgnum::counted(kMaxFolders, QStringLiteral("ниво"), QStringLiteral("нива")));
+            if (cut)
+                *cut = *cut || rows.cut();
         } else if (r.name() == u"RecommendedHourPrice") {
             double rate = 0;
             if (parseNumber(elementText(r), &rate))

@@ -380,26 +380,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("depth");
         QTest::addColumn<QStringList>("codes");
-        QTest::addColumn<QString>("cut");
-        QTest::newRow("at the limit") << 64 << QStringList{"1", "2"} << "";
-        QTest::newRow("one deeper") << 65 << QStringList{"1"}
-                                    << "папките са вложени на повече от 64 нива (по-дълбоките не са прочетени)";
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("at the limit") << 64 << QStringList{"1", "2"} << false;
+        QTest::newRow("one deeper") << 65 << QStringList{"1"} << true;
     }
     void folderLimit()
     {
         QFETCH(int, depth);
         QFETCH(QStringList, codes);
-        QFETCH(QString, cut);
+        QFETCH(bool, cut);
         const QString brick = zm7Res("Тухла", "Material");
         const QByteArray xml = zm7Doc(zm7Row("Плитък", "№ по КСС: 1", brick)
                                       + zm7InFolders(depth, zm7Row("Дълбок", "№ по КСС: 2", brick)));
-        QString reason = QStringLiteral("непроменено");
-        const an::Book book = an::parseZm7Analyses(xml, &reason);
+        bool deep = false;
+        const an::Book book = an::parseZm7Analyses(xml, &deep);
         QStringList read;
         for (const an::Analysis &a : book.analyses)
             read << a.code;
         QCOMPARE(read, codes);
-        QCOMPARE(reason, cut.isEmpty() ? QStringLiteral("непроменено") : cut);
+        QCOMPARE(deep, cut);
     }
 };
 
