@@ -78,9 +78,13 @@ using Zm7Extra = std::function<void(QXmlStreamWriter &)>;
 [[nodiscard]] bool writeZm7(const Book &book, const ExportInfo &info, const QString &path,
                             QString *error);
 
+// Folders of a Zamrik estimate nest at most this deep in what is read.
+inline constexpr int kZm7FolderDepth = 64;
 // Reads the analyses of a Zamrik estimate; never fails, what cannot be read
-// is left out. Safe to call from several threads at once.
-[[nodiscard]] Book parseZm7Analyses(const QByteArray &xml);
+// is left out. When `cut` is given, *cut tells whether a folder was left
+// out for lying deeper than kZm7FolderDepth. Safe to call from several
+// threads at once.
+[[nodiscard]] Book parseZm7Analyses(const QByteArray &xml, bool *cut = nullptr);
 // Registers a resource unless the book has one of that kind and name; the
 // first registration wins.
 void addResource(Book &book, Kind kind, const QString &name, const QString &unit, double price);

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class OrderStore;
 
@@ -15,6 +16,12 @@ struct Sourced
 {
     Book book;      // an empty default book when nothing was found
     QString source; // "КСС с анализи (документът ksa, версия N)" or the input's name; empty when nothing was found
+    // For an attached file: one sentence naming the file's own labour prices
+    // that the hourly rate replaced; empty when none differ.
+    QString labourNote;
+    // Attached Zamrik files passed over whole, or read only in part, on the
+    // way to the source (the source itself included): "„name“ — reason".
+    QStringList skipped;
 };
 
 // Reads one analyses sheet (the layout of the "Анализи" sheet that the

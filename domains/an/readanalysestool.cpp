@@ -126,10 +126,19 @@ ToolResult ReadAnalysesTool::run(const QJsonObject &input, const ToolContext &co
         return ordertools::noOrder();
     const an::Sourced found = an::loadOrderAnalyses(context.store, context.orderId);
     const an::Book &book = found.book;
-    if (book.analyses.isEmpty())
+    const QString skipped = found.skipped.join(QStringLiteral("; "));
+    if (book.analyses.isEmpty() && skipped.isEmpty())
         return ToolResult::error(QStringLiteral(
             "По поръчката няма анализи на единичните цени — нито в програмата (КСС с анализи), нито "
             "в прикачен файл (.zm7, Excel с лист „Анализи“). Технологията се взима от базата и ТС."));
+    // A file passed over is no file without analyses: it is named with its reason.
+    if (book.analyses.isEmpty())
+        return ToolResult::error(
+            QStringLiteral("По поръчката няма анализи на единичните цени — нито в програмата (КСС с анализи), "
+                           "нито в прочетен прикачен файл, а %1: %2. Технологията се взима от базата и ТС.")
+                .arg(bgnum::noun(double(found.skipped.size()), QStringLiteral("прикаченият файл е пропуснат"),
+                                 QStringLiteral("прикачените файлове са пропуснати")),
+                     skipped));
     const QList<const an::Analysis *> selected =
         selectAnalyses(book, input.value(QStringLiteral("pozicii")).toString());
     // A "from" past any book is taken whole rather than read as the default.
@@ -140,6 +149,10 @@ ToolResult ReadAnalysesTool::run(const QJsonObject &input, const ToolContext &co
 
     QString text = QStringLiteral("Анализи: %1 (%2). Технологията в ТП следва тези ресурси.\n")
                        .arg(found.source, bgnum::counted(book.analyses.size(), QStringLiteral("позиция"), QStringLiteral("позиции")));
+    if (!found.labourNote.isEmpty())
+        text += found.labourNote + QLatin1Char('\n');
+    if (!skipped.isEmpty())
+        text += QStringLiteral("Прикачени файлове, пропуснати изцяло или отчасти: %1.\n").arg(skipped);
     for (qsizetype i = from - 1; i < last; ++i)
         text += technologyBlock(book, *selected.at(i));
     if (last < selected.size())

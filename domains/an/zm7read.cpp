@@ -1,7 +1,7 @@
 // Reading the analyses of a Zamrik ".zm7" estimate: the priced rows with
 // their resources, the folders as group paths, the hour price and rates.
-// Folders are walked with a stack of our own and nest at most kMaxFolders
-// deep, so that a hostile file cannot exhaust the call stack or grow group
+// Folders are walked with a stack of our own and nest at most
+// kZm7FolderDepth deep, so that a hostile file cannot exhaust the call stack or grow group
 // texts without bound; Qt's entity-expansion limit stays as it is.
 #include "domains/an/export.h"
 
@@ -20,7 +20,6 @@ const QString kReadSep = QStringLiteral(" › ");
 // folder closes and puts its own path in its place.
 const QString kHere = QString(QChar(1));
 const QString kXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-constexpr int kMaxFolders = 64;
 
 QString xsiType(const QXmlStreamReader &r)
 {
@@ -210,6 +209,8 @@ public:
     {
     }
     void run();
+    // Whether a folder was passed over for lying deeper than kZm7FolderDepth.
+    [[nodiscard]] bool cut() const { return m_cut; }
 
 private:
     // The book that the container on top of the stack reads into.
@@ -223,6 +224,7 @@ private:
     Book &m_book;
     std::vector<Level> m_levels;
     int m_folders = 0;
+    bool m_cut = false;
 };
 
 void RowsReader::run()
@@ -247,13 +249,14 @@ void RowsReader::containerItem()
     const QString kind = rowKind(m_r);
     if (kind == u"RowModel") {
         readRow(m_r, containerPath(), target());
-    } else if (kind == u"CloneModel" && m_folders < kMaxFolders) {
+    } else if (kind == u"CloneModel" && m_folders < kZm7FolderDepth) {
         Level folder;
         folder.folder = true;
         folder.path = containerPath();
         m_levels.push_back(std::move(folder));
         ++m_folders;
     } else {
+        m_cut = m_cut || kind == u"CloneModel";
         m_r.skipCurrentElement();
     }
 }
@@ -306,7 +309,7 @@ void addResource(Book &book, Kind kind, const QString &name, const QString &unit
     book.resources.append(r);
 }
 
-Book parseZm7Analyses(const QByteArray &xml)
+Book parseZm7Analyses(const QByteArray &xml, bool *cut)
 {
     Book book;
     QXmlStreamReader r(xml);
@@ -315,7 +318,10 @@ Book parseZm7Analyses(const QByteArray &xml)
         if (!r.isStartElement())
             continue;
         if (r.name() == u"Rows") {
-            RowsReader(r, book).run();
+            RowsReader rows(r, book);
+            rows.run();
+            if (cut)
+                *cut = *cut || rows.cut();
         } else if (r.name() == u"RecommendedHourPrice") {
             double rate = 0;
             if (parseNumber(elementText(r), &rate))

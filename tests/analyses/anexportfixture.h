@@ -77,3 +77,42 @@ inline QHash<QString, SheetCell> sheetCells(const QString &path, int n)
     }
     return cells;
 }
+
+// A Zamrik document around the given rows and further top-level content.
+inline QByteArray zm7Doc(const QString &rows, const QString &rest = {})
+{
+    return (QStringLiteral("<?xml version=\"1.0\"?><EstimatingModel "
+                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><Rows>")
+            + rows + QStringLiteral("</Rows>") + rest + QStringLiteral("</EstimatingModel>"))
+        .toUtf8();
+}
+
+// A resource of the type ("Work", "Material" …) with further elements.
+inline QString zm7Res(const QString &name, const QString &type, const QString &more = QStringLiteral("<Quantity>1</Quantity>"))
+{
+    return QStringLiteral("<ResourceModel><Code>X</Code><ResourceName>%1</ResourceName>%2"
+                          "<ResourceType>%3</ResourceType></ResourceModel>")
+        .arg(name, more, type);
+}
+
+// An analysis row with its notes ("№ по КСС: 1") and resources.
+inline QString zm7Row(const QString &name, const QString &notes, const QString &resources, const QString &more = {})
+{
+    return QStringLiteral("<RowBase xsi:type=\"RowModel\"><RowName>%1</RowName>%4<RowAnalisys><Resources>%3"
+                          "</Resources></RowAnalisys><Notes>%2</Notes></RowBase>")
+        .arg(name, notes, resources, more);
+}
+
+inline QString zm7Folder(const QString &name, const QString &items)
+{
+    return QStringLiteral("<RowBase xsi:type=\"CloneModel\"><Items>%2</Items><RowName>%1</RowName></RowBase>")
+        .arg(name, items);
+}
+
+// The items inside `depth` folders nested one in another, each named "П".
+inline QString zm7InFolders(int depth, QString items)
+{
+    for (int i = 0; i < depth; ++i)
+        items = zm7Folder(QStringLiteral("П"), items);
+    return items;
+}

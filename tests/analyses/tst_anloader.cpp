@@ -54,6 +54,27 @@ QString wallWorkbook(const QTemporaryDir &dir)
     return path;
 }
 
+// The size limit of an attached Zamrik file.
+constexpr qint64 kZm7Limit = qint64(64) * 1024 * 1024;
+
+// Puts the files into the order folder as the order's inputs, in order; a
+// size above the length of the bytes pads the file with zeros (a sparse
+// file, nothing written).
+void placeInputs(OrderToolsFixture &f, const QStringList &names, const QList<QByteArray> &files,
+                 const QList<qint64> &sizes)
+{
+    const QDir orderDir(f.store->orderDir(f.order));
+    QJsonArray records;
+    for (int i = 0; i < names.size(); ++i) {
+        QFile out(orderDir.filePath(names.at(i)));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(files.at(i)), files.at(i).size());
+        QVERIFY(sizes.at(i) <= files.at(i).size() || out.resize(sizes.at(i)));
+        records << QJsonObject{{"id", QStringLiteral("i%1").arg(i + 1)}, {"name", names.at(i)}, {"file", names.at(i)}};
+    }
+    f.setInputRecords(records);
+}
+
 // Rows written as text: rows split at "\n", cells at "|".
 QList<QStringList> rowsOf(const QString &text)
 {
@@ -295,18 +316,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("read");
-        const qint64 limit = qint64(64) * 1024 * 1024;
-        QTest::newRow("plain") << "стена.zm7" << qint64(0) << true;
-        QTest::newRow("at the limit") << "стена.zm7" << limit << true;
-        QTest::newRow("over the limit") << "стена.zm7" << limit + 1 << false;
-        QTest::newRow("out of the order") << "../стена.zm7" << qint64(0) << false;
-        QTest::newRow("a folder") << "папка.zm7" << qint64(-1) << false;
+        QTest::addColumn<QStringList>("skipped");
+        const qint64 limit = kZm7Limit;
+        QTest::newRow("plain") << "стена.zm7" << qint64(0) << true << QStringList();
+        QTest::newRow("at the limit") << "стена.zm7" << limit << true << QStringList();
+        QTest::newRow("over the limit") << "стена.zm7" << limit + 1 << false
+                                        << QStringList{"„Стена.zm7“ — файлът е по-голям от 64 МБ"};
+        QTest::newRow("out of the order") << "../стена.zm7" << qint64(0) << false << QStringList();
+        QTest::newRow("a folder") << "папка.zm7" << qint64(-1) << false << QStringList();
     }
     void unsafeRecords()
     {
         QFETCH(QString, file);
         QFETCH(qint64, size);
         QFETCH(bool, read);
+        QFETCH(QStringList, skipped);
         OrderToolsFixture f;
         const QDir orderDir(f.store->orderDir(f.order));
         const QString path = QDir::cleanPath(orderDir.filePath(file));
@@ -323,6 +347,7 @@ private Q_SLOTS:
         const an::Sourced s = an::loadOrderAnalyses(f.store.get(), f.order);
         QCOMPARE(s.source, read ? QStringLiteral("Стена.zm7") : QString());
         QCOMPARE(s.book.analyses.size(), read ? 1 : 0);
+        QCOMPARE(s.skipped, skipped);
     }
 };
 
@@ -532,6 +557,107 @@ private Q_SLOTS:
                                         "Технологията в ТП следва тези ресурси.\n"));
         r = f.run(QStringLiteral("read_analyses"), QJsonObject{{"count", 201}});
         QVERIFY(r.isError);
+    }
+
+    // Labour is priced with the one hourly rate; the imported labour prices
+    // that it replaced are named in the line after the first.
+    void replacedLabourPrices_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("line");
+        const auto work = [](const QString &name, const QString &price) {
+            return zm7Res(name, QStringLiteral("Work"),
+                          QStringLiteral("<Quantity>0,5</Quantity>")
+                              + (price.isEmpty() ? QString() : QStringLiteral("<UnitPrice>%1</UnitPrice>").arg(price)));
+        };
+        const QString hour = QStringLiteral("<RecommendedHourPrice>10</RecommendedHourPrice>");
+        QTest::newRow("an own price above the rate")
+            << "Стена.zm7"
+            << zm7Doc(zm7Row("Зидария", "№ по КСС: 2", work("Бригадир", "12") + work("Зидар", "10")), hour)
+            << "Трудът е остойностен с часовата ставка 10,00 €/ч, а не със собствените цени на 1 трудов ресурс: "
+               "Бригадир 12,00 €/ч.";
+        QTest::newRow("no hour price") << "Стена.zm7" << zm7Doc(zm7Row("Зидария", "№ по КСС: 2", work("Зидар", "11,5")))
+                                       << "Трудът е остойностен с часовата ставка 0,00 €/ч, а не със собствените цени "
+                                          "на 1 трудов ресурс: Зидар 11,50 €/ч.";
+        QTest::newRow("prices at the rate or none")
+            << "Стена.zm7" << zm7Doc(zm7Row("Зидария", "№ по КСС: 2", work("Зидар", "10") + work("Общ работник", "")), hour)
+            << "";
+        QString first, second;
+        for (int i = 1; i <= 12; ++i)
+            (i <= 6 ? first : second) += work(QStringLiteral("Р%1").arg(i), QString::number(10 + i));
+        QTest::newRow("more than ten")
+            << "Стена.zm7" << zm7Doc(zm7Row("А", "№ по КСС: 1", first) + zm7Row("Б", "№ по КСС: 2", second), hour)
+            << "Трудът е остойностен с часовата ставка 10,00 €/ч, а не със собствените цени на 12 трудови ресурса: "
+               "Р1 11,00 €/ч; Р2 12,00 €/ч; Р3 13,00 €/ч; Р4 14,00 €/ч; Р5 15,00 €/ч; Р6 16,00 €/ч; Р7 17,00 €/ч; "
+               "Р8 18,00 €/ч; Р9 19,00 €/ч; Р10 20,00 €/ч и още 2.";
+        // The sheet's rate is its last labour price.
+        QTest::newRow("an analyses sheet")
+            << "Анализи.xlsx"
+            << workbookOf({{QStringLiteral("Анализи"),
+                            QStringLiteral("1. Първа||||||за м2\n|Труд\n|Зидар|ч.ч.|1|1|12\n|Мазач|ч.ч.|1|1|15")}})
+            << "Трудът е остойностен с часовата ставка 15,00 €/ч, а не със собствените цени на 1 трудов ресурс: "
+               "Зидар 12,00 €/ч.";
+    }
+    void replacedLabourPrices()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, line);
+        OrderToolsFixture f;
+        f.attach(name, file);
+        const ToolResult r = f.run(QStringLiteral("read_analyses"), {});
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QVERIFY(r.text.startsWith(QStringLiteral("Анализи: %1 (").arg(name)));
+        QCOMPARE(r.text.section(QLatin1Char('\n'), 1, 1), line);
+    }
+
+    // A Zamrik file passed over for its size, or read without its deepest
+    // folders, is named with the reason, whether or not analyses were found.
+    void skippedFiles_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QList<qint64>>("sizes");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("expected"); // the error, or the second line of the text
+        const QByteArray wall = wallZm7();
+        const QString deepRow = zm7InFolders(65, zm7Row("Р", "№ по КСС: 5", zm7Res("Зидар", "Work")));
+        const QByteArray deep = zm7Doc(deepRow);
+        const QByteArray partly = zm7Doc(zm7Row("Плитък", "№ по КСС: 4", zm7Res("Зидар", "Work")) + deepRow);
+        const QString tooLarge = QStringLiteral("„Голям.zm7“ — файлът е по-голям от 64 МБ");
+        const QString tooDeep =
+            QStringLiteral("„Дълбок.zm7“ — папките са вложени на повече от 64 нива (по-дълбоките не са прочетени)");
+        QTest::newRow("too large") << QStringList{"Голям.zm7"} << QList<QByteArray>{wall}
+                                   << QList<qint64>{kZm7Limit + 1} << false
+                                   << "По поръчката няма анализи на единичните цени — нито в програмата (КСС с "
+                                      "анализи), нито в прочетен прикачен файл, а прикаченият файл е пропуснат: "
+                                      + tooLarge + ". Технологията се взима от базата и ТС.";
+        QTest::newRow("too deep and too large")
+            << QStringList{"Дълбок.zm7", "Голям.zm7"} << QList<QByteArray>{deep, wall}
+            << QList<qint64>{0, kZm7Limit + 1} << false
+            << "По поръчката няма анализи на единичните цени — нито в програмата (КСС с анализи), нито в прочетен "
+               "прикачен файл, а прикачените файлове са пропуснати: "
+                   + tooDeep + "; " + tooLarge + ". Технологията се взима от базата и ТС.";
+        QTest::newRow("another file gives the analyses")
+            << QStringList{"Голям.zm7", "Стена.zm7"} << QList<QByteArray>{wall, wall}
+            << QList<qint64>{kZm7Limit + 1, 0} << true
+            << "Прикачени файлове, пропуснати изцяло или отчасти: " + tooLarge + ".";
+        QTest::newRow("read in part") << QStringList{"Дълбок.zm7"} << QList<QByteArray>{partly} << QList<qint64>{0}
+                                      << true << "Прикачени файлове, пропуснати изцяло или отчасти: " + tooDeep + ".";
+    }
+    void skippedFiles()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QList<qint64>, sizes);
+        QFETCH(bool, found);
+        QFETCH(QString, expected);
+        OrderToolsFixture f;
+        placeInputs(f, names, files, sizes);
+        const ToolResult r = f.run(QStringLiteral("read_analyses"), {});
+        QCOMPARE(r.isError, !found);
+        QCOMPARE(found ? r.text.section(QLatin1Char('\n'), 1, 1) : r.text, expected);
     }
 
     void outsideAnOrder()

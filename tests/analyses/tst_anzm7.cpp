@@ -44,35 +44,6 @@ QStringList rowGuids(const QByteArray &xml)
     return out;
 }
 
-// A Zamrik document around the given rows and further top-level content.
-QByteArray doc(const QString &rows, const QString &rest = {})
-{
-    return (QStringLiteral("<?xml version=\"1.0\"?><EstimatingModel "
-                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><Rows>")
-            + rows + QStringLiteral("</Rows>") + rest + QStringLiteral("</EstimatingModel>"))
-        .toUtf8();
-}
-
-QString res(const QString &name, const QString &type, const QString &more = QStringLiteral("<Quantity>1</Quantity>"))
-{
-    return QStringLiteral("<ResourceModel><Code>X</Code><ResourceName>%1</ResourceName>%2"
-                          "<ResourceType>%3</ResourceType></ResourceModel>")
-        .arg(name, more, type);
-}
-
-QString row(const QString &name, const QString &notes, const QString &resources, const QString &more = {})
-{
-    return QStringLiteral("<RowBase xsi:type=\"RowModel\"><RowName>%1</RowName>%4<RowAnalisys><Resources>%3"
-                          "</Resources></RowAnalisys><Notes>%2</Notes></RowBase>")
-        .arg(name, notes, resources, more);
-}
-
-QString folder(const QString &name, const QString &items)
-{
-    return QStringLiteral("<RowBase xsi:type=\"CloneModel\"><Items>%2</Items><RowName>%1</RowName></RowBase>")
-        .arg(name, items);
-}
-
 // The document up to the first occurrence of the marker.
 QByteArray cutAt(QByteArray xml, const char *marker)
 {
@@ -274,41 +245,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("analyses"); // code|name|group|lines, "; " between analyses
         QTest::addColumn<QString>("params");   // labour materials machinery profit hourly
 
-        const QString brick = res("Тухла", "Material");
+        const QString brick = zm7Res("Тухла", "Material");
         QTest::newRow("code by position")
-            << doc(row("А", "№ по КСС: 1", brick) + row("Б", "№ по КСС:  2 · x", brick) + row("В", "", brick))
+            << zm7Doc(zm7Row("А", "№ по КСС: 1", brick) + zm7Row("Б", "№ по КСС:  2 · x", brick) + zm7Row("В", "", brick))
             << "1|А||1; 2|Б||1; ~3|В||1" << "100 10 20 10 0";
         QTest::newRow("rates ×100")
-            << doc({}, "<AdditionalValues><WorkRate>1,5</WorkRate><MaterialRate>0.29</MaterialRate>"
+            << zm7Doc({}, "<AdditionalValues><WorkRate>1,5</WorkRate><MaterialRate>0.29</MaterialRate>"
                        "<Profit xsi:type=\"ProfitModel\"><Profit>0.125</Profit></Profit></AdditionalValues>"
                        "<RecommendedHourPrice>12,5</RecommendedHourPrice>")
             << "" << "150 29 20 12.5 12.5";
         QTest::newRow("not a number keeps the rest")
-            << doc({}, "<AdditionalValues><WorkRate>x</WorkRate><Other><MaterialRate>1</MaterialRate></Other>"
+            << zm7Doc({}, "<AdditionalValues><WorkRate>x</WorkRate><Other><MaterialRate>1</MaterialRate></Other>"
                        "<MaterialRate>0.3</MaterialRate></AdditionalValues>")
             << "" << "100 30 20 10 0";
         QTest::newRow("second block only while labour is 100")
-            << doc({}, "<AdditionalValues><WorkRate>1</WorkRate></AdditionalValues>"
+            << zm7Doc({}, "<AdditionalValues><WorkRate>1</WorkRate></AdditionalValues>"
                        "<AdditionalValues><WorkRate>0.5</WorkRate></AdditionalValues>"
                        "<AdditionalValues><WorkRate>0.7</WorkRate></AdditionalValues>")
             << "" << "50 10 20 10 0";
         QTest::newRow("dropped rows")
-            << doc(row("", "№ по КСС: 1", brick) + row("Б", "", res("Х", "Other"))
+            << zm7Doc(zm7Row("", "№ по КСС: 1", brick) + zm7Row("Б", "", zm7Res("Х", "Other"))
                    + "<RowBase xsi:type=\"FlatRowModel\"><RowName>Плоска</RowName></RowBase>"
-                   + row("Г", "№ по КСС: 4", brick))
+                   + zm7Row("Г", "№ по КСС: 4", brick))
             << "4|Г||1" << "100 10 20 10 0";
         QTest::newRow("folders")
-            << doc(folder("Обект А", folder("Земни работи", row("Изкоп", "№ по КСС: 1", brick))
-                                         + row("Насип", "№ по КСС: 2", brick))
-                   + row("Извън", "№ по КСС: 3", brick))
+            << zm7Doc(zm7Folder("Обект А", zm7Folder("Земни работи", zm7Row("Изкоп", "№ по КСС: 1", brick))
+                                         + zm7Row("Насип", "№ по КСС: 2", brick))
+                   + zm7Row("Извън", "№ по КСС: 3", brick))
             << "1|Изкоп|Обект А › Земни работи|1; 2|Насип|Обект А|1; 3|Извън||1" << "100 10 20 10 0";
         QTest::newRow("element rows and a nameless folder")
-            << doc("<CloneModel><Items>" + folder("", "<RowModel><RowName>Р</RowName><Notes>№ по КСС: 9</Notes>"
+            << zm7Doc("<CloneModel><Items>" + zm7Folder("", "<RowModel><RowName>Р</RowName><Notes>№ по КСС: 9</Notes>"
                                                       + brick + "</RowModel>")
                    + "</Items><RowName>Корен</RowName></CloneModel>")
             << "9|Р|Корен|1" << "100 10 20 10 0";
         QTest::newRow("cut short")
-            << cutAt(doc(row("А", "№ по КСС: 1", brick) + folder("Ф", row("Б", "№ по КСС: 2", brick))), "</Items>")
+            << cutAt(zm7Doc(zm7Row("А", "№ по КСС: 1", brick) + zm7Folder("Ф", zm7Row("Б", "№ по КСС: 2", brick))), "</Items>")
             << "1|А||1; 2|Б||1" << "100 10 20 10 0";
     }
     void rowsAndRates()
@@ -335,7 +306,7 @@ private Q_SLOTS:
     void rateText()
     {
         const an::Book book =
-            an::parseZm7Analyses(doc({}, "<AdditionalValues><MaterialRate>0.29</MaterialRate></AdditionalValues>"));
+            an::parseZm7Analyses(zm7Doc({}, "<AdditionalValues><MaterialRate>0.29</MaterialRate></AdditionalValues>"));
         QCOMPARE(book.params.materialsPercent, 29.0);
         QVERIFY(an::render(book).contains(QStringLiteral("Допълнителни разходи върху материалите, %: 29\n")));
     }
@@ -343,14 +314,14 @@ private Q_SLOTS:
     // Coefficients, norms, first prices and the analysis's own rates.
     void resources()
     {
-        const QByteArray xml = doc(
-            row("А", "№ по КСС: 1",
-                res("Тухла", "Material", "<K>0</K><UnitPrice>0,5</UnitPrice><ResourceDimension> бр </ResourceDimension>")
-                    + res("Пясък", "Material", "<Quantity>2</Quantity><K>-1</K>")
-                    + res("  Зидар  майстор ", "Work", "<K>x</K><UnitPrice>9</UnitPrice>"),
+        const QByteArray xml = zm7Doc(
+            zm7Row("А", "№ по КСС: 1",
+                zm7Res("Тухла", "Material", "<K>0</K><UnitPrice>0,5</UnitPrice><ResourceDimension> бр </ResourceDimension>")
+                    + zm7Res("Пясък", "Material", "<Quantity>2</Quantity><K>-1</K>")
+                    + zm7Res("  Зидар  майстор ", "Work", "<K>x</K><UnitPrice>9</UnitPrice>"),
                 "<Quantity>x</Quantity><RowAnalisys><AdditionalValues><WorkRate>0.8</WorkRate></AdditionalValues>"
                 "</RowAnalisys>")
-            + row("Б", "№ по КСС: 2", res("тухла", "Material", "<UnitPrice>7</UnitPrice>")));
+            + zm7Row("Б", "№ по КСС: 2", zm7Res("тухла", "Material", "<UnitPrice>7</UnitPrice>")));
         const an::Book book = an::parseZm7Analyses(xml);
         QCOMPARE(book.analyses.size(), 2);
         const an::Analysis &a = book.analyses.first();
@@ -401,6 +372,33 @@ private Q_SLOTS:
         const an::Book book = an::parseZm7Analyses(xml);
         QCOMPARE(book.analyses.size(), 1);
         QCOMPARE(book.analyses.first().group, QStringLiteral("П › П"));
+    }
+
+    // Folders down to the limit are read; a deeper one is left out, and the
+    // reader says so.
+    void folderLimit_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("at the limit") << 64 << QStringList{"1", "2"} << false;
+        QTest::newRow("one deeper") << 65 << QStringList{"1"} << true;
+    }
+    void folderLimit()
+    {
+        QFETCH(int, depth);
+        QFETCH(QStringList, codes);
+        QFETCH(bool, cut);
+        const QString brick = zm7Res("Тухла", "Material");
+        const QByteArray xml = zm7Doc(zm7Row("Плитък", "№ по КСС: 1", brick)
+                                      + zm7InFolders(depth, zm7Row("Дълбок", "№ по КСС: 2", brick)));
+        bool deep = false;
+        const an::Book book = an::parseZm7Analyses(xml, &deep);
+        QStringList read;
+        for (const an::Analysis &a : book.analyses)
+            read << a.code;
+        QCOMPARE(read, codes);
+        QCOMPARE(deep, cut);
     }
 };
 
