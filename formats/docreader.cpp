@@ -7,6 +7,7 @@
 #include "formats/pdftext.h"
 #include "formats/readcache.h"
 #include "formats/xlsxreader.h"
+#include "formats/zippackage.h"
 #include "formats/zipreader.h"
 
 #include "core/bgnum.h"
@@ -237,11 +238,23 @@ DocContent readerPdf(const QString &path, const QString &)
     return formats::readPdfText(path);
 }
 
+const QString DocxProtected = QStringLiteral("Документът е защитен с парола.");
+const QString XlsxProtected = QStringLiteral("Файлът е защитен с парола.");
+
+// A package saved with a password is no ZIP at all: it is said so, in the
+// words of the legacy readers, instead of calling the package broken.
+bool passwordProtected(const ZipReader &zip, const QString &path)
+{
+    return zip.directory() == ZipReader::Directory::NoEndRecord && isPasswordProtectedPackage(path);
+}
+
 DocContent readerDocx(const QString &path, const QString &)
 {
     const ZipReader zip(path);
     if (!zip.isOpen())
         return readerFailure(QStringLiteral("DOCX файлът не може да бъде отворен."));
+    if (passwordProtected(zip, path))
+        return readerFailure(DocxProtected);
     return docx::bodyText(zip);
 }
 
@@ -341,6 +354,8 @@ DocContent DocReader::readXlsx(const QString &path)
     const ZipReader zip(path);
     if (!zip.isOpen())
         return readerFailure(QStringLiteral("XLSX файлът не може да бъде отворен."));
+    if (passwordProtected(zip, path))
+        return readerFailure(XlsxProtected);
     return xlsx::read(zip);
 }
 
@@ -350,6 +365,11 @@ QString DocReader::docxNumberedText(const QString &path, QString *error)
     if (!zip.isOpen()) {
         if (error)
             *error = QStringLiteral("DOCX файлът не може да бъде отворен.");
+        return {};
+    }
+    if (passwordProtected(zip, path)) {
+        if (error)
+            *error = DocxProtected;
         return {};
     }
     return docx::numberedText(zip, error);

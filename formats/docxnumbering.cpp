@@ -1,6 +1,7 @@
 #include "formats/docxnumbering.h"
 
 #include "formats/docxreader.h"
+#include "formats/xmlpart.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -71,13 +72,13 @@ QString formatNumber(int n, const QString &numFmt)
     return QString::number(n);
 }
 
-StyleTable readStyles(QIODevice *part)
+StyleTable readStyles(XmlPart &part)
 {
     StyleTable t;
-    QXmlStreamReader xml(part);
+    const QXmlStreamReader &xml = part.xml;
     QString style;
     while (!xml.atEnd()) {
-        const auto token = xml.readNext();
+        const auto token = part.next();
         const auto name = xml.name();
         if (token == QXmlStreamReader::EndElement && name == u"style") {
             style.clear();
@@ -113,18 +114,18 @@ QString headingPrefix(const QString &styleId, const StyleTable &styles)
     return {};
 }
 
-Numbering::Numbering(QIODevice *numberingPart, const StyleTable &styles) : m_styles(styles)
+Numbering::Numbering(XmlPart &numberingPart, const StyleTable &styles) : m_styles(styles)
 {
     read(numberingPart);
 }
 
-void Numbering::read(QIODevice *part)
+void Numbering::read(XmlPart &part)
 {
-    QXmlStreamReader xml(part);
+    const QXmlStreamReader &xml = part.xml;
     QString abstractId, numId;
     int level = -1, overrideLevel = -1;
     while (!xml.atEnd()) {
-        const auto token = xml.readNext();
+        const auto token = part.next();
         const auto name = xml.name();
         if (token == QXmlStreamReader::EndElement) {
             if (name == u"abstractNum")

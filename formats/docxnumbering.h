@@ -8,7 +8,7 @@
 
 #include <array>
 
-class QIODevice;
+class XmlPart;
 
 namespace docx {
 
@@ -40,7 +40,7 @@ struct StyleTable
 };
 
 // The styles read as the part streams in.
-StyleTable readStyles(QIODevice *part);
+StyleTable readStyles(XmlPart &part);
 
 // The "#" prefix of a heading style, looked up by its id and then by its
 // name (Word in other languages gives ids such as "1").
@@ -50,14 +50,14 @@ QString headingPrefix(const QString &styleId, const StyleTable &styles);
 class Numbering
 {
 public:
-    Numbering(QIODevice *numberingPart, const StyleTable &styles);
+    Numbering(XmlPart &numberingPart, const StyleTable &styles);
 
     // The label of a paragraph; numId and level come from the paragraph
     // (numIdGiven: numId stood in the paragraph itself).
     QString label(QString numId, bool numIdGiven, int level, const QString &styleId);
 
 private:
-    void read(QIODevice *part);
+    void read(XmlPart &part);
     [[nodiscard]] LevelFormat format(const QString &abstractId, int level) const;
 
     const StyleTable &m_styles;

@@ -4,9 +4,12 @@
 #include "formats/docxnumbering.h"
 #include "formats/xmlerror.h"
 #include "formats/xmlpart.h"
+#include "formats/zippackage.h"
 #include "formats/zipreader.h"
 
 #include <QXmlStreamReader>
+
+#include <memory>
 
 namespace docx {
 namespace {
@@ -35,10 +38,8 @@ public:
 
     // The XML reader's error text, empty when the body was read whole or
     // up to the text's cap.
-    QString walk(ZipPartStream *part);
+    QString walk(XmlPart &part);
     const QStringList &lines() const { return m_lines; }
-    // The body nests deeper than XmlPart::MaxDepth.
-    [[nodiscard]] bool tooDeep() const { return m_tooDeep; }
 
     // Characters kept of the body's text: one more than the agent's text
     // holds, so that its cut shows.
@@ -63,12 +64,10 @@ private:
     // and a separator for every cell: a flood of empty paragraphs or cells
     // costs its list entries too.
     qsizetype m_chars = 0;
-    bool m_tooDeep = false;
 };
 
-QString BodyWalker::walk(ZipPartStream *stream)
+QString BodyWalker::walk(XmlPart &part)
 {
-    XmlPart part(stream);
     while (!part.xml.atEnd() && m_chars < MaxChars) {
         const auto token = part.next();
         if (token == QXmlStreamReader::StartElement)
@@ -76,7 +75,6 @@ QString BodyWalker::walk(ZipPartStream *stream)
         else if (token == QXmlStreamReader::EndElement)
             end(part.xml.name());
     }
-    m_tooDeep = part.tooDeep();
     if (m_chars >= MaxChars) {
         endOpen();
         return {};
@@ -186,35 +184,71 @@ QString docxError(const QString &reason)
     return QStringLiteral("Грешка при разчитане на DOCX: %1").arg(reason);
 }
 
-// Walks the body as it inflates. The error of a body that is missing, nests
-// too deep, holds more than its headers declare, or breaks before its first
-// line; empty when the lines are the body's (or its beginning when *capped
-// or when the walk stopped at the text's cap).
-QString readBody(const ZipReader &zip, BodyWalker *walker, bool *capped)
+// The parts of a DOCX as its relationships name them: the body through the
+// package's, its styles and numbering through the body's, each under the
+// usual name where no relationship names it.
+class DocxPackage
 {
-    const auto body = zip.stream(QStringLiteral("word/document.xml"));
-    const QString xmlError = walker->walk(body.get());
-    if (body->inflated() == 0)
-        return MissingBody;
-    if (walker->tooDeep())
-        return docxError(xmlError);
-    if (body->cut() && !body->capped())
-        return docxError(QStringLiteral("частта е по-дълга от обявения ѝ размер."));
-    if (!xmlError.isEmpty() && walker->lines().isEmpty())
-        return docxError(xmlError);
-    *capped = body->capped();
-    return {};
-}
+public:
+    explicit DocxPackage(const ZipReader &zip)
+        : m_zip(zip), m_package(zip), m_body(m_package.mainPart(QStringLiteral("word/document.xml")))
+    { }
+
+    // Reads the body's part of a relationship type with `read`; the error
+    // when the part or a relationships part cannot stand as read.
+    template<typename Read> QString readPart(QStringView type, const QString &fallback, Read read)
+    {
+        const auto stream = m_zip.stream(m_package.relatedPart(m_body, type, fallback));
+        if (!m_package.refusal().isEmpty())
+            return docxError(m_package.refusal());
+        XmlPart part(stream.get());
+        read(part);
+        return part.refusal().isEmpty() ? QString() : docxError(part.refusal());
+    }
+
+    QString readStyles(StyleTable *styles)
+    {
+        return readPart(u"styles", QStringLiteral("word/styles.xml"),
+            [styles](XmlPart &part) { *styles = docx::readStyles(part); });
+    }
+
+    // Walks the body as it inflates. The error of a body that is missing,
+    // cannot stand as read (see XmlPart::refusal), or breaks before its
+    // first line; empty when the lines are the body's (or its beginning when
+    // the walk stopped at the text's cap).
+    QString readBody(BodyWalker *walker)
+    {
+        if (!m_package.refusal().isEmpty())
+            return docxError(m_package.refusal());
+        const auto body = m_zip.stream(m_body);
+        XmlPart part(body.get());
+        const QString xmlError = walker->walk(part);
+        if (!part.refusal().isEmpty())
+            return docxError(part.refusal());
+        if (body->inflated() == 0)
+            return MissingBody;
+        if (!xmlError.isEmpty() && walker->lines().isEmpty())
+            return docxError(xmlError);
+        return {};
+    }
+
+private:
+    const ZipReader &m_zip;
+    ZipPackage m_package;
+    QString m_body;
+};
 
 } // namespace
 
 DocContent bodyText(const ZipReader &zip)
 {
     DocContent c;
-    const StyleTable styles = readStyles(zip.stream(QStringLiteral("word/styles.xml")).get());
+    DocxPackage package(zip);
+    StyleTable styles;
+    c.error = package.readStyles(&styles);
     BodyWalker walker(styles, nullptr);
-    bool capped = false;
-    c.error = readBody(zip, &walker, &capped);
+    if (c.error.isEmpty())
+        c.error = package.readBody(&walker);
     if (!c.error.isEmpty())
         return c;
     QString text;
@@ -229,21 +263,24 @@ DocContent bodyText(const ZipReader &zip)
     c.kind = QStringLiteral("text");
     c.format = QStringLiteral("docx");
     c.text = text.trimmed();
-    if (capped)
-        c.note = firstBytesNote(ZipReader::MaxPartBytes);
     return c;
 }
 
 QString numberedText(const ZipReader &zip, QString *error)
 {
-    const StyleTable styles = readStyles(zip.stream(QStringLiteral("word/styles.xml")).get());
-    Numbering numbering(zip.stream(QStringLiteral("word/numbering.xml")).get(), styles);
-    BodyWalker walker(styles, &numbering);
-    bool capped = false;
-    const QString bodyError = readBody(zip, &walker, &capped);
-    if (!bodyError.isEmpty()) {
+    DocxPackage package(zip);
+    StyleTable styles;
+    std::unique_ptr<Numbering> numbering;
+    QString failure = package.readStyles(&styles);
+    if (failure.isEmpty())
+        failure = package.readPart(u"numbering", QStringLiteral("word/numbering.xml"),
+            [&](XmlPart &part) { numbering = std::make_unique<Numbering>(part, styles); });
+    BodyWalker walker(styles, numbering.get());
+    if (failure.isEmpty())
+        failure = package.readBody(&walker);
+    if (!failure.isEmpty()) {
         if (error)
-            *error = bodyError;
+            *error = failure;
         return {};
     }
     return walker.lines().join(QLatin1Char('\n')).trimmed();

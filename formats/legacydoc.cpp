@@ -148,14 +148,20 @@ DocContent LegacyFormats::readDoc(const QString &path)
         return docFailure(error);
     }
     const QByteArray word = compoundStream(cfb, QStringLiteral("WordDocument"));
+    const QString word95 = QStringLiteral(
+        "Документът е от Word 6/95 — този стар формат не се поддържа. Запишете го като .docx.");
+    // Word 6 and Word 95 mark their files with an identifier of their own
+    // and a version of 101 to 104.
+    const quint16 nFib = word.size() >= 4 ? lebytes::u16(word, 2) : 0;
+    if (word.size() >= 4 && lebytes::u16(word, 0) == 0xA5DC && nFib >= 101 && nFib <= 104)
+        return docFailure(word95);
     if (word.size() < 426)
         return docFailure(QStringLiteral("Файлът не съдържа Word документ."));
     const quint16 flags = lebytes::u16(word, 10);
     if (lebytes::u16(word, 0) != 0xA5EC)
         return docFailure(QStringLiteral("Непознат формат на Word документ."));
-    if (lebytes::u16(word, 2) <= 100)
-        return docFailure(QStringLiteral(
-            "Документът е от Word 6/95 — този стар формат не се поддържа. Запишете го като .docx."));
+    if (nFib <= 100)
+        return docFailure(word95);
     if (flags & 0x0100)
         return docFailure(QStringLiteral("Документът е защитен с парола."));
     const QByteArray table =

@@ -33,8 +33,10 @@ constexpr int MaxColumns = 16384;
 QString colName(int index);
 QString xmlEscape(const QString &text);
 // The part of the named sheet (the first when the name is empty); every
-// sheet name met goes into *names.
-QString sheetPart(const ZipReader &zip, const QString &sheet, QStringList *names = nullptr);
+// sheet name met goes into *names. A workbook or relationships part that
+// cannot stand as read gives an empty part, no names and *error.
+QString sheetPart(const ZipReader &zip, const QString &sheet, QStringList *names = nullptr,
+                  QString *error = nullptr);
 QStringList sheetNames(const QString &path, QString *error = nullptr);
 QList<QStringList> readSheet(const QString &path, const QString &sheet, QString *error = nullptr);
 QList<QStringList> readSheet(const ZipReader &zip, const QString &sheet, QString *error = nullptr);

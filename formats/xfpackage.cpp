@@ -3,6 +3,7 @@
 
 #include "core/fileio.h"
 #include "formats/ainotice.h"
+#include "formats/xmlpart.h"
 #include "formats/zipreader.h"
 #include "formats/zipwriter.h"
 
@@ -170,8 +171,11 @@ QString addSheet(FillState &st, const ZipReader &zip, const QString &name)
 bool fillSheet(FillState &st, const ZipReader &zip, const SheetEdits &pair, bool add, QString *error)
 {
     QString part = st.addedByName.value(pair.first);
+    QString failure;
     if (part.isEmpty())
-        part = sheetPart(zip, pair.first);
+        part = sheetPart(zip, pair.first, nullptr, &failure);
+    if (!failure.isEmpty())
+        return failWith(error, failure);
     bool fresh = false;
     if (part.isEmpty()) {
         if (!add)
@@ -268,6 +272,13 @@ bool fill(const QString &templatePath, const QString &outPath, const QList<Sheet
     const ZipReader zip(templatePath);
     if (!zip.isOpen())
         return failWith(error, QStringLiteral("Образецът не е .xlsx — не може да се попълни."));
+    // Every part is copied into the filled workbook: one that cannot be
+    // read whole stops the fill before anything is changed.
+    for (const ZipEntry &e : zip.entries()) {
+        if (e.uncompressedSize > ZipReader::MaxPartBytes)
+            return failWith(error, QStringLiteral("Грешка при разчитане на XLSX: %1")
+                                       .arg(XmlPart::tooLargeReason(e.name)));
+    }
     FillState st;
     st.workbook = partText(zip, "xl/workbook.xml");
     st.styles = partText(zip, "xl/styles.xml");

@@ -2,6 +2,7 @@
 
 #include "formats/xlsxreader.h"
 #include "formats/xmlpart.h"
+#include "formats/zippackage.h"
 #include "formats/zipreader.h"
 
 #include <QHash>
@@ -33,21 +34,6 @@ QString xmlEscape(const QString &text)
 
 namespace {
 
-QHash<QString, QString> relationTargets(const ZipReader &zip)
-{
-    QHash<QString, QString> map;
-    const auto part = zip.stream(QStringLiteral("xl/_rels/workbook.xml.rels"));
-    QXmlStreamReader x(part.get());
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("Relationship"))
-            continue;
-        const QString id = x.attributes().value(QLatin1String("Id")).toString();
-        const QString target = x.attributes().value(QLatin1String("Target")).toString();
-        map.insert(id, target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target);
-    }
-    return map;
-}
-
 // The column index of a reference's letters; -1 without letters, past XFD
 // MaxColumns.
 int columnIndex(QStringView ref)
@@ -63,21 +49,27 @@ int columnIndex(QStringView ref)
     return i == 0 ? -1 : col - 1;
 }
 
-// The error of a part that nests too deep or holds more than its headers
-// declare; empty otherwise.
-QString partError(const XmlPart &part, const ZipPartStream &stream)
+QString xlsxError(const QString &reason)
 {
-    if (part.tooDeep())
-        return QStringLiteral("Грешка при разчитане на XLSX: %1").arg(part.xml.errorString());
-    if (stream.cut() && !stream.capped())
-        return QStringLiteral("Грешка при разчитане на XLSX: частта е по-дълга от обявения ѝ размер.");
-    return {};
+    return reason.isEmpty() ? QString() : QStringLiteral("Грешка при разчитане на XLSX: %1").arg(reason);
+}
+
+// The workbook part as the package's relationships name it.
+QString workbookPart(ZipPackage &package)
+{
+    return package.mainPart(QStringLiteral("xl/workbook.xml"));
 }
 
 QStringList sharedStrings(const ZipReader &zip, QString *error)
 {
     QStringList list;
-    const auto stream = zip.stream(QStringLiteral("xl/sharedStrings.xml"));
+    ZipPackage package(zip);
+    const auto stream = zip.stream(
+        package.relatedPart(workbookPart(package), u"sharedStrings", QStringLiteral("xl/sharedStrings.xml")));
+    if (!package.refusal().isEmpty()) {
+        *error = xlsxError(package.refusal());
+        return list;
+    }
     XmlPart part(stream.get());
     QXmlStreamReader &x = part.xml;
     QString current;
@@ -103,7 +95,7 @@ QStringList sharedStrings(const ZipReader &zip, QString *error)
             }
         }
     }
-    *error = partError(part, *stream);
+    *error = xlsxError(part.refusal());
     return list;
 }
 
@@ -138,15 +130,23 @@ void storeCell(QList<QStringList> &rows, int row, const CellState &c, const QStr
 
 } // namespace
 
-QString sheetPart(const ZipReader &zip, const QString &sheet, QStringList *names)
+QString sheetPart(const ZipReader &zip, const QString &sheet, QStringList *names, QString *error)
 {
-    const QHash<QString, QString> targets = relationTargets(zip);
-    const auto part = zip.stream(QStringLiteral("xl/workbook.xml"));
-    QXmlStreamReader x(part.get());
+    ZipPackage package(zip);
+    const QString workbook = workbookPart(package);
+    const QHash<QString, QString> targets = package.targets(workbook);
+    if (!package.refusal().isEmpty()) {
+        if (error)
+            *error = xlsxError(package.refusal());
+        return {};
+    }
+    const auto stream = zip.stream(workbook);
+    XmlPart part(stream.get());
+    const QXmlStreamReader &x = part.xml;
     QString found;
     bool done = false;
     while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("sheet"))
+        if (part.next() != QXmlStreamReader::StartElement || x.name() != QLatin1String("sheet"))
             continue;
         const QXmlStreamAttributes a = x.attributes();
         const QString name = a.value(QLatin1String("name")).toString();
@@ -166,6 +166,13 @@ QString sheetPart(const ZipReader &zip, const QString &sheet, QStringList *names
                 break;
         }
     }
+    if (!part.refusal().isEmpty()) {
+        if (error)
+            *error = xlsxError(part.refusal());
+        if (names)
+            names->clear();
+        return {};
+    }
     return found;
 }
 
@@ -178,7 +185,7 @@ QStringList sheetNames(const QString &path, QString *error)
         return {};
     }
     QStringList names;
-    (void)sheetPart(zip, QStringLiteral("\x01"), &names);
+    (void)sheetPart(zip, QStringLiteral("\x01"), &names, error);
     return names;
 }
 
@@ -195,13 +202,13 @@ QList<QStringList> readSheet(const QString &path, const QString &sheet, QString 
 
 QList<QStringList> readSheet(const ZipReader &zip, const QString &sheet, QString *error)
 {
-    const QString part = sheetPart(zip, sheet);
-    if (part.isEmpty()) {
+    QString partFailure;
+    const QString part = sheetPart(zip, sheet, nullptr, &partFailure);
+    if (!partFailure.isEmpty() || part.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Няма лист „%1“.").arg(sheet);
+            *error = partFailure.isEmpty() ? QStringLiteral("Няма лист „%1“.").arg(sheet) : partFailure;
         return {};
     }
-    QString partFailure;
     const QStringList shared = sharedStrings(zip, &partFailure);
     QList<QStringList> rows;
     const auto stream = zip.stream(part);
@@ -239,7 +246,7 @@ QList<QStringList> readSheet(const ZipReader &zip, const QString &sheet, QString
         }
     }
     if (partFailure.isEmpty())
-        partFailure = partError(xml, *stream);
+        partFailure = xlsxError(xml.refusal());
     if (!partFailure.isEmpty()) {
         if (error)
             *error = partFailure;

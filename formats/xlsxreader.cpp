@@ -2,6 +2,7 @@
 
 #include "formats/docreader.h"
 #include "formats/xmlpart.h"
+#include "formats/zippackage.h"
 #include "formats/zipreader.h"
 
 #include <QDate>
@@ -33,28 +34,21 @@ struct Workbook
     Styles styles;
 };
 
-// What the reading of the large parts (shared strings, sheets) found
-// against the package's bounds.
+// The first refusal met among the parts read (see XmlPart::refusal).
 struct PartBounds
 {
-    QString error; // of the first part that nests too deep or holds more than declared
-    bool capped = false; // a part was cut at ZipReader::MaxPartBytes
+    QString error;
 
-    void check(const XmlPart &part, const ZipPartStream &stream)
+    void check(const XmlPart &part)
     {
-        if (error.isEmpty() && part.tooDeep())
-            error = part.xml.errorString();
-        else if (error.isEmpty() && stream.cut() && !stream.capped())
-            error = QStringLiteral("частта е по-дълга от обявения ѝ размер.");
-        capped = capped || stream.capped();
+        if (error.isEmpty())
+            error = part.refusal();
     }
 };
 
-QStringList readSharedStrings(const ZipReader &zip, PartBounds *bounds)
+QStringList readSharedStrings(XmlPart &part)
 {
     QStringList list;
-    const auto stream = zip.stream(QStringLiteral("xl/sharedStrings.xml"));
-    XmlPart part(stream.get());
     QXmlStreamReader &xml = part.xml;
     QString text;
     int phonetic = 0;
@@ -74,7 +68,6 @@ QStringList readSharedStrings(const ZipReader &zip, PartBounds *bounds)
                 --phonetic;
         }
     }
-    bounds->check(part, *stream);
     return list;
 }
 
@@ -109,15 +102,15 @@ bool fgColorIsColoured(const QXmlStreamAttributes &a)
     return false;
 }
 
-Styles readStyles(QIODevice *stylesPart)
+Styles readStyles(XmlPart &part)
 {
     QList<bool> fills;
     QHash<int, QString> customFormats;
     QList<QPair<int, int>> cellXfs; // (numFmtId, fillId) per cell style
     bool inFills = false, inCellXfs = false, solid = false, coloured = false;
-    QXmlStreamReader xml(stylesPart);
+    const QXmlStreamReader &xml = part.xml;
     while (!xml.atEnd()) {
-        const auto token = xml.readNext();
+        const auto token = part.next();
         const auto name = xml.name();
         if (token == QXmlStreamReader::StartElement) {
             const QXmlStreamAttributes a = xml.attributes();
@@ -159,28 +152,13 @@ Styles readStyles(QIODevice *stylesPart)
     return styles;
 }
 
-QHash<QString, QString> readRelationships(QIODevice *relsPart)
-{
-    QHash<QString, QString> rels;
-    QXmlStreamReader xml(relsPart);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
-            continue;
-        const QString target = xml.attributes().value(QLatin1String("Target")).toString();
-        rels.insert(xml.attributes().value(QLatin1String("Id")).toString(),
-            target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target);
-    }
-    return rels;
-}
-
 // (name, part path) of every sheet in workbook order.
-QList<QPair<QString, QString>> readSheetList(
-    QIODevice *workbookPart, const QHash<QString, QString> &rels)
+QList<QPair<QString, QString>> readSheetList(XmlPart &part, const QHash<QString, QString> &rels)
 {
     QList<QPair<QString, QString>> sheets;
-    QXmlStreamReader xml(workbookPart);
+    const QXmlStreamReader &xml = part.xml;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"sheet")
+        if (part.next() != QXmlStreamReader::StartElement || xml.name() != u"sheet")
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         sheets.append({ a.value(QLatin1String("name")).toString(),
@@ -281,7 +259,7 @@ bool SheetReader::read(const ZipReader &zip, const QString &partName, PartBounds
             = std::any_of(last.cbegin(), last.cend(), [](const QString &s) { return !s.isEmpty(); })
             || !m_row.join(QString()).isEmpty() || textPastCap(part);
     }
-    bounds->check(part, *stream);
+    bounds->check(part);
     while (
         !m_sheet->rows.isEmpty() && m_sheet->rows.constLast().join(QString()).trimmed().isEmpty()) {
         m_sheet->rows.removeLast();
@@ -408,12 +386,31 @@ QString numberText(double value)
 
 DocContent read(const ZipReader &zip)
 {
-    Workbook book;
+    ZipPackage package(zip);
     PartBounds bounds;
-    book.sharedStrings = readSharedStrings(zip, &bounds);
-    book.styles = readStyles(zip.stream(QStringLiteral("xl/styles.xml")).get());
-    const auto rels = readRelationships(zip.stream(QStringLiteral("xl/_rels/workbook.xml.rels")).get());
-    const auto list = readSheetList(zip.stream(QStringLiteral("xl/workbook.xml")).get(), rels);
+    // Each part is read with `read` once the relationships that name it
+    // have been read; nothing more is read after a refusal.
+    const auto readPart = [&](const QString &name, const auto &read) {
+        if (bounds.error.isEmpty())
+            bounds.error = package.refusal();
+        if (!bounds.error.isEmpty())
+            return;
+        const auto stream = zip.stream(name);
+        XmlPart part(stream.get());
+        read(part);
+        bounds.check(part);
+    };
+    const QString workbook = package.mainPart(QStringLiteral("xl/workbook.xml"));
+    Workbook book;
+    readPart(package.relatedPart(workbook, u"sharedStrings", QStringLiteral("xl/sharedStrings.xml")),
+        [&](XmlPart &part) { book.sharedStrings = readSharedStrings(part); });
+    readPart(package.relatedPart(workbook, u"styles", QStringLiteral("xl/styles.xml")),
+        [&](XmlPart &part) { book.styles = readStyles(part); });
+    const QHash<QString, QString> rels = package.targets(workbook);
+    QList<QPair<QString, QString>> list;
+    readPart(workbook, [&](XmlPart &part) { list = readSheetList(part, rels); });
+    if (!bounds.error.isEmpty())
+        return failure(QStringLiteral("Грешка при разчитане на XLSX: %1").arg(bounds.error));
     DocContent c;
     if (list.isEmpty()) {
         c.error = QStringLiteral("Невалиден XLSX файл (няма листове).");
@@ -433,14 +430,9 @@ DocContent read(const ZipReader &zip)
                           .arg(name, QString::number(DocReader::MaxRows));
         }
         if (!bounds.error.isEmpty())
-            break;
+            return failure(QStringLiteral("Грешка при разчитане на XLSX: %1").arg(bounds.error));
         c.sheets.append(sheet);
     }
-    if (!bounds.error.isEmpty())
-        return failure(QStringLiteral("Грешка при разчитане на XLSX: %1").arg(bounds.error));
-    if (bounds.capped)
-        c.note += (c.note.isEmpty() ? QString() : QStringLiteral(" "))
-            + firstBytesNote(ZipReader::MaxPartBytes);
     return c;
 }
 

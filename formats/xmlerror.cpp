@@ -24,3 +24,8 @@ QString xmlErrorText(const QXmlStreamReader &reader)
     const QString detail = reader.errorString().trimmed();
     return detail.isEmpty() ? phrase : QStringLiteral("%1 (%2)").arg(phrase, detail);
 }
+
+QString doctypeRefusedText()
+{
+    return QStringLiteral("декларации DOCTYPE не се приемат");
+}

@@ -7,3 +7,8 @@ class QXmlStreamReader;
 // detail after it in parentheses: "XML е повреден: затварящият таг не
 // съвпада … (Opening and ending tag mismatch.)". Empty without an error.
 [[nodiscard]] QString xmlErrorText(const QXmlStreamReader &reader);
+
+// Why XML from an outside file is refused when it carries a DOCTYPE: the
+// entities of a DTD can make a few kilobytes cost gigabytes or minutes. One
+// phrase for every reader that refuses one.
+[[nodiscard]] QString doctypeRefusedText();

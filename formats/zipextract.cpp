@@ -258,6 +258,12 @@ ZipExtract::Result ZipExtract::extract(const QString &zipPath, const QString &ta
         x.result.error = directoryError(zip.directory());
         return x.result;
     }
+    // Unlike the packages read as documents, an archive to unpack must end
+    // where its end record says.
+    if (zip.trailingBytes() > 0) {
+        x.result.error = directoryError(ZipReader::Directory::NoEndRecord);
+        return x.result;
+    }
     for (const ZipEntry &e : entries) {
         if (!isSafeName(e.name)) {
             x.result.error = QStringLiteral("неправилно име в архива: %1").arg(quoted(e.name));

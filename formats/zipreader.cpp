@@ -121,10 +121,12 @@ void ZipReader::readDirectory()
         m_directory = Directory::BadDirectory;
 }
 
-// Finds the central directory through the end record (whose comment must
-// reach the end of the file) and, where there is one, the Zip64 record.
-ZipReader::Directory ZipReader::locateDirectory(
-    qint64 *offset, qint64 *size, quint64 *count) const
+// Finds the central directory through the end record and, where there is
+// one, the Zip64 record. The end record is searched for backwards over the
+// last 64 KiB + 22 bytes: the one whose comment reaches exactly to the end of
+// the file, else (stray bytes after the archive, as ZIP readers accept them)
+// the last one there.
+ZipReader::Directory ZipReader::locateDirectory(qint64 *offset, qint64 *size, quint64 *count)
 {
     const qint64 tailSize = std::min(m_size, EndRecordSize + MaxCommentSize);
     const qint64 tailStart = m_size - tailSize;
@@ -132,15 +134,22 @@ ZipReader::Directory ZipReader::locateDirectory(
     if (tail.size() != tailSize || tailSize < EndRecordSize)
         return Directory::NoEndRecord;
     qint64 end = -1;
+    qint64 last = -1;
     for (qint64 i = tailSize - EndRecordSize; i >= 0; --i) {
-        if (u32(tail, i) == SigEndOfDirectory
-            && i + EndRecordSize + u16(tail, i + 20) == tailSize) {
+        if (u32(tail, i) != SigEndOfDirectory)
+            continue;
+        if (last < 0)
+            last = i;
+        if (i + EndRecordSize + u16(tail, i + 20) == tailSize) {
             end = i;
             break;
         }
     }
     if (end < 0)
+        end = last;
+    if (end < 0)
         return Directory::NoEndRecord;
+    m_trailing = std::max<qint64>(tailSize - end - EndRecordSize - u16(tail, end + 20), 0);
     quint64 entries = u16(tail, end + 10);
     quint64 dirSize = u32(tail, end + 12);
     quint64 dirOffset = u32(tail, end + 16);
@@ -226,7 +235,7 @@ std::unique_ptr<ZipPartStream> ZipReader::stream(const QString &name) const
 {
     const auto it = m_index.constFind(name);
     return std::unique_ptr<ZipPartStream>(
-        new ZipPartStream(this, it == m_index.cend() ? nullptr : &m_entries.at(*it)));
+        new ZipPartStream(this, name, it == m_index.cend() ? nullptr : &m_entries.at(*it)));
 }
 
 struct ZipPartStream::Inflate
@@ -242,18 +251,24 @@ struct ZipPartStream::Inflate
     }
 };
 
-ZipPartStream::ZipPartStream(const ZipReader *zip, const ZipEntry *e) : m_zip(zip)
+ZipPartStream::ZipPartStream(const ZipReader *zip, const QString &name, const ZipEntry *e)
+    : m_zip(zip), m_name(name)
 {
     m_done = true;
-    if (e) {
+    if (e && e->uncompressedSize > ZipReader::MaxPartBytes) {
+        // Not a byte of it: a part this large is refused whole, so that a
+        // reader never answers with a part it could not read to its end.
+        m_found = true;
+        m_tooLarge = true;
+        m_cut = true;
+    } else if (e) {
         m_found = true;
         const qint64 start = zip->dataOffset(*e);
         if (start >= 0 && (e->flags & 1) == 0 && e->uncompressedSize >= 0 && e->compressedSize >= 0
             && (e->method == 0 || e->method == 8)) {
             m_pos = start;
             m_remaining = std::min(e->compressedSize, zip->m_size - start);
-            m_limit = std::min(e->uncompressedSize, ZipReader::MaxPartBytes);
-            m_capAtLimit = e->uncompressedSize > ZipReader::MaxPartBytes;
+            m_limit = e->uncompressedSize;
             m_method = e->method;
             m_done = false;
             if (m_method == 8) {

@@ -206,6 +206,54 @@ def hostile_seeds():
         f.write(data)
 
 
+def relationships(*rels):
+    body = "".join(f'<Relationship Id="{i}" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                   f'relationships/{t}" Target="{target}"/>' for i, t, target in rels)
+    return f'<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">{body}</Relationships>'
+
+
+def package_seeds():
+    """Packages whose parts are found through their relationships (under
+    other names, one with a stray byte after the archive), and parts that
+    carry a DOCTYPE with entities."""
+    doc = docx_parts()
+    docx = {
+        "_rels/.rels": relationships(("rId1", "officeDocument", "/word/main.xml")),
+        "word/main.xml": doc["word/document.xml"],
+        "word/_rels/main.xml.rels": relationships(("rId1", "styles", "look.xml"),
+                                                  ("rId2", "numbering", "../lists/n%C3%BC.xml")),
+        "word/look.xml": doc["word/styles.xml"],
+        "lists/nü.xml": doc["word/numbering.xml"],
+    }
+    zips = os.path.join(HERE, "seeds", "zip")
+    path = os.path.join(zips, "relationships.docx")
+    package(path, docx)
+    with open(path, "ab") as f:
+        f.write(b"\n")
+    dtd = '<!DOCTYPE r [<!ENTITY e ""><!ENTITY f "&e;&e;&e;&e;"><!ENTITY g "&f;&f;&f;&f;">]>'
+    doctype = dict(doc)
+    doctype["word/document.xml"] = dtd + doc["word/document.xml"].replace("Обхват", "Обхват&g;")
+    package(os.path.join(zips, "doctype.docx"), doctype)
+
+    book = xlsx_parts()
+    xlsx = {
+        "_rels/.rels": relationships(("rId1", "officeDocument", "data/book.xml")),
+        "data/book.xml": book["xl/workbook.xml"],
+        "data/_rels/book.xml.rels": relationships(("rId1", "worksheet", "sheets/a.xml"),
+                                                  ("rId2", "sharedStrings", "/strings.xml"),
+                                                  ("rId3", "styles", "../look.xml")),
+        "strings.xml": book["xl/sharedStrings.xml"],
+        "look.xml": book["xl/styles.xml"],
+        "data/sheets/a.xml": book["xl/worksheets/sheet1.xml"],
+    }
+    doctype = dict(book)
+    doctype["xl/sharedStrings.xml"] = dtd + book["xl/sharedStrings.xml"].replace("Изкоп", "Изкоп&g;")
+    for target in ("xlsx", "xf"):
+        folder = os.path.join(HERE, "seeds", target)
+        package(os.path.join(folder, "relationships.xlsx"), xlsx)
+        package(os.path.join(folder, "doctype.xlsx"), doctype)
+
+
 def main():
     zips = os.path.join(HERE, "seeds", "zip")
     sheets = os.path.join(HERE, "seeds", "xlsx")
@@ -225,6 +273,7 @@ def main():
     package(os.path.join(schedules, "schedule.xlsx"), g5xlsx_parts())
     p5docx_seeds()
     hostile_seeds()
+    package_seeds()
 
 
 if __name__ == "__main__":

@@ -5,11 +5,13 @@
 //   name value unit baseline-value ratio
 // against a bare inflate-and-walk of the sheet's XML and against pdftotext.
 // Then the hostile packages, read into the agent's text, against a bare
-// streamed inflate-and-walk of their main part: a body of 1 GiB of text and
-// one of 1 GiB of markup (both past the 256 MiB part cap), text nested
-// 100 000 levels deep, a body whose headers declare 1 000 bytes, and one
-// 1 MiB shared string in 12 000 cells. Their peaks should stay below twice
-// the part cap (512 MiB).
+// streamed inflate-and-walk of their main part: bodies of 1 GiB of text and
+// of markup and a body and a shared-strings part of 600 MiB, all with honest
+// headers past the 256 MiB part cap; text nested 100 000 levels deep; a body
+// whose headers declare 1 000 bytes; and one 1 MiB shared string in 12 000
+// cells. The last line is the largest peak of them all (every one is refused
+// or read within the caps), against twice the part cap (512 MiB), which it
+// must stay below.
 #include "formats/docreader.h"
 #include "formats/zipbuilder.h" // of tests/formats
 #include "formats/zipreader.h"
@@ -38,6 +40,9 @@ constexpr int Rows = 60000;
 constexpr int Columns = 20;
 constexpr int Pages = 300;
 constexpr int Repetitions = 3;
+
+// The exit status of a child whose reading was refused (not a failure).
+constexpr int Refused = 3;
 
 struct Run
 {
@@ -122,7 +127,8 @@ Run runChild(const QStringList &args)
     int status = 0;
     rusage usage {};
     wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const bool refused = WIFEXITED(status) && WEXITSTATUS(status) == Refused;
+    if (!refused && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
         std::fprintf(stderr, "failed: %s\n", qPrintable(args.join(QLatin1Char(' '))));
     return { double(timer.nsecsElapsed()) / 1e9, double(usage.ru_maxrss) / 1024.0 };
 }
@@ -191,49 +197,71 @@ QByteArray document(const QByteArray &bodyDeflated, quint64 declared)
         .build();
 }
 
+// A DOCX whose body is the head, `times` copies of the piece and the tail,
+// with its true size in the headers.
+QByteArray document(const QByteArray &head, const QByteArray &piece, qint64 times, const QByteArray &tail)
+{
+    return ZipBuilder().add("[Content_Types].xml", "<Types/>")
+        .addRepeated("word/document.xml", head, piece, times, tail)
+        .build();
+}
+
+// A workbook of one sheet "А"; the sheet and the shared strings are added by
+// the caller.
+ZipBuilder workbookOf()
+{
+    ZipBuilder zip;
+    zip.add("xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"А\" r:id=\"rId1\"/></sheets></workbook>")
+        .add("xl/_rels/workbook.xml.rels",
+            "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    return zip;
+}
+
 // name → package
 QList<QPair<QByteArray, QByteArray>> hostilePackages()
 {
     constexpr qint64 GiB = 1LL << 30;
+    constexpr qint64 MiB600 = 600LL << 20;
     const QByteArray line = "<w:p><w:r><w:t>" + QByteArray("изкоп ").repeated(100) + "</w:t></w:r></w:p>";
     const QByteArray runs = QByteArray("<w:r/>").repeated(1 << 18);
     const QByteArray deep = QByteArray("<a>").repeated(100000) + "x" + QByteArray("</a>").repeated(100000);
+    const QByteArray deepBody = BodyOpen + "<w:p><w:r><w:t>" + deep + "</w:t></w:r></w:p>" + BodyClose;
     const QByteArray sheetOpen = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                  "<sheetData>";
-    const QByteArray sharedCells = ZipBuilder::deflateRepeated(
-        sheetOpen, "<row><c t=\"s\"><v>0</v></c></row>", 12000, "</sheetData></worksheet>");
+    const QByteArray sheetClose = "</sheetData></worksheet>";
+    const QByteArray sharedCell = "<row><c t=\"s\"><v>0</v></c></row>";
+    const QByteArray sharedString = "<si><t>" + QByteArray("изкоп ").repeated(100) + "</t></si>";
     return {
-        { "docx_body_1gib_text",
-            document(ZipBuilder::deflateRepeated(BodyOpen, line, GiB / line.size(), BodyClose),
-                0xFFFFFFFFu) },
+        { "docx_body_1gib_text", document(BodyOpen, line, GiB / line.size(), BodyClose) },
         { "docx_body_1gib_markup",
-            document(ZipBuilder::deflateRepeated(BodyOpen + "<w:p>", runs, GiB / runs.size(),
-                         "</w:p>" + BodyClose),
-                0xFFFFFFFFu) },
-        { "docx_nesting_100000",
-            document(ZipBuilder::deflate(BodyOpen + "<w:p><w:r><w:t>" + deep + "</w:t></w:r></w:p>"
-                         + BodyClose),
-                0xFFFFFFFFu) },
+            document(BodyOpen + "<w:p>", runs, GiB / runs.size(), "</w:p>" + BodyClose) },
+        { "docx_body_600mib_declared", document(BodyOpen, line, MiB600 / line.size(), BodyClose) },
+        { "docx_nesting_100000", document(ZipBuilder::deflate(deepBody), quint64(deepBody.size())) },
         { "docx_declared_1000",
             document(ZipBuilder::deflateRepeated(BodyOpen, line, GiB / line.size(), BodyClose), 1000) },
         { "xlsx_shared_string_12000_cells",
-            ZipBuilder()
-                .add("xl/workbook.xml",
-                    "<workbook xmlns:r=\"r\"><sheets><sheet name=\"А\" r:id=\"rId1\"/></sheets></workbook>")
-                .add("xl/_rels/workbook.xml.rels",
-                    "<Relationships><Relationship Id=\"rId1\" "
-                    "Target=\"worksheets/sheet1.xml\"/></Relationships>")
+            workbookOf()
                 .add("xl/sharedStrings.xml",
                     "<sst><si><t>" + QByteArray("ш").repeated(512 * 1024) + "</t></si></sst>")
-                .addDeflated("xl/worksheets/sheet1.xml", sharedCells, 0xFFFFFFFFu)
+                .addRepeated("xl/worksheets/sheet1.xml", sheetOpen, sharedCell, 12000, sheetClose)
+                .build() },
+        { "xlsx_shared_strings_600mib_declared",
+            workbookOf()
+                .addRepeated("xl/sharedStrings.xml", "<sst>", sharedString,
+                    MiB600 / sharedString.size(), "</sst>")
+                .add("xl/worksheets/sheet1.xml", sheetOpen + sharedCell + sheetClose)
                 .build() },
     };
 }
 
 int child(const QString &mode, const QString &path)
 {
-    if (mode == u"--agent-text")
-        return DocReader::toAgentText(DocReader::read(path)).size() <= 2 * DocReader::MaxAgentText ? 0 : 1;
+    if (mode == u"--agent-text") {
+        const DocContent c = DocReader::read(path);
+        if (!c.ok)
+            return Refused;
+        return DocReader::toAgentText(c).size() <= 2 * DocReader::MaxAgentText ? 0 : 1;
+    }
     if (mode == u"--bare-stream")
         return bareStreamWalk(path);
     if (mode == u"--xlsx")
@@ -252,11 +280,16 @@ int main(int argc, char **argv)
     if (argc == 3 && qstrcmp(argv[1], "--hostile-in") == 0) {
         QCoreApplication app(argc, argv);
         const QString self = QCoreApplication::applicationFilePath();
+        double largestPeak = 0;
         for (const QString &path : QString::fromLocal8Bit(argv[2]).split(QLatin1Char('\n'))) {
             const QByteArray name = QFileInfo(path).completeBaseName().toLatin1();
-            report(name.constData(), measure({ self, QStringLiteral("--agent-text"), path }),
-                measure({ self, QStringLiteral("--bare-stream"), path }));
+            const Run ours = measure({ self, QStringLiteral("--agent-text"), path });
+            report(name.constData(), ours, measure({ self, QStringLiteral("--bare-stream"), path }));
+            largestPeak = std::max(largestPeak, ours.peakMiB);
         }
+        const double limit = 2.0 * double(ZipReader::MaxPartBytes) / (1024 * 1024);
+        std::printf("hostile_largest_peak_memory %.1f MiB %.1f %.2f\n", largestPeak, limit,
+            largestPeak / limit);
         return 0;
     }
     if (argc == 3) {

@@ -68,7 +68,7 @@ bool XmlTreeReader::findRoot()
             return true;
         }
         if (t == QXmlStreamReader::DTD) {
-            refuse(QStringLiteral("декларации DOCTYPE не се приемат"));
+            refuse(doctypeRefusedText());
             return false;
         }
     }

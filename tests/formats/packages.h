@@ -41,6 +41,19 @@ inline QByteArray numPr(int numId, int level)
         + QByteArray::number(numId) + "\"/></w:numPr>";
 }
 
+// A relationships part of (id, the type's last word, target) triples:
+// {"rId1", "styles", "styles.xml"}.
+inline QByteArray relationships(const QList<QList<QByteArray>> &list)
+{
+    QByteArray out = "<Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const QList<QByteArray> &r : list)
+        out += "<Relationship Id=\"" + r.at(0)
+            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            + r.at(1) + "\" Target=\"" + r.at(2) + "\"/>";
+    return out + "</Relationships>";
+}
+
 struct Sheet
 {
     QByteArray name;

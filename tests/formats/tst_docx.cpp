@@ -147,6 +147,33 @@ private Q_SLOTS:
         QVERIFY2(numberedError.startsWith(error), qPrintable(numberedError));
     }
 
+    // The parts are found as Word finds them, through the package's and the
+    // body's relationships (absolute, relative and escaped targets); the body
+    // was looked for only at word/document.xml.
+    void partsThroughRelationships()
+    {
+        const QByteArray body = para("Обхват", styled("T1")) + para("Изкоп", numPr(1, 0));
+        ZipBuilder zip;
+        zip.add("[Content_Types].xml", "<Types/>")
+            .add("_rels/.rels",
+                relationships({ { "rId1", "metadata/core-properties", "docProps/core.xml" },
+                    { "rId2", "officeDocument", "/word/main.xml" } }))
+            .add("word/main.xml", wordXml("document", "<w:body>" + body + "</w:body>"))
+            .add("word/_rels/main.xml.rels",
+                relationships({ { "rId1", "styles", "look.xml" },
+                    { "rId2", "numbering", "../lists/n%C3%BC.xml" } }))
+            .add("word/look.xml", wordXml("styles", style("T1", "<w:name w:val=\"heading 1\"/>")))
+            .add("lists/nü.xml", wordXml("numbering", numbering))
+            .add("word/styles.xml", wordXml("styles", style("T1", "<w:name w:val=\"heading 3\"/>")));
+        const QString path = file(zip.build());
+        const DocContent c = DocReader::read(path);
+        QVERIFY2(c.ok, qPrintable(c.error));
+        QCOMPARE(c.text, QStringLiteral("# Обхват\n• Изкоп"));
+        QString error;
+        QCOMPARE(DocReader::docxNumberedText(path, &error), QStringLiteral("# Обхват\nI. Изкоп"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
     void docmIsDocx()
     {
         const DocContent c = DocReader::read(file(docxPackage(para("Макрос")), ".DOCM"));

@@ -1,6 +1,7 @@
 // Hostile office packages against every reader of their XML parts: nesting
-// that overflowed the stack, parts at the size cap, parts that hold more
-// than their headers declare, and texts that multiply through shared strings.
+// that overflowed the stack, parts past the size cap, DOCTYPEs whose
+// entities multiply the work, parts that hold more than their headers
+// declare, and texts that multiply through shared strings.
 #include "formats/docreader.h"
 #include "formats/xf.h"
 #include "formats/xlsxreader.h"
@@ -114,6 +115,62 @@ QString longerThanDeclared(const char *format)
         .arg(QLatin1String(format));
 }
 
+// A DOCX or an XLSX of small parts found through their relationships, in
+// which one part is changed by `change`.
+enum class Change { Huge, Doctype, Deep };
+
+QByteArray changedPackage(bool word, const QByteArray &changed, Change change)
+{
+    QList<QPair<QByteArray, QByteArray>> parts;
+    if (word) {
+        parts = { { "_rels/.rels", relationships({ { "rId1", "officeDocument", "word/document.xml" } }) },
+            { "word/document.xml", wordXml("document", "<w:body>" + para("Текст") + "</w:body>") },
+            { "word/_rels/document.xml.rels",
+                relationships({ { "rId1", "styles", "styles.xml" }, { "rId2", "numbering", "numbering.xml" } }) },
+            { "word/styles.xml", wordXml("styles", "") },
+            { "word/numbering.xml", wordXml("numbering", "") } };
+    } else {
+        parts = { { "_rels/.rels", relationships({ { "rId1", "officeDocument", "xl/workbook.xml" } }) },
+            { "xl/workbook.xml",
+                "<workbook" + SheetNs + "><sheets><sheet name=\"А\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" },
+            { "xl/_rels/workbook.xml.rels",
+                relationships({ { "rId1", "worksheet", "worksheets/sheet1.xml" },
+                    { "rId2", "sharedStrings", "sharedStrings.xml" }, { "rId3", "styles", "styles.xml" } }) },
+            { "xl/sharedStrings.xml", "<sst" + SheetNs + "><si><t>Текст</t></si></sst>" },
+            { "xl/styles.xml", "<styleSheet" + SheetNs + "/>" },
+            { "xl/worksheets/sheet1.xml",
+                sheetOpen() + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + SheetClose } };
+    }
+    ZipBuilder zip;
+    for (auto [name, text] : parts) {
+        if (name != changed) {
+            zip.add(name, text);
+            continue;
+        }
+        if (!text.endsWith("/>"))
+            text.insert(text.lastIndexOf("</"), "<x/>");
+        else
+            text = text.left(text.size() - 2) + "><x/></" + text.mid(1, text.indexOf(' ') - 1) + ">";
+        const qsizetype at = text.lastIndexOf("<x/>");
+        const QByteArray head = text.left(at), tail = text.mid(at + 4);
+        switch (change) {
+        case Change::Huge: // 600 MiB, as the headers say
+            zip.addRepeated(name, head, QByteArray("<x/>").repeated(1 << 18), 600, tail);
+            break;
+        case Change::Doctype: { // entities that expand to nothing, after the declaration
+            const qsizetype prolog = head.startsWith("<?xml") ? head.indexOf("?>") + 2 : 0;
+            zip.add(name, head.left(prolog) + "<!DOCTYPE r [<!ENTITY e \"\"><!ENTITY f \"&e;&e;&e;&e;\">]>"
+                    + head.mid(prolog) + "<x>&f;</x>" + tail);
+            break;
+        }
+        case Change::Deep:
+            zip.add(name, head + nested(100000, "") + tail);
+            break;
+        }
+    }
+    return zip.build();
+}
+
 QString cutMarker()
 {
     return QStringLiteral("\n[Текстът е отрязан — документът е по-дълъг от 8\u00A0388\u00A0608 знака.]");
@@ -212,9 +269,13 @@ private Q_SLOTS:
         QCOMPARE(ok ? r.text : r.error, expected);
     }
 
-    // A part whose headers declare fewer bytes than it inflates to was read
-    // up to the declared size and returned as if whole.
-    void partLongerThanDeclared_data()
+    // Every part a reader reads is refused whole, before it costs anything:
+    // a part whose headers declare (truthfully) 600 MiB was inflated up to the
+    // cap and answered as if it were the document; a DOCTYPE's entities
+    // were expanded; small parts had no depth limit. A part whose headers
+    // declare fewer bytes than it inflates to was read up to the declared
+    // size and returned as if whole.
+    void refusedParts_data()
     {
         QTest::addColumn<Reader>("reader");
         QTest::addColumn<QByteArray>("bytes");
@@ -225,12 +286,56 @@ private Q_SLOTS:
         const QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>клетка</t></is></c></row>";
         const QByteArray sheet = sheetOpen() + rows.repeated(2000) + SheetClose;
         const QByteArray lyingSheet = workbook(ZipBuilder::deflate(sheet), 1000);
-        QTest::newRow("DOCX body") << Reader::Body << lyingBody << longerThanDeclared("DOCX");
-        QTest::newRow("DOCX numbered text") << Reader::Numbered << lyingBody << longerThanDeclared("DOCX");
-        QTest::newRow("XLSX sheet") << Reader::Workbook << lyingSheet << longerThanDeclared("XLSX");
-        QTest::newRow("template sheet") << Reader::Template << lyingSheet << longerThanDeclared("XLSX");
+        QTest::newRow("DOCX body longer than declared") << Reader::Body << lyingBody << longerThanDeclared("DOCX");
+        QTest::newRow("DOCX numbered text longer than declared")
+            << Reader::Numbered << lyingBody << longerThanDeclared("DOCX");
+        QTest::newRow("XLSX sheet longer than declared")
+            << Reader::Workbook << lyingSheet << longerThanDeclared("XLSX");
+        QTest::newRow("template sheet longer than declared")
+            << Reader::Template << lyingSheet << longerThanDeclared("XLSX");
+
+        const auto row = [](Reader reader, const QByteArray &part, Change change) {
+            const bool word = reader == Reader::Body || reader == Reader::Numbered;
+            const QString prefix = QStringLiteral("Грешка при разчитане на %1: ")
+                                       .arg(word ? QStringLiteral("DOCX") : QStringLiteral("XLSX"));
+            const char *names[] = { "body", "numbered", "workbook", "template" };
+            const char *changes[] = { "600 MiB", "DOCTYPE", "deep" };
+            const QString error = change == Change::Huge
+                ? prefix + QStringLiteral("частта „%1“ е по-голяма от 256 МБ.").arg(QString::fromUtf8(part))
+                : change == Change::Doctype ? prefix + QStringLiteral("декларации DOCTYPE не се приемат.")
+                                            : tooDeep(word ? "DOCX" : "XLSX");
+            QTest::addRow("%s %s: %s", names[int(reader)], part.constData(), changes[int(change)])
+                << reader << changedPackage(word, part, change) << error;
+        };
+        for (const char *part : { "word/document.xml", "word/styles.xml", "_rels/.rels",
+                 "word/_rels/document.xml.rels" })
+            row(Reader::Body, part, Change::Huge);
+        row(Reader::Numbered, "word/document.xml", Change::Huge);
+        row(Reader::Numbered, "word/numbering.xml", Change::Huge);
+        for (const char *part : { "xl/sharedStrings.xml", "xl/styles.xml", "xl/workbook.xml",
+                 "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml" })
+            row(Reader::Workbook, part, Change::Huge);
+        for (const char *part : { "xl/sharedStrings.xml", "xl/workbook.xml", "_rels/.rels",
+                 "xl/worksheets/sheet1.xml" })
+            row(Reader::Template, part, Change::Huge);
+
+        for (const char *part : { "word/document.xml", "word/styles.xml", "_rels/.rels" })
+            row(Reader::Body, part, Change::Doctype);
+        row(Reader::Numbered, "word/numbering.xml", Change::Doctype);
+        for (const char *part : { "xl/sharedStrings.xml", "xl/styles.xml", "xl/workbook.xml",
+                 "xl/worksheets/sheet1.xml" })
+            row(Reader::Workbook, part, Change::Doctype);
+        row(Reader::Template, "xl/_rels/workbook.xml.rels", Change::Doctype);
+        row(Reader::Template, "xl/worksheets/sheet1.xml", Change::Doctype);
+
+        row(Reader::Body, "word/styles.xml", Change::Deep);
+        row(Reader::Body, "word/_rels/document.xml.rels", Change::Deep);
+        row(Reader::Numbered, "word/numbering.xml", Change::Deep);
+        row(Reader::Workbook, "xl/styles.xml", Change::Deep);
+        row(Reader::Workbook, "xl/workbook.xml", Change::Deep);
+        row(Reader::Template, "xl/_rels/workbook.xml.rels", Change::Deep);
     }
-    void partLongerThanDeclared()
+    void refusedParts()
     {
         QFETCH(Reader, reader);
         QFETCH(QByteArray, bytes);
@@ -240,19 +345,24 @@ private Q_SLOTS:
         QCOMPARE(r.error, error);
     }
 
-    // A body that its headers declare larger than the part cap is read up to
-    // the cap (of markup alone here) and carries the reader's cut note.
-    void bodyCutAtThePartCap()
+    // The same packages unchanged read.
+    void unchangedPackagesRead_data()
     {
-        const QByteArray runs = QByteArray("<w:r/>").repeated(1 << 18); // 1.5 MiB
-        const qint64 copies = ZipReader::MaxPartBytes / runs.size() + 8;
-        const QByteArray stream = ZipBuilder::deflateRepeated(
-            BodyOpen + para("Начало") + "<w:p>", runs, copies, "</w:p>" + BodyClose);
-        const QString path = file(document(stream, 2 * quint64(ZipReader::MaxPartBytes)), Reader::Body);
-        const DocContent c = DocReader::read(path);
-        QVERIFY2(c.ok, qPrintable(c.error));
-        QCOMPARE(c.text, QStringLiteral("Начало"));
-        QCOMPARE(c.note, QStringLiteral("Файлът е прочетен само до първите 256 МБ."));
+        QTest::addColumn<Reader>("reader");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("body") << Reader::Body << "Текст";
+        QTest::newRow("numbered") << Reader::Numbered << "Текст";
+        QTest::newRow("workbook") << Reader::Workbook << "## Лист: А (1 ред)\n1: Текст";
+        QTest::newRow("template") << Reader::Template << "Текст";
+    }
+    void unchangedPackagesRead()
+    {
+        QFETCH(Reader, reader);
+        QFETCH(QString, text);
+        const bool word = reader == Reader::Body || reader == Reader::Numbered;
+        const Reading r = readWith(reader, file(changedPackage(word, "none", Change::Huge), reader));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.text, text);
     }
 
     // The agent's text stops at its cap with the cut marker: a long body,
@@ -265,17 +375,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("start");
 
         const QByteArray line = para(QByteArray("ред ").repeated(250)); // 1 000 characters
-        const QByteArray body = ZipBuilder::deflateRepeated(
-            BodyOpen, line, DocReader::MaxAgentText / 1000 + 100, BodyClose);
-        QTest::newRow("DOCX body") << document(body, 0xFFFFFFFFu) << "docx"
-                                   << QStringLiteral("ред ").repeated(250).trimmed();
+        const qint64 lines = DocReader::MaxAgentText / 1000 + 100;
+        const QByteArray body = ZipBuilder::deflateRepeated(BodyOpen, line, lines, BodyClose);
+        QTest::newRow("DOCX body")
+            << document(body, quint64(BodyOpen.size() + line.size() * lines + BodyClose.size())) << "docx"
+            << QStringLiteral("ред ").repeated(250).trimmed();
 
         const QByteArray cell = "<row><c t=\"s\"><v>0</v></c></row>";
         const QByteArray sheet
             = ZipBuilder::deflateRepeated(sheetOpen(), cell, 12000, SheetClose);
+        const quint64 sheetSize = quint64(sheetOpen().size() + cell.size() * 12000 + SheetClose.size());
         const QByteArray oneMiB = QByteArray("ш").repeated(512 * 1024);
         QTest::newRow("shared string in 12 000 cells")
-            << workbook(sheet, 0xFFFFFFFFu, "<si><t>" + oneMiB + "</t></si>") << "xlsx"
+            << workbook(sheet, sheetSize, "<si><t>" + oneMiB + "</t></si>") << "xlsx"
             << QStringLiteral("## Лист: А (12000 реда)\n1: ") + QString(xlsx::MaxCellChars, u'ш')
                 + QStringLiteral("\n2: ш");
     }

@@ -24,11 +24,11 @@ class TestLegacyDoc : public QObject
 
     // A Word 97 document whose main text is a UTF-16 piece and a compressed
     // piece: "Оферта\r" and a one-row table "a\x07b\x07\x07".
-    static QByteArray document(quint16 flags)
+    static QByteArray document(quint16 flags, quint16 ident = 0xA5EC, quint16 nFib = 193)
     {
         QByteArray word(3000, '\0');
-        qToLittleEndian<quint16>(0xA5EC, word.data());
-        qToLittleEndian<quint16>(193, word.data() + 2);
+        qToLittleEndian<quint16>(ident, word.data());
+        qToLittleEndian<quint16>(nFib, word.data() + 2);
         qToLittleEndian<quint16>(flags, word.data() + 10);
         qToLittleEndian<quint32>(12, word.data() + 76);
         const QString first = QStringLiteral("Оферта\r");
@@ -67,6 +67,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
         QTest::newRow("password") << document(0x0300) << QStringLiteral("Документът е защитен с парола.");
+        // Word 6 and 95 write their own identifier: they were "unknown".
+        const QString word95 = QStringLiteral(
+            "Документът е от Word 6/95 — този стар формат не се поддържа. Запишете го като .docx.");
+        QTest::newRow("Word 6") << document(0, 0xA5DC, 101) << word95;
+        QTest::newRow("Word 95") << document(0, 0xA5DC, 104) << word95;
+        QTest::newRow("Word 97 with nFib 100") << document(0, 0xA5EC, 100) << word95;
+        QTest::newRow("Word 6 identifier, other version")
+            << document(0, 0xA5DC, 193) << QStringLiteral("Непознат формат на Word документ.");
         QTest::newRow("plain text") << QByteArray("just text")
                                     << QStringLiteral("Файлът не е във формат OLE2 (стар Office формат).");
         CfbWriter other;
@@ -80,6 +88,41 @@ private slots:
         const DocContent c = LegacyFormats::readDoc(write(QStringLiteral("r.doc"), bytes));
         QVERIFY(!c.ok);
         QCOMPARE(c.error, error);
+    }
+
+    // A DOCX or XLSX saved with a password to open is an OLE2 file holding
+    // EncryptionInfo and EncryptedPackage: it is said so, as for .doc and
+    // .xls, where it was called an invalid package. Other OLE2 files under
+    // those names still are.
+    void passwordProtectedPackages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("docx") << "p.docx" << true << QStringLiteral("Документът е защитен с парола.");
+        QTest::newRow("xlsx") << "p.xlsx" << true << QStringLiteral("Файлът е защитен с парола.");
+        QTest::newRow("other OLE2 as docx")
+            << "o.docx" << false << QStringLiteral("Невалиден DOCX файл (липсва word/document.xml).");
+        QTest::newRow("other OLE2 as xlsx")
+            << "o.xlsx" << false << QStringLiteral("Невалиден XLSX файл (няма листове).");
+    }
+    void passwordProtectedPackages()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, encrypted);
+        QFETCH(QString, error);
+        CfbWriter w;
+        w.add(encrypted ? QStringLiteral("EncryptionInfo") : QStringLiteral("WordDocument"), QByteArray(300, '\x04'));
+        w.add(QStringLiteral("EncryptedPackage"), QByteArray(5000, '\x5A'));
+        const QString path = write(name, w.bytes());
+        const DocContent c = DocReader::read(path);
+        QVERIFY(!c.ok);
+        QCOMPARE(c.error, error);
+        if (name.endsWith(QLatin1String(".docx"))) {
+            QString numberedError;
+            QVERIFY(DocReader::docxNumberedText(path, &numberedError).isEmpty());
+            QCOMPARE(numberedError, error);
+        }
     }
 
     void rtfUnderWordName()

@@ -19,10 +19,25 @@ QByteArray sheetXml(const QByteArray &data, const QByteArray &tail = "<pageMargi
 }
 
 // A template with sheets "Смета" (sheet1) and "Друг" (sheet2), a calc chain,
-// a shared formula in B2:B4 and shared strings.
-QByteArray workbookTemplate(const QByteArray &sheet1, bool withStyles = true)
+// a shared formula in B2:B4 and shared strings; the part named `huge`, when
+// given, holds 600 MiB (its own text with empty elements before its end).
+QByteArray workbookTemplate(const QByteArray &sheet1, bool withStyles = true, const QByteArray &huge = {})
 {
-    ZipBuilder z;
+    struct Builder : ZipBuilder
+    {
+        QByteArray huge;
+        Builder &add(const QByteArray &name, const QByteArray &data)
+        {
+            if (name != huge) {
+                ZipBuilder::add(name, data);
+                return *this;
+            }
+            const qsizetype end = data.lastIndexOf("</");
+            addRepeated(name, data.left(end), QByteArray("<x/>").repeated(1 << 18), 600, data.mid(end));
+            return *this;
+        }
+    } z;
+    z.huge = huge;
     z.add("[Content_Types].xml",
           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
           "<Override PartName=\"/xl/workbook.xml\" ContentType=\"x\"/>"
@@ -43,6 +58,8 @@ QByteArray workbookTemplate(const QByteArray &sheet1, bool withStyles = true)
     z.add("xl/worksheets/sheet1.xml", sheet1);
     z.add("xl/worksheets/sheet2.xml", sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"));
     z.add("xl/calcChain.xml", "<calcChain/>");
+    if (!huge.isEmpty())
+        z.add("xl/media/image1.xml", "<image></image>");
     return z.build();
 }
 
@@ -193,6 +210,27 @@ private slots:
         QVERIFY(rels.contains(QStringLiteral("Id=\"rIdZmo2\"")) && rels.contains(QStringLiteral("worksheets/sheet4.xml")));
         QVERIFY(part(second, QStringLiteral("xl/workbook.xml")).contains(QStringLiteral("<sheet name=\"Нов2\" sheetId=\"5\" r:id=\"rIdZmo2\"/>")));
         QCOMPARE(xf::readSheet(second, QStringLiteral("Нов2")).value(0).value(0), ainotice::text());
+    }
+
+    // A template part whose headers declare more than the part cap stops the
+    // fill before anything is changed: the filled sheet was inflated up to
+    // the cap, cut, and written back cut.
+    void partsOverTheCapStopTheFill_data()
+    {
+        QTest::addColumn<QByteArray>("huge");
+        QTest::newRow("the filled sheet") << QByteArray("xl/worksheets/sheet1.xml");
+        QTest::newRow("a copied part") << QByteArray("xl/media/image1.xml");
+    }
+    void partsOverTheCapStopTheFill()
+    {
+        QFETCH(QByteArray, huge);
+        const QString t = write(QStringLiteral("huge.xlsx"), workbookTemplate(kSheet1, true, huge));
+        const QString out = path(QStringLiteral("huge-out.xlsx"));
+        QString error;
+        QVERIFY(!xf::fill(t, out, QStringLiteral("Смета"), { edit(2, 2, 0, 5) }, &error));
+        QCOMPARE(error, QStringLiteral("Грешка при разчитане на XLSX: частта „%1“ е по-голяма от 256 МБ.")
+                            .arg(QString::fromLatin1(huge)));
+        QVERIFY(!QFile::exists(out));
     }
 
     void failedWriteKeepsOldFile()

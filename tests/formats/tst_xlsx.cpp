@@ -1,4 +1,5 @@
 #include "formats/docreader.h"
+#include "formats/xf.h"
 #include "packages.h"
 #include "support/testmain.h"
 
@@ -178,6 +179,36 @@ private Q_SLOTS:
         QCOMPARE(c.note,
             QStringLiteral("Листът „А“ е прочетен само до ред 60000. "
                            "Листът „Б“ е прочетен само до ред 60000."));
+    }
+
+    // The workbook and its parts are found through the relationships, as
+    // Excel finds them, by the document reader and the template reader
+    // alike; both looked only at the usual names.
+    void partsThroughRelationships()
+    {
+        const QByteArray ns = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+                              " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+        ZipBuilder zip;
+        zip.add("_rels/.rels", relationships({ { "rId1", "officeDocument", "data/book.xml" } }))
+            .add("data/book.xml",
+                "<workbook" + ns + "><sheets><sheet name=\"Смета\" r:id=\"s1\"/></sheets></workbook>")
+            .add("data/_rels/book.xml.rels",
+                relationships({ { "s1", "worksheet", "sheets/a.xml" }, { "s2", "sharedStrings", "/strings.xml" },
+                    { "s3", "styles", "../look.xml" } }))
+            .add("strings.xml", "<sst" + ns + ">" + sharedStrings + "</sst>")
+            .add("look.xml", "<styleSheet" + ns + ">" + cellStyles + "</styleSheet>")
+            .add("data/sheets/a.xml",
+                "<worksheet" + ns + "><sheetData>"
+                    + row(1, cell("A1", "0", "s") + cell("B1", "45292", {}, 1)) + "</sheetData></worksheet>");
+        const QString path = writeFile(m_dir.filePath(QStringLiteral("rels.xlsx")), zip.build());
+        const DocContent c = DocReader::read(path);
+        QVERIFY2(c.ok, qPrintable(c.error));
+        QCOMPARE(DocReader::toAgentText(c), QStringLiteral("## Лист: Смета (1 ред)\n1: Изкоп | 01.01.2024"));
+        QString error;
+        QCOMPARE(xf::sheetNames(path, &error), QStringList { QStringLiteral("Смета") });
+        const QList<QStringList> rows = xf::readSheet(path, QStringLiteral("Смета"), &error);
+        QCOMPARE(rows, QList<QStringList>({ { QStringLiteral("Изкоп"), QStringLiteral("45292") } }));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void failures_data()

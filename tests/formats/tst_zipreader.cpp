@@ -88,7 +88,6 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("word 97") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)
                 + QByteArray(600, '\0');
-        QTest::newRow("bytes after the end record") << good + "junk";
         QTest::newRow("end record cut") << good.left(good.size() - 5);
         QByteArray farDirectory = good;
         farDirectory[farDirectory.size() - 3] = '\x7F'; // directory offset far past the end
@@ -103,6 +102,41 @@ private Q_SLOTS:
         const ZipReader zip(bytes);
         QVERIFY(zip.entries().isEmpty());
         QVERIFY(!zip.read(QStringLiteral("a")).found);
+    }
+
+    // Stray bytes after the archive (a byte after a Word document, junk
+    // after a comment) are passed over as ZIP readers pass over them, and
+    // counted: the extraction of archives refuses them.
+    void strayBytesAfterTheArchive_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("trailing");
+        const QByteArray docx = docxPackage(para("Текст"));
+        QTest::newRow("none") << docx << qint64(0);
+        QTest::newRow("one byte") << docx + "\n" << qint64(1);
+        QTest::newRow("a kilobyte") << docx + QByteArray(1024, '\0') << qint64(1024);
+        QByteArray commented = docx;
+        commented[commented.size() - 2] = 5; // the end record's comment length
+        QTest::newRow("junk after a comment") << commented + "12345" + "junk" << qint64(4);
+        const QByteArray zip64 = ZipBuilder()
+                                     .zip64()
+                                     .add("word/document.xml",
+                                         wordXml("document", "<w:body>" + para("Текст") + "</w:body>"))
+                                     .build();
+        QTest::newRow("zip64") << zip64 + "\n" << qint64(1);
+    }
+    void strayBytesAfterTheArchive()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, trailing);
+        const ZipReader zip(bytes);
+        QCOMPARE(zip.directory(), ZipReader::Directory::Ok);
+        QCOMPARE(zip.trailingBytes(), trailing);
+        const DocContent c = DocReader::read(writeFile(
+            m_dir.filePath(QStringLiteral("stray-%1.docx").arg(QLatin1String(QTest::currentDataTag()))),
+            bytes));
+        QVERIFY2(c.ok, qPrintable(c.error));
+        QCOMPARE(c.text, QStringLiteral("Текст"));
     }
 
     void damagedEntriesReadEmpty()
@@ -123,8 +157,7 @@ private Q_SLOTS:
     }
 
     // The streamed part gives what the whole read gives, also where the part
-    // goes on past its declared size; only a part past the size cap counts
-    // as capped.
+    // goes on past its declared size.
     void streamMatchesRead_data()
     {
         QTest::addColumn<QByteArray>("package");
@@ -149,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(streamed, whole.data);
         QCOMPARE(stream->found(), whole.found);
         QCOMPARE(stream->cut(), whole.cut);
-        QVERIFY(!stream->capped());
+        QVERIFY(!stream->tooLarge());
         QVERIFY(stream->atEnd());
     }
 

@@ -33,7 +33,7 @@ public:
         const QByteArray &head, const QByteArray &piece, qint64 times, const QByteArray &tail)
     {
         z_stream zs {};
-        deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
         auto compress = [&zs](const QByteArray &in, int flush) {
             QByteArray out(int(deflateBound(&zs, uLong(in.size()))) + 64, Qt::Uninitialized);
             zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
@@ -67,6 +67,14 @@ public:
     {
         m_items.append({ name, deflated, 0, declaredSize, 8 });
         return *this;
+    }
+    // An entry of the head, `times` copies of the piece and the tail, deflated
+    // as deflateRepeated does, whose headers declare its true size.
+    ZipBuilder &addRepeated(const QByteArray &name, const QByteArray &head,
+        const QByteArray &piece, qint64 times, const QByteArray &tail)
+    {
+        return addDeflated(name, deflateRepeated(head, piece, times, tail),
+            quint64(head.size()) + quint64(piece.size()) * quint64(times) + quint64(tail.size()));
     }
     // Zip64 end records, and every offset through the Zip64 extra field.
     ZipBuilder &zip64(bool on = true)

@@ -1,0 +1,87 @@
+// Real files written by office programs, read as the program reads an input
+// and held against what their own programs show (the folder's README). The
+// folder is not part of the sources: ZMO_OFFICE_CORPUS names it, and the
+// tests skip when it is absent. One row per file: whether it is read, and
+// texts that its agent text (or its error, when it is refused) must hold.
+#include "formats/docreader.h"
+#include "formats/xlsxreader.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+QString corpusDir()
+{
+    const QString env = qEnvironmentVariable("ZMO_OFFICE_CORPUS");
+    return env.isEmpty() ? QStringLiteral(ZMO_OFFICE_CORPUS) : env;
+}
+
+} // namespace
+
+class TestOfficeCorpus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void files_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QStringList>("expected");
+
+        // One stray byte after the end of the ZIP archive.
+        QTest::newRow("stress005.docx")
+            << "stress005.docx" << true
+            << QStringList { QStringLiteral("TIM - Technologie- und Innovations-Management"),
+                   QStringLiteral("ANTRAG"), QStringLiteral("Inkrafttreten"),
+                   QStringLiteral("eingebracht werden.") };
+        QTest::newRow("protected_agile.docx")
+            << "protected_agile.docx" << false
+            << QStringList { QStringLiteral("Документът е защитен с парола.") };
+        QTest::newRow("Bug50955.doc")
+            << "Bug50955.doc" << false
+            << QStringList { QStringLiteral(
+                   "Документът е от Word 6/95 — този стар формат не се поддържа. Запишете го като .docx.") };
+        // Nested entities that expand to nothing: the DOCTYPE is refused
+        // before any of them is expanded.
+        QTest::newRow("poc-xmlbomb-empty.xlsx")
+            << "poc-xmlbomb-empty.xlsx" << false
+            << QStringList { QStringLiteral("Грешка при разчитане на XLSX: декларации DOCTYPE не се приемат.") };
+        // 1 MB shared by every cell: each cell keeps Excel's 32 767 characters.
+        QTest::newRow("poc-shared-strings.xlsx")
+            << "poc-shared-strings.xlsx" << true
+            << QStringList { QStringLiteral("## Лист: Tabelle1"),
+                   QStringLiteral("1: ffffffffffffffffffffffffffffffffIIIIIIII") };
+    }
+    void files()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, read);
+        QFETCH(QStringList, expected);
+        const QString path = QDir(corpusDir()).filePath(file);
+        if (!QFileInfo::exists(path))
+            QSKIP(qPrintable(QStringLiteral("Няма папка с файлове на офис програми: %1").arg(corpusDir())));
+
+        const DocContent c = DocReader::read(path);
+        QVERIFY2(c.ok == read, qPrintable(c.ok ? QStringLiteral("прочетен") : c.error));
+        const QString text = read ? DocReader::toAgentText(c) : c.error;
+        for (const QString &e : expected)
+            QVERIFY2(text.contains(e), qPrintable(QStringLiteral("„%1“ липсва в: %2").arg(e, text.left(300))));
+
+        // Whatever a file holds, the reading stays within its caps.
+        QVERIFY(text.size() <= DocReader::MaxAgentText + 100);
+        for (const DocSheet &s : c.sheets) {
+            QVERIFY(s.rows.size() <= DocReader::MaxRows);
+            for (const QStringList &row : s.rows) {
+                for (const QString &cell : row)
+                    QVERIFY(cell.size() <= xlsx::MaxCellChars);
+            }
+        }
+    }
+};
+
+ZMO_TEST(TestOfficeCorpus)
+#include "tst_officecorpus.moc"
