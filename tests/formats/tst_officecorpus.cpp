@@ -1,25 +1,16 @@
 // Real files written by office programs, read as the program reads an input
 // and held against what their own programs show (the folder's README). The
-// folder is not part of the sources: ZMO_OFFICE_CORPUS names it, and the
-// tests skip when it is absent. One row per file: whether it is read, and
+// folder is not part of the sources (support/officecorpus.h finds it), and
+// the tests skip when it is absent. One row per file: whether it is read, and
 // texts that its agent text (or its error, when it is refused) must hold.
 #include "formats/docreader.h"
 #include "formats/xlsxreader.h"
+#include "support/officecorpus.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
-
-namespace {
-
-QString corpusDir()
-{
-    const QString env = qEnvironmentVariable("ZMO_OFFICE_CORPUS");
-    return env.isEmpty() ? QStringLiteral(ZMO_OFFICE_CORPUS) : env;
-}
-
-} // namespace
 
 class TestOfficeCorpus : public QObject
 {
@@ -55,15 +46,24 @@ private slots:
             << "poc-shared-strings.xlsx" << true
             << QStringList { QStringLiteral("## Лист: Tabelle1"),
                    QStringLiteral("1: ffffffffffffffffffffffffffffffffIIIIIIII") };
+        // Code page 1250 named by the font's charset.
+        QTest::newRow("testRTFWindowsCodepage1250.rtf")
+            << "testRTFWindowsCodepage1250.rtf" << true
+            << QStringList { QStringLiteral("zażółć gęślą jaźń") };
+        // Text in form-field values as well as in the page's content.
+        QTest::newRow("annotation-text-widget.pdf")
+            << "annotation-text-widget.pdf" << true
+            << QStringList { QStringLiteral("Multiline"),
+                   QStringLiteral("Aliquam vitae felis ac lectus bibendum ultricies quis non diam.") };
     }
     void files()
     {
         QFETCH(QString, file);
         QFETCH(bool, read);
         QFETCH(QStringList, expected);
-        const QString path = QDir(corpusDir()).filePath(file);
+        const QString path = officeCorpusFile(file);
         if (!QFileInfo::exists(path))
-            QSKIP(qPrintable(QStringLiteral("Няма папка с файлове на офис програми: %1").arg(corpusDir())));
+            QSKIP(qPrintable(QStringLiteral("Няма файл на офис програма: %1").arg(path)));
 
         const DocContent c = DocReader::read(path);
         QVERIFY2(c.ok == read, qPrintable(c.ok ? QStringLiteral("прочетен") : c.error));
