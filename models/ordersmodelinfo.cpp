@@ -11,7 +11,7 @@
 #include "domains/tp/mapcheckorder.h"
 #include "domains/tp/osnovastore.h"
 #include "domains/tp/requirements.h"
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 #include "domains/tp/scheduleload.h"
 #include "domains/tp/tpkinds.h"
 #include "orders/paramsdocument.h"

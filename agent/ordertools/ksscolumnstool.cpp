@@ -2,7 +2,7 @@
 #include "core/bgcount.h"
 
 #include "agent/ordertools/ordertools.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "formats/docreader.h"
 #include "orders/orderstore.h"
 

@@ -1,8 +1,8 @@
 #include "agent/ordertools/orderparamstool.h"
 
 #include "agent/ordertools/ordertools.h"
-#include "domains/tp/kss.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/bill.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/modes.h"
 #include "formats/docreader.h"
 #include "orders/orderstore.h"

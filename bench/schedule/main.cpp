@@ -6,7 +6,7 @@
 // honest way: one pass over plain arrays in chain order. Prints one line per
 // figure: name value unit baseline ratio; times are medians of five runs.
 #include "bench/benchstats.h"
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 
 #include <QElapsedTimer>
 

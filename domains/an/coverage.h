@@ -1,6 +1,6 @@
 #pragma once
 #include "domains/an/book.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "domains/an/export.h"
 #include "domains/an/log.h"
 #include "domains/an/money.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "formats/docreader.h"
 #include "orders/orderstore.h"
 

@@ -6,7 +6,7 @@
 #include "domains/an/coverage.h"
 #include "domains/an/document.h"
 #include "domains/an/log.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
 

@@ -6,7 +6,7 @@
 #include "domains/an/money.h"
 #include "domains/an/pricing.h"
 #include "domains/an/tools.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "orders/orderstore.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // Crews and machines of one schedule row, and the machine names of a plan.
 #include "domains/an/book.h"
 #include "domains/dg/internal.h"
-#include "domains/tp/g5/resursi.h"
+#include "domains/resources/resourceclasses.h"
 
 #include <QHash>
 

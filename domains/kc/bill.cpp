@@ -3,7 +3,7 @@
 
 #include "domains/an/book.h"
 #include "domains/an/pricing.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 
 #include <QHash>
 #include <QSet>

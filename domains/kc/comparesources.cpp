@@ -9,7 +9,7 @@
 #include "domains/an/pricing.h"
 #include "domains/kc/document.h"
 #include "domains/kc/log.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "formats/docreader.h"
 #include "orders/orderstore.h"
 

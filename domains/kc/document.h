@@ -1,6 +1,6 @@
 #pragma once
 #include "domains/kc/priced.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "orders/documenttype.h"
 
 class OrderStore;

@@ -7,7 +7,7 @@
 #include "domains/kc/document.h"
 #include "domains/kc/report.h"
 #include "domains/kc/tools.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "orders/orderstore.h"
 
 #include <QJsonArray>

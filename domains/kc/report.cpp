@@ -2,7 +2,7 @@
 #include "core/bgcount.h"
 
 #include "domains/an/money.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 
 #include <array>
 

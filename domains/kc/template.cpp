@@ -10,7 +10,7 @@
 #include "core/safepath.h"
 #include "domains/an/money.h"
 #include "domains/kc/log.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "formats/xf.h"
 #include "formats/xlsxbook.h"
 #include "orders/orderstore.h"

@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "domains/an/book.h"
 #include "domains/lkg/ramka.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 
 #include <QRegularExpression>
 

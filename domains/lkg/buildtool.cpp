@@ -9,7 +9,7 @@
 #include "domains/lkg/toolshared.h"
 #include "domains/lkg/tools.h"
 #include "domains/lkg/tooltexts.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "orders/orderstore.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "core/bgnum.h"
 
-#include "domains/tp/g5/resursi.h"
+#include "domains/resources/resourceclasses.h"
 
 #include <QHash>
 #include <QLocale>

@@ -2,8 +2,8 @@
 
 #include "domains/tp/chapters.h"
 #include "domains/tp/crews.h"
-#include "domains/tp/kss.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/bill.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/log.h"
 #include "domains/tp/rewritecheck.h"
 #include "domains/tp/ordercheck.h"

@@ -2,7 +2,7 @@
 #include "domains/tp/orgtablici.h"
 
 #include "agent/tools/tool.h"
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 
 #include <QSet>
 #include <QString>

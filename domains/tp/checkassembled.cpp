@@ -5,7 +5,7 @@
 #include "domains/tp/docx/assembly.h"
 #include "domains/tp/g5/fromschedule.h"
 #include "domains/tp/g5/grafikjson.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/log.h"
 #include "domains/tp/ordercheck.h"
 #include "domains/tp/ordertexts.h"

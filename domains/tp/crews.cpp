@@ -1,6 +1,6 @@
 #include "domains/tp/crews.h"
 
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 #include "core/bgcount.h"
 
 #include "domains/tp/crews.h"
-#include "domains/tp/kss.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/bill.h"
+#include "domains/kss/schedulewording.h"
 
 #include <algorithm>
 

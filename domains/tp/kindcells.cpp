@@ -1,7 +1,7 @@
 #include "domains/tp/kindcells.h"
 
 #include "domains/tp/crews.h"
-#include "domains/tp/g5/resursi.h"
+#include "domains/resources/resourceclasses.h"
 #include "domains/tp/scheduletables.h"
 
 #include <QRegularExpression>

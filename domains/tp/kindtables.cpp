@@ -4,9 +4,9 @@
 
 #include "domains/tp/crews.h"
 #include "domains/tp/kindcells.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "domains/tp/scheduletables.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 
 #include <QHash>
 #include <QJsonArray>

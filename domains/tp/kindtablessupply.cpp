@@ -2,9 +2,9 @@
 // materials, the indicators of the schedule and its indicators sheet.
 #include "domains/tp/kindcells.h"
 #include "domains/tp/kindtables.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "domains/tp/scheduletables.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -3,8 +3,8 @@
 #include "domains/tp/crews.h"
 #include "domains/tp/kindcells.h"
 #include "domains/tp/kindtables.h"
-#include "domains/tp/kss.h"
-#include "domains/tp/numbers.h"
+#include "domains/kss/bill.h"
+#include "domains/kss/numbers.h"
 #include "domains/tp/scheduletables.h"
 
 #include <QJsonArray>

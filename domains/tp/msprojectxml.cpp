@@ -1,8 +1,8 @@
 #include "domains/tp/msprojectxml.h"
 
-#include "domains/tp/g5/resursi.h"
+#include "domains/resources/resourceclasses.h"
 #include "domains/tp/msprojectcalendar.h"
-#include "domains/tp/numbers.h"
+#include "domains/kss/numbers.h"
 #include "domains/tp/xmltree.h"
 
 #include <QHash>

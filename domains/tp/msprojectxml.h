@@ -1,5 +1,5 @@
 #pragma once
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "domains/tp/obhvat.h"
 
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/scheduleload.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"

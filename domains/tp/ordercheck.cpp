@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/fileio.h"
 #include "domains/tp/checkassembled.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/log.h"
 #include "domains/tp/ordertexts.h"
 #include "domains/tp/palnaproverka.h"

@@ -5,7 +5,7 @@
 #include "domains/tp/chapters.h"
 #include "domains/tp/chaptersources.h"
 #include "domains/tp/karta.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/mapvolume.h"
 #include "domains/tp/ordertexts.h"
 #include "domains/tp/scheduleload.h"

@@ -1,7 +1,7 @@
 #include "domains/tp/ordercheck.h"
 
 #include "domains/tp/chuzhdo.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/obhvat.h"
 
 #include <QHash>

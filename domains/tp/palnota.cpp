@@ -7,7 +7,7 @@
 #include "domains/tp/chapters.h"
 #include "domains/tp/chaptersources.h"
 #include "domains/tp/checkreport.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/log.h"
 #include "domains/tp/requirements.h"
 #include "domains/tp/sectionops.h"

@@ -1,7 +1,7 @@
 #include "domains/tp/positioncheck.h"
 
-#include "domains/tp/numbers.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/numbers.h"
+#include "domains/kss/schedulewording.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "domains/tp/positionskeletons.h"
 
 #include "domains/tp/chapters.h"
-#include "domains/tp/numbers.h"
+#include "domains/kss/numbers.h"
 #include "domains/tp/positionblocks.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #pragma once
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "domains/tp/positionwords.h"
 
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "domains/tp/chapters.h"
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 
 #include <QLatin1String>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "domains/tp/rezhimb.h"
 #include "core/bgcount.h"
 
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/ordercheck.h"
 #include "domains/tp/ordertexts.h"
 #include "domains/tp/palnaproverka.h"

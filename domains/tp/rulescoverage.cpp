@@ -1,6 +1,6 @@
 #include "domains/tp/rulesetrun.h"
 
-#include "domains/tp/numbers.h"
+#include "domains/kss/numbers.h"
 #include "domains/tp/verbatim.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "domains/tp/mapvolume.h"
 #include "domains/tp/normcitations.h"
 #include "domains/tp/requirements.h"
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 
 #include <QList>
 #include <QSet>

@@ -3,7 +3,7 @@
 #include "domains/tp/crews.h"
 #include "domains/tp/kindcells.h"
 #include "domains/tp/log.h"
-#include "domains/tp/numbers.h"
+#include "domains/kss/numbers.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

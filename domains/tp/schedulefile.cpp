@@ -2,7 +2,7 @@
 #include "domains/tp/scheduleload.h"
 
 #include "domains/tp/msprojectxml.h"
-#include "domains/tp/sheetschedule.h"
+#include "domains/kss/sheetschedule.h"
 #include "domains/tp/sheetsupply.h"
 #include "domains/tp/zm7schedule.h"
 #include "formats/docreader.h"

@@ -8,7 +8,7 @@
 #include "domains/tp/scheduleload.h"
 #include "domains/tp/scheduleplaceholders.h"
 #include "domains/tp/schedulestore.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 #include "orders/orderstore.h"
 
 #include <QDir>

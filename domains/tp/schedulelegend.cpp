@@ -1,9 +1,9 @@
 #include "domains/tp/schedulelegend.h"
 #include "core/bgcount.h"
 
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "domains/tp/positionwords.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "domains/tp/scheduleoverview.h"
 #include "core/bgcount.h"
 
-#include "domains/tp/numbers.h"
+#include "domains/kss/numbers.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

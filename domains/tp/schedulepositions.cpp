@@ -1,10 +1,10 @@
 #include "domains/tp/schedulepositions.h"
 
 #include "domains/tp/chapters.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "domains/tp/positionblocks.h"
 #include "domains/tp/schedulelegend.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 #include "domains/tp/tehkarti.h"
 
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "domains/tp/schedulereading.h"
 #include "core/bgcount.h"
 
-#include "domains/tp/numbers.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/numbers.h"
+#include "domains/kss/schedulewording.h"
 
 #include <QHash>
 #include <QStringList>

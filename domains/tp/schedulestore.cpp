@@ -14,7 +14,7 @@
 #include "domains/tp/g5/shemi.h"
 #include "domains/tp/g5/tablici.h"
 #include "domains/tp/kindtables.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/log.h"
 #include "domains/tp/ordertexts.h"
 #include "domains/tp/scheduleload.h"

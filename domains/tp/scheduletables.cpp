@@ -1,8 +1,8 @@
 #include "domains/tp/scheduletables.h"
 
 #include "domains/tp/kindcells.h"
-#include "domains/tp/kss.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/bill.h"
+#include "domains/kss/schedulewording.h"
 
 #include <QJsonArray>
 #include <QStringList>

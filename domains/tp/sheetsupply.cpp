@@ -1,7 +1,7 @@
 #include "domains/tp/sheetsupply.h"
 
-#include "domains/tp/numbers.h"
-#include "domains/tp/sheetcells.h"
+#include "domains/kss/numbers.h"
+#include "domains/kss/sheetcells.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
-#include "domains/tp/g5/g5.h"
-#include "domains/tp/schedule.h"
+#include "domains/resources/schedulereadermodel.h"
+#include "domains/kss/schedule.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "domains/tp/crews.h"
 #include "domains/tp/front.h"
-#include "domains/tp/numbers.h"
+#include "domains/kss/numbers.h"
 #include "domains/tp/positionblocks.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 #include "domains/tp/verbatim.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 #include "domains/an/technology.h"
-#include "domains/tp/kss.h"
-#include "domains/tp/schedule.h"
+#include "domains/kss/bill.h"
+#include "domains/kss/schedule.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "domains/tp/tehkarti.h"
 
-#include "domains/tp/numbers.h"
+#include "domains/kss/numbers.h"
 #include "domains/tp/positionblocks.h"
 #include "domains/tp/positionskeletons.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 #include "domains/tp/verbatim.h"
 
 #include <QHash>

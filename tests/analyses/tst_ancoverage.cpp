@@ -1,6 +1,6 @@
 #include "domains/an/coverage.h"
 #include "domains/an/document.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "analyses/anfixture.h"
 #include "support/testmain.h"
 

@@ -1,5 +1,5 @@
 #include "analyses/anfixture.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "core/fileio.h"
 #include "support/testmain.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "analyses/anexportfixture.h"
 #include "domains/kc/bill.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "formats/xlsxbook.h"
 #include "ordertools/fixture.h"
 

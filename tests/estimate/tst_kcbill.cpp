@@ -2,7 +2,7 @@
 #include "domains/an/pricing.h"
 #include "domains/kc/bill.h"
 #include "domains/kc/report.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "domains/an/pricing.h"
 #include "domains/kc/bill.h"
 #include "domains/kc/document.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "domains/tp/g5/finalizirai.h"
-#include "domains/tp/g5/g5.h"
+#include "domains/resources/schedulereadermodel.h"
 #include "support/testmain.h"
 
 #include <QTest>

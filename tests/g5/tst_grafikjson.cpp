@@ -1,7 +1,7 @@
 #include "domains/tp/g5/fromschedule.h"
-#include "domains/tp/g5/g5.h"
+#include "domains/resources/schedulereadermodel.h"
 #include "domains/tp/g5/grafikjson.h"
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 #include "support/testmain.h"
 
 #include <QJsonArray>

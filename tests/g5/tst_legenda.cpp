@@ -1,4 +1,4 @@
-#include "domains/tp/g5/g5.h"
+#include "domains/resources/schedulereadermodel.h"
 #include "domains/tp/g5/legenda.h"
 #include "support/testmain.h"
 

@@ -1,5 +1,5 @@
-#include "domains/tp/g5/g5.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadermodel.h"
+#include "domains/resources/schedulereadertext.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "core/clock.h"
 #include "domains/an/book.h"
 #include "domains/lkg/build.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "support/testmain.h"
 
 #include <QFile>

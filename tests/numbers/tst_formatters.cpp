@@ -3,8 +3,8 @@
 #include "domains/kc/priced.h"
 #include "domains/kol/num.h"
 #include "domains/lkg/plan.h"
-#include "domains/tp/g5/tekst.h"
-#include "domains/tp/numbers.h"
+#include "domains/resources/schedulereadertext.h"
+#include "domains/kss/numbers.h"
 #include "domains/tp/schedulejson.h"
 #include "support/testmain.h"
 

@@ -1,4 +1,4 @@
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "fixture.h"
 #include "orders/paramsdocument.h"
 #include "support/testmain.h"

@@ -1,7 +1,7 @@
 #include "orderbed.h"
 
 #include "domains/tp/baseaccess.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "support/testmain.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "app/wiring.h"
 #include "core/fileio.h"
 #include "domains/tp/ordertexts.h"
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
 #include "support/tempdataroot.h"

@@ -1,4 +1,4 @@
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 #include "fixtures.h"
 #include "support/testmain.h"
 

@@ -1,5 +1,5 @@
-#include "domains/tp/sheetcells.h"
-#include "domains/tp/sheetrows.h"
+#include "domains/kss/sheetcells.h"
+#include "domains/kss/sheetrows.h"
 #include "domains/tp/sheetsupply.h"
 #include "support/testmain.h"
 

@@ -1,6 +1,6 @@
 #include "core/clock.h"
-#include "domains/tp/sheetschedule.h"
-#include "domains/tp/sheettable.h"
+#include "domains/kss/sheetschedule.h"
+#include "domains/kss/sheettable.h"
 #include "sheetrows.h"
 #include "support/testmain.h"
 

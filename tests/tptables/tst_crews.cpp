@@ -1,5 +1,5 @@
 #include "domains/tp/crews.h"
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "support/testmain.h"
 #include "tablefixtures.h"
 

@@ -1,4 +1,4 @@
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 #include "domains/tp/schedulediagrams.h"
 #include "support/testmain.h"
 #include "tablefixtures.h"

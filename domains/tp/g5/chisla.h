@@ -1,5 +1,5 @@
 #pragma once
-#include "domains/tp/g5/g5.h"
+#include "domains/resources/schedulereadermodel.h"
 
 #include <QtGlobal>
 

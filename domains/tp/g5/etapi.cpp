@@ -1,7 +1,7 @@
 #include "domains/tp/g5/etapi.h"
 
 #include "domains/tp/g5/tablici.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -2,8 +2,8 @@
 #include "core/bgcount.h"
 
 #include "domains/tp/g5/chisla.h"
-#include "domains/tp/g5/resursi.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/resourceclasses.h"
+#include "domains/resources/schedulereadertext.h"
 #include "domains/tp/g5/vrazki.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "domains/tp/g5/chisla.h"
 #include "domains/tp/g5/finalizirai.h"
-#include "domains/tp/g5/tekst.h"
-#include "domains/tp/schedule.h"
+#include "domains/resources/schedulereadertext.h"
+#include "domains/kss/schedule.h"
 
 #include <QStringList>
 

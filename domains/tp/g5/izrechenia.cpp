@@ -1,8 +1,8 @@
 #include "domains/tp/g5/izrechenia.h"
 
-#include "domains/tp/g5/resursi.h"
+#include "domains/resources/resourceclasses.h"
 #include "domains/tp/g5/tablici.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "domains/tp/g5/kluchove.h"
 
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 
 #include <QHash>
 #include <QRegularExpression>

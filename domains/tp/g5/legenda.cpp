@@ -1,7 +1,7 @@
 #include "domains/tp/g5/legenda.h"
 
 #include "domains/tp/g5/shemi.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 #include "domains/tp/g5/vrazki.h"
 
 #include <QList>

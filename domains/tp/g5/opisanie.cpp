@@ -2,7 +2,7 @@
 
 #include "core/bgnum.h"
 #include "domains/tp/g5/izrechenia.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 
 #include "domains/tp/chapters.h"
 #include "domains/tp/g5/etapi.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "domains/tp/g5/tablici.h"
 
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 #include "domains/tp/g5/vrazki.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "domains/tp/g5/vrazki.h"
 
 #include "domains/tp/g5/chisla.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 
 #include <QRegularExpression>
 

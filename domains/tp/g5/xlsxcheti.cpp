@@ -5,7 +5,7 @@
 #include "domains/tp/g5/finalizirai.h"
 #include "domains/tp/g5/kluchove.h"
 #include "domains/tp/g5/redvazstanovi.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 #include "domains/tp/g5/vrazki.h"
 
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "domains/tp/g5/chisla.h"
 #include "domains/tp/g5/finalizirai.h"
 #include "domains/tp/g5/kluchove.h"
-#include "domains/tp/g5/resursi.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/resourceclasses.h"
+#include "domains/resources/schedulereadertext.h"
 
 #include <QFile>
 #include <QFileInfo>

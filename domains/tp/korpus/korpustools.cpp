@@ -6,7 +6,7 @@
 #include "domains/base/scope.h"
 #include "domains/tp/biblioteka.h"
 #include "domains/tp/korpus/razrabotka.h"
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "domains/tp/log.h"
 #include "domains/tp/ordertexts.h"
 #include "domains/tp/proposalmodes.h"

@@ -1,6 +1,6 @@
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 
-#include "domains/tp/numbers.h"
+#include "domains/kss/numbers.h"
 #include "formats/docreader.h"
 
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "domains/tp/g5/resursi.h"
+#include "domains/resources/resourceclasses.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -253,4 +253,4 @@ private Q_SLOTS:
 };
 
 ZMO_TEST(TestG5Resursi)
-#include "tst_resursi.moc"
+#include "tst_resourceclasses.moc"

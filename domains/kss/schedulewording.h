@@ -1,6 +1,6 @@
 #pragma once
-#include "domains/tp/numbers.h"
-#include "domains/tp/schedule.h"
+#include "domains/kss/numbers.h"
+#include "domains/kss/schedule.h"
 
 // The Bulgarian wording of the schedule's days, links and resources shared by
 // its tables, descriptions, checks and tools. Pure functions.

@@ -1,9 +1,9 @@
-#include "domains/tp/sheetschedule.h"
+#include "domains/kss/sheetschedule.h"
 
 #include "core/bgcount.h"
 #include "core/clock.h"
-#include "domains/tp/sheetrows.h"
-#include "domains/tp/sheettable.h"
+#include "domains/kss/sheetrows.h"
+#include "domains/kss/sheettable.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,5 +1,5 @@
-#include "domains/tp/kss.h"
-#include "domains/tp/numbers.h"
+#include "domains/kss/bill.h"
+#include "domains/kss/numbers.h"
 #include "formats/docreader.h"
 #include "support/testmain.h"
 
@@ -429,4 +429,4 @@ private Q_SLOTS:
 };
 
 ZMO_TEST(TestTpKss)
-#include "tst_kss.moc"
+#include "tst_bill.moc"

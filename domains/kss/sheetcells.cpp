@@ -1,4 +1,4 @@
-#include "domains/tp/sheetcells.h"
+#include "domains/kss/sheetcells.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 #include "core/bgcount.h"
 
 #include <QStringList>

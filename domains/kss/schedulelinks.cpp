@@ -1,5 +1,5 @@
 // Earliest first and last days of the activities from durations and links.
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 
 #include <QHash>
 

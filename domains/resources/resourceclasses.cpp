@@ -1,7 +1,7 @@
-#include "domains/tp/g5/resursi.h"
+#include "domains/resources/resourceclasses.h"
 
 #include "core/bgnum.h"
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // Completion of a schedule read from a source, and its per-day loads.
 #include "core/bgnum.h"
-#include "domains/tp/g5/resursi.h"
-#include "domains/tp/schedule.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/resources/resourceclasses.h"
+#include "domains/kss/schedule.h"
+#include "domains/kss/schedulewording.h"
 
 #include <QHash>
 #include <QRegularExpression>

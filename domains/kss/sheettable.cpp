@@ -1,4 +1,4 @@
-#include "domains/tp/sheettable.h"
+#include "domains/kss/sheettable.h"
 
 #include <QRegularExpression>
 

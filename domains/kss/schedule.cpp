@@ -1,4 +1,4 @@
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 
 #include <QRegularExpression>
 

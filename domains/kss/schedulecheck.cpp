@@ -1,7 +1,7 @@
 // The check of a schedule before it becomes the basis of the proposal.
-#include "domains/tp/schedule.h"
+#include "domains/kss/schedule.h"
 #include "core/bgcount.h"
-#include "domains/tp/schedulewording.h"
+#include "domains/kss/schedulewording.h"
 
 #include <QHash>
 

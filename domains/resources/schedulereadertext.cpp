@@ -1,4 +1,4 @@
-#include "domains/tp/g5/tekst.h"
+#include "domains/resources/schedulereadertext.h"
 
 #include "core/bgnum.h"
 

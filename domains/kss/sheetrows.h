@@ -1,6 +1,6 @@
 #pragma once
-#include "domains/tp/schedule.h"
-#include "domains/tp/sheettable.h"
+#include "domains/kss/schedule.h"
+#include "domains/kss/sheettable.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "domains/tp/kssload.h"
+#include "domains/kss/billload.h"
 #include "core/bgcount.h"
 
 #include "core/safepath.h"

@@ -1,4 +1,4 @@
-#include "domains/tp/kss.h"
+#include "domains/kss/bill.h"
 #include "core/bgcount.h"
 
 #include "formats/docreader.h"

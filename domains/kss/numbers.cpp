@@ -1,4 +1,4 @@
-#include "domains/tp/numbers.h"
+#include "domains/kss/numbers.h"
 
 #include "core/bgnum.h"
 
