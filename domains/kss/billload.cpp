@@ -2,8 +2,8 @@
 #include "core/bgcount.h"
 
 #include "core/safepath.h"
-#include "domains/tp/log.h"
-#include "domains/tp/scheduleload.h"
+#include "domains/kss/log.h"
+#include "domains/kss/sheetschedule.h"
 #include "formats/docreader.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
@@ -41,7 +41,7 @@ Kss kssFromDocument(const OrderStore &store, const QString &orderId, const QStri
         return source->kssFromDocument(store, orderId);
     if (store.version(orderId, docId) >= 1) {
         // A stored document that no registered kind can read: a wiring fault.
-        qCWarning(lcTp) << "no document kind reads" << docId << "as a bill of quantities";
+        qCWarning(lcKss) << "no document kind reads" << docId << "as a bill of quantities";
         Q_ASSERT_X(false, "tp::loadKss", "a bill document kind is not registered");
     }
     return Kss();
@@ -85,8 +85,10 @@ Kss loadKss(const OrderStore *store, const QString &orderId, bool withAnalyses)
         }
 
         // A spreadsheet that reads as a schedule is not the bill, unless the
-        // agent has mapped its columns as one.
-        if (mappings.isEmpty() && !readScheduleFile(path).tasks.isEmpty())
+        // agent has mapped its columns as one. The sheets are the ones just
+        // read; the schedule import reads a table by these suffixes only.
+        if (mappings.isEmpty() && isScheduleTableFile(path)
+            && !parseScheduleSheets(content.sheets, QString()).tasks.isEmpty())
             continue;
 
         const bool billName = kssLoadBillName().match(name).hasMatch();

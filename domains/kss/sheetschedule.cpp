@@ -4,7 +4,9 @@
 #include "core/clock.h"
 #include "domains/kss/sheetrows.h"
 #include "domains/kss/sheettable.h"
+#include "formats/doccontent.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
@@ -397,6 +399,56 @@ Schedule parseScheduleTable(const QList<QStringList> &rows, const QString &name,
     outlineCodes(s);
     finishSchedule(s);
     return s;
+}
+
+namespace sheetschedule_detail {
+
+// The rows as the sheet holds them from its first row: the reader leaves out
+// leading empty rows, and row numbers count from the sheet's top. A header
+// lies within the first twenty rows, so more padding would change nothing.
+void padSheet(const DocSheet &sheet, QList<QStringList> *rows, QList<QList<int>> *filled)
+{
+    const int pad = qBound(0, sheet.rowOffset, 20);
+    rows->reserve(pad + sheet.rows.size());
+    for (int i = 0; i < pad; ++i) {
+        rows->append(QStringList());
+        filled->append(QList<int>());
+    }
+    rows->append(sheet.rows);
+    filled->append(sheet.filledCells);
+}
+
+} // namespace sheetschedule_detail
+
+Schedule parseScheduleSheets(const QList<DocSheet> &sheets, const QString &name, QString *error,
+                             QString *sheetName)
+{
+    using sheetschedule_detail::padSheet;
+    QString firstError;
+    for (const DocSheet &sheet : sheets) {
+        QList<QStringList> rows;
+        QList<QList<int>> filled;
+        padSheet(sheet, &rows, &filled);
+        QString sheetError;
+        Schedule s = parseScheduleTable(rows, name, &sheetError, filled);
+        if (s.tasks.isEmpty()) {
+            if (firstError.isEmpty())
+                firstError = sheetError;
+            continue;
+        }
+        if (sheetName)
+            *sheetName = sheet.name;
+        return s;
+    }
+    if (error)
+        *error = firstError.isEmpty() ? QStringLiteral("Таблицата е празна.") : firstError;
+    return Schedule();
+}
+
+bool isScheduleTableFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"xlsx" || suffix == u"xls" || suffix == u"csv";
 }
 
 } // namespace tp

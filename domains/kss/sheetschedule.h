@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+struct DocSheet;
+
 // Reading a schedule laid out as a table: one sheet of a workbook or a CSV
 // table, with columns found by their Bulgarian (or English) header names,
 // day numbers, start and finish days or dates, a grid of days drawn as
@@ -19,6 +21,18 @@ namespace tp {
 // *error (which is written only then). Repairs are warning notes.
 [[nodiscard]] Schedule parseScheduleTable(const QList<QStringList> &rows, const QString &name, QString *error,
                                           const QList<QList<int>> &filled = {});
+
+// The schedule of the first sheet of a workbook that reads as one, titled
+// `name`; *sheetName (when given) names that sheet. Leading empty rows that
+// the reader left out are put back, so that row numbers count from the
+// sheet's top. When no sheet reads as a schedule: an empty schedule, and in
+// *error the first sheet's reason ("Таблицата е празна." when none gave one).
+[[nodiscard]] Schedule parseScheduleSheets(const QList<DocSheet> &sheets, const QString &name,
+                                           QString *error = nullptr, QString *sheetName = nullptr);
+
+// True when the file's suffix, in lower case, is one of the tables a
+// schedule is read from: xlsx, xls, csv.
+[[nodiscard]] bool isScheduleTableFile(const QString &path);
 
 namespace sheet {
 // Splits a number that a spreadsheet glued from several link numbers

@@ -66,21 +66,6 @@ Schedule readXmlFamily(const QString &path, const QFileInfo &info, const QString
     return s;
 }
 
-// The rows as the sheet holds them from its first row: the reader leaves out
-// leading empty rows, and row numbers count from the sheet's top. A header
-// lies within the first twenty rows, so more padding would change nothing.
-void padSheet(const DocSheet &sheet, QList<QStringList> *rows, QList<QList<int>> *filled)
-{
-    const int pad = qBound(0, sheet.rowOffset, 20);
-    rows->reserve(pad + sheet.rows.size());
-    for (int i = 0; i < pad; ++i) {
-        rows->append(QStringList());
-        filled->append(QList<int>());
-    }
-    rows->append(sheet.rows);
-    filled->append(sheet.filledCells);
-}
-
 void addSupplySheets(Schedule &s, const QList<DocSheet> &sheets, const QString &winner)
 {
     for (const DocSheet &sheet : sheets) {
@@ -101,24 +86,13 @@ Schedule readSpreadsheet(const QString &path, const QFileInfo &info, QString *er
         setText(error, content.error.isEmpty() ? QStringLiteral("Таблицата не може да се прочете.") : content.error);
         return Schedule();
     }
-    QString firstError;
-    for (const DocSheet &sheet : content.sheets) {
-        QList<QStringList> rows;
-        QList<QList<int>> filled;
-        padSheet(sheet, &rows, &filled);
-        QString sheetError;
-        Schedule s = parseScheduleTable(rows, info.completeBaseName(), &sheetError, filled);
-        if (s.tasks.isEmpty()) {
-            if (firstError.isEmpty())
-                firstError = sheetError;
-            continue;
-        }
-        setText(source, QStringLiteral("Excel (лист „%1“)").arg(sheet.name));
-        addSupplySheets(s, content.sheets, sheet.name);
-        return s;
-    }
-    setText(error, firstError.isEmpty() ? QStringLiteral("Таблицата е празна.") : firstError);
-    return Schedule();
+    QString sheetName;
+    Schedule s = parseScheduleSheets(content.sheets, info.completeBaseName(), error, &sheetName);
+    if (s.tasks.isEmpty())
+        return Schedule();
+    setText(source, QStringLiteral("Excel (лист „%1“)").arg(sheetName));
+    addSupplySheets(s, content.sheets, sheetName);
+    return s;
 }
 
 } // namespace schedulefile_detail
@@ -149,7 +123,7 @@ Schedule readScheduleFile(const QString &path, QString *error, QString *source)
     }
     if (suffix == u"xml" || suffix == u"zmgantt" || suffix == u"zm7" || suffix == u"zm7autosave")
         return readXmlFamily(path, info, suffix, error, source);
-    if (suffix == u"xlsx" || suffix == u"xls" || suffix == u"csv")
+    if (isScheduleTableFile(path))
         return readSpreadsheet(path, info, error, source);
     setText(error, QStringLiteral("Графикът се внася от MS Project XML (.xml), ZM7 (.zmgantt или сметка .zm7) или "
                                   "Excel (.xlsx, .xls, .csv)."));
