@@ -158,7 +158,7 @@ TpBridge *tpBridge()
 ToolTable toolTable()
 {
     ToolTable table;
-    ordertools::addRows(table);
+    ordertools::addRows(table, tp::proposalReading());
     folders::addToolRows(table, &saveFileExport);
     an::addToolRows(table);
     kc::addToolRows(table);

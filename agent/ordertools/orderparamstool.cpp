@@ -3,7 +3,6 @@
 #include "agent/ordertools/ordertools.h"
 #include "domains/kss/bill.h"
 #include "domains/kss/billload.h"
-#include "domains/tp/modes.h"
 #include "formats/docreader.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
@@ -106,13 +105,15 @@ QString paramsToolValueText(const ParamsDocument::Field &field, const QJsonValue
 // lowering the page minimum, going from variant B back to variant A. The
 // refusal's text, or empty when the change is the model's to make.
 QString paramsToolUserOnly(const ParamsDocument::Field &field, const QString &text,
-                           const QString &current)
+                           const QString &current,
+                           const decltype(ordertools::ProposalReading::kind) &nameriVid,
+                           const decltype(ordertools::ProposalReading::style) &nameriStil)
 {
     if (field.key == QLatin1String("tp_style")) {
         bool unified = true;
         bool currentUnified = true;
-        if (tp::nameriStil(text, &unified) && !unified
-            && (!tp::nameriStil(current, &currentUnified) || currentUnified))
+        if (nameriStil(text, &unified) && !unified
+            && (!nameriStil(current, &currentUnified) || currentUnified))
             return QStringLiteral(
                 "„Стил на ТП: както е в източника“ изключва преразказа в единен стил — "
                 "това го решава само потребителят, в „Параметри на поръчката“. Ти не го "
@@ -135,8 +136,8 @@ QString paramsToolUserOnly(const ParamsDocument::Field &field, const QString &te
     if (field.key == QLatin1String("tp_kind")) {
         bool currentB = false;
         bool wantedB = false;
-        if (tp::nameriVid(current, &currentB) && currentB
-            && (!tp::nameriVid(text, &wantedB) || !wantedB))
+        if (nameriVid(current, &currentB) && currentB
+            && (!nameriVid(text, &wantedB) || !wantedB))
             return QStringLiteral(
                 "Поръчката е с „Вид на ТП: вариант Б“ — връщането към вариант А го решава "
                 "само потребителят, в „Параметри на поръчката“. Правилата на вариант Б "
@@ -166,6 +167,13 @@ ToolResult paramsToolWritten(const QJsonObject &values, const ToolContext &conte
 }
 
 } // namespace
+
+UpdateOrderParamsTool::UpdateOrderParamsTool(decltype(ordertools::ProposalReading::kind) kind,
+                                             decltype(ordertools::ProposalReading::style) style)
+    : m_kind(std::move(kind))
+    , m_style(std::move(style))
+{
+}
 
 QString UpdateOrderParamsTool::name() const
 {
@@ -265,7 +273,7 @@ ToolResult UpdateOrderParamsTool::run(const QJsonObject &input, const ToolContex
             text = normalised;
         }
         // Checked against the value the order holds before this call.
-        error = paramsToolUserOnly(field, text, map.value(field.label));
+        error = paramsToolUserOnly(field, text, map.value(field.label), m_kind, m_style);
         if (!error.isEmpty())
             return ToolResult::error(error);
 

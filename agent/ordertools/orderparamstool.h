@@ -1,4 +1,5 @@
 #pragma once
+#include "agent/ordertools/ordertools.h"
 #include "agent/tools/tool.h"
 
 // update_order_params: writes changed fields of the order parameters
@@ -8,6 +9,9 @@
 class UpdateOrderParamsTool : public Tool
 {
 public:
+    UpdateOrderParamsTool(decltype(ordertools::ProposalReading::kind) kind,
+                          decltype(ordertools::ProposalReading::style) style);
+
     QString name() const override;
     QString description() const override;
     QJsonObject schema() const override;
@@ -15,4 +19,8 @@ public:
     QString icon() const override;
     QString title(const QJsonObject &input) const override;
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;
+
+private:
+    decltype(ordertools::ProposalReading::kind) m_kind;
+    decltype(ordertools::ProposalReading::style) m_style;
 };

@@ -11,14 +11,16 @@
 
 namespace ordertools {
 
-void addRows(ToolTable &table)
+void addRows(ToolTable &table, const ProposalReading &proposal)
 {
+    Q_ASSERT_X(proposal.chapter && proposal.kind && proposal.style, "ordertools::addRows",
+               "every member of the proposal reading is needed");
     table.add({
         {4, [] { return new GetOrderTool; }},
         {5, [] { return new SetObjectNameTool; }},
         {6, [] { return new ReadInputTool; }},
-        {7, [] { return new ReadDocumentTool; }},
-        {8, [] { return new UpdateOrderParamsTool; }},
+        {7, [proposal] { return new ReadDocumentTool(proposal.chapter); }},
+        {8, [proposal] { return new UpdateOrderParamsTool(proposal.kind, proposal.style); }},
         {9, [] { return new KssColumnsTool; }},
     });
 }

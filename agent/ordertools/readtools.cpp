@@ -2,8 +2,6 @@
 #include "core/bgcount.h"
 
 #include "agent/ordertools/ordertools.h"
-#include "domains/tp/chapters.h"
-#include "domains/tp/tpkinds.h"
 #include "orders/orderstore.h"
 
 #include <QJsonArray>
@@ -21,14 +19,6 @@ QJsonObject readStringProperty(const QString &description, int minLength = -1)
     if (minLength >= 0)
         p.insert(QStringLiteral("minLength"), minLength);
     return p;
-}
-
-// The chapter number of a proposal document id; 1 for the start of a base
-// and for ids without a number.
-int readChapterNumber(const QString &docId)
-{
-    const int n = tpDocNumber(docId);
-    return n >= 2 ? n : 1;
 }
 
 } // namespace
@@ -187,6 +177,11 @@ QString ReadDocumentTool::title(const QJsonObject &input) const
     return QStringLiteral("Чете документа „%1“").arg(document);
 }
 
+ReadDocumentTool::ReadDocumentTool(decltype(ordertools::ProposalReading::chapter) chapter)
+    : m_chapter(std::move(chapter))
+{
+}
+
 ToolResult ReadDocumentTool::run(const QJsonObject &input, const ToolContext &context)
 {
     if (!ordertools::hasOrder(context))
@@ -215,27 +210,21 @@ ToolResult ReadDocumentTool::run(const QJsonObject &input, const ToolContext &co
         return r;
     }
 
-    const tp::Chapter chapter = tp::parseChapter(text, readChapterNumber(docId));
+    const ordertools::ProposalReading::Chapter chapter = m_chapter(docId, text, section);
     QString contents;
-    for (const tp::OutlineEntry &e : chapter.outline) {
-        const tp::Section *s = chapter.section(e.number);
-        const int last = s ? s->endLine : e.line;
+    for (const ordertools::ProposalReading::Heading &e : chapter.headings) {
         contents += QString(2 * e.depth, QLatin1Char(' '))
                     + QStringLiteral("%1 %2 (%3, редове %4–%5)\n")
                           .arg(e.number, e.title, QString(e.level, QLatin1Char('#')),
-                               QString::number(e.line), QString::number(last));
+                               QString::number(e.line), QString::number(e.lastLine));
     }
 
     if (!section.isEmpty()) {
-        const tp::Section *s = chapter.section(section);
-        if (!s || s->blockIndex < 0)
+        if (!chapter.section)
             return ToolResult::error(QStringLiteral("В „%1“ няма раздел %2. Разделите са:\n%3")
                                          .arg(title, section, contents));
-        const QStringList lines = tp::textLines(text);
-        const qsizetype first = qMax(1, s->line);
-        const qsizetype last = qMin<qsizetype>(s->endLine, lines.size());
-        const QString body =
-            last >= first ? lines.mid(first - 1, last - first + 1).join(QLatin1Char('\n')) : QString();
+        const ordertools::ProposalReading::Section *s = &*chapter.section;
+        const QString &body = s->body;
         r.text = QStringLiteral("„%1“ (%2), версия %3 — раздел %4 %5 (редове %6–%7):\n\n%8")
                      .arg(title, docId, versionText, s->number, s->title,
                           QString::number(s->line), QString::number(s->endLine), body);
@@ -248,6 +237,6 @@ ToolResult ReadDocumentTool::run(const QJsonObject &input, const ToolContext &co
                  .arg(title, docId, versionText,
                       contents.isEmpty() ? QStringLiteral("— няма заглавия\n") : contents, text);
     r.detail = QStringLiteral("%1 · версия %2 · %3")
-                   .arg(title, versionText, bgnum::counted(chapter.outline.size(), QStringLiteral("раздел"), QStringLiteral("раздела")));
+                   .arg(title, versionText, bgnum::counted(chapter.headings.size(), QStringLiteral("раздел"), QStringLiteral("раздела")));
     return r;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "agent/ordertools/ordertools.h"
 #include "agent/tools/tool.h"
 
 #include <QStringList>
@@ -25,10 +26,15 @@ public:
 class ReadDocumentTool : public Tool
 {
 public:
+    explicit ReadDocumentTool(decltype(ordertools::ProposalReading::chapter) chapter);
+
     QString name() const override;
     QString description() const override;
     QJsonObject schema() const override;
     QString icon() const override;
     QString title(const QJsonObject &input) const override;
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;
+
+private:
+    decltype(ordertools::ProposalReading::chapter) m_chapter;
 };
