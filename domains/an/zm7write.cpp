@@ -7,6 +7,7 @@
 #include "domains/an/money.h"
 #include "domains/an/pricing.h"
 
+#include <QLocale>
 #include <QUuid>
 #include <QXmlStreamWriter>
 

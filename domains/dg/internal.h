@@ -1,4 +1,5 @@
 #pragma once
+#include "domains/an/book.h"
 #include "domains/dg/diagrams.h"
 
 #include <QRegularExpression>
