@@ -28,6 +28,7 @@
 #include "domains/tp/orderhooks.h"
 #include "domains/tp/palnaproverka.h"
 #include "domains/tp/tehkarti.h"
+#include "domains/tp/documentkinds.h"
 #include "domains/tp/tpkinds.h"
 #include "domains/tp/tools.h"
 #include "domains/tp/varianti/tekstove.h"

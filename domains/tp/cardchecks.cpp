@@ -2,7 +2,7 @@
 #include "core/bgcount.h"
 
 #include "domains/tp/cardmeasure.h"
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/methodparts.h"
 #include "domains/tp/textmeasures.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 // organisation of the work front.
 #include "domains/tp/cardmeasure.h"
 
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/methodparts.h"
 #include "domains/tp/textmeasures.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "domains/tp/markers.h"
 
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/methodparts.h"
 
 namespace tp {
 

@@ -8,7 +8,7 @@
 #include "domains/tp/docx/obrazec.h"
 #include "domains/tp/hygiene.h"
 #include "domains/tp/ordertexts.h"
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/methodparts.h"
 #include "domains/tp/pravopis.h"
 #include "domains/tp/tpkinds.h"
 #include "domains/tp/vnos.h"

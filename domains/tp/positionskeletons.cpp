@@ -2,7 +2,7 @@
 
 #include "domains/tp/chapters.h"
 #include "domains/kss/numbers.h"
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/methodparts.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "domains/tp/chapters.h"
 #include "domains/kss/bill.h"
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/methodparts.h"
 #include "domains/tp/schedulelegend.h"
 #include "domains/kss/schedulewording.h"
 #include "domains/tp/tehkarti.h"

@@ -4,7 +4,6 @@
 #include "core/clock.h"
 #include "core/fileio.h"
 #include "domains/tp/crews.h"
-#include "domains/tp/docx/assembly.h"
 #include "domains/tp/g5/cheti.h"
 #include "domains/tp/g5/fromschedule.h"
 #include "domains/tp/g5/grafikjson.h"

@@ -1,7 +1,7 @@
 #include "domains/tp/sectionchecks.h"
 #include "core/bgcount.h"
 
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/methodparts.h"
 #include "domains/tp/textmeasures.h"
 #include "domains/tp/verbatim.h"
 

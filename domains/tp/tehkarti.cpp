@@ -3,7 +3,7 @@
 #include "domains/tp/crews.h"
 #include "domains/tp/front.h"
 #include "domains/kss/numbers.h"
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/methodparts.h"
 #include "domains/kss/schedulewording.h"
 #include "domains/tp/verbatim.h"
 

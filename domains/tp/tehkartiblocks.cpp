@@ -1,7 +1,7 @@
 #include "domains/tp/tehkarti.h"
 
 #include "domains/kss/numbers.h"
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/methodparts.h"
 #include "domains/tp/positionskeletons.h"
 #include "domains/kss/schedulewording.h"
 #include "domains/tp/verbatim.h"

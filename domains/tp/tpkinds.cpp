@@ -1,6 +1,5 @@
 #include "domains/tp/tpkinds.h"
 
-#include "domains/tp/analizdocument.h"
 #include "domains/tp/chapters.h"
 #include "domains/tp/karta.h"
 #include "domains/tp/requirements.h"
@@ -225,17 +224,3 @@ bool TpBaseChapterDocument::validate(const QString &text, QStringList *messages)
 {
     return tpValidateMarkup(text, messages);
 }
-
-namespace tp {
-
-void addDocumentKinds(OrderStore &store)
-{
-    store.addType(new TpRequirementsDocument);
-    store.addType(new TpMapDocument);
-    store.addType(new TpScheduleDocument);
-    store.addType(new TpChapterDocument);
-    store.addType(new TpAnalysisDocument);
-    store.addType(new TpBaseChapterDocument);
-}
-
-} // namespace tp

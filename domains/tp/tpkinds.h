@@ -92,12 +92,3 @@ public:
     static bool isBaseId(const QString &docId);
     static QString baseId(int n);
 };
-
-namespace tp {
-
-// Registers the proposal's document kinds with the store, in their order
-// (the analysis of a finished bid stands between the chapters and the base
-// chapters).
-void addDocumentKinds(OrderStore &store);
-
-} // namespace tp

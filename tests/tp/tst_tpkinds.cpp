@@ -1,3 +1,4 @@
+#include "domains/tp/documentkinds.h"
 #include "domains/tp/tpkinds.h"
 #include "orders/orderstore.h"
 #include "support/tempdataroot.h"

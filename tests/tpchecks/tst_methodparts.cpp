@@ -1,4 +1,4 @@
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/methodparts.h"
 #include "support/testmain.h"
 
 #include <QTest>

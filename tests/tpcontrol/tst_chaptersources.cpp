@@ -1,6 +1,7 @@
 // The chapter sources file of an order and the reading of chapter references.
 #include "core/clock.h"
 #include "domains/tp/chaptersources.h"
+#include "domains/tp/documentkinds.h"
 #include "domains/tp/tpkinds.h"
 #include "orders/orderstore.h"
 #include "support/tempdataroot.h"

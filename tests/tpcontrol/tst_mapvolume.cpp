@@ -4,6 +4,7 @@
 
 #include "domains/tp/baseaccess.h"
 #include "domains/tp/mapvolume.h"
+#include "domains/tp/documentkinds.h"
 #include "domains/tp/tpkinds.h"
 #include "orders/orderstore.h"
 #include "support/tempdataroot.h"
