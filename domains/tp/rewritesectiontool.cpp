@@ -15,7 +15,7 @@
 
 namespace tp_rewritesection_detail {
 
-constexpr int kMostChars = 200000;
+constexpr int kMostTextChars = 200000;
 constexpr int kLeastWordShare = 30;
 constexpr int kForeignLines = 4;
 constexpr int kSyntaxErrors = 3;
@@ -276,7 +276,7 @@ ToolResult RewriteSectionTool::run(const QJsonObject &input, const ToolContext &
     if (b.chapterId.isEmpty() || context.store->version(context.orderId, b.chapterId) <= 0)
         return ToolResult::error(tp::noChapterText(input));
     const QString given = argText(input, "text");
-    if (given.size() > kMostChars)
+    if (given.size() > kMostTextChars)
         return ToolResult::error(
             QStringLiteral("Текстът е %1 знака — подай раздела на части.").arg(given.size()));
     b.number = tp::parseNumberOf(b.chapterId);
