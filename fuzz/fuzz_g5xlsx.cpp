@@ -1,8 +1,8 @@
 // The schedule reader's workbook reader on any bytes, with the rows-as-values
 // reading and the schedule sheets read from what it gives.
-#include "domains/tp/g5/xlsxcheti.h"
-#include "domains/tp/g5/xlsxkniga.h"
-#include "domains/tp/g5/xlsxredove.h"
+#include "domains/tp/schedule/reader/xlsxread.h"
+#include "domains/tp/schedule/reader/xlsxbook.h"
+#include "domains/tp/schedule/reader/xlsxrows.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The schedule reader's MS Project XML source on any bytes.
-#include "domains/tp/g5/xmlcheti.h"
+#include "domains/tp/schedule/reader/xmlread.h"
 
 #include <cstddef>
 #include <cstdint>

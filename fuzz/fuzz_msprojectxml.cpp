@@ -1,5 +1,5 @@
 // The proposal schedule from MS Project XML on any bytes.
-#include "domains/tp/msprojectxml.h"
+#include "domains/tp/schedule/msprojectxml.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The whole-proposal check's reading of the proposal DOCX on any bytes.
-#include "domains/tp/p5/docxtekst.h"
+#include "domains/tp/checks/document/docxtext.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The proposal schedule from a Zamrik schedule or estimate on any bytes.
-#include "domains/tp/zm7schedule.h"
+#include "domains/tp/schedule/zm7schedule.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "core/bgnum.h"
 #include "core/clock.h"
 #include "core/datafolder.h"
-#include "domains/tp/biblioteka.h"
+#include "domains/tp/knowledge/library.h"
 #include "models/appsettings.h"
 #include "models/log.h"
 

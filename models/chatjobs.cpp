@@ -7,7 +7,7 @@
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
 #include "domains/base/scope.h"
-#include "domains/tp/subagentscope.h"
+#include "domains/tp/writing/subagentscope.h"
 #include "models/appsettings.h"
 #include "orders/orderstore.h"
 

@@ -4,7 +4,7 @@
 #include "domains/kc/compare.h"
 #include "domains/kc/export.h"
 #include "core/fileio.h"
-#include "domains/tp/analizdocument.h"
+#include "domains/tp/assembly/bidanalysisdocument.h"
 #include "formats/ainotice.h"
 #include "models/appsettings.h"
 #include "orders/orderstore.h"

@@ -3,9 +3,9 @@
 #include "models/exporters.h"
 
 #include "core/fileio.h"
-#include "domains/tp/docx/assembly.h"
-#include "domains/tp/ordercheck.h"
-#include "domains/tp/palnota.h"
+#include "domains/tp/assembly/assembly.h"
+#include "domains/tp/checks/ordercheck.h"
+#include "domains/tp/checks/completeness.h"
 #include "formats/ainotice.h"
 #include "models/ordersmodel.h"
 #include "orders/orderstore.h"

@@ -7,7 +7,7 @@
 #include "domains/an/export.h"
 #include "domains/kc/document.h"
 #include "domains/lkg/document.h"
-#include "domains/tp/docx/assembly.h"
+#include "domains/tp/assembly/assembly.h"
 #include "models/exporters.h"
 
 namespace {

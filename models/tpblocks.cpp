@@ -1,7 +1,7 @@
 #include "models/tpblocks.h"
 
 #include "core/safepath.h"
-#include "domains/tp/markers.h"
+#include "domains/tp/chapters/markers.h"
 #include "models/tpbridge.h"
 #include "models/tptables.h"
 

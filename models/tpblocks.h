@@ -4,7 +4,7 @@
 // texts, generated tables read, included files expanded (with a guard
 // against cycles and deep nesting), pictures found, marker flags and the
 // chapter's errors attached. New findings go to the context's foundIssues.
-#include "domains/tp/chapters.h"
+#include "domains/tp/chapters/chapters.h"
 
 #include <QList>
 #include <QSet>

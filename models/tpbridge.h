@@ -3,7 +3,7 @@
 // requirements, the map, the whole proposal and the sample chapter into the
 // records that the document view draws. It keeps no state; every call reads
 // the order store and the files afresh. GUI thread only.
-#include "domains/tp/chapters.h"
+#include "domains/tp/chapters/chapters.h"
 
 #include <QList>
 #include <QObject>

@@ -7,10 +7,10 @@
 // line per figure: name value unit baseline ratio; times are medians.
 #include "app/wiring.h"
 #include "bench/benchstats.h"
-#include "domains/tp/chaptercontrolorder.h"
-#include "domains/tp/chapters.h"
-#include "domains/tp/palnaproverka.h"
-#include "domains/tp/positionblocks.h"
+#include "domains/tp/checks/chaptercontrolorder.h"
+#include "domains/tp/chapters/chapters.h"
+#include "domains/tp/checks/fullcheck.h"
+#include "domains/tp/writing/positionblocks.h"
 #include "orders/orderstore.h"
 
 #include <QGuiApplication>

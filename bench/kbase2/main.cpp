@@ -6,9 +6,9 @@
 // warm corpus. Prints one line per figure: name value unit baseline ratio;
 // medians of several runs.
 #include "bench/benchstats.h"
-#include "domains/tp/korpus/izbor.h"
-#include "domains/tp/korpus/korpus.h"
-#include "domains/tp/varianti/tekstove.h"
+#include "domains/tp/knowledge/variantselection.h"
+#include "domains/tp/knowledge/corpus.h"
+#include "domains/tp/knowledge/varianttexts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 // are medians.
 #include "app/wiring.h"
 #include "bench/benchstats.h"
-#include "domains/tp/ordercheck.h"
+#include "domains/tp/checks/ordercheck.h"
 #include "orders/orderstore.h"
 
 #include <QGuiApplication>

@@ -7,10 +7,10 @@
 // per figure: name value unit baseline ratio; times are medians.
 #include "app/wiring.h"
 #include "bench/benchstats.h"
-#include "domains/tp/ordertexts.h"
-#include "domains/tp/scheduleload.h"
-#include "domains/tp/schedulejson.h"
-#include "domains/tp/schedulestore.h"
+#include "domains/tp/documents/ordertexts.h"
+#include "domains/tp/schedule/scheduleload.h"
+#include "domains/tp/schedule/schedulejson.h"
+#include "domains/tp/schedule/schedulestore.h"
 #include "orders/orderstore.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // and key experts. The baseline splits the same text into lines, trims each
 // and joins them again. Prints: name value unit baseline ratio.
 #include "bench/benchstats.h"
-#include "domains/tp/chuzhdo.h"
+#include "domains/tp/checks/foreigncontent.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

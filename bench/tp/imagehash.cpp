@@ -6,7 +6,7 @@
 // unit baseline ratio; times are medians.
 // Usage: bench_imagehash [pictures] [repetitions]
 #include "bench/benchstats.h"
-#include "domains/tp/baseimagehash.h"
+#include "domains/tp/assembly/baseimagehash.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 // text split into lines, each trimmed and tested for emptiness. Prints one
 // line per figure: name value unit baseline ratio; times are medians.
 #include "bench/benchstats.h"
-#include "domains/tp/chapters.h"
+#include "domains/tp/chapters/chapters.h"
 
 #include <QElapsedTimer>
 

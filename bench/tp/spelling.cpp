@@ -5,7 +5,7 @@
 // counting). Prints one line per figure: name value unit baseline ratio;
 // memory is the peak resident size.
 #include "bench/benchstats.h"
-#include "domains/tp/pravopis.h"
+#include "domains/tp/checks/spelling.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 // peak above the start.
 #include "bench/benchstats.h"
 #include "bench/tp/tpdocument.h"
-#include "domains/tp/razlozhi/razlozhi.h"
+#include "domains/tp/assembly/decompose.h"
 #include "formats/zipreader.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // measure cards, written into a folder and assembled on the built-in template.
 #pragma once
 
-#include "domains/tp/docx/assembly.h"
+#include "domains/tp/assembly/assembly.h"
 #include "resources/shabloni/shabloni.h"
 
 #include <QBuffer>

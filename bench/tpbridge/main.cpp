@@ -8,10 +8,10 @@
 // ratio; times are medians.
 #include "app/wiring.h"
 #include "bench/benchstats.h"
-#include "domains/tp/chapters.h"
-#include "domains/tp/ordertexts.h"
-#include "domains/tp/requirements.h"
-#include "domains/tp/verbatim.h"
+#include "domains/tp/chapters/chapters.h"
+#include "domains/tp/documents/ordertexts.h"
+#include "domains/tp/documents/requirements.h"
+#include "domains/tp/documents/verbatim.h"
 #include "models/tpbridge.h"
 #include "orders/orderstore.h"
 

@@ -5,7 +5,7 @@
 // file. Prints one line per figure: name value unit baseline ratio; medians
 // of several runs for the second run.
 #include "bench/benchstats.h"
-#include "domains/tp/bibliotekadanni.h"
+#include "domains/tp/knowledge/librarydata.h"
 #include "folders/files.h"
 #include "formats/zipwriter.h"
 

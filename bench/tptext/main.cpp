@@ -5,7 +5,7 @@
 // goes through the near search. The baseline applies the same 30 edits with
 // their excerpts copied exactly. Prints: name value unit baseline ratio.
 #include "bench/benchstats.h"
-#include "domains/tp/excerptedits.h"
+#include "domains/tp/chapters/excerptedits.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "domains/tp/reqtools.h"
+#include "domains/tp/documents/reqtools.h"
 
-#include "domains/tp/chaptercontrolorder.h"
-#include "domains/tp/proposalmodes.h"
-#include "domains/tp/tpkinds.h"
+#include "domains/tp/checks/chaptercontrolorder.h"
+#include "domains/tp/documents/proposalmodes.h"
+#include "domains/tp/documents/tpkinds.h"
 #include "orders/orderstore.h"
 
 #include <QJsonArray>

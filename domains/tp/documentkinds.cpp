@@ -1,7 +1,7 @@
 #include "domains/tp/documentkinds.h"
 
-#include "domains/tp/analizdocument.h"
-#include "domains/tp/tpkinds.h"
+#include "domains/tp/assembly/bidanalysisdocument.h"
+#include "domains/tp/documents/tpkinds.h"
 #include "orders/orderstore.h"
 
 namespace tp {

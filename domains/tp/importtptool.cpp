@@ -3,12 +3,12 @@
 
 #include "agent/tools/jsonschema.h"
 #include "core/safepath.h"
-#include "domains/tp/requirements.h"
-#include "domains/tp/scheduleload.h"
-#include "domains/tp/schedulestore.h"
-#include "domains/tp/tpimport.h"
-#include "domains/tp/tpkinds.h"
-#include "domains/tp/vnos.h"
+#include "domains/tp/documents/requirements.h"
+#include "domains/tp/schedule/scheduleload.h"
+#include "domains/tp/schedule/schedulestore.h"
+#include "domains/tp/assembly/tpimport.h"
+#include "domains/tp/documents/tpkinds.h"
+#include "domains/tp/documents/importrecord.h"
 #include "orders/orderstore.h"
 
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "domains/tp/orderhooks.h"
 
-#include "domains/tp/biblioteka.h"
-#include "domains/tp/chapters.h"
-#include "domains/tp/modes.h"
-#include "domains/tp/tpkinds.h"
+#include "domains/tp/knowledge/library.h"
+#include "domains/tp/chapters/chapters.h"
+#include "domains/tp/documents/modes.h"
+#include "domains/tp/documents/tpkinds.h"
 
 namespace tp {
 

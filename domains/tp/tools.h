@@ -1,6 +1,6 @@
 #pragma once
-#include "domains/tp/blocktools.h"
-#include "domains/tp/scheduletools.h"
+#include "domains/tp/writing/blocktools.h"
+#include "domains/tp/schedule/scheduletools.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "agent/tools/toolregistry.h"
 #include "agent/tools/tooltable.h"
 #include "domains/base/tools.h"
-#include "domains/tp/biblioteka.h"
+#include "domains/tp/knowledge/library.h"
 #include "domains/tp/orderhooks.h"
 #include "folders/registry.h"
 #include "orders/orderstore.h"

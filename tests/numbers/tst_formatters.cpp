@@ -5,7 +5,7 @@
 #include "domains/lkg/plan.h"
 #include "domains/resources/schedulereadertext.h"
 #include "domains/kss/numbers.h"
-#include "domains/tp/schedulejson.h"
+#include "domains/tp/schedule/schedulejson.h"
 #include "support/testmain.h"
 
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 #include "fixture.h"
 
 #include "core/fileio.h"
-#include "domains/tp/ordertexts.h"
+#include "domains/tp/documents/ordertexts.h"
 #include "formats/docreader.h"
 #include "support/orderedits.h"
 #include "support/testmain.h"

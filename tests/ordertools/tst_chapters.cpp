@@ -1,4 +1,4 @@
-#include "domains/tp/chapters.h"
+#include "domains/tp/chapters/chapters.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "agent/subagent/subagentrunner.h"
 #include "core/clock.h"
-#include "domains/tp/delegation.h"
+#include "domains/tp/writing/delegation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // What keeps a proposal sub-agent working: the open items of its scope and
 // the continuation made of them.
-#include "domains/tp/subagentscope.h"
+#include "domains/tp/writing/subagentscope.h"
 #include "orders/orderstore.h"
 #include "orders/testkinds.h"
 #include "support/tempdataroot.h"

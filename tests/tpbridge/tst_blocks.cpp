@@ -2,7 +2,7 @@
 // generated tables, included files with their cycle and depth guard,
 // pictures from the resources and from disk, and what a found file must be.
 #include "bridgebed.h"
-#include "domains/tp/markers.h"
+#include "domains/tp/chapters/markers.h"
 #include "models/tpblocks.h"
 #include "support/testmain.h"
 

@@ -4,9 +4,9 @@
 // nothing, and the line starts of the source view.
 #include "bridgebed.h"
 #include "core/fileio.h"
-#include "domains/tp/chaptercontrol.h"
-#include "domains/tp/chaptercontrolorder.h"
-#include "domains/tp/karta.h"
+#include "domains/tp/checks/chaptercontrol.h"
+#include "domains/tp/checks/chaptercontrolorder.h"
+#include "domains/tp/documents/proposalmap.h"
 #include "support/testmain.h"
 
 #include <QTest>

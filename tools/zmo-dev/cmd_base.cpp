@@ -4,7 +4,7 @@
 
 #include "domains/base/baseindex.h"
 #include "domains/base/scope.h"
-#include "domains/tp/biblioteka.h"
+#include "domains/tp/knowledge/library.h"
 #include "folders/registry.h"
 #include "models/basemodel.h"
 

@@ -3,8 +3,8 @@
 // line per warning; a failed read prints the error and exits with 1.
 #include "devcommand.h"
 
-#include "domains/tp/g5/cheti.h"
-#include "domains/tp/g5/grafikjson.h"
+#include "domains/tp/schedule/reader/read.h"
+#include "domains/tp/schedule/reader/readerjson.h"
 
 #include <QJsonDocument>
 

@@ -7,10 +7,10 @@
 #include "devcommand.h"
 
 #include "core/fileio.h"
-#include "domains/tp/g5/shemi.h"
-#include "domains/tp/schedulediagrams.h"
-#include "domains/tp/schedulejson.h"
-#include "domains/tp/scheduleload.h"
+#include "domains/tp/schedule/reader/linkpictures.h"
+#include "domains/tp/schedule/schedulediagrams.h"
+#include "domains/tp/schedule/schedulejson.h"
+#include "domains/tp/schedule/scheduleload.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 #include "devcommand.h"
 
 #include "core/fileio.h"
-#include "domains/tp/docx/assembly.h"
+#include "domains/tp/assembly/assembly.h"
 #include "resources/shabloni/shabloni.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "devcommand.h"
 
 #include "core/fileio.h"
-#include "domains/tp/razlozhi/razlozhi.h"
+#include "domains/tp/assembly/decompose.h"
 
 #include <QDir>
 

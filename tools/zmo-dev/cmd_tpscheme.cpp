@@ -3,8 +3,8 @@
 #include "devcommand.h"
 
 #include "core/fileio.h"
-#include "domains/tp/orgshema.h"
-#include "domains/tp/schedulediagrams.h"
+#include "domains/tp/organisation/orgscheme.h"
+#include "domains/tp/schedule/schedulediagrams.h"
 
 #include <QFile>
 #include <QJsonDocument>

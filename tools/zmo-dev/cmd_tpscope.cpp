@@ -4,7 +4,7 @@
 // against the order's scope, then the number of marked lines.
 #include "devcommand.h"
 
-#include "domains/tp/chuzhdo.h"
+#include "domains/tp/checks/foreigncontent.h"
 #include "orders/orderstore.h"
 
 #include <QFile>

@@ -1,0 +1,3 @@
+#include "domains/tp/chapters/log.h"
+
+Q_LOGGING_CATEGORY(lcTp, "zmo.tp")
