@@ -3,6 +3,8 @@
 #include "domains/kol/drawingtools.h"
 #include "domains/kol/num.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <algorithm>
