@@ -1,12 +1,16 @@
 #include "formats/ainotice.h"
 #include "formats/xlsxbook.h"
 #include "formats/zipreader.h"
+#include "formats/zipwriter.h"
 #include "support/testmain.h"
 #include "zipbuilder.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zlib.h>
 
 namespace {
 
@@ -23,6 +27,28 @@ QStringList entryNames(const QByteArray &bytes)
     for (const ZipEntry &e : zip.entries())
         names << e.name;
     return names;
+}
+
+quint32 crcOf(const QByteArray &data)
+{
+    return quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+}
+
+// Every entry's local header agrees with the central directory, and its
+// data has the CRC both give; false with the entry's name otherwise.
+QString badEntry(const QByteArray &bytes)
+{
+    const ZipReader zip(bytes);
+    for (const ZipEntry &e : zip.entries()) {
+        const char *h = bytes.constData() + e.localHeaderOffset;
+        if (qFromLittleEndian<quint32>(h) != 0x04034b50 || qFromLittleEndian<quint16>(h + 8) != e.method
+            || qFromLittleEndian<quint32>(h + 14) != e.crc32
+            || qFromLittleEndian<quint32>(h + 18) != quint32(e.compressedSize)
+            || qFromLittleEndian<quint32>(h + 22) != quint32(e.uncompressedSize)
+            || crcOf(zip.read(e.name).data) != e.crc32)
+            return e.name;
+    }
+    return {};
 }
 
 } // namespace
@@ -145,6 +171,51 @@ private slots:
         QCOMPARE(n.styles.size(), book.styles.size() + 1);
         const XlsxStyle &ns = n.styles.last();
         QVERIFY(ns.bold && ns.size == 11 && ns.color == QStringLiteral("C00000"));
+    }
+
+    void zipWriterStreams()
+    {
+        QByteArray text;
+        for (int i = 0; i < 200; ++i)
+            text += "строка " + QByteArray::number(i) + '\n';
+        QByteArray noise(300 * 1024, Qt::Uninitialized);
+        QRandomGenerator random(308);
+        random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        ZipWriter zip;
+        zip.add(QStringLiteral("whole.txt"), text);
+        zip.begin(QStringLiteral("pieces.txt"));
+        for (qsizetype at = 0; at < text.size(); at += 7)
+            zip.write(text.constData() + at, std::min<qsizetype>(7, text.size() - at));
+        zip.end();
+        zip.begin(QStringLiteral("noise.bin"));
+        zip.write(noise.constData(), 1000);
+        zip.write(noise.constData() + 1000, noise.size() - 1000);
+        zip.end();
+        zip.begin(QStringLiteral("empty"));
+        zip.end();
+        QByteArray bytes;
+        QVERIFY(zip.finish(&bytes));
+        QCOMPARE(badEntry(bytes), QString());
+        const ZipReader reader(bytes);
+        QCOMPARE(entryNames(bytes), (QStringList { "whole.txt", "pieces.txt", "noise.bin", "empty" }));
+        const QList<ZipEntry> e = reader.entries();
+        // A small streamed entry is written as add() writes it.
+        QCOMPARE(e[1].method, e[0].method);
+        QCOMPARE(e[1].compressedSize, e[0].compressedSize);
+        QCOMPARE(reader.read(QStringLiteral("pieces.txt")).data, text);
+        QCOMPARE(reader.read(QStringLiteral("noise.bin")).data, noise);
+        QCOMPARE(e[3].method, 0);
+        QCOMPARE(e[3].uncompressedSize, 0);
+
+        ZipWriter open;
+        open.begin(QStringLiteral("a"));
+        open.write("x", 1);
+        QVERIFY(!open.finish(&bytes)); // an entry not ended
+        ZipWriter mixed;
+        mixed.begin(QStringLiteral("a"));
+        mixed.add(QStringLiteral("b"), "y");
+        mixed.end();
+        QVERIFY(!mixed.finish(&bytes)); // add() into an open entry
     }
 
     void saveWritesNoticeAndPane()
