@@ -1,9 +1,9 @@
 // Time, rows per second and peak memory of an::writeXlsx on 5 000 generated
 // analyses, against a plain XlsxBook of as many rows of 10 number cells and,
 // for the rates, against libxlsxwriter (libxlsxwriter-dev, found with
-// pkg-config) writing as many rows of 10 number cells; every baseline runs
-// in the same process run. Each run forks a child of its own, so that its
-// peak memory is its own; the median of three runs is printed as
+// pkg-config) writing as many rows of 10 number cells; every baseline is
+// measured in the same process as ours. Each run forks a child of this
+// process, so that its peak memory is its own; the median of three runs is printed as
 // "name value unit baseline ratio". Without libxlsxwriter its comparison is
 // skipped with a message.
 #include "bench/childrun.h"

@@ -2,12 +2,13 @@
 // number format and a SUM formula per row, the notice in row 1) with
 // XlsxBook::save. The baseline is libxlsxwriter (libxlsxwriter-dev, found
 // with pkg-config) building and closing the same workbook in its default
-// mode, run in the same process run: both sides alternate, each run in a
-// forked child of its own so that its peak memory is its own, and the
-// median of five runs of each is printed as "name value unit baseline
-// ratio". Without libxlsxwriter the comparison is skipped with a message.
-// Then the fill of a template sheet of about 20 MB with 5 000 edits, against
-// a bare unzip and re-zip of the same template.
+// mode, measured in the same process as ours: both sides alternate, each
+// run in a forked child of this process so that its peak memory is its own,
+// and the median of five runs of each is printed as "name value unit
+// baseline ratio". Without libxlsxwriter the comparison is skipped with a
+// message. Then the fill of a template sheet of about 20 MB with 5 000
+// edits, against a bare unzip and re-zip of the same template, measured the
+// same way.
 #include "bench/childrun.h"
 #include "formats/ainotice.h"
 #include "formats/xf.h"
