@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <vector>
+
 // The look of one cell; two styles are the same style when every field is
 // equal.
 struct XlsxStyle
@@ -45,16 +48,59 @@ struct XlsxChart
     QString yTitle;
 };
 
+// The cells of one sheet, kept compactly: rows in row order, the cells of a
+// row in column order, every text in one UTF-8 buffer. Texts of text cells
+// and cached texts are kept XML-escaped, as the sheet gets them; formulas as
+// given, so that the writer can move their rows while it writes them.
+class XlsxCells
+{
+public:
+    struct Slot
+    {
+        double number = 0;
+        quint32 text = 0; // where the cell's texts start in the buffer
+        qint32 column = 0;
+        qint32 style = 0;
+        quint8 kind = 0; // as XlsxBook::Cell::kind
+    };
+    using Row = std::vector<Slot>;
+
+    // The cell, made (style only, style 0) when missing.
+    Slot &at(int row, int column);
+    [[nodiscard]] const Slot *find(int row, int column) const;
+    // Store the texts of a cell and return where they start: a text escaped
+    // for XML, a formula as it is, or a formula and its escaped cached text.
+    [[nodiscard]] quint32 storeText(QStringView text);
+    [[nodiscard]] quint32 storeFormula(QStringView formula);
+    [[nodiscard]] quint32 storeFormulaText(QStringView formula, QStringView cached);
+    // The first or second text stored at `at`.
+    [[nodiscard]] QByteArrayView text(quint32 at, int index = 0) const;
+    [[nodiscard]] const std::map<int, Row> &rows() const { return m_rows; }
+    // The texts outgrew what a plain ZIP can hold; the sheet cannot be written.
+    [[nodiscard]] bool overflowed() const { return m_overflow; }
+
+private:
+    // Appends one text behind its length.
+    void append(QStringView text, bool escaped);
+
+    std::map<int, Row> m_rows;
+    QByteArray m_texts;
+    bool m_overflow = false;
+};
+
 // A workbook built in memory for an export and written as an XLSX package.
 // Rows and columns are 1-based; sheets are addressed by their 0-based index.
 class XlsxBook
 {
 public:
+    // What a cell holds, as cellAt() reads it back.
     struct Cell
     {
         // 0 style only, 1 text, 2 number, 3 formula with a cached number,
-        // 4 formula with a cached text (formula, U+0000, text in `text`).
+        // 4 formula with a cached text.
         int kind = 0;
+        // 1: the text as the sheet gets it (XML-escaped); 3: the formula;
+        // 4: the formula, U+0000 and the cached text as the sheet gets it.
         QString text;
         double number = 0;
         int style = 0;
@@ -62,7 +108,7 @@ public:
     struct Sheet
     {
         QString name;
-        QMap<int, QMap<int, Cell>> cells;
+        XlsxCells cells;
         QMap<int, double> widths;
         QStringList merges;
         int freezeRow = 0;
@@ -78,11 +124,13 @@ public:
     static QString quoteSheet(const QString &name);
     static QString cleanSheetName(const QString &name);
     static QString shiftRows(const QString &formula, int n);
+    // The style of the notice on machine-generated content.
+    static XlsxStyle noticeStyle();
 
     int addSheet(const QString &name);
     void setWidth(int sheet, int column, double width);
     int styleIndex(const XlsxStyle &style);
-    Cell &cell(int sheet, int row, int column);
+    [[nodiscard]] Cell cellAt(int sheet, int row, int column) const;
     void setString(int sheet, int row, int column, const QString &text, const XlsxStyle &style = {});
     void setNumber(int sheet, int row, int column, double value, const XlsxStyle &style = {});
     void setFormula(int sheet, int row, int column, const QString &formula, double cached,
@@ -94,16 +142,22 @@ public:
     void freeze(int sheet, int row, int column);
     void addChart(int sheet, const XlsxChart &chart);
 
-    // A copy with the notice on machine-generated content in row 1 of every
-    // sheet and everything else one row lower.
-    [[nodiscard]] XlsxBook withNotice() const;
     // Writes the book as it stands; false (and *error) when it failed.
     [[nodiscard]] bool write(const QString &path, QString *error = nullptr) const;
-    // Writes withNotice() when `notice` is set, else the book itself.
+    // Writes the book with the notice on machine-generated content in row 1
+    // of every sheet and everything else one row lower when `notice` is set
+    // (the rows move as they are written: references in formulas, merges,
+    // panes and charts with them), else the book itself.
     [[nodiscard]] bool save(const QString &path, QString *error = nullptr) const;
     // The package bytes that write() puts into the file; false when the
     // archive could not be built.
     [[nodiscard]] bool package(QByteArray *out) const;
+
+private:
+    // The package, with the notice on top of every sheet when asked.
+    [[nodiscard]] bool build(QByteArray *out, bool withNotice) const;
+
+    int m_lastStyle = 0;
 };
 
 // The one-sheet export of check findings: notice row, header row with an
@@ -121,6 +175,13 @@ struct XlsxSheet
 namespace xlsxtext {
 // "&", "<", ">" and '"' escaped, control characters but tab, LF and CR removed.
 QString escape(const QString &text);
+// The UTF-8 of a text appended to `out` in one pass, escaped as escape()
+// escapes when `escaped` is set; a lone surrogate is written as "?", as
+// QString::toUtf8 writes it.
+void appendUtf8(QByteArray &out, QStringView text, bool escaped);
 // Qt's shortest round-trip form; infinite and NaN give "0".
 QString number(double value);
+// number() as Latin-1 at `out`, which has room for 32 characters; returns
+// the end.
+char *writeNumber(char *out, double value);
 } // namespace xlsxtext

@@ -89,14 +89,14 @@ QString chartPart(const XlsxChart &chart)
                    chart.title.isEmpty() ? QString() : title(chart.title, 1200), plot(chart));
 }
 
-QString drawingPart(const XlsxBook::Sheet &sheet, int firstChart)
+QString drawingPart(const QList<XlsxChart> &charts, int firstChart)
 {
     QString out = decl
         + QStringLiteral("<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/"
                          "spreadsheetDrawing\" xmlns:a=\"%1\">")
               .arg(drawNs);
-    for (int k = 0; k < sheet.charts.size(); ++k) {
-        const XlsxChart &c = sheet.charts[k];
+    for (int k = 0; k < charts.size(); ++k) {
+        const XlsxChart &c = charts[k];
         const int id = firstChart + k;
         out += QStringLiteral("<xdr:twoCellAnchor><xdr:from><xdr:col>%1</xdr:col><xdr:colOff>0</xdr:colOff>"
                               "<xdr:row>%2</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>%3"
@@ -114,10 +114,10 @@ QString drawingPart(const XlsxBook::Sheet &sheet, int firstChart)
     return out + QStringLiteral("</xdr:wsDr>");
 }
 
-QString drawingRels(const XlsxBook::Sheet &sheet, int firstChart)
+QString drawingRels(const QList<XlsxChart> &charts, int firstChart)
 {
     QString inner;
-    for (int k = 0; k < sheet.charts.size(); ++k)
+    for (int k = 0; k < charts.size(); ++k)
         inner += relationship(QStringLiteral("rId%1").arg(k + 1), "chart",
                                 QStringLiteral("../charts/chart%1.xml").arg(firstChart + k));
     return relationships(inner);

@@ -1,12 +1,19 @@
 // The XLSX package of an XlsxBook: styles, sheets, workbook, drawings and
-// charts, built as texts and written as one ZIP file.
+// charts, written as one ZIP file. The sheets are streamed: their rows go
+// as UTF-8 straight into the deflate of their part, and the notice on top
+// moves every row by one as it is written.
 #include "formats/xlsxbook.h"
 
 #include "core/fileio.h"
+#include "formats/ainotice.h"
+#include "formats/xlsxformula.h"
 #include "formats/xlsxxml.h"
 #include "formats/zipwriter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -148,79 +155,285 @@ QString stylesPart(const QList<XlsxStyle> &styles)
     return out;
 }
 
-void appendCell(QString &out, const QString &ref, const XlsxBook::Cell &c)
+// The bytes of one streamed part, gathered in a small buffer and handed to
+// the ZIP writer whenever it fills.
+class PartStream
 {
-    const QString s = c.style != 0 ? QStringLiteral(" s=\"%1\"").arg(c.style) : QString();
-    switch (c.kind) {
-    case 1:
-        out += QStringLiteral("<c r=\"%1\"%2 t=\"inlineStr\"><is><t xml:space=\"preserve\">%3</t></is></c>")
-                   .arg(ref, s, esc(c.text));
-        return;
-    case 2:
-        out += QStringLiteral("<c r=\"%1\"%2><v>%3</v></c>").arg(ref, s, num(c.number));
-        return;
-    case 3:
-        out += QStringLiteral("<c r=\"%1\"%2><f>%3</f><v>%4</v></c>").arg(ref, s, esc(c.text), num(c.number));
-        return;
-    case 4: {
-        const qsizetype zero = c.text.indexOf(QChar(0));
-        const QString f = zero < 0 ? c.text : c.text.left(zero);
-        const QString v = zero < 0 ? c.text : c.text.mid(zero + 1);
-        out += QStringLiteral("<c r=\"%1\"%2 t=\"str\"><f>%3</f><v>%4</v></c>").arg(ref, s, esc(f), esc(v));
-        return;
+public:
+    explicit PartStream(ZipWriter &zip) : m_zip(zip), m_buffer(new char[kSize]) {}
+    PartStream(const PartStream &) = delete;
+    PartStream &operator=(const PartStream &) = delete;
+    ~PartStream() { flush(); }
+
+    void add(const char *s, qsizetype n)
+    {
+        if (m_used + n > kSize) {
+            flush();
+            if (n > kSize / 4) {
+                m_zip.write(s, n);
+                return;
+            }
+        }
+        std::memcpy(m_buffer.get() + m_used, s, size_t(n));
+        m_used += n;
     }
-    default:
-        out += QStringLiteral("<c r=\"%1\"%2/>").arg(ref, s);
+    void add(QByteArrayView b) { add(b.data(), b.size()); }
+    void addText(const QString &text) { add(text.toUtf8()); }
+    template<qsizetype N>
+    void literal(const char (&s)[N])
+    {
+        add(s, N - 1);
     }
+    // Room for up to kRoom bytes at the returned place; done() takes what
+    // was written there.
+    char *room()
+    {
+        if (m_used + kRoom > kSize)
+            flush();
+        return m_buffer.get() + m_used;
+    }
+    void done(char *end) { m_used = end - m_buffer.get(); }
+    void flush()
+    {
+        if (m_used > 0)
+            m_zip.write(m_buffer.get(), m_used);
+        m_used = 0;
+    }
+
+    static constexpr qsizetype kRoom = 256;
+
+private:
+    static constexpr qsizetype kSize = 64 * 1024;
+    ZipWriter &m_zip;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_used = 0;
+};
+
+template<size_t N>
+char *put(char *p, const char (&s)[N])
+{
+    std::memcpy(p, s, N - 1);
+    return p + N - 1;
 }
 
-QString sheetView(const XlsxBook::Sheet &sh)
+char *putColumn(char *p, int column)
 {
-    if (sh.freezeRow < 2 && sh.freezeCol < 2)
+    char letters[8];
+    int k = 0;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        letters[k++] = char('A' + (n - 1) % 26);
+    while (k > 0)
+        *p++ = letters[--k];
+    return p;
+}
+
+// What each byte below 64 becomes in an escaped text: 0 itself,
+// 1 nothing (a control character), 2 to 5 an entity.
+constexpr unsigned char kEscape[64] = {
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    0, 0, 5, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 4, 0,
+};
+
+// UTF-8 text escaped as xlsxtext::escape() escapes.
+void addEscaped(PartStream &out, const char *s, qsizetype n)
+{
+    static const QByteArrayView entities[] = { {}, {}, "&amp;", "&lt;", "&gt;", "&quot;" };
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 64 || kEscape[c] == 0)
+            continue;
+        out.add(s + kept, i - kept);
+        out.add(entities[kEscape[c]]);
+        kept = i + 1;
+    }
+    out.add(s + kept, n - kept);
+}
+
+// A formula escaped, its rows moved by `shift`.
+void addFormula(PartStream &out, QByteArrayView formula, int shift)
+{
+    const char *s = formula.data();
+    if (shift == 0) {
+        addEscaped(out, s, formula.size());
+        return;
+    }
+    xlsxformula::shift(s, formula.size(), shift,
+                       [&](qsizetype from, qsizetype to) { addEscaped(out, s + from, to - from); },
+                       [&](qint64 row) {
+                           char *p = out.room();
+                           out.done(std::to_chars(p, p + 24, row).ptr);
+                       });
+}
+
+// The notice cell of row 1.
+struct NoticeCell
+{
+    QByteArray text; // escaped
+    int style = 0;
+};
+
+class SheetWriter
+{
+public:
+    SheetWriter(PartStream &out, const XlsxCells &cells, int shift)
+        : m_out(out), m_cells(cells), m_shift(shift)
+    {
+    }
+
+    void row(qint64 number, const XlsxCells::Row &cells, const NoticeCell *notice)
+    {
+        m_rowLength = int(std::to_chars(m_row, m_row + sizeof m_row, number).ptr - m_row);
+        char *p = m_out.room();
+        p = put(p, "<row r=\"");
+        std::memcpy(p, m_row, size_t(m_rowLength));
+        p = put(p + m_rowLength, "\">");
+        m_out.done(p);
+        bool noticeDone = notice == nullptr;
+        for (const XlsxCells::Slot &c : cells) {
+            if (!noticeDone && c.column >= 1) {
+                noticeCell(*notice);
+                noticeDone = true;
+                if (c.column == 1)
+                    continue;
+            }
+            cell(c);
+        }
+        if (!noticeDone)
+            noticeCell(*notice);
+        m_out.literal("</row>");
+    }
+
+private:
+    char *open(int column, int style)
+    {
+        char *p = m_out.room();
+        p = put(p, "<c r=\"");
+        p = putColumn(p, column);
+        std::memcpy(p, m_row, size_t(m_rowLength));
+        p += m_rowLength;
+        *p++ = '"';
+        if (style != 0) {
+            p = put(p, " s=\"");
+            p = std::to_chars(p, p + 12, style).ptr;
+            *p++ = '"';
+        }
+        return p;
+    }
+
+    void noticeCell(const NoticeCell &notice)
+    {
+        m_out.done(put(open(1, notice.style), " t=\"inlineStr\"><is><t xml:space=\"preserve\">"));
+        m_out.add(notice.text);
+        m_out.literal("</t></is></c>");
+    }
+
+    void cell(const XlsxCells::Slot &c)
+    {
+        char *p = open(c.column, c.style);
+        switch (c.kind) {
+        case 1:
+            m_out.done(put(p, " t=\"inlineStr\"><is><t xml:space=\"preserve\">"));
+            m_out.add(m_cells.text(c.text));
+            m_out.literal("</t></is></c>");
+            return;
+        case 2:
+            p = put(p, "><v>");
+            p = xlsxtext::writeNumber(p, c.number);
+            m_out.done(put(p, "</v></c>"));
+            return;
+        case 3:
+            m_out.done(put(p, "><f>"));
+            addFormula(m_out, m_cells.text(c.text), m_shift);
+            p = put(m_out.room(), "</f><v>");
+            p = xlsxtext::writeNumber(p, c.number);
+            m_out.done(put(p, "</v></c>"));
+            return;
+        case 4:
+            m_out.done(put(p, " t=\"str\"><f>"));
+            addFormula(m_out, m_cells.text(c.text), m_shift);
+            m_out.literal("</f><v>");
+            m_out.add(m_cells.text(c.text, 1));
+            m_out.literal("</v></c>");
+            return;
+        default:
+            m_out.done(put(p, "/>"));
+        }
+    }
+
+    PartStream &m_out;
+    const XlsxCells &m_cells;
+    const int m_shift;
+    char m_row[24];
+    int m_rowLength = 0;
+};
+
+QString sheetView(int freezeRow, int freezeCol)
+{
+    if (freezeRow < 2 && freezeCol < 2)
         return QStringLiteral("<sheetView workbookViewId=\"0\"/>");
     QString pane;
-    if (sh.freezeCol >= 2)
-        pane += QStringLiteral(" xSplit=\"%1\"").arg(sh.freezeCol - 1);
-    if (sh.freezeRow >= 2)
-        pane += QStringLiteral(" ySplit=\"%1\"").arg(sh.freezeRow - 1);
-    const QString topLeft =
-        XlsxBook::colName(std::max(sh.freezeCol, 1)) + QString::number(std::max(sh.freezeRow, 1));
+    if (freezeCol >= 2)
+        pane += QStringLiteral(" xSplit=\"%1\"").arg(freezeCol - 1);
+    if (freezeRow >= 2)
+        pane += QStringLiteral(" ySplit=\"%1\"").arg(freezeRow - 1);
+    const QString topLeft = XlsxBook::colName(std::max(freezeCol, 1)) + QString::number(std::max(freezeRow, 1));
     return QStringLiteral("<sheetView workbookViewId=\"0\"><pane%1 topLeftCell=\"%2\" "
                           "activePane=\"bottomLeft\" state=\"frozen\"/></sheetView>")
         .arg(pane, topLeft);
 }
 
-QString sheetPart(const XlsxBook::Sheet &sh)
+// One sheet streamed into its part; with a notice, the notice is row 1 and
+// every row of the sheet one lower.
+void addSheetPart(ZipWriter &zip, const QString &name, const XlsxBook::Sheet &sh, const NoticeCell *notice)
 {
-    QString out = decl + QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\"><sheetViews>%3</sheetViews>")
-                              .arg(mainNs, relNs, sheetView(sh));
-    if (!sh.widths.isEmpty()) {
-        out += QStringLiteral("<cols>");
-        for (auto it = sh.widths.cbegin(); it != sh.widths.cend(); ++it)
-            out += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"/>")
-                       .arg(it.key()).arg(num(it.value()));
-        out += QStringLiteral("</cols>");
+    const int shift = notice ? 1 : 0;
+    zip.begin(name);
+    {
+        PartStream out(zip);
+        const int freezeRow = notice && sh.freezeRow > 1 ? sh.freezeRow + 1 : sh.freezeRow;
+        QString head = decl + QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\"><sheetViews>%3</sheetViews>")
+                                  .arg(mainNs, relNs, sheetView(freezeRow, sh.freezeCol));
+        if (!sh.widths.isEmpty()) {
+            head += QStringLiteral("<cols>");
+            for (auto it = sh.widths.cbegin(); it != sh.widths.cend(); ++it)
+                head += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"/>")
+                            .arg(it.key()).arg(num(it.value()));
+            head += QStringLiteral("</cols>");
+        }
+        head += QStringLiteral("<sheetData>");
+        out.addText(head);
+
+        SheetWriter rows(out, sh.cells, shift);
+        bool noticeDone = notice == nullptr;
+        for (const auto &[r, cells] : sh.cells.rows()) {
+            if (!noticeDone && r >= 0) {
+                noticeDone = true;
+                if (r == 0) {
+                    rows.row(1, cells, notice);
+                    continue;
+                }
+                rows.row(1, {}, notice);
+            }
+            rows.row(qint64(r) + shift, cells, nullptr);
+        }
+        if (!noticeDone)
+            rows.row(1, {}, notice);
+
+        QString tail = QStringLiteral("</sheetData>");
+        if (!sh.merges.isEmpty()) {
+            tail += QStringLiteral("<mergeCells count=\"%1\">").arg(sh.merges.size());
+            for (const QString &m : sh.merges)
+                tail += QStringLiteral("<mergeCell ref=\"%1\"/>").arg(esc(XlsxBook::shiftRows(m, shift)));
+            tail += QStringLiteral("</mergeCells>");
+        }
+        tail += QStringLiteral("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+                               "header=\"0.3\" footer=\"0.3\"/>");
+        if (!sh.charts.isEmpty())
+            tail += QStringLiteral("<drawing r:id=\"rId1\"/>");
+        out.addText(tail + QStringLiteral("</worksheet>"));
     }
-    out += QStringLiteral("<sheetData>");
-    for (auto r = sh.cells.cbegin(); r != sh.cells.cend(); ++r) {
-        const QString row = QString::number(r.key());
-        out += QStringLiteral("<row r=\"%1\">").arg(row);
-        for (auto c = r.value().cbegin(); c != r.value().cend(); ++c)
-            appendCell(out, XlsxBook::colName(c.key()) + row, c.value());
-        out += QStringLiteral("</row>");
-    }
-    out += QStringLiteral("</sheetData>");
-    if (!sh.merges.isEmpty()) {
-        out += QStringLiteral("<mergeCells count=\"%1\">").arg(sh.merges.size());
-        for (const QString &m : sh.merges)
-            out += QStringLiteral("<mergeCell ref=\"%1\"/>").arg(esc(m));
-        out += QStringLiteral("</mergeCells>");
-    }
-    out += QStringLiteral("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
-                          "header=\"0.3\" footer=\"0.3\"/>");
-    if (!sh.charts.isEmpty())
-        out += QStringLiteral("<drawing r:id=\"rId1\"/>");
-    return out + QStringLiteral("</worksheet>");
+    zip.end();
 }
 
 QString workbookPart(const XlsxBook &book)
@@ -282,14 +495,30 @@ QString contentTypes(const XlsxBook &book)
 
 // Charts and drawings live in xlsxchart.cpp.
 namespace xlsxchart {
-QString drawingPart(const XlsxBook::Sheet &sheet, int firstChart);
-QString drawingRels(const XlsxBook::Sheet &sheet, int firstChart);
+QString drawingPart(const QList<XlsxChart> &charts, int firstChart);
+QString drawingRels(const QList<XlsxChart> &charts, int firstChart);
 QString chartPart(const XlsxChart &chart);
 } // namespace xlsxchart
 
 namespace {
 
-void addChartParts(ZipWriter &zip, const XlsxBook &book)
+// A sheet's charts with their rows moved by `shift`.
+QList<XlsxChart> shiftedCharts(const QList<XlsxChart> &charts, int shift)
+{
+    QList<XlsxChart> out = charts;
+    if (shift == 0)
+        return out;
+    for (XlsxChart &ch : out) {
+        ch.categories = XlsxBook::shiftRows(ch.categories, shift);
+        for (XlsxChart::Series &se : ch.series)
+            se.values = XlsxBook::shiftRows(se.values, shift);
+        ch.fromRow += shift;
+        ch.toRow += shift;
+    }
+    return out;
+}
+
+void addChartParts(ZipWriter &zip, const XlsxBook &book, int shift)
 {
     int drawing = 0;
     int chart = 0;
@@ -297,26 +526,42 @@ void addChartParts(ZipWriter &zip, const XlsxBook &book)
         const XlsxBook::Sheet &sh = book.sheets[s];
         if (sh.charts.isEmpty())
             continue;
+        const QList<XlsxChart> charts = shiftedCharts(sh.charts, shift);
         ++drawing;
         const QString d = QString::number(drawing);
         zip.add(QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(s + 1),
                 relationships(relationship(QStringLiteral("rId1"), "drawing",
                                            QStringLiteral("../drawings/drawing%1.xml").arg(d)))
                     .toUtf8());
-        zip.add(QStringLiteral("xl/drawings/drawing%1.xml").arg(d),
-                xlsxchart::drawingPart(sh, chart + 1).toUtf8());
-        for (const XlsxChart &c : sh.charts)
+        zip.add(QStringLiteral("xl/drawings/drawing%1.xml").arg(d), xlsxchart::drawingPart(charts, chart + 1).toUtf8());
+        for (const XlsxChart &c : charts)
             zip.add(QStringLiteral("xl/charts/chart%1.xml").arg(++chart), xlsxchart::chartPart(c).toUtf8());
         zip.add(QStringLiteral("xl/drawings/_rels/drawing%1.xml.rels").arg(d),
-                xlsxchart::drawingRels(sh, chart - int(sh.charts.size()) + 1).toUtf8());
+                xlsxchart::drawingRels(charts, chart - int(charts.size()) + 1).toUtf8());
     }
 }
 
-
 } // namespace
 
-bool XlsxBook::package(QByteArray *out) const
+bool XlsxBook::build(QByteArray *out, bool withNotice) const
 {
+    for (const Sheet &sh : sheets)
+        if (sh.cells.overflowed())
+            return false;
+    // The notice's style joins the book's styles when it is not one of them.
+    QList<XlsxStyle> allStyles = styles;
+    NoticeCell notice;
+    if (withNotice && !sheets.isEmpty()) {
+        const XlsxStyle style = noticeStyle();
+        qsizetype i = allStyles.indexOf(style);
+        if (i < 0) {
+            allStyles.append(style);
+            i = allStyles.size() - 1;
+        }
+        notice.style = int(i);
+        xlsxtext::appendUtf8(notice.text, ainotice::text(), true);
+    }
+    const int shift = withNotice ? 1 : 0;
     ZipWriter zip;
     zip.add(QStringLiteral("[Content_Types].xml"), contentTypes(*this).toUtf8());
     zip.add(QStringLiteral("_rels/.rels"),
@@ -325,23 +570,31 @@ bool XlsxBook::package(QByteArray *out) const
                 .toUtf8());
     zip.add(QStringLiteral("xl/workbook.xml"), workbookPart(*this).toUtf8());
     zip.add(QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels(*this).toUtf8());
-    zip.add(QStringLiteral("xl/styles.xml"), stylesPart(styles).toUtf8());
+    zip.add(QStringLiteral("xl/styles.xml"), stylesPart(allStyles).toUtf8());
     for (int i = 0; i < sheets.size(); ++i)
-        zip.add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheetPart(sheets[i]).toUtf8());
-    addChartParts(zip, *this);
+        addSheetPart(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheets[i],
+                     withNotice ? &notice : nullptr);
+    addChartParts(zip, *this, shift);
     return zip.finish(out);
+}
+
+bool XlsxBook::package(QByteArray *out) const
+{
+    return build(out, false);
 }
 
 bool XlsxBook::write(const QString &path, QString *error) const
 {
     QByteArray bytes;
-    const bool built = package(&bytes);
+    const bool built = build(&bytes, false);
     return xlsxxml::writePackage(path, bytes, built, error);
 }
 
 bool XlsxBook::save(const QString &path, QString *error) const
 {
-    return notice ? withNotice().write(path, error) : write(path, error);
+    QByteArray bytes;
+    const bool built = build(&bytes, notice);
+    return xlsxxml::writePackage(path, bytes, built, error);
 }
 
 namespace xlsxxml {

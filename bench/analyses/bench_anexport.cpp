@@ -1,9 +1,11 @@
 // Time, rows per second and peak memory of an::writeXlsx on 5 000 generated
-// analyses, against the anchor of a plain C XLSX writer (54 000 rows/s of 10
-// columns) and, measured in the same run, a plain XlsxBook of as many rows
-// of 10 number cells. Each run forks a child of its own, so that its peak
-// memory is its own; the median of three runs is printed as
-// "name value unit baseline ratio".
+// analyses, against a plain XlsxBook of as many rows of 10 number cells and,
+// for the rates, against libxlsxwriter (libxlsxwriter-dev, found with
+// pkg-config) writing as many rows of 10 number cells; every baseline is
+// measured in the same process as ours. Each run forks a child of this
+// process, so that its peak memory is its own; the median of three runs is printed as
+// "name value unit baseline ratio". Without libxlsxwriter its comparison is
+// skipped with a message.
 #include "bench/childrun.h"
 #include "domains/an/export.h"
 #include "formats/xlsxbook.h"
@@ -19,9 +21,11 @@
 #include <functional>
 #include <vector>
 
-namespace {
+#ifdef ZMO_HAVE_LIBXLSXWRITER
+#include <xlsxwriter.h>
+#endif
 
-constexpr double kAnchorRowsPerSecond = 54000;
+namespace {
 
 an::Book generatedBook(int count)
 {
@@ -76,6 +80,21 @@ bool plainBook(const QString &path, int rows)
     return book.save(path);
 }
 
+#ifdef ZMO_HAVE_LIBXLSXWRITER
+// The plain book's rows written by libxlsxwriter in its default mode.
+bool libxlsxwriterBook(const QString &path, int rows)
+{
+    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    if (!wb)
+        return false;
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Данни");
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= 10; ++c)
+            worksheet_write_number(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), r * 0.25 + c, nullptr);
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+#endif
+
 } // namespace
 
 int main()
@@ -102,15 +121,31 @@ int main()
     const bench::Run b = bench::medianRun(base);
     const double rate = a.seconds > 0 ? rows / a.seconds : 0;
     const double baseRate = b.seconds > 0 ? rows / b.seconds : 0;
+#ifdef ZMO_HAVE_LIBXLSXWRITER
+    std::vector<bench::Run> lxw;
+    const QString lxwPath = dir.filePath(QStringLiteral("libxlsxwriter.xlsx"));
+    for (int i = 0; i < 3; ++i)
+        lxw.push_back(bench::runInChild([&](QElapsedTimer &t) {
+            t.start();
+            return libxlsxwriterBook(lxwPath, rows);
+        }));
+    const bench::Run l = bench::medianRun(lxw);
+    const double lxwRate = l.seconds > 0 ? rows / l.seconds : 0;
+    const bool lxwOk = l.ok;
+#else
+    std::printf("libxlsxwriter (libxlsxwriter-dev) is missing: the rates are not compared with it\n");
+    const double lxwRate = 0;
+    const bool lxwOk = true;
+#endif
     std::printf("an-writeXlsx-5000-time %.2f s %.2f %.2f\n", a.seconds, b.seconds,
                 b.seconds > 0 ? a.seconds / b.seconds : 0);
     std::printf("an-writeXlsx-5000-rows %d rows - -\n", rows);
-    std::printf("an-writeXlsx-5000-rate %.0f rows/s %.0f %.2f\n", rate, kAnchorRowsPerSecond,
-                rate / kAnchorRowsPerSecond);
-    std::printf("xlsxbook-plain-10col-rate %.0f rows/s %.0f %.2f\n", baseRate, kAnchorRowsPerSecond,
-                baseRate / kAnchorRowsPerSecond);
+    std::printf("an-writeXlsx-5000-rate %.0f rows/s %.0f %.2f\n", rate, lxwRate,
+                lxwRate > 0 ? rate / lxwRate : 0);
+    std::printf("xlsxbook-plain-10col-rate %.0f rows/s %.0f %.2f\n", baseRate, lxwRate,
+                lxwRate > 0 ? baseRate / lxwRate : 0);
     std::printf("an-writeXlsx-5000-peak %.0f MiB %.0f %.2f\n", a.peakMiB, b.peakMiB,
                 b.peakMiB > 0 ? a.peakMiB / b.peakMiB : 0);
-    std::printf("%s\n", a.ok && b.ok ? "ok" : "FAILED");
-    return a.ok && b.ok ? 0 : 1;
+    std::printf("%s\n", a.ok && b.ok && lxwOk ? "ok" : "FAILED");
+    return a.ok && b.ok && lxwOk ? 0 : 1;
 }
