@@ -727,8 +727,14 @@ private Q_SLOTS:
         QVERIFY(w.waitEnd());
         QCOMPARE(w.finished.count(), 0);
         QCOMPARE(w.failStatus(), 0);
-        QVERIFY2(w.failMessage().startsWith(QStringLiteral("Връзката с Claude прекъсна по време на отговора: ")),
-                 qPrintable(w.failMessage()));
+        // Qt reports a connection cut inside a chunked body as a network
+        // error or, when its read of the socket wins the race, as the end of
+        // the body; the call then ends without the stream's end event. Both
+        // are the broken-answer failure, never the no-connection one.
+        const QString message = w.failMessage();
+        QVERIFY2(message.startsWith(QStringLiteral("Връзката с Claude прекъсна по време на отговора: "))
+                     || message == QStringLiteral("Връзката с Claude прекъсна преди края на отговора. Опитайте отново."),
+                 qPrintable(message));
         QCOMPARE(w.joined(w.text), QStringLiteral("На"));
     }
 

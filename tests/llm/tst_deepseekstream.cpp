@@ -280,25 +280,29 @@ private Q_SLOTS:
     }
 
     // A connection that breaks: before anything of the answer came, after
-    // reasoning only, after text; each a failure with status 0.
+    // reasoning only, after text; each a failure with status 0. Qt reports a
+    // connection cut inside a chunked body as a network error or, when its
+    // read of the socket wins the race, as the end of the body, which then
+    // lacks the stream's end; either wording of a broken answer may come.
     void brokenConnection_data()
     {
         QTest::addColumn<QList<QByteArray>>("events");
-        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("wordings");
         QTest::addColumn<QString>("reported");
+        const QStringList broken{QStringLiteral("Връзката с DeepSeek прекъсна по време на отговора: "),
+                                 QStringLiteral("Връзката с DeepSeek прекъсна преди края на отговора. Опитайте отново.")};
         // With nothing to pass on, the client cannot show that it has read the
-        // chunk before the reset; both wordings then say that nothing came.
-        QTest::newRow("nothing yet") << QList<QByteArray>{R"({"choices":[]})"} << "" << "";
-        QTest::newRow("after reasoning") << QList<QByteArray>{dsDelta(R"({"reasoning_content":"r"})")}
-                                         << "Връзката с DeepSeek прекъсна по време на отговора: "
+        // chunk before the reset; the wording that nothing came may then come too.
+        QTest::newRow("nothing yet") << QList<QByteArray>{R"({"choices":[]})"}
+                                     << (QStringList{QStringLiteral("Няма връзка с DeepSeek: ")} + broken) << "";
+        QTest::newRow("after reasoning") << QList<QByteArray>{dsDelta(R"({"reasoning_content":"r"})")} << broken
                                          << "thinking:r";
-        QTest::newRow("after text") << QList<QByteArray>{dsDelta(R"({"content":"t"})")}
-                                    << "Връзката с DeepSeek прекъсна по време на отговора: " << "text:t";
+        QTest::newRow("after text") << QList<QByteArray>{dsDelta(R"({"content":"t"})")} << broken << "text:t";
     }
     void brokenConnection()
     {
         QFETCH(QList<QByteArray>, events);
-        QFETCH(QString, prefix);
+        QFETCH(QStringList, wordings);
         QFETCH(QString, reported);
         TestHttpServer::Response resp = TestHttpServer::sseResponse(events);
         resp.end = TestHttpServer::End::Reset;
@@ -315,12 +319,10 @@ private Q_SLOTS:
         QVERIFY(log.waitEnd());
         QVERIFY(!log.hasTurn);
         QCOMPARE(log.status_, 0);
-        if (prefix.isEmpty())
-            QVERIFY2(log.message.startsWith(QStringLiteral("Няма връзка с DeepSeek: "))
-                         || log.message.startsWith(QStringLiteral("Връзката с DeepSeek прекъсна по време на отговора: ")),
-                     qPrintable(log.message));
-        else
-            QVERIFY2(log.message.startsWith(prefix), qPrintable(log.message));
+        const QString message = log.message;
+        QVERIFY2(std::any_of(wordings.cbegin(), wordings.cend(),
+                             [&message](const QString &w) { return message.startsWith(w); }),
+                 qPrintable(message));
     }
 
     // A stream that goes silent fails at the transfer time-out (status 0).
