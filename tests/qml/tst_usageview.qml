@@ -42,6 +42,13 @@ Item {
             return found
         }
         function shown(name) { return all(view, name).filter(i => i.visible) }
+        // Clicks an item once its row or column has placed it: an item just
+        // shown, or beside one just shown or resized, keeps its old place
+        // (where a sibling may lie on top of it) until that layout's polish.
+        function clickPlaced(item) {
+            waitForItemPolished(item.parent)
+            mouseClick(item)
+        }
         function one(name) { return findChild(view, name) }
 
         function counts(extra) {
@@ -192,22 +199,22 @@ Item {
             Usage.setAnswer(summary())
             const clear = one("clearButton")
             compare(clear.text, "Изчисти статистиката")
-            mouseClick(clear)
+            clickPlaced(clear)
             compare(clear.text, "Изтрий всичко")
             compare(clear.variant, "danger")
             verify(one("cancelClear").visible)
-            mouseClick(one("cancelClear"))
+            clickPlaced(one("cancelClear"))
             compare(clear.text, "Изчисти статистиката")
             compare(Usage.clears, 0)
-            mouseClick(clear)
+            clickPlaced(clear)
             // Closing the view forgets the first click.
             AppState.usageOpen = false
             tryVerify(() => !view.visible)
             AppState.usageOpen = true
             tryVerify(() => view.visible)
             compare(clear.text, "Изчисти статистиката")
-            mouseClick(clear)
-            mouseClick(clear)
+            clickPlaced(clear)
+            clickPlaced(clear)
             compare(Usage.clears, 1)
             verify(!view.confirmClear)
             verify(!one("clearButton").visible)
@@ -240,10 +247,10 @@ Item {
             Usage.setAnswer(summary(null, Array.from({ length: 11 }, (_, i) => task(i, {}))))
             compare(all(view, "taskRow").length, 10)
             compare(one("showAllText").text, "Покажи всички 11")
-            mouseClick(one("showAllTasks"))
+            clickPlaced(one("showAllTasks"))
             compare(all(view, "taskRow").length, 11)
             compare(one("showAllText").text, "Само първите 10")
-            mouseClick(one("showAllTasks"))
+            clickPlaced(one("showAllTasks"))
             compare(all(view, "taskRow").length, 10)
         }
 
