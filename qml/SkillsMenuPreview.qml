@@ -90,10 +90,12 @@ ColumnLayout {
         Flickable {
             id: pflick
             objectName: "previewFlick"
-            readonly property real s: pchart.chartW > 0 ? Math.min(1, (width - 28) / pchart.chartW) : 1
+            readonly property real chartW: chart.item ? chart.item.chartW : 0
+            readonly property real chartH: chart.item ? chart.item.chartH : 0
+            readonly property real s: chartW > 0 ? Math.min(1, (width - 28) / chartW) : 1
             anchors.fill: parent
             contentWidth: width
-            contentHeight: pchart.chartH * s + 28
+            contentHeight: chartH * s + 28
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: PScrollBar {}
@@ -111,17 +113,25 @@ ColumnLayout {
                 }
             }
 
-            FlowChart {
-                id: pchart
-                objectName: "previewChart"
-                flow: preview.host ? preview.host.previewFlow : null
-                interactive: false
-                width: chartW
-                height: chartH
-                transformOrigin: Item.TopLeft
-                scale: pflick.s
-                x: (pflick.width - chartW * pflick.s) / 2
-                y: 14
+            // The chart exists only while the menu is shown. A closed popup
+            // leaves the window, and Qt 6.4's software renderer of shapes
+            // crashes when a shape that left the window is drawn again; a
+            // fresh chart at each opening never comes back.
+            Loader {
+                id: chart
+                active: preview.host !== null && preview.host.visible
+
+                sourceComponent: FlowChart {
+                    objectName: "previewChart"
+                    flow: preview.host ? preview.host.previewFlow : null
+                    interactive: false
+                    width: chartW
+                    height: chartH
+                    transformOrigin: Item.TopLeft
+                    scale: pflick.s
+                    x: (pflick.width - chartW * pflick.s) / 2
+                    y: 14
+                }
             }
         }
 

@@ -255,6 +255,22 @@ Item {
             verify(!AppState.skillsOpen)
         }
 
+        // A closed menu keeps no chart: its shapes would come back into the
+        // window at the next opening, which Qt 6.4's software renderer of
+        // shapes does not survive. The menu opened again draws a new chart.
+        function test_reopenDrawsNewChart() {
+            for (let i = 0; i < 2; ++i) {
+                open()
+                menu.previewSkill = menu.all.find(s => s.id === "lkg")
+                tryVerify(() => findChild(menu.contentItem, "previewChart") !== null
+                                && findChild(menu.contentItem, "previewChart").ready)
+                waitForRendering(menu.contentItem)
+                menu.close()
+                tryVerify(() => !menu.visible)
+                tryVerify(() => findChild(menu.contentItem, "previewChart") === null)
+            }
+        }
+
         function test_dragScrolls() {
             menu.maxListHeight = 220
             open()
