@@ -161,7 +161,9 @@ Item {
             mouseClick(button)
             tryVerify(() => !menu.visible)
             verify(!AppState.skillsOpen)
-            menu.closedAt = Date.now()
+            // A close that the clock still counts as just now, however long
+            // a loaded machine takes to deliver the click.
+            menu.closedAt = Date.now() + 60000
             mouseClick(button)
             verify(!AppState.skillsOpen)
             menu.closedAt = Date.now() - 300
