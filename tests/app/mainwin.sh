@@ -24,7 +24,8 @@ EOF
 }
 
 expect_pixel() { # NAME PICTURE X Y COLOUR
-  local got; got=$(pixel "$2" "$3" "$4")
+  local got
+  got=$(pixel "$2" "$3" "$4") || { fail "$1: $2 cannot be read as a PNG picture"; return 0; }
   [ "$got" = "$5" ] || fail "$1: ($3,$4) is $got, expected $5"
 }
 
@@ -36,6 +37,8 @@ shoot() {
   env "$@" ZMO_SHOT="$picture" timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit status $status"; cat "$work/$name.log"; }
   [ -f "$picture" ] || fail "$name: no picture"
+  grep -q "ZMO_SHOT: записана $picture" "$work/$name.log" \
+    || { fail "$name: the program did not report the picture saved"; cat "$work/$name.log"; }
 }
 
 # The frame at the design size: title bar, status bar with its top line,
