@@ -17,7 +17,10 @@ OrderToolsFixture::OrderToolsFixture()
     store->addType(new TestChapterKind);
     wiring::toolTable().registerAll(registry);
     executor = std::make_unique<ToolExecutor>(&registry, &locks);
-    order = store->create(QStringLiteral("Тест"));
+    QString error;
+    order = store->create(QStringLiteral("Тест"), &error);
+    if (order.isEmpty())
+        qWarning("OrderToolsFixture: the order was not made: %s", qPrintable(error));
 }
 
 OrderToolsFixture::~OrderToolsFixture() = default;
@@ -36,7 +39,10 @@ ToolResult OrderToolsFixture::runIn(const QString &orderId, const QString &tool,
 QString OrderToolsFixture::attach(const QString &fileName, const QByteArray &bytes)
 {
     const QString source = root.writeFile(QStringLiteral("src/") + fileName, bytes);
-    const QString id = store->addInput(order, source);
+    QString error;
+    const QString id = store->addInput(order, source, &error);
+    if (id.isEmpty())
+        qWarning("OrderToolsFixture: %s not attached: %s", qPrintable(fileName), qPrintable(error));
     // The text is read on the thread pool; wait for its report (the bound
     // only guards against a hang).
     (void)QTest::qWaitFor([&] {
