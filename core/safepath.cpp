@@ -25,8 +25,12 @@ bool plainBelowRoot(const QString &root, const QString &path)
     const QByteArray r = QFile::encodeName(root);
     QByteArray p = QFile::encodeName(path);
     struct stat st;
-    if (::stat(r.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
+    // Asked only where the path does not reach it: a part found below root
+    // tells that root leads to a folder.
+    const auto rootIsFolder = [&r, &st] {
+        return ::stat(r.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    bool reached = false; // a part below root was found
     for (qsizetype end = r.size() + 1; end <= p.size(); ++end) {
         if (end < p.size() && p.at(end) != '/')
             continue;
@@ -38,12 +42,13 @@ bool plainBelowRoot(const QString &root, const QString &path)
         const int code = errno;
         if (!whole)
             p[end] = '/';
-        if (rc != 0)
-            return code == ENOENT || code == ENOTDIR; // the rest is not on disk
+        if (rc != 0) // the rest is not on disk
+            return (code == ENOENT || code == ENOTDIR) && (reached || rootIsFolder());
         if (S_ISLNK(st.st_mode))
             return false;
+        reached = true;
     }
-    return true;
+    return reached || rootIsFolder();
 }
 
 } // namespace

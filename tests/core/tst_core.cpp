@@ -282,6 +282,7 @@ private Q_SLOTS:
         row("base is a link", "root/base2", "root/base", "root", "root/base2", "root/base2/a.txt",
             false);
         row("root reached through a link", "via", "root", "via", "via/base", "via/base/a.txt", true);
+        row("root a broken link", "via", "none", "via", "via/base", "via/base/a.txt", false);
         row("written outside", "", "", "root", "root/base", "root/other.txt", false);
     }
     void checkedResolvesLinks()
