@@ -148,6 +148,42 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+bool linkFile(const QString &from, const QString &to, QString *error)
+{
+    fileFaultPoint();
+    const QByteArray src = QFile::encodeName(from);
+    struct stat st;
+    if (::lstat(src.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return fileioFail(error, QStringLiteral("„%1“ не е обикновен файл.").arg(fileioName(from)));
+    if (::link(src.constData(), QFile::encodeName(to).constData()) != 0)
+        return fileioFail(error, QStringLiteral("„%1“ не може да получи второ име „%2“: %3")
+                                     .arg(fileioName(from), fileioName(to), fileioErrno(errno)));
+    if (!fileioSyncFolder(to))
+        return fileioFail(error, QStringLiteral("Папката на „%1“ не може да се запише на диска: %2")
+                                     .arg(fileioName(to), fileioErrno(errno)));
+    return true;
+}
+
+bool writeNewFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    fileFaultPoint();
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fileioFail(error, QStringLiteral("Файлът „%1“ не може да се създаде: %2")
+                                     .arg(fileioName(path), fileioErrno(errno)));
+    fileFaultPoint();
+    const bool written = fileioWriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int code = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(name.constData());
+        return fileioFail(error, QStringLiteral("Файлът „%1“ не може да се запише: %2")
+                                     .arg(fileioName(path), fileioErrno(written ? errno : code)));
+    }
+    return true;
+}
+
 QString copyToTempFile(const QString &source, const QString &path, QString *error)
 {
     fileFaultPoint();
@@ -302,6 +338,15 @@ bool removeFileSynced(const QString &path, QString *error)
                                      .arg(fileioName(path), fileioErrno(errno)));
     }
     (void)fileioSyncFolder(path); // the file is gone either way; a lost sync only brings it back
+    return true;
+}
+
+bool removeFile(const QString &path, QString *error)
+{
+    fileFaultPoint();
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return fileioFail(error, QStringLiteral("Файлът „%1“ не може да се изтрие: %2")
+                                     .arg(fileioName(path), fileioErrno(errno)));
     return true;
 }
 

@@ -24,6 +24,23 @@ class QFile;
 // Renames from over to (same folder or file system) and syncs the folder.
 [[nodiscard]] bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
 
+// Gives the regular file from (never a link) the second name to, which must
+// not exist, in a folder of the same file system, and syncs the folder of
+// to: the bytes are those already on disk, only the name is new. False
+// (with *error, nothing changed) where from is no regular file, to exists or
+// the file system has no such links; the caller then copies.
+[[nodiscard]] bool linkFile(const QString &from, const QString &to, QString *error = nullptr);
+
+// Creates the file path, which must not exist, with the bytes and syncs it,
+// for a file that only the program reads back and that tells when it is
+// whole (a journal): it is not written beside and renamed, and its folder is
+// not synced, since on the file systems the program runs on (ext4, XFS,
+// Btrfs) the sync of a new file puts its name on disk with it. A crash may
+// leave the file shorter than written. A failed write removes it and
+// returns false with the reason in *error.
+[[nodiscard]] bool writeNewFile(const QString &path, const QByteArray &bytes,
+                                QString *error = nullptr);
+
 // Copies the file source to a new temporary file beside path (see
 // isTempFileName), syncs the copy and the folder it lies in, and returns
 // its path; an empty text (and *error) on failure, with nothing left. The
@@ -51,6 +68,10 @@ bool removeAbandonedLockFile(const QString &path);
 
 // Removes a file and syncs its folder; true also when it was not there.
 [[nodiscard]] bool removeFileSynced(const QString &path, QString *error = nullptr);
+// Removes a file without syncing its folder, for a file whose return after a
+// crash does no harm (a finished change's journal); true also when it was
+// not there.
+[[nodiscard]] bool removeFile(const QString &path, QString *error = nullptr);
 
 // Whether a file name is one of the temporary files the writers above make
 // (".NAME.tmp-XXXXXX"), so that what a crash left behind can be found.

@@ -1,10 +1,57 @@
 #include "core/safepath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace safepath {
+
+namespace {
+
+// Whether path (cleaned, inside root) is inside root on disk without
+// resolving anything: root leads to a folder (through links or not) and no
+// part of path below root is a link, each part looked at as it stands now
+// (lstat), down to the first one that is not on disk. False where a part is
+// a link or cannot be looked at: the full resolution decides those. Nothing
+// is kept between calls, so a root replaced meanwhile, by a link elsewhere
+// too, is seen at the next call.
+bool plainBelowRoot(const QString &root, const QString &path)
+{
+    const QByteArray r = QFile::encodeName(root);
+    QByteArray p = QFile::encodeName(path);
+    struct stat st;
+    // Asked only where the path does not reach it: a part found below root
+    // tells that root leads to a folder.
+    const auto rootIsFolder = [&r, &st] {
+        return ::stat(r.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    bool reached = false; // a part below root was found
+    for (qsizetype end = r.size() + 1; end <= p.size(); ++end) {
+        if (end < p.size() && p.at(end) != '/')
+            continue;
+        // The part ending at end: the path cut there for the call.
+        const bool whole = end == p.size();
+        if (!whole)
+            p[end] = '\0';
+        const int rc = ::lstat(p.constData(), &st);
+        const int code = errno;
+        if (!whole)
+            p[end] = '/';
+        if (rc != 0) // the rest is not on disk
+            return (code == ENOENT || code == ENOTDIR) && (reached || rootIsFolder());
+        if (S_ISLNK(st.st_mode))
+            return false;
+        reached = true;
+    }
+    return reached || rootIsFolder();
+}
+
+} // namespace
 
 bool isSafeRelative(const QString &rel, int maxSeparators)
 {
@@ -82,6 +129,9 @@ QString checked(const QString &root, const QString &base, const QString &path, Q
             *error = QStringLiteral("Недопустим път „%1“.").arg(p);
         return QString();
     }
+    // The usual case, answered without resolving: nothing below root is a link.
+    if (plainBelowRoot(r, p))
+        return p;
     // The place base must have on disk: root resolved, the rest as written.
     const QString realRoot = resolved(r);
     const QString anchor = realRoot + b.mid(r.size());

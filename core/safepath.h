@@ -28,7 +28,9 @@ QString resolved(const QString &path);
 // with the links on disk resolved. The links are resolved from root down:
 // root itself may be reached through links, the folders from root to base
 // and below may not lead elsewhere. Otherwise an empty text and a Bulgarian
-// sentence in *error.
+// sentence in *error. A path with no link below root is answered without
+// resolving anything (one look at each of its parts); nothing is kept from
+// one call to the next, so a root replaced by a link is seen at once.
 QString checked(const QString &root, const QString &base, const QString &path,
                 QString *error = nullptr);
 inline QString checked(const QString &base, const QString &path, QString *error = nullptr)

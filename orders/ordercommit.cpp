@@ -230,8 +230,12 @@ bool OrderStore::commitRecord(const QString &orderId, const RecordChange &change
     }
     m_orders.insert(orderId, rec);
     const QString late = finishAfterCommit(change.after, false);
-    // The journal stays when a step failed, so that the next opening retries it.
-    if (journaled && late.isEmpty() && !removeFileSynced(journal, &err))
+    // The journal stays when a step failed, so that the next opening retries
+    // it. A finished change's journal that a crash brings back is finished
+    // again at the next opening, which changes nothing (its record is on
+    // disk, its text in place, its log line the last), or, after a later
+    // change of the record, dropped: its removal needs no sync.
+    if (journaled && late.isEmpty() && !removeFile(journal, &err))
         qCWarning(lcOrders, "Journal of %s not removed: %s", qPrintable(orderId), qPrintable(err));
     if (change.announce)
         Q_EMIT orderChanged(orderId);
@@ -255,8 +259,15 @@ bool OrderStore::writeJournal(const QString &orderId, const QByteArray &recordBy
         j.insert(QStringLiteral("log"),
                  QJsonObject{{QStringLiteral("file"), commitRelative(dir, after.logPath)},
                              {QStringLiteral("line"), after.logLine}});
-    return writeFileViaTemp(dir + QLatin1Char('/') + JournalFile,
-                            QJsonDocument(j).toJson(QJsonDocument::Compact), error);
+    // A new file synced once: a journal cut short by a crash does not parse
+    // and counts as none, which is right, since the record is written only
+    // after it. One left by a change whose steps could not be finished is
+    // replaced, as that change's record is replaced too.
+    const QString path = dir + QLatin1Char('/') + JournalFile;
+    const QByteArray bytes = QJsonDocument(j).toJson(QJsonDocument::Compact);
+    if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink()) && !removeFile(path, error))
+        return false;
+    return writeNewFile(path, bytes, error);
 }
 
 // The steps after a commit; each may run again after a crash without harm

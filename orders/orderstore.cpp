@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 const QString OrderStore::RecordFile = QStringLiteral("поръчка.json");
@@ -49,15 +50,15 @@ QByteArray storeReadBytes(const QString &path)
 // (a document removed and started again, or repaired), the old copy is moved
 // aside as "vN~K.md" so that no version is ever lost. False (with the
 // error) when it cannot be moved; *same tells that the copy already holds
-// the text.
-bool storeKeepExistingCopy(const QString &path, const QByteArray &newText, bool *same,
-                           QString *error)
+// the text (newText, asked only when there is a copy).
+bool storeKeepExistingCopy(const QString &path, const std::function<QByteArray()> &newText,
+                           bool *same, QString *error)
 {
     QFileInfo fi(path);
     *same = false;
     if (!fi.exists())
         return true;
-    if (fi.isFile() && storeReadBytes(path) == newText) {
+    if (fi.isFile() && storeReadBytes(path) == newText()) {
         *same = true;
         return true;
     }
@@ -641,14 +642,18 @@ bool OrderStore::writeImpl(const QString &orderId, const QString &docId, const Q
         return false;
     QString err;
     const QString path = storeDocFile(*this, orderId, docId, &err);
-    if (path.isEmpty() || storeHistoryBase(*this, orderId, docId, &err).isEmpty())
+    const QString hist = path.isEmpty() ? QString() : storeHistoryBase(*this, orderId, docId, &err);
+    if (hist.isEmpty())
         return fail(err);
     const int current = version(orderId, docId);
-    if (current >= 1 && readTextFile(path) == text)
+    // The current file is read once: for the comparison and for its copy.
+    const QByteArray bytes = text.toUtf8();
+    const QByteArray old = storeReadBytes(path);
+    if (current >= 1 && old == bytes)
         return true; // the same text: no new version
-    if (!keepCurrentText(orderId, docId, current, error))
+    if (!keepCurrentText(orderId, docId, current, error, &old))
         return false;
-    return commitText(orderId, docId, kind, text, by, summary, current, error);
+    return commitText(orderId, docId, kind, path, hist, bytes, by, summary, current, error);
 }
 
 // The kind's block, the expected version and the kind's validation, in this order.
@@ -678,11 +683,16 @@ bool OrderStore::checkWrite(const QString &orderId, const QString &docId, const 
     return true;
 }
 
-// Copies the document's file, when there is one, into the history as the
-// copy of the given version (0 when the record names none), whatever the
-// record says: no text on disk is ever replaced without a copy.
+// Keeps the document's file, when there is one, in the history as the copy
+// of the given version (0 when the record names none), whatever the record
+// says: no text on disk is ever replaced without a copy. The copy is the
+// file itself under a second name: its bytes are on disk already and the
+// document is only ever replaced by a rename, never written in place, so
+// the history folder alone is synced. Where the file system has no such
+// names the bytes are copied. current, when given, holds the file's bytes,
+// read already.
 bool OrderStore::keepCurrentText(const QString &orderId, const QString &docId, int ver,
-                                 QString *error)
+                                 QString *error, const QByteArray *current)
 {
     // Nothing is read or copied through a link out of the order.
     const QString hist = storeHistoryBase(*this, orderId, docId, error);
@@ -693,21 +703,27 @@ bool OrderStore::keepCurrentText(const QString &orderId, const QString &docId, i
     QDir().mkpath(hist);
     if (!QFileInfo(path).isFile())
         return true;
-    const QByteArray old = storeReadBytes(path);
+    const auto old = [&path, current] { return current ? *current : storeReadBytes(path); };
     bool same = false;
     if (!storeKeepExistingCopy(copy, old, &same, error))
         return false;
-    return same || writeFileViaTemp(copy, old, error);
+    if (same)
+        return true;
+    QString why;
+    if (linkFile(path, copy, &why))
+        return true;
+    qCDebug(lcOrders, "History copy written out: %s", qPrintable(why));
+    return writeFileViaTemp(copy, old(), error);
 }
 
-// Stages the new text beside the document's file and commits the record
-// naming the new version; the text then moves into place and the log line
-// follows (see commitRecord).
+// Stages the new text beside the document's file (path, with its history
+// folder hist) and commits the record naming the new version; the text then
+// moves into place and the log line follows (see commitRecord).
 bool OrderStore::commitText(const QString &orderId, const QString &docId, const DocumentType *kind,
-                            const QString &text, const QString &by, const QString &summary,
-                            int current, QString *error)
+                            const QString &path, const QString &hist, const QByteArray &text,
+                            const QString &by, const QString &summary, int current,
+                            QString *error)
 {
-    const QString path = docPath(orderId, docId);
     const QString title = kind->titleFor(docId);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString err;
@@ -716,7 +732,7 @@ bool OrderStore::commitText(const QString &orderId, const QString &docId, const 
             *error = QStringLiteral("„%1“ не е записан: на мястото на файла му има папка.").arg(title);
         return false;
     }
-    const QString staged = writeTempFile(path, text.toUtf8(), &err);
+    const QString staged = writeTempFile(path, text, &err);
     if (staged.isEmpty()) {
         if (error)
             *error = err;
@@ -742,7 +758,7 @@ bool OrderStore::commitText(const QString &orderId, const QString &docId, const 
                              .arg(current + 1);
     change.after.moveFrom = staged;
     change.after.moveTo = path;
-    change.after.logPath = historyBase(orderId, docId) + QStringLiteral(".log");
+    change.after.logPath = hist + QStringLiteral(".log");
     change.after.logLine = storeLogLine(current + 1, now, by, summary);
     return commitRecord(orderId, change, error);
 }

@@ -214,11 +214,13 @@ private:
                                   const DocumentType *kind, const QString &text, int expected,
                                   bool checkBlocked, QString *error) const;
     [[nodiscard]] bool commitText(const QString &orderId, const QString &docId,
-                                  const DocumentType *kind, const QString &text,
+                                  const DocumentType *kind, const QString &path,
+                                  const QString &hist, const QByteArray &text,
                                   const QString &by, const QString &summary, int current,
                                   QString *error);
     [[nodiscard]] bool keepCurrentText(const QString &orderId, const QString &docId,
-                                       int version, QString *error);
+                                       int version, QString *error,
+                                       const QByteArray *current = nullptr);
     [[nodiscard]] bool commitRecord(const QString &orderId, const RecordChange &change,
                                     QString *error);
     [[nodiscard]] bool writeJournal(const QString &orderId, const QByteArray &recordBytes,

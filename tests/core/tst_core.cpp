@@ -282,6 +282,7 @@ private Q_SLOTS:
         row("base is a link", "root/base2", "root/base", "root", "root/base2", "root/base2/a.txt",
             false);
         row("root reached through a link", "via", "root", "via", "via/base", "via/base/a.txt", true);
+        row("root a broken link", "via", "none", "via", "via/base", "via/base/a.txt", false);
         row("written outside", "", "", "root", "root/base", "root/other.txt", false);
     }
     void checkedResolvesLinks()
@@ -311,6 +312,47 @@ private Q_SLOTS:
             QVERIFY(err.contains(QStringLiteral("сочи извън папката с данни (символна връзка)")));
         else
             QVERIFY(err.startsWith(QStringLiteral("Недопустим път")));
+    }
+
+    // Where the root leads is looked at anew at every check: after the root
+    // (a folder, or a link) is made a link to another folder, a link there
+    // back into where the root led before is a link out, although that
+    // place was inside the root at the check before.
+    void checkedFollowsARootReplacedByALink_data()
+    {
+        QTest::addColumn<bool>("rootIsLink");
+        QTest::newRow("folder replaced by a link") << false;
+        QTest::newRow("link pointed elsewhere") << true;
+    }
+    void checkedFollowsARootReplacedByALink()
+    {
+        QFETCH(bool, rootIsLink);
+        QTemporaryDir tmp;
+        const auto at = [&tmp](const char *rel) { return tmp.path() + QLatin1Char('/') + QString::fromUtf8(rel); };
+        const QString root = at("root");
+        const QString base = at("root/base");
+        QVERIFY(QDir().mkpath(at("first/base")));
+        QVERIFY(writeFileViaTemp(at("first/base/a.txt"), "a"));
+        QVERIFY(QFile::link(QStringLiteral("a.txt"), at("first/base/l.txt")));
+        if (rootIsLink)
+            QVERIFY(QFile::link(at("first"), root));
+        else
+            QVERIFY(QDir().rename(at("first"), root));
+        // A link below the root: this check resolves the root.
+        QCOMPARE(safepath::checked(root, base, at("root/base/l.txt")), at("root/base/l.txt"));
+
+        const QString before = rootIsLink ? at("first") : at("before");
+        if (rootIsLink)
+            QVERIFY(QFile::remove(root));
+        else
+            QVERIFY(QDir().rename(root, before));
+        QVERIFY(QDir().mkpath(at("second/base")));
+        QVERIFY(QFile::link(before + QStringLiteral("/base"), at("second/base/d")));
+        QVERIFY(QFile::link(at("second"), root));
+        QString err;
+        QVERIFY(safepath::checked(root, base, at("root/base/d/a.txt"), &err).isEmpty());
+        QVERIFY(err.contains(QStringLiteral("сочи извън папката с данни (символна връзка)")));
+        QCOMPARE(safepath::checked(root, base, at("root/base/new.md")), at("root/base/new.md"));
     }
 
     void joinRefusesLinksOut()

@@ -232,6 +232,63 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(moved + QStringLiteral("/документи/params.md")));
     }
 
+    // The orders folder's link pointed elsewhere while the store is open: a
+    // link there back into where the folder led before leads out of it now.
+    void ordersFolderLinkPointedElsewhere()
+    {
+        TempDataRoot first;
+        TempDataRoot second;
+        TempDataRoot other;
+        QVERIFY(QDir().mkpath(first.ordersDir()));
+        const QString linked = other.path() + QStringLiteral("/данни");
+        QVERIFY(QFile::link(first.path(), linked));
+        OrderStore store(linked + QStringLiteral("/orders"));
+        wiring::wireOrderStore(store);
+        QString err;
+        const QString id = store.create(QStringLiteral("Тест"), &err);
+        QVERIFY2(store.write(id, QStringLiteral("params"), Fixture::params(QStringLiteral("първи")),
+                             QStringLiteral("аз"), QStringLiteral("x"), 1, &err),
+                 qPrintable(err));
+        const QString firstDocs = first.ordersDir() + QLatin1Char('/') + id + QStringLiteral("/документи");
+        const QString text = readTextFile(firstDocs + QStringLiteral("/params.md"));
+
+        // The same order in the second folder, its documents a link to the first's.
+        const QString twin = second.ordersDir() + QLatin1Char('/') + id;
+        QVERIFY(QDir().mkpath(twin + QStringLiteral("/история")));
+        QVERIFY(QFile::copy(first.ordersDir() + QLatin1Char('/') + id + QStringLiteral("/поръчка.json"),
+                            twin + QStringLiteral("/поръчка.json")));
+        QVERIFY(QFile::link(firstDocs, twin + QStringLiteral("/документи")));
+        QVERIFY(QFile::remove(linked));
+        QVERIFY(QFile::link(second.path(), linked));
+
+        QVERIFY(store.document(id, QStringLiteral("params")).isEmpty());
+        QVERIFY(!store.write(id, QStringLiteral("params"), Fixture::params(QStringLiteral("втори")),
+                             QStringLiteral("аз"), QStringLiteral("x"), 2, &err));
+        QVERIFY2(err.contains(linkRefusal()), qPrintable(err));
+        QCOMPARE(readTextFile(firstDocs + QStringLiteral("/params.md")), text);
+    }
+
+    // A document file that is a link to another file of the order is read
+    // and written as before; its history copy is a file of its own.
+    void documentLinkedWithinTheOrder()
+    {
+        Fixture f;
+        QVERIFY(f.ready);
+        const QString docs = f.orderDir() + QStringLiteral("/документи/");
+        const QString text = readTextFile(docs + QStringLiteral("params.md"));
+        QVERIFY(QDir().rename(docs + QStringLiteral("params.md"), docs + QStringLiteral("друг.md")));
+        QVERIFY(QFile::link(QStringLiteral("друг.md"), docs + QStringLiteral("params.md")));
+        QString err;
+        QVERIFY2(f.store->write(f.order, QStringLiteral("params"), Fixture::params(QStringLiteral("нов")),
+                                QStringLiteral("аз"), QStringLiteral("x"), 2, &err),
+                 qPrintable(err));
+        const QFileInfo copy(f.orderDir() + QStringLiteral("/история/params/v2.md"));
+        QVERIFY(!copy.isSymLink());
+        QCOMPARE(readTextFile(copy.filePath()), text);
+        QCOMPARE(f.store->document(f.order, QStringLiteral("params")), Fixture::params(QStringLiteral("нов")));
+        QCOMPARE(readTextFile(docs + QStringLiteral("друг.md")), text);
+    }
+
     // The data folder itself may lie elsewhere behind a link: orders work as usual.
     void ordersFolderReachedThroughALink()
     {

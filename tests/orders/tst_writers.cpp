@@ -343,6 +343,40 @@ private Q_SLOTS:
         QCOMPARE(history.last()["version"].toInt(), 2);
     }
 
+    // The journal is written in place, so a crash can leave it cut short or
+    // with its last block unwritten. Such a journal counts as none although
+    // what it holds names the record on disk: the record is written only
+    // after a whole journal, so the change it began is rolled back.
+    void tornJournalIsRolledBack_data()
+    {
+        QTest::addColumn<int>("cut");    // bytes left off the end
+        QTest::addColumn<int>("zeros");  // zero bytes after what is left
+        QTest::newRow("cut short") << 1 << 0;
+        QTest::newRow("last block unwritten") << 0 << 512;
+    }
+    void tornJournalIsRolledBack()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, zeros);
+        TempDataRoot root;
+        auto store = writersOpen(root.ordersDir());
+        const QString order = store->create(QStringLiteral("Обект"));
+        QVERIFY(store->write(order, "ksa", "едно", "а", "x", 0));
+        const QString dir = store->orderDir(order);
+        QVERIFY(writeFileViaTemp(dir + QStringLiteral("/документи/.ksa.md.tmp-Zx81qP"), "недовършен"));
+        QFile rec(dir + QStringLiteral("/поръчка.json"));
+        QVERIFY(rec.open(QIODevice::ReadOnly));
+        const QJsonObject j{
+            {"record", QString::fromLatin1(QCryptographicHash::hash(rec.readAll(), QCryptographicHash::Sha256).toHex())},
+            {"move", QJsonObject{{"from", "документи/.ksa.md.tmp-Zx81qP"}, {"to", "документи/ksa.md"}}}};
+        const QByteArray whole = QJsonDocument(j).toJson(QJsonDocument::Compact);
+        QVERIFY(writeFileViaTemp(dir + QLatin1Char('/') + OrderStore::JournalFile,
+                                 whole.left(whole.size() - cut) + QByteArray(zeros, '\0')));
+        store = writersOpen(root.ordersDir());
+        QCOMPARE(store->document(order, "ksa"), QStringLiteral("едно"));
+        QCOMPARE(writersLeftovers(dir), QStringList());
+    }
+
     // Two programs write the same document from the same version at once,
     // twenty pairs in parallel, in three rounds: one of each pair gets the
     // new version, the other is told the version is stale or the order busy,
