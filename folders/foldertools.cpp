@@ -161,7 +161,7 @@ void addToolRows(ToolTable &table, SaveFileTool::Exporter exporter)
         {157, [] { return new FolderInventoryTool(Registry::instance(), delo::TextCache::instance()); }},
         {158, [] { return new SearchFolderTextTool(Registry::instance(), delo::TextCache::instance()); }},
         {159, [] { return new ReadFolderFilesTool(Registry::instance(), delo::TextCache::instance()); }},
-        {160, [] { return new ViewFolderFileTool(Registry::instance(), delo::TextCache::instance()); }},
+        {160, [] { return new ViewFolderFileTool(Registry::instance(), delo::TextCache::instance()); }, ToolThread::Worker},
     });
 }
 

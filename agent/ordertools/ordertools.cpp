@@ -21,7 +21,7 @@ void addRows(ToolTable &table, const ProposalReading &proposal)
         {6, [] { return new ReadInputTool; }},
         {7, [proposal] { return new ReadDocumentTool(proposal.chapter); }},
         {8, [proposal] { return new UpdateOrderParamsTool(proposal.kind, proposal.style); }},
-        {9, [] { return new KssColumnsTool; }},
+        {9, [] { return new KssColumnsTool; }, ToolThread::Worker},
     });
 }
 
