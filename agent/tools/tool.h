@@ -52,7 +52,7 @@ enum class ToolThread {
 // An agent tool. One object per tool, owned by the tool registry and shared
 // by every chat. Every operation is called on the GUI thread, except run()
 // of a tool registered with ToolThread::Worker, which runs on the executor's
-// worker thread (one call at a time, never beside another call of any tool).
+// worker thread (one call at a time, never beside another tool's run()).
 class Tool
 {
 public:

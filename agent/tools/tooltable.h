@@ -15,8 +15,9 @@ class ToolRegistry;
 // marked ToolThread::Worker, so that the window keeps drawing while it works;
 // every other tool stays on the GUI thread, the default. The executor runs
 // one call at a time across all chats, so a worker call never meets another
-// tool call; what it may meet is the GUI thread's own work. A tool may be
-// marked only when everything its run() reaches is safe from another thread:
+// tool's run(); what it may meet is the GUI thread's own work (the views,
+// the user's edits, the tools' onAnswer and runJob). A tool may be marked
+// only when everything its run() reaches is safe from another thread:
 // - the order store (its operations are serialised) — but not addInput or
 //   putGeneratedInput, whose reading starts on the store's own thread;
 // - files, the PDF engine (under its process-wide mutex), the reader child
