@@ -157,11 +157,11 @@ void addToolRows(ToolTable &table, SaveFileTool::Exporter exporter)
         {10, [] { return new ListFolderTool(Registry::instance()); }},
         {11, [] { return new ReadFolderFileTool(Registry::instance()); }},
         {12, [] { return new AttachFromFolderTool(Registry::instance()); }},
-        {13, [exporter] { return new SaveFileTool(Registry::instance(), exporter); }},
+        {13, [exporter] { return new SaveFileTool(Registry::instance(), exporter); }, ToolThread::Worker},
         {157, [] { return new FolderInventoryTool(Registry::instance(), delo::TextCache::instance()); }},
         {158, [] { return new SearchFolderTextTool(Registry::instance(), delo::TextCache::instance()); }},
         {159, [] { return new ReadFolderFilesTool(Registry::instance(), delo::TextCache::instance()); }},
-        {160, [] { return new ViewFolderFileTool(Registry::instance(), delo::TextCache::instance()); }},
+        {160, [] { return new ViewFolderFileTool(Registry::instance(), delo::TextCache::instance()); }, ToolThread::Worker},
     });
 }
 

@@ -136,6 +136,7 @@ QString AppSettings::bundledTechDb()
 
 QString AppSettings::techDbFolder() const
 {
+    const QMutexLocker guard(&m_pathsMutex);
     return m_techDbFolder.isEmpty() ? bundledTechDb() : m_techDbFolder;
 }
 
@@ -172,7 +173,10 @@ void AppSettings::setTechDbFolderUrl(const QUrl &url)
     const QString path = QDir::cleanPath(url.toLocalFile());
     if (path.isEmpty() || path == m_techDbFolder)
         return;
-    m_techDbFolder = path;
+    {
+        const QMutexLocker guard(&m_pathsMutex);
+        m_techDbFolder = path;
+    }
     QSettings().setValue(QStringLiteral("techDb/folder"), path);
     emit techDbFolderChanged();
 }
@@ -181,7 +185,10 @@ void AppSettings::clearTechDbFolder()
 {
     if (m_techDbFolder.isEmpty())
         return;
-    m_techDbFolder.clear();
+    {
+        const QMutexLocker guard(&m_pathsMutex);
+        m_techDbFolder.clear();
+    }
     QSettings().remove(QStringLiteral("techDb/folder"));
     emit techDbFolderChanged();
 }
@@ -195,6 +202,7 @@ QString AppSettings::wordTemplateName() const
 
 QByteArray AppSettings::wordTemplateData() const
 {
+    const QMutexLocker guard(&m_pathsMutex);
     const bool stored = !m_wordTemplate.isEmpty() && QFileInfo(m_wordTemplate).isFile();
     QFile f(stored ? m_wordTemplate
                    : QStringLiteral(":/qt/qml/ZMOffice/data/shabloni/shablon-v4.docx"));
@@ -208,7 +216,10 @@ void AppSettings::setWordTemplateUrl(const QUrl &url)
     const QString path = QDir::cleanPath(url.toLocalFile());
     if (path.isEmpty() || path == m_wordTemplate)
         return;
-    m_wordTemplate = path;
+    {
+        const QMutexLocker guard(&m_pathsMutex);
+        m_wordTemplate = path;
+    }
     QSettings().setValue(QStringLiteral("tp/wordTemplate"), path);
     emit wordTemplateChanged();
 }
@@ -217,7 +228,10 @@ void AppSettings::clearWordTemplate()
 {
     if (m_wordTemplate.isEmpty())
         return;
-    m_wordTemplate.clear();
+    {
+        const QMutexLocker guard(&m_pathsMutex);
+        m_wordTemplate.clear();
+    }
     QSettings().remove(QStringLiteral("tp/wordTemplate"));
     emit wordTemplateChanged();
 }

@@ -10,6 +10,7 @@
 #include "services/datapackage.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -136,6 +137,10 @@ private:
     ProviderSettings *m_deepseek = nullptr;
     QString m_defaultProvider;
     int m_subagents = 6;
+    // The two paths are also read from worker threads (techDbFolder and
+    // wordTemplateData, through the proposal tools' hooks); they change on
+    // the GUI thread under this mutex.
+    mutable QMutex m_pathsMutex;
     QString m_techDbFolder;
     QString m_wordTemplate;
     DataPackage::Installer *m_installer = nullptr;

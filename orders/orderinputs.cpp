@@ -133,6 +133,7 @@ bool inputsWriteText(const OrderStore &store, const QString &orderId, const QStr
 
 void OrderStore::setInputReader(InputReader reader)
 {
+    const QMutexLocker guard(&m_mutex);
     m_inputReader = std::move(reader);
     for (const QString &orderId : orderIds())
         resumeExtractions(orderId);
@@ -140,6 +141,7 @@ void OrderStore::setInputReader(InputReader reader)
 
 QString OrderStore::addInput(const QString &orderId, const QString &sourcePath, QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     return attachInput(orderId, sourcePath, QJsonObject(), error);
 }
 
@@ -325,6 +327,7 @@ QString OrderStore::putGeneratedInput(const QString &orderId, const QString &fil
                                       const QByteArray &bytes, const QString &key,
                                       QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     const auto fail = [error](const QString &message) {
         if (error)
             *error = message;
@@ -436,6 +439,7 @@ void OrderStore::finishExtraction(const QString &orderId, const QString &inputId
                                   const QString &text, bool ok, const QString &failure,
                                   int pages, const QString &note, const QStringList &sheets)
 {
+    const QMutexLocker guard(&m_mutex);
     if (!m_orders.contains(orderId))
         return; // the order was removed meanwhile
     QString lockError;
@@ -496,11 +500,13 @@ void OrderStore::finishExtraction(const QString &orderId, const QString &inputId
 
 QJsonArray OrderStore::inputs(const QString &orderId) const
 {
+    const QMutexLocker guard(&m_mutex);
     return m_orders.value(orderId).value(QStringLiteral("inputs")).toArray();
 }
 
 QJsonObject OrderStore::findInput(const QString &orderId, const QString &query) const
 {
+    const QMutexLocker guard(&m_mutex);
     const QString q = inputsNfc(query.trimmed());
     // An empty query names no input; as a part of every name it would
     // otherwise pick the first input.
@@ -529,6 +535,7 @@ QJsonObject OrderStore::findInput(const QString &orderId, const QString &query) 
 QString OrderStore::inputText(const QString &orderId, const QString &inputId,
                               QString *status) const
 {
+    const QMutexLocker guard(&m_mutex);
     const QJsonArray all = inputs(orderId);
     const int at = inputsIndexOf(all, inputId);
     if (at < 0) {
@@ -548,6 +555,7 @@ QString OrderStore::inputText(const QString &orderId, const QString &inputId,
 bool OrderStore::setInputColumns(const QString &orderId, const QString &inputId,
                                  const QJsonObject &columns)
 {
+    const QMutexLocker guard(&m_mutex);
     if (!m_orders.contains(orderId))
         return false;
     QString error;
@@ -698,6 +706,7 @@ void OrderStore::resumeExtractions(const QString &orderId)
 
 void OrderStore::releaseExtractions()
 {
+    const QMutexLocker guard(&m_mutex);
     // The readings still running are handed back unmarked: the next opening
     // reads those inputs again, as after any normal end.
     QHash<QString, QSet<QString>> running;

@@ -205,6 +205,7 @@ QString OrderStore::defaultRoot()
 
 void OrderStore::reload()
 {
+    const QMutexLocker guard(&m_mutex);
     m_orders.clear();
     removeLeftoverFolders();
     const QDir dir(m_root);
@@ -244,6 +245,7 @@ void OrderStore::reload()
 
 QStringList OrderStore::orderIds() const
 {
+    const QMutexLocker guard(&m_mutex);
     QList<std::pair<QString, QString>> list;
     for (auto it = m_orders.cbegin(); it != m_orders.cend(); ++it)
         list.append({it.value().value(QStringLiteral("created")).toString(), it.key()});
@@ -273,21 +275,25 @@ QString OrderStore::oneLineName(const QString &name)
 
 QString OrderStore::orderName(const QString &orderId) const
 {
+    const QMutexLocker guard(&m_mutex);
     return m_orders.value(orderId).value(QStringLiteral("name")).toString();
 }
 
 QString OrderStore::orderDir(const QString &orderId) const
 {
+    const QMutexLocker guard(&m_mutex);
     return m_root + QLatin1Char('/') + orderId;
 }
 
 QJsonObject OrderStore::orderRecord(const QString &orderId) const
 {
+    const QMutexLocker guard(&m_mutex);
     return m_orders.value(orderId);
 }
 
 QString OrderStore::create(const QString &name, QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     // One line, so that the name stays one line of the parameters document.
     const QString trimmed = oneLineName(name);
     const QString cannot = QStringLiteral("Папката на поръчката не може да се създаде.");
@@ -378,6 +384,7 @@ void OrderStore::removeLeftoverFolders()
 
 bool OrderStore::saveOrder(const QString &orderId, QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     // An id that is not a loaded order is neither cached nor written: a
     // stamped empty record would list a ghost order and write outside it.
     if (!m_orders.contains(orderId)) {
@@ -404,6 +411,7 @@ QString OrderStore::recordPath(const QString &orderId, QString *error) const
 
 bool OrderStore::rename(const QString &orderId, const QString &newName, QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     const QString simple = oneLineName(newName).simplified();
     if (!m_orders.contains(orderId) || simple.isEmpty()) {
         if (error)
@@ -429,6 +437,7 @@ bool OrderStore::rename(const QString &orderId, const QString &newName, QString 
 
 bool OrderStore::removeOrder(const QString &orderId, QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     const auto fail = [error](const QString &message) {
         if (error)
             *error = message;
@@ -479,6 +488,7 @@ bool OrderStore::removeOrder(const QString &orderId, QString *error)
 
 void OrderStore::addType(DocumentType *type)
 {
+    const QMutexLocker guard(&m_mutex);
     m_types.emplace_back(type);
     const QStringList ids = m_orders.keys();
     for (const QString &id : ids)
@@ -487,6 +497,7 @@ void OrderStore::addType(DocumentType *type)
 
 const DocumentType *OrderStore::type(const QString &docId) const
 {
+    const QMutexLocker guard(&m_mutex);
     if (!storeIsSafeDocId(docId))
         return nullptr;
     for (const auto &t : m_types)
@@ -497,6 +508,7 @@ const DocumentType *OrderStore::type(const QString &docId) const
 
 QList<const DocumentType *> OrderStore::types() const
 {
+    const QMutexLocker guard(&m_mutex);
     QList<const DocumentType *> list;
     for (const auto &t : m_types)
         list << t.get();
@@ -505,6 +517,7 @@ QList<const DocumentType *> OrderStore::types() const
 
 void OrderStore::ensureDocument(const QString &orderId, const DocumentType *type)
 {
+    const QMutexLocker guard(&m_mutex);
     if (!type || !type->autoCreate() || !m_orders.contains(orderId))
         return;
     const QString id = type->id();
@@ -553,6 +566,7 @@ void OrderStore::ensureDocument(const QString &orderId, const DocumentType *type
 
 QString OrderStore::docPath(const QString &orderId, const QString &docId) const
 {
+    const QMutexLocker guard(&m_mutex);
     return storeDocFile(*this, orderId, docId, nullptr);
 }
 
@@ -563,6 +577,7 @@ QString OrderStore::historyBase(const QString &orderId, const QString &docId) co
 
 QStringList OrderStore::documentIds(const QString &orderId) const
 {
+    const QMutexLocker guard(&m_mutex);
     const QJsonObject docs = m_orders.value(orderId).value(QStringLiteral("documents")).toObject();
     QList<std::pair<int, QString>> kept;
     for (auto it = docs.begin(); it != docs.end(); ++it) {
@@ -588,12 +603,14 @@ QStringList OrderStore::documentIds(const QString &orderId) const
 
 int OrderStore::version(const QString &orderId, const QString &docId) const
 {
+    const QMutexLocker guard(&m_mutex);
     const QJsonObject docs = m_orders.value(orderId).value(QStringLiteral("documents")).toObject();
     return storeVersionOf(docs.value(docId).toObject().value(QStringLiteral("version")));
 }
 
 QString OrderStore::document(const QString &orderId, const QString &docId, int *ver) const
 {
+    const QMutexLocker guard(&m_mutex);
     if (ver)
         *ver = version(orderId, docId);
     const QString path = docPath(orderId, docId);
@@ -610,6 +627,7 @@ bool OrderStore::write(const QString &orderId, const QString &docId, const QStri
                        const QString &by, const QString &summary, int expectedVersion,
                        QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     return writeImpl(orderId, docId, text, by, summary, expectedVersion, true, error);
 }
 
@@ -617,6 +635,7 @@ bool OrderStore::writeUnblocked(const QString &orderId, const QString &docId,
                                 const QString &text, const QString &by, const QString &summary,
                                 int expectedVersion, QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     return writeImpl(orderId, docId, text, by, summary, expectedVersion, false, error);
 }
 
@@ -766,6 +785,7 @@ bool OrderStore::commitText(const QString &orderId, const QString &docId, const 
 bool OrderStore::undo(const QString &orderId, const QString &docId, const QString &by,
                       QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     if (!m_orders.contains(orderId) || !storeIsSafeDocId(docId)) {
         if (error)
             *error = QStringLiteral("Няма предишна версия.");
@@ -800,6 +820,7 @@ bool OrderStore::undo(const QString &orderId, const QString &docId, const QStrin
 bool OrderStore::remove(const QString &orderId, const QString &docId, const QString &by,
                         QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     const auto fail = [error](const QString &msg) {
         if (error)
             *error = msg;
@@ -835,6 +856,7 @@ bool OrderStore::remove(const QString &orderId, const QString &docId, const QStr
 
 QJsonArray OrderStore::history(const QString &orderId, const QString &docId) const
 {
+    const QMutexLocker guard(&m_mutex);
     const QString base = historyBase(orderId, docId);
     QJsonArray out;
     if (base.isEmpty())
@@ -856,6 +878,7 @@ QJsonArray OrderStore::history(const QString &orderId, const QString &docId) con
 bool OrderStore::approve(const QString &orderId, const QString &docId, int shownVersion,
                          const QString &by, QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     const auto fail = [error](const QString &msg) {
         if (error)
             *error = msg;
@@ -890,12 +913,14 @@ bool OrderStore::approve(const QString &orderId, const QString &docId, int shown
 
 QJsonObject OrderStore::approval(const QString &orderId, const QString &docId) const
 {
+    const QMutexLocker guard(&m_mutex);
     const QJsonObject docs = m_orders.value(orderId).value(QStringLiteral("documents")).toObject();
     return docs.value(docId).toObject().value(QStringLiteral("approved")).toObject();
 }
 
 bool OrderStore::isApproved(const QString &orderId, const QString &docId) const
 {
+    const QMutexLocker guard(&m_mutex);
     const int current = version(orderId, docId);
     if (current <= 0)
         return false;
@@ -905,6 +930,7 @@ bool OrderStore::isApproved(const QString &orderId, const QString &docId) const
 bool OrderStore::setDependency(const QString &orderId, const QString &docId, const QString &depId,
                                int ver, QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     if (!m_orders.value(orderId).value(QStringLiteral("documents")).toObject().contains(docId))
         return true; // nothing to mark
     const OrderLock lock(this, orderId, error);
@@ -926,6 +952,7 @@ bool OrderStore::setDependency(const QString &orderId, const QString &docId, con
 
 QJsonArray OrderStore::staleItems(const QString &orderId) const
 {
+    const QMutexLocker guard(&m_mutex);
     QJsonArray items;
     const QJsonObject docs = m_orders.value(orderId).value(QStringLiteral("documents")).toObject();
     for (auto it = docs.begin(); it != docs.end(); ++it) {
@@ -959,6 +986,7 @@ QJsonArray OrderStore::staleItems(const QString &orderId) const
 
 QStringList OrderStore::staleNotes(const QString &orderId) const
 {
+    const QMutexLocker guard(&m_mutex);
     QStringList notes;
     for (const QJsonValue &v : staleItems(orderId))
         notes << v.toObject().value(QStringLiteral("text")).toString();
@@ -968,6 +996,7 @@ QStringList OrderStore::staleNotes(const QString &orderId) const
 bool OrderStore::acknowledgeStale(const QString &orderId, const QString &docId,
                                   const QString &depId, const QString &by, QString *error)
 {
+    const QMutexLocker guard(&m_mutex);
     const auto fail = [error](const QString &msg) {
         if (error)
             *error = msg;

@@ -4,7 +4,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QLockFile>
+#include <QMutexLocker>
 #include <QObject>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +33,12 @@ using InputReader = std::function<InputReading(const QString &absolutePath)>;
 
 // The orders folder: orders, their inputs, documents, versions, approvals and
 // history. The only way the program reads or writes an order's documents.
-// Used on the GUI thread only.
+// Made on the GUI thread; the agent's tools may also call it from their
+// worker thread: every operation holds the store's mutex for its duration,
+// and its signals are emitted on the thread that made the change (receivers
+// on the GUI thread get them queued). Adding inputs, reloading and waiting
+// for extractions belong to the store's own thread, as the readings they
+// start report there.
 //
 // Several programs may open the same folder (the application and zmo-dev):
 // every change of an order takes the order's lock file for its duration and
@@ -71,7 +78,11 @@ public:
     QString orderName(const QString &orderId) const;
     QString orderDir(const QString &orderId) const;
     QJsonObject orderRecord(const QString &orderId) const;
-    bool hasOrder(const QString &orderId) const { return m_orders.contains(orderId); }
+    bool hasOrder(const QString &orderId) const
+    {
+        const QMutexLocker guard(&m_mutex);
+        return m_orders.contains(orderId);
+    }
     [[nodiscard]] QString create(const QString &name, QString *error = nullptr);
     [[nodiscard]] bool saveOrder(const QString &orderId, QString *error = nullptr);
     [[nodiscard]] bool rename(const QString &orderId, const QString &newName,
@@ -81,7 +92,11 @@ public:
     [[nodiscard]] bool removeOrder(const QString &orderId, QString *error = nullptr);
     // How long a change waits for another program's change of the same
     // order before it gives up with a "busy" message (milliseconds).
-    void setLockWait(int ms) { m_lockWaitMs = ms; }
+    void setLockWait(int ms)
+    {
+        const QMutexLocker guard(&m_mutex);
+        m_lockWaitMs = ms;
+    }
 
     // Document kinds
     void addType(DocumentType *type); // takes ownership
@@ -129,7 +144,11 @@ public:
     // Inputs (files attached to an order) and their extracted texts
     // The reader of attached files; extractions left waiting start with it.
     void setInputReader(InputReader reader);
-    InputReader inputReader() const { return m_inputReader; }
+    InputReader inputReader() const
+    {
+        const QMutexLocker guard(&m_mutex);
+        return m_inputReader;
+    }
     [[nodiscard]] QString addInput(const QString &orderId, const QString &sourcePath,
                                    QString *error = nullptr);
     [[nodiscard]] QString putGeneratedInput(const QString &orderId, const QString &fileName,
@@ -249,6 +268,8 @@ private:
     // Unmarks the inputs whose reading is still running, at a normal end.
     void releaseExtractions();
 
+    // Held by every public operation (recursive: operations call each other).
+    mutable QRecursiveMutex m_mutex;
     QString m_root;
     std::vector<std::unique_ptr<DocumentType>> m_types;
     QHash<QString, QJsonObject> m_orders;

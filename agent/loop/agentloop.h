@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class DocumentLocks;
 class LlmProvider;
@@ -24,7 +25,9 @@ class ToolExecutor;
 // One agent conversation: the history sent to the model, the status of the
 // work, the tool calls of the last turn, a running background job, retries,
 // the context budget and the live state of the reply being streamed.
-// Everything it shows reaches the chat view through its signals. GUI thread.
+// Everything it shows reaches the chat view through its signals. GUI thread;
+// a tool that runs on the executor's worker thread hands its result back
+// here, and the loop waits for it without blocking the event loop.
 class AgentLoop : public QObject
 {
     Q_OBJECT
@@ -147,6 +150,10 @@ public:
     QString liveThinking() const { return m_liveThinking; }
     QString liveTool() const { return m_liveTool; }
     bool hasJob() const { return m_hasJob; }
+    // A tool call runs (or waits for its turn) in the executor, off this
+    // step: its result comes later on this thread.
+    bool callRunning() const { return m_hasRunning; }
+    QString runningToolId() const { return m_hasRunning ? m_running.toolId : QString(); }
     QString jobToolId() const { return m_hasJob ? m_job.toolId : QString(); }
     // The arguments of the call that waits for its background job.
     QJsonObject jobInput() const { return m_hasJob ? m_job.input : QJsonObject(); }
@@ -227,10 +234,19 @@ private:
     void stopRequest();
     void keepCutReply(const QString &cut);
     void stopJob();
+    void stopRunningCall();
     void stopPendingCalls();
 
     // Tool calls
     void processCalls();
+    // The result of a call that has run now, or none when it runs in the
+    // executor's turn (its result then comes to callDone).
+    std::optional<ToolResult> startCall(const llm::ContentBlock &call);
+    void callDone(quint64 ticket, const ToolResult &result);
+    // Takes a call's result in: false when it stops the calls (a job or a
+    // question waits).
+    bool takeResult(const llm::ContentBlock &call, const ToolResult &result);
+    void finishCalls();
     llm::ContentBlock resultBlock(const llm::ContentBlock &call, const ToolResult &result) const;
     void commitResults();
     bool continueGoal();
@@ -292,6 +308,11 @@ private:
     bool m_hasAwaiting = false;
     llm::ContentBlock m_job;
     bool m_hasJob = false;
+    // The call whose result the executor will deliver; the ticket tells its
+    // result from that of a call given up by stop.
+    llm::ContentBlock m_running;
+    bool m_hasRunning = false;
+    quint64 m_callTicket = 0;
     QString m_interruptedJobId;
 
     // retries

@@ -1,6 +1,8 @@
-// Tool calls of a finished turn: run one at a time through the executor,
-// questions to the user, background jobs, the step limit and the goal
-// continuation.
+// Tool calls of a finished turn: run one at a time through the executor
+// (those whose tool works on the executor's worker thread are waited for
+// without blocking, and their results are taken in on this thread in the
+// order of the calls), questions to the user, background jobs, the step
+// limit and the goal continuation.
 #include "agent/loop/agentloop.h"
 #include "core/bgcount.h"
 
@@ -55,61 +57,100 @@ llm::ContentBlock AgentLoop::resultBlock(const llm::ContentBlock &call, const To
 void AgentLoop::processCalls()
 {
     setStatus(Running);
-    const ToolContext ctx = context();
-    const ToolRegistry *registry = m_executor ? m_executor->registry() : nullptr;
     while (!m_remaining.isEmpty()) {
         const llm::ContentBlock call = m_remaining.takeFirst();
-        Tool *tool = registry ? registry->find(call.toolName) : nullptr;
-        ToolResult result;
-        if (!m_config.allowedTools.isEmpty() && !m_config.allowedTools.contains(call.toolName)) {
-            result = ToolResult::error(QStringLiteral("Инструментът „%1“ не е за подагента — твоите са: %2.")
-                                           .arg(call.toolName, m_config.allowedTools.join(QStringLiteral(", "))));
-        } else if (m_executor) {
-            result = m_executor->run(call, ctx);
-        } else {
-            result = ToolResult::error(QStringLiteral("Няма инструмент „%1“.").arg(call.toolName));
-        }
-
-        if (!result.job.isEmpty() && !result.isError) {
-            startJob(call, result);
+        const std::optional<ToolResult> result = startCall(call);
+        if (!result)
+            return; // callDone goes on
+        if (!takeResult(call, *result))
             return;
-        }
-        if (result.asksUser && !result.isError) {
-            if (!m_autonomous) {
-                askQuestion(call, result);
-                return;
-            }
-            answerAutonomously(call, result);
-            continue;
-        }
-        const bool isPlan = call.toolName == QLatin1String("update_plan");
-        if (isPlan)
-            m_planSeen = true;
-        else
-            m_toolCalls += 1;
-        QVariantMap card;
-        if (isPlan && !result.isError) {
-            card.insert(QStringLiteral("k"), QStringLiteral("plan"));
-            card.insert(QStringLiteral("id"), call.toolId);
-            card.insert(QStringLiteral("steps"), result.ui.value(QStringLiteral("steps")));
-            card.insert(QStringLiteral("detail"), result.detail);
-        } else {
-            card.insert(QStringLiteral("k"), QStringLiteral("tool"));
-            card.insert(QStringLiteral("id"), call.toolId);
-            card.insert(QStringLiteral("icon"), tool ? tool->icon() : QStringLiteral("bolt"));
-            card.insert(QStringLiteral("title"), tool ? tool->title(call.input) : call.toolName);
-            card.insert(QStringLiteral("detail"), result.detail);
-            card.insert(QStringLiteral("st"), result.isError ? QStringLiteral("error") : QStringLiteral("done"));
-            card.insert(QStringLiteral("lines"), result.lines);
-            card.insert(QStringLiteral("real"), true);
-            card.insert(QStringLiteral("actions"),
-                        result.isError ? QVariant(QVariantList()) : result.ui.value(QStringLiteral("actions")));
-            card.insert(QStringLiteral("card"),
-                        result.isError ? QVariant(QVariantMap()) : result.ui.value(QStringLiteral("card")));
-        }
-        Q_EMIT appendUi({card});
-        m_results.append(resultBlock(call, result));
     }
+    finishCalls();
+}
+
+std::optional<ToolResult> AgentLoop::startCall(const llm::ContentBlock &call)
+{
+    if (!m_config.allowedTools.isEmpty() && !m_config.allowedTools.contains(call.toolName))
+        return ToolResult::error(QStringLiteral("Инструментът „%1“ не е за подагента — твоите са: %2.")
+                                     .arg(call.toolName, m_config.allowedTools.join(QStringLiteral(", "))));
+    if (!m_executor)
+        return ToolResult::error(QStringLiteral("Няма инструмент „%1“.").arg(call.toolName));
+    const quint64 ticket = ++m_callTicket;
+    std::optional<ToolResult> now = m_executor->start(
+        call, context(), this, [this, ticket](const ToolResult &result) { callDone(ticket, result); });
+    if (now)
+        return now;
+    // The window goes on while the call works: the live line names it.
+    m_running = call;
+    m_hasRunning = true;
+    const Tool *tool = m_executor->registry() ? m_executor->registry()->find(call.toolName) : nullptr;
+    m_phase = QStringLiteral("tool");
+    m_liveTool = tool ? tool->title(call.input) : call.toolName;
+    Q_EMIT liveChanged();
+    return std::nullopt;
+}
+
+void AgentLoop::callDone(quint64 ticket, const ToolResult &result)
+{
+    // A call given up by stop (or one of a loop that went on) changes nothing.
+    if (!m_hasRunning || ticket != m_callTicket)
+        return;
+    const llm::ContentBlock call = m_running;
+    m_hasRunning = false;
+    m_running = llm::ContentBlock();
+    resetLive();
+    if (takeResult(call, result))
+        processCalls();
+}
+
+bool AgentLoop::takeResult(const llm::ContentBlock &call, const ToolResult &result)
+{
+    const ToolRegistry *registry = m_executor ? m_executor->registry() : nullptr;
+    Tool *tool = registry ? registry->find(call.toolName) : nullptr;
+    if (!result.job.isEmpty() && !result.isError) {
+        startJob(call, result);
+        return false;
+    }
+    if (result.asksUser && !result.isError) {
+        if (!m_autonomous) {
+            askQuestion(call, result);
+            return false;
+        }
+        answerAutonomously(call, result);
+        return true;
+    }
+    const bool isPlan = call.toolName == QLatin1String("update_plan");
+    if (isPlan)
+        m_planSeen = true;
+    else
+        m_toolCalls += 1;
+    QVariantMap card;
+    if (isPlan && !result.isError) {
+        card.insert(QStringLiteral("k"), QStringLiteral("plan"));
+        card.insert(QStringLiteral("id"), call.toolId);
+        card.insert(QStringLiteral("steps"), result.ui.value(QStringLiteral("steps")));
+        card.insert(QStringLiteral("detail"), result.detail);
+    } else {
+        card.insert(QStringLiteral("k"), QStringLiteral("tool"));
+        card.insert(QStringLiteral("id"), call.toolId);
+        card.insert(QStringLiteral("icon"), tool ? tool->icon() : QStringLiteral("bolt"));
+        card.insert(QStringLiteral("title"), tool ? tool->title(call.input) : call.toolName);
+        card.insert(QStringLiteral("detail"), result.detail);
+        card.insert(QStringLiteral("st"), result.isError ? QStringLiteral("error") : QStringLiteral("done"));
+        card.insert(QStringLiteral("lines"), result.lines);
+        card.insert(QStringLiteral("real"), true);
+        card.insert(QStringLiteral("actions"),
+                    result.isError ? QVariant(QVariantList()) : result.ui.value(QStringLiteral("actions")));
+        card.insert(QStringLiteral("card"),
+                    result.isError ? QVariant(QVariantMap()) : result.ui.value(QStringLiteral("card")));
+    }
+    Q_EMIT appendUi({card});
+    m_results.append(resultBlock(call, result));
+    return true;
+}
+
+void AgentLoop::finishCalls()
+{
     if (!m_planSeen && !m_planReminded && m_toolCalls >= 3 && !m_results.isEmpty()
         && m_config.scope.isEmpty()) {
         m_planReminded = true;

@@ -1,6 +1,8 @@
 // Stop, pause and resume.
 #include "agent/loop/agentloop.h"
 
+#include "agent/tools/toolexecutor.h"
+#include "agent/tools/toolregistry.h"
 #include "llm/llmprovider.h"
 
 #include <QTimer>
@@ -12,6 +14,7 @@ void AgentLoop::stop()
     stopWaiting();
     stopRequest();
     stopJob();
+    stopRunningCall();
     stopPendingCalls();
     resetLive();
     m_pendingTaskIndex = -1;
@@ -95,6 +98,41 @@ void AgentLoop::stopJob()
         : QStringLiteral("Спряно от потребителя — подагентите са прекъснати; написаното от тях е в "
                          "главите (провери ги с check_chapter).");
     m_results.append(resultBlock(call, ToolResult::error(text)));
+}
+
+void AgentLoop::stopRunningCall()
+{
+    if (!m_hasRunning)
+        return;
+    const llm::ContentBlock call = m_running;
+    m_hasRunning = false;
+    m_running = llm::ContentBlock();
+    // A call still waiting for its turn (behind another chat's) never runs.
+    if (m_executor->withdraw(this)) {
+        m_remaining.prepend(call);
+        return;
+    }
+    // A working tool cannot be cut off: it ends its work in the executor,
+    // which runs no other call before it, and its result is dropped.
+    const ToolRegistry *registry = m_executor ? m_executor->registry() : nullptr;
+    const Tool *tool = registry ? registry->find(call.toolName) : nullptr;
+    QVariantMap card;
+    card.insert(QStringLiteral("k"), QStringLiteral("tool"));
+    card.insert(QStringLiteral("id"), call.toolId);
+    card.insert(QStringLiteral("icon"), tool ? tool->icon() : QStringLiteral("bolt"));
+    card.insert(QStringLiteral("title"), tool ? tool->title(call.input) : call.toolName);
+    card.insert(QStringLiteral("detail"), QStringLiteral("спряно от потребителя"));
+    card.insert(QStringLiteral("st"), QStringLiteral("error"));
+    card.insert(QStringLiteral("lines"), QStringList());
+    card.insert(QStringLiteral("real"), true);
+    card.insert(QStringLiteral("actions"), QVariantList());
+    card.insert(QStringLiteral("card"), QVariantMap());
+    Q_EMIT appendUi({card});
+    m_results.append(resultBlock(
+        call, ToolResult::error(QStringLiteral("Спряно от потребителя, докато %1 работеше — работата му може "
+                                               "да е завършена; провери резултата, преди да го извикаш "
+                                               "отново.")
+                                    .arg(call.toolName))));
 }
 
 void AgentLoop::stopPendingCalls()

@@ -1,5 +1,8 @@
 // The unfinished work of a step as saved with the chat, and the rebuilding
-// of a fresh loop from a saved chat.
+// of a fresh loop from a saved chat. Besides the calls not yet run, the
+// results, the waiting question and the job, the state names the call whose
+// tool was working on the executor's worker thread ("running"): like a job,
+// it cannot outlive the program, and restore gives it a failed result.
 #include "agent/loop/agentloop.h"
 
 #include <QJsonArray>
@@ -33,7 +36,7 @@ bool AgentLoop::isReadingJob(const QString &toolName)
 QJsonObject AgentLoop::pendingState() const
 {
     QJsonObject o;
-    if (!m_hasAwaiting && !m_hasJob && m_remaining.isEmpty() && m_results.isEmpty())
+    if (!m_hasAwaiting && !m_hasJob && !m_hasRunning && m_remaining.isEmpty() && m_results.isEmpty())
         return o;
     QJsonArray remaining, results;
     for (const llm::ContentBlock &b : m_remaining)
@@ -46,6 +49,8 @@ QJsonObject AgentLoop::pendingState() const
         o.insert(QStringLiteral("awaiting"), stateBlockToJson(m_awaiting));
     if (m_hasJob)
         o.insert(QStringLiteral("job"), stateBlockToJson(m_job));
+    if (m_hasRunning)
+        o.insert(QStringLiteral("running"), stateBlockToJson(m_running));
     return o;
 }
 
@@ -68,7 +73,7 @@ void AgentLoop::restore(const QList<llm::Message> &history, const QString &statu
         m_status = Awaiting;
         return;
     }
-    if (!pending.contains(QStringLiteral("job"))) {
+    if (!pending.contains(QStringLiteral("job")) && !pending.contains(QStringLiteral("running"))) {
         const bool unfinished = statusName == QLatin1String("running") || statusName == QLatin1String("paused");
         m_status = (unfinished && !m_history.isEmpty() && m_history.last().role != llm::Message::Assistant)
                        ? Paused
@@ -76,16 +81,26 @@ void AgentLoop::restore(const QList<llm::Message> &history, const QString &statu
         return;
     }
 
-    const llm::ContentBlock job = stateBlockFromJson(pending.value(QStringLiteral("job")));
-    m_interruptedJobId = job.toolId;
-    const QString jobText =
-        isReadingJob(job.toolName)
-            ? QStringLiteral("Четенето беше прекъснато (програмата беше затворена) — извикай %1 отново.")
-                  .arg(job.toolName)
-            : QStringLiteral("Подагентите бяха прекъснати (програмата беше затворена по време на работата "
-                             "им). Написаното от тях е в главите. Провери докъде са стигнали (check_chapter) "
-                             "и възложи отново недовършеното (delegate_tp) или го довърши сам.");
-    m_results.append(resultBlock(job, ToolResult::error(jobText)));
+    if (pending.contains(QStringLiteral("job"))) {
+        const llm::ContentBlock job = stateBlockFromJson(pending.value(QStringLiteral("job")));
+        m_interruptedJobId = job.toolId;
+        const QString jobText =
+            isReadingJob(job.toolName)
+                ? QStringLiteral("Четенето беше прекъснато (програмата беше затворена) — извикай %1 отново.")
+                      .arg(job.toolName)
+                : QStringLiteral("Подагентите бяха прекъснати (програмата беше затворена по време на работата "
+                                 "им). Написаното от тях е в главите. Провери докъде са стигнали (check_chapter) "
+                                 "и възложи отново недовършеното (delegate_tp) или го довърши сам.");
+        m_results.append(resultBlock(job, ToolResult::error(jobText)));
+    } else {
+        // A call whose tool was still working (the step card comes with its
+        // result, so there is none to mark).
+        const llm::ContentBlock call = stateBlockFromJson(pending.value(QStringLiteral("running")));
+        m_results.append(resultBlock(
+            call, ToolResult::error(QStringLiteral("Прекъснато — програмата беше затворена, докато %1 работеше. "
+                                                   "Провери какво е записано, преди да го извикаш отново.")
+                                        .arg(call.toolName))));
+    }
     for (const llm::ContentBlock &call : std::as_const(m_remaining))
         m_results.append(resultBlock(
             call, ToolResult::error(QStringLiteral("Не е изпълнено — програмата беше затворена преди него."))));

@@ -20,8 +20,8 @@ void addRows(ToolTable &table, const ProposalReading &proposal)
         {5, [] { return new SetObjectNameTool; }},
         {6, [] { return new ReadInputTool; }},
         {7, [proposal] { return new ReadDocumentTool(proposal.chapter); }},
-        {8, [proposal] { return new UpdateOrderParamsTool(proposal.kind, proposal.style); }},
-        {9, [] { return new KssColumnsTool; }},
+        {8, [proposal] { return new UpdateOrderParamsTool(proposal.kind, proposal.style); }, ToolThread::Worker},
+        {9, [] { return new KssColumnsTool; }, ToolThread::Worker},
     });
 }
 

@@ -43,8 +43,16 @@ struct ToolResult
     static ToolResult error(const QString &message);
 };
 
+// Where the executor runs a tool's calls (see ToolTable for the rule).
+enum class ToolThread {
+    Gui,    // run() on the GUI thread, inside the agent loop's step
+    Worker, // run() on the executor's worker thread; the loop waits without blocking
+};
+
 // An agent tool. One object per tool, owned by the tool registry and shared
-// by every chat; all operations are called on the GUI thread.
+// by every chat. Every operation is called on the GUI thread, except run()
+// of a tool registered with ToolThread::Worker, which runs on the executor's
+// worker thread (one call at a time, never beside another tool's run()).
 class Tool
 {
 public:

@@ -1,11 +1,10 @@
 #include "agent/tools/toolregistry.h"
 #include "agent/log.h"
 
-
 ToolRegistry::ToolRegistry() = default;
 ToolRegistry::~ToolRegistry() = default;
 
-bool ToolRegistry::add(Tool *tool)
+bool ToolRegistry::add(Tool *tool, ToolThread thread)
 {
     std::unique_ptr<Tool> owned(tool);
     if (!tool)
@@ -16,8 +15,15 @@ bool ToolRegistry::add(Tool *tool)
         return false;
     }
     m_byName.insert(name, tool);
+    if (thread == ToolThread::Worker)
+        m_onWorker.insert(tool);
     m_tools.push_back(std::move(owned));
     return true;
+}
+
+ToolThread ToolRegistry::threadOf(const Tool *tool) const
+{
+    return m_onWorker.contains(tool) ? ToolThread::Worker : ToolThread::Gui;
 }
 
 Tool *ToolRegistry::find(const QString &name) const

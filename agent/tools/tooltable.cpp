@@ -23,21 +23,21 @@ ToolTable::ToolTable()
 void ToolTable::add(const QList<ToolRow> &rows)
 {
     for (const ToolRow &row : rows)
-        m_rows.insert(row.place, row.make);
+        m_rows.insert(row.place, row);
 }
 
 void ToolTable::registerAll(ToolRegistry &registry) const
 {
-    QMap<int, std::function<Tool *()>> table = m_rows;
+    QMap<int, ToolRow> table = m_rows;
     if (!table.contains(kUseSkillPlace)) {
-        table.insert(kUseSkillPlace, [&registry] {
+        table.insert(kUseSkillPlace, {kUseSkillPlace, [&registry] {
             return new UseSkillTool([&registry] {
                 return skills::available(
                     [&registry](const QString &tool) { return registry.find(tool) != nullptr; });
             });
-        });
+        }});
     }
-    for (auto it = table.cbegin(); it != table.cend(); ++it)
-        if (it.value())
-            registry.add(it.value()());
+    for (const ToolRow &row : std::as_const(table))
+        if (row.make)
+            registry.add(row.make(), row.thread);
 }

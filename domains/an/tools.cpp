@@ -13,9 +13,9 @@ QStringList analysesSaveActions()
 void addToolRows(ToolTable &table)
 {
     table.add({
-        {46, [] { return new KssPositionsTool; }},
-        {47, [] { return new WriteAnalysesTool; }},
-        {48, [] { return new CheckAnalysesTool; }},
+        {46, [] { return new KssPositionsTool; }, ToolThread::Worker},
+        {47, [] { return new WriteAnalysesTool; }, ToolThread::Worker},
+        {48, [] { return new CheckAnalysesTool; }, ToolThread::Worker},
         {49, [] { return new ReadAnalysesTool; }},
     });
 }

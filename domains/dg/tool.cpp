@@ -264,7 +264,7 @@ namespace dg {
 
 void addToolRows(ToolTable &table)
 {
-    table.add({{69, [] { return new LkgDiagramsTool; }}});
+    table.add({{69, [] { return new LkgDiagramsTool; }, ToolThread::Worker}});
 }
 
 } // namespace dg

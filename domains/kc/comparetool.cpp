@@ -19,7 +19,7 @@ namespace cmp {
 void addToolRows(ToolTable &table)
 {
     table.add({
-        { 57, [] { return new CompareTablesTool; } },
+        { 57, [] { return new CompareTablesTool; }, ToolThread::Worker },
     });
 }
 

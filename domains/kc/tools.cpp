@@ -21,8 +21,8 @@ namespace kc {
 void addToolRows(ToolTable &table)
 {
     table.add({
-        {50, [] { return new PriceKssTool; }},
-        {51, [] { return new CheckPricesTool; }},
+        {50, [] { return new PriceKssTool; }, ToolThread::Worker},
+        {51, [] { return new CheckPricesTool; }, ToolThread::Worker},
     });
 }
 

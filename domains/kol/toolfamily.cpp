@@ -77,14 +77,14 @@ QString familyTitle(const QString &name)
 void addToolRows(ToolTable &table)
 {
     table.add({
-        {71, [] { return new ListDrawingsTool; }},
-        {72, [] { return new ViewDrawingTool; }},
-        {73, [] { return new DrawingTextTool; }},
-        {74, [] { return new DrawingLinesTool; }},
-        {75, [] { return new DetectRegionTool; }},
-        {76, [] { return new FindOpeningsTool; }},
-        {77, [] { return new MeasureDrawingTool; }},
-        {78, [] { return new CalibrateSheetTool; }},
+        {71, [] { return new ListDrawingsTool; }, ToolThread::Worker},
+        {72, [] { return new ViewDrawingTool; }, ToolThread::Worker},
+        {73, [] { return new DrawingTextTool; }, ToolThread::Worker},
+        {74, [] { return new DrawingLinesTool; }, ToolThread::Worker},
+        {75, [] { return new DetectRegionTool; }, ToolThread::Worker},
+        {76, [] { return new FindOpeningsTool; }, ToolThread::Worker},
+        {77, [] { return new MeasureDrawingTool; }, ToolThread::Worker},
+        {78, [] { return new CalibrateSheetTool; }, ToolThread::Worker},
     });
 }
 

@@ -152,9 +152,9 @@ QString methodFile(const QString &razdel)
 void addToolRows(ToolTable &table)
 {
     table.add({
-        {64, [] { return new LkgBuildTool; }},
-        {65, [] { return new LkgEditTool; }},
-        {66, [] { return new LkgCheckTool; }},
+        {64, [] { return new LkgBuildTool; }, ToolThread::Worker},
+        {65, [] { return new LkgEditTool; }, ToolThread::Worker},
+        {66, [] { return new LkgCheckTool; }, ToolThread::Worker},
         {67, [] { return new LkgMethodTool; }},
     });
 }

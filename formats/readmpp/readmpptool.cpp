@@ -217,7 +217,7 @@ namespace mpp {
 
 void addToolRows(ToolTable &table)
 {
-    table.add({{kPlace, [] { return new ReadMppTool(folders::Registry::instance()); }}});
+    table.add({{kPlace, [] { return new ReadMppTool(folders::Registry::instance()); }, ToolThread::Worker}});
 }
 
 } // namespace mpp

@@ -13,6 +13,9 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QTest>
+#include <QThread>
+
+#include <optional>
 
 // A plain document kind for "ksa".
 class KsaKind : public DocumentType
@@ -30,7 +33,8 @@ public:
 class WriteKsaTool : public Tool
 {
 public:
-    QString name() const override { return QStringLiteral("write_ksa"); }
+    explicit WriteKsaTool(QString name = QStringLiteral("write_ksa")) : m_name(std::move(name)) {}
+    QString name() const override { return m_name; }
     QString description() const override { return QStringLiteral("Записва КСС."); }
     QJsonObject schema() const override
     {
@@ -48,6 +52,7 @@ public:
     {
         ++runs;
         seenScope = base::threadScope();
+        ranOn = QThread::currentThread();
         QString err;
         if (!c.store->write(c.orderId, QStringLiteral("ksa"),
                             input.value(QStringLiteral("text")).toString(), c.by,
@@ -59,6 +64,10 @@ public:
     }
     int runs = 0;
     base::Scope seenScope;
+    QThread *ranOn = nullptr;
+
+private:
+    QString m_name;
 };
 
 // A tool without required members, writing nothing.
@@ -347,6 +356,42 @@ private Q_SLOTS:
         QVERIFY(!f.write(QStringLiteral("A"), f.o1).isError);
         QCOMPARE(f.writer->seenScope, base::Scope());
         QCOMPARE(base::scopeFor(f.o1), (base::Scope{true, false, {}}));
+    }
+
+    void writeOffTheGuiThread()
+    {
+        // A writer on the worker thread: the checks and the lock are made on
+        // the GUI thread, the order's scope is set on the worker, and the
+        // store's change reaches a receiver on the GUI thread.
+        Fixture f;
+        auto *off = new WriteKsaTool(QStringLiteral("write_ksa_off"));
+        f.registry.add(off, ToolThread::Worker);
+        base::setScopeProvider([](const QString &order) { return base::Scope{false, true, {order}}; });
+        QThread *changedOn = nullptr;
+        connect(&f.store, &OrderStore::orderChanged, this, [&] { changedOn = QThread::currentThread(); });
+        ToolContext c;
+        c.chatId = QStringLiteral("A");
+        c.orderId = f.o1;
+        c.store = &f.store;
+        c.by = QStringLiteral("тест");
+        std::optional<ToolResult> answer;
+        QVERIFY(!f.executor.start(toolCall(QStringLiteral("write_ksa_off"), {{"text", "от нишката"}}), c, this,
+                                  [&](const ToolResult &r) { answer = r; }));
+        QCOMPARE(f.locks.holder(f.o1 + QStringLiteral("/ksa")), QStringLiteral("A"));
+        QVERIFY(testmain::waitFor([&] { return answer && changedOn; }));
+        QCOMPARE(answer->text, QStringLiteral("записан"));
+        QVERIFY(off->ranOn && off->ranOn != thread());
+        QCOMPARE(changedOn, thread());
+        QCOMPARE(off->seenScope, (base::Scope{false, true, {f.o1}}));
+        QCOMPARE(f.store.document(f.o1, QStringLiteral("ksa")), QStringLiteral("от нишката"));
+
+        // Refused on the GUI thread: another chat's write of the held document.
+        c.chatId = QStringLiteral("B");
+        const std::optional<ToolResult> refused =
+            f.executor.start(toolCall(QStringLiteral("write_ksa_off"), {{"text", "друго"}}), c, this, {});
+        QVERIFY(refused && refused->isError);
+        QCOMPARE(refused->text, lockText());
+        QCOMPARE(off->runs, 1);
     }
 
     void updatePlan_data()

@@ -11,8 +11,11 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -87,6 +90,48 @@ private:
     QString m_name, m_sections;
 };
 
+// A tool that holds its call until the test releases it, registered to run
+// on the executor's worker thread. Run on the GUI thread by mistake it does
+// not hold (the test could never release it) and says so in its result.
+class TestSlowTool : public Tool
+{
+public:
+    QString name() const override { return QStringLiteral("slow_tool"); }
+    QString description() const override { return QStringLiteral("бавно"); }
+    QJsonObject schema() const override { return QJsonObject{{"type", "object"}}; }
+    QString icon() const override { return QStringLiteral("hourglass"); }
+    QString title(const QJsonObject &) const override { return QStringLiteral("Бавна работа"); }
+    ToolResult run(const QJsonObject &input, const ToolContext &) override
+    {
+        ranOn = QThread::currentThread();
+        if (ranOn == QCoreApplication::instance()->thread())
+            return ToolResult::error(QStringLiteral("на нишката на прозореца"));
+        entered.fetchAndAddOrdered(1);
+        gate.acquire();
+        finished.fetchAndAddOrdered(1);
+        ToolResult r;
+        r.text = QStringLiteral("бавно: ") + input.value("n").toString();
+        r.detail = QStringLiteral("готово");
+        return r;
+    }
+    // A call has come in and waits to be released.
+    bool holding() const { return entered.loadAcquire() > finished.loadAcquire(); }
+    void release(int n = 1) { gate.release(n); }
+
+    QAtomicInt entered;
+    QAtomicInt finished;
+    QSemaphore gate;
+    std::atomic<QThread *> ranOn{nullptr};
+};
+
+// Releases a slow tool when the test ends, also on a failure, so that the
+// executor, which waits for its worker, never waits for ever.
+struct SlowRelease
+{
+    TestSlowTool *tool;
+    ~SlowRelease() { tool->release(1000); }
+};
+
 struct LoopBed
 {
     FakeScript script;
@@ -94,6 +139,7 @@ struct LoopBed
     DocumentLocks locks;
     std::unique_ptr<ToolExecutor> executor;
     TestApprovalTool *approval = nullptr;
+    TestSlowTool *slow = nullptr; // registered by withSlowTool()
     QString key = QStringLiteral("sk-test");
     AgentLoop::Config config;
     QList<QVariantMap> ui;         // every block appended, changes merged in
@@ -117,6 +163,14 @@ struct LoopBed
         config.model = QStringLiteral("m");
         config.systemPrompt = QStringLiteral("системен");
         config.by = QStringLiteral("модел");
+    }
+
+    // Adds the slow tool, on the worker thread.
+    TestSlowTool *withSlowTool()
+    {
+        slow = new TestSlowTool;
+        registry.add(slow, ToolThread::Worker);
+        return slow;
     }
 
     std::unique_ptr<AgentLoop> make(const QString &chatId = QStringLiteral("c1"))
