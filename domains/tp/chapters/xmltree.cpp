@@ -56,19 +56,6 @@ XmlTreeReader::XmlTreeReader(QIODevice *device, qsizetype maxBytes)
         m_reader.setDevice(device);
 }
 
-XmlTreeReader::XmlTreeReader(const QByteArray &bytes, qsizetype maxBytes)
-{
-    m_buffer.setData(bytes);
-    m_buffer.open(QIODevice::ReadOnly);
-    m_device = &m_buffer;
-    m_maxBytes = maxBytes;
-    m_document.tree = &m_tree;
-    if (bytes.size() > maxBytes)
-        refuseSize();
-    else
-        m_reader.setDevice(&m_buffer);
-}
-
 void XmlTreeReader::refuse(const QString &text)
 {
     m_error = text;

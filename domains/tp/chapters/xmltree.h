@@ -1,5 +1,4 @@
 #pragma once
-#include <QBuffer>
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -90,7 +89,6 @@ public:
     // refused before anything is parsed. The device gives random access (a
     // file or a buffer) and outlives the reader.
     XmlTreeReader(QIODevice *device, qsizetype maxBytes);
-    XmlTreeReader(const QByteArray &bytes, qsizetype maxBytes);
 
     // Elements with these names are passed over with their content at any depth.
     void setSkipped(const QStringList &names) { m_skipped = names; }
@@ -138,7 +136,6 @@ private:
     void handOverCutRecords();
     [[nodiscard]] QString internedName();
 
-    QBuffer m_buffer; // the bytes, when the reader was given bytes
     QIODevice *m_device = nullptr;
     qint64 m_startPos = 0;
     qsizetype m_maxBytes = 0;
