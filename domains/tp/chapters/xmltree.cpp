@@ -2,6 +2,8 @@
 
 #include "formats/xmlerror.h"
 
+#include <QIODevice>
+
 namespace tp {
 
 namespace {
@@ -33,13 +35,25 @@ QString XmlTree::childText(int node, QStringView name) const
     return c < 0 ? QString() : nodes[size_t(c)].text.trimmed();
 }
 
-XmlTreeReader::XmlTreeReader(const QByteArray &bytes, qsizetype maxBytes)
-    : m_reader(bytes.size() > maxBytes ? QByteArray() : bytes)
+QString XmlTextPool::shared(const QString &text)
 {
-    if (bytes.size() > maxBytes) {
-        refuse(QStringLiteral("файлът е по-голям от %1 МБ").arg(maxBytes / (1024 * 1024)));
-        m_line = 0; // nothing was read
-    }
+    if (text.isEmpty())
+        return text;
+    const auto it = m_texts.constFind(text);
+    if (it != m_texts.constEnd())
+        return *it;
+    m_texts.insert(text);
+    return text;
+}
+
+XmlTreeReader::XmlTreeReader(QIODevice *device, qsizetype maxBytes)
+    : m_device(device), m_startPos(device->pos()), m_maxBytes(maxBytes)
+{
+    m_document.tree = &m_tree;
+    if (device->size() - m_startPos > maxBytes)
+        refuseSize();
+    else
+        m_reader.setDevice(device);
 }
 
 void XmlTreeReader::refuse(const QString &text)
@@ -48,6 +62,18 @@ void XmlTreeReader::refuse(const QString &text)
     m_line = m_reader.lineNumber();
     m_failed = true;
     m_refused = true;
+}
+
+void XmlTreeReader::refuseSize()
+{
+    refuse(QStringLiteral("файлът е по-голям от %1 МБ").arg(m_maxBytes / (1024 * 1024)));
+    m_line = 0; // nothing was read, or what was read does not count
+}
+
+// A file that grew while it was read is refused as one too large at once.
+bool XmlTreeReader::pastSizeCap() const
+{
+    return m_device->pos() - m_startPos > m_maxBytes;
 }
 
 void XmlTreeReader::takeReaderError()
@@ -63,6 +89,10 @@ bool XmlTreeReader::findRoot()
         return false;
     while (!m_reader.atEnd()) {
         const QXmlStreamReader::TokenType t = m_reader.readNext();
+        if (pastSizeCap()) {
+            refuseSize();
+            return false;
+        }
         if (t == QXmlStreamReader::StartElement) {
             m_rootName = m_reader.name().toString();
             return true;
@@ -91,18 +121,25 @@ QString XmlTreeReader::internedName()
     return name;
 }
 
-// Appends the element at the reader as the last child of the innermost open
-// node and opens it; false when a limit is passed.
-bool XmlTreeReader::openElement(std::vector<int> &open)
+XmlTreeReader::Level &XmlTreeReader::innermost()
 {
-    if (int(open.size()) >= kMaxXmlDepth) {
+    return m_records.empty() ? m_document : m_records.back();
+}
+
+// Appends the element at the reader as the last child of the level's
+// innermost open node (as its node 0 when none is open) and opens it; false
+// when a limit is passed.
+bool XmlTreeReader::openElement(Level &level)
+{
+    if (m_depth >= kMaxXmlDepth) {
         refuse(QStringLiteral("елементите са вложени на повече от %1 нива").arg(kMaxXmlDepth));
         return false;
     }
-    if (m_tree.nodes.size() >= size_t(kMaxXmlNodes)) {
+    if (m_held >= kMaxXmlNodes) {
         refuse(QStringLiteral("файлът има повече от 2 000 000 елемента"));
         return false;
     }
+    XmlTree &tree = *level.tree;
     XmlNode node;
     node.name = internedName();
     if (m_readNil) {
@@ -111,45 +148,104 @@ bool XmlTreeReader::openElement(std::vector<int> &open)
             nil = m_reader.attributes().value(QStringLiteral("xsi:nil"));
         node.nil = nil == u"true";
     }
-    const int index = int(m_tree.nodes.size());
-    m_tree.nodes.push_back(std::move(node));
-    if (!open.empty()) {
-        XmlNode &parent = m_tree.nodes[size_t(open.back())];
+    const int index = int(tree.nodes.size());
+    tree.nodes.push_back(std::move(node));
+    if (!level.open.empty()) {
+        XmlNode &parent = tree.nodes[size_t(level.open.back())];
         if (parent.lastChild >= 0)
-            m_tree.nodes[size_t(parent.lastChild)].nextSibling = index;
+            tree.nodes[size_t(parent.lastChild)].nextSibling = index;
         else
             parent.firstChild = index;
         parent.lastChild = index;
     }
-    open.push_back(index);
+    level.open.push_back(index);
+    ++m_depth;
+    ++m_held;
     return true;
+}
+
+// Opens the element at the reader in the innermost open tree, or as a
+// record of its own when the sink takes it as one.
+bool XmlTreeReader::openChild(QStringView name)
+{
+    const Level &in = innermost();
+    if (!m_sink || !m_sink->startsRecord(*in.tree, in.open, int(m_records.size()), name))
+        return openElement(innermost());
+    if (m_recordCount >= kMaxXmlRecords) {
+        refuse(QStringLiteral("файлът има повече от 500 000 записа"));
+        return false;
+    }
+    ++m_recordCount;
+    const size_t nesting = m_records.size();
+    if (m_recordTrees.size() <= nesting)
+        m_recordTrees.push_back(std::make_unique<XmlTree>());
+    XmlTree *tree = m_recordTrees[nesting].get();
+    tree->nodes.clear();
+    m_records.push_back({tree, {}});
+    return openElement(m_records.back());
+}
+
+// Closes the innermost open element; a record that ends goes to the sink,
+// and its tree is emptied for the next one.
+void XmlTreeReader::closeElement()
+{
+    Level &level = innermost();
+    level.open.pop_back();
+    --m_depth;
+    if (!level.open.empty() || m_records.empty())
+        return;
+    XmlTree &tree = *level.tree;
+    m_sink->recordRead(tree);
+    m_held -= qint64(tree.nodes.size());
+    // A record far larger than the usual ones gives its memory back.
+    if (tree.nodes.capacity() > 65536)
+        std::vector<XmlNode>().swap(tree.nodes);
+    else
+        tree.nodes.clear();
+    m_records.pop_back();
+}
+
+void XmlTreeReader::handOverCutRecords()
+{
+    while (!m_records.empty()) {
+        m_sink->recordRead(*m_records.back().tree);
+        m_records.pop_back();
+    }
 }
 
 bool XmlTreeReader::readRoot()
 {
     if (failed())
         return false;
-    std::vector<int> open;
-    if (!openElement(open))
+    if (!openElement(m_document))
         return false;
-    while (!open.empty() && !m_reader.atEnd()) {
+    while (!m_document.open.empty() && !m_reader.atEnd()) {
         const QXmlStreamReader::TokenType t = m_reader.readNext();
         if (t == QXmlStreamReader::StartElement) {
             const QStringView name = m_reader.name();
-            if (m_skipped.contains(name)
-                || (open.size() == 1 && !m_keptTop.isEmpty() && !m_keptTop.contains(name))) {
+            if (m_skipped.contains(name) || (m_depth == 1 && !m_keptTop.isEmpty() && !m_keptTop.contains(name)))
                 m_reader.skipCurrentElement();
-            } else if (!openElement(open)) {
+            else if (!openChild(name))
                 return false;
-            }
         } else if (t == QXmlStreamReader::EndElement) {
-            open.pop_back();
+            closeElement();
         } else if (t == QXmlStreamReader::Characters) {
-            m_tree.nodes[size_t(open.back())].text += m_reader.text();
+            Level &level = innermost();
+            QString &text = level.tree->nodes[size_t(level.open.back())].text;
+            // The first piece at its own size: a text kept long holds no spare room.
+            if (text.isEmpty())
+                text = m_reader.text().toString();
+            else
+                text += m_reader.text();
+        }
+        if (pastSizeCap()) {
+            refuseSize();
+            return false;
         }
     }
     if (m_reader.hasError()) {
         takeReaderError();
+        handOverCutRecords();
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "domains/kss/numbers.h"
 #include "domains/tp/chapters/xmltree.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
@@ -42,11 +43,40 @@ struct Assignment
     double units = 1;
 };
 
-struct Reading
-{
-    explicit Reading(const XmlTree &tree) : t(tree) {}
+// FieldID → value of a task's extended attributes, in the file's order.
+using RawFields = QList<std::pair<QString, QString>>;
 
-    const XmlTree &t;
+// What a task still waits for once its element is read: the duration and
+// the lags need the minutes per day, the resources the assignments after the
+// tasks, and the extended attributes their aliases when those came later.
+struct Deferred
+{
+    double hours = 0;            // the duration as written, in hours
+    int format = 0;              // its DurationFormat
+    bool fieldsPending = false;  // `fields` still to be named by the aliases
+    RawFields fields;
+    RawFields fallbacks; // the attributes applyFallbacks reads, by alias
+};
+
+// A project summary row, applied once the project's own values are known.
+struct SummaryRow
+{
+    QString name;
+    QString start;
+    RawFields fields; // values as written, their lines not joined
+};
+
+// The lists of the document read record by record.
+enum class List { None, Tasks, Resources, Assignments, Aliases };
+
+// The reading of one document: the lists come as records while the document
+// is read, the project's own values from its tree once it is read whole.
+struct Reading : XmlRecordSink
+{
+    bool startsRecord(const XmlTree &tree, const std::vector<int> &open, int records, QStringView name) override;
+    void recordRead(const XmlTree &record) override;
+
+    const XmlTree *t = nullptr; // the document without its lists' records, once read
     int root = 0;
     Schedule s;
     Calendars cal;
@@ -56,7 +86,14 @@ struct Reading
     QHash<int, QList<Assignment>> assignments;
     QHash<int, ScheduleTask> assigned; // task uid → the fields its assignments give
     QList<TaskDates> dates;
+    std::vector<Deferred> deferred; // one per task of s.tasks
+    std::vector<char> lagElapsed;   // one per link of s.tasks in order: the lag in elapsed time
+    QList<SummaryRow> summaries;
     int inactive = 0;
+    List list = List::None;   // the list of the record being read
+    bool aliasesKnown = false; // the (first) alias list was read before the tasks
+    bool hasTask = false;      // the first task list holds a task
+    XmlTextPool texts;         // units and specialities, shared
 };
 
 int intOf(const QString &text)
@@ -101,11 +138,13 @@ QDateTime isoDateTime(const QString &text)
     return QDateTime::fromString(text, Qt::ISODate);
 }
 
-// Reads the document into a tree; false with the message on failure.
-bool readTree(const QByteArray &xml, XmlTree &tree, QString *message)
+// Reads the document: its lists record by record into `r`, the rest into
+// `tree`; false with the message on failure.
+bool readDocument(QIODevice *device, Reading &r, XmlTree &tree, QString *message)
 {
-    XmlTreeReader reader(xml, kMaxMsProjectXmlBytes);
+    XmlTreeReader reader(device, kMaxMsProjectXmlBytes);
     reader.setSkipped({QStringLiteral("TimephasedData"), QStringLiteral("Baseline")});
+    reader.setRecordSink(&r);
     const bool found = reader.findRoot() && reader.readRoot();
     if (reader.failed()) {
         *message = reader.errorLine() > 0
@@ -123,8 +162,7 @@ bool readTree(const QByteArray &xml, XmlTree &tree, QString *message)
                        .arg(tree.nodes.front().name);
         return false;
     }
-    const int tasks = tree.child(0, u"Tasks");
-    if (tasks < 0 || tree.child(tasks, u"Task") < 0) {
+    if (!r.hasTask) {
         *message = QStringLiteral("Графикът няма дейности.");
         return false;
     }
@@ -133,7 +171,7 @@ bool readTree(const QByteArray &xml, XmlTree &tree, QString *message)
 
 void readProjectValues(Reading &r)
 {
-    const XmlTree &t = r.t;
+    const XmlTree &t = *r.t;
     r.s.title = t.childText(r.root, u"Title").simplified();
     const double mpd = decimalOf(t.childText(r.root, u"MinutesPerDay"));
     if (mpd > 0)
@@ -146,73 +184,95 @@ void readProjectValues(Reading &r)
 // The children named `item` of the root's first `list`.
 QList<int> listOf(const Reading &r, QStringView list, QStringView item)
 {
-    const int l = r.t.child(r.root, list);
-    return l < 0 ? QList<int>() : r.t.children(l, item);
+    const int l = r.t->child(r.root, list);
+    return l < 0 ? QList<int>() : r.t->children(l, item);
 }
 
 void readCalendars(Reading &r)
 {
-    r.cal.tree = &r.t;
+    r.cal.tree = r.t;
     for (int c : listOf(r, u"Calendars", u"Calendar"))
-        r.cal.byUid.insert(r.t.childText(c, u"UID"), c);
-    const int calendarUid = r.t.child(r.root, u"CalendarUID");
+        r.cal.byUid.insert(r.t->childText(c, u"UID"), c);
+    const int calendarUid = r.t->child(r.root, u"CalendarUID");
     if (calendarUid >= 0)
-        r.cal.project = r.cal.byUid.value(r.t.nodes[size_t(calendarUid)].text.trimmed(), -1);
+        r.cal.project = r.cal.byUid.value(r.t->nodes[size_t(calendarUid)].text.trimmed(), -1);
     readRestDays(r.cal, r.s);
 }
 
-void readAliases(Reading &r)
+void readAlias(Reading &r, const XmlTree &t)
 {
-    for (int a : listOf(r, u"ExtendedAttributes", u"ExtendedAttribute")) {
-        QString alias = r.t.childText(a, u"Alias");
-        if (alias.isEmpty())
-            alias = r.t.childText(a, u"FieldName");
-        r.aliases.insert(r.t.childText(a, u"FieldID"), alias.simplified().toLower());
-    }
+    QString alias = t.childText(0, u"Alias");
+    if (alias.isEmpty())
+        alias = t.childText(0, u"FieldName");
+    r.aliases.insert(t.childText(0, u"FieldID"), alias.simplified().toLower());
 }
 
-void readResources(Reading &r)
+void readResource(Reading &r, const XmlTree &t)
 {
-    for (int e : listOf(r, u"Resources", u"Resource")) {
-        const QString name = r.t.childText(e, u"Name").simplified();
-        if (name.isEmpty() || r.t.childText(e, u"IsNull") == u"1")
-            continue;
-        const QString type = r.t.childText(e, u"Type");
-        // MS Project writes a cost resource as Type 0 with IsCostResource 1.
-        const bool cost = r.t.childText(e, u"IsCostResource") == u"1";
-        r.resources.insert(intOf(r.t.childText(e, u"UID")),
-                           {name, cost ? 2 : type.isEmpty() ? 1 : intOf(type)});
-    }
-    for (int e : listOf(r, u"Assignments", u"Assignment")) {
-        const QString units = r.t.childText(e, u"Units");
-        r.assignments[intOf(r.t.childText(e, u"TaskUID"))].append(
-            {intOf(r.t.childText(e, u"ResourceUID")), units.isEmpty() ? 1.0 : decimalOf(units)});
-    }
+    const QString name = t.childText(0, u"Name").simplified();
+    if (name.isEmpty() || t.childText(0, u"IsNull") == u"1")
+        return;
+    const QString type = t.childText(0, u"Type");
+    // MS Project writes a cost resource as Type 0 with IsCostResource 1.
+    const bool cost = t.childText(0, u"IsCostResource") == u"1";
+    r.resources.insert(intOf(t.childText(0, u"UID")), {name, cost ? 2 : type.isEmpty() ? 1 : intOf(type)});
 }
 
-// The task's extended attributes by alias; values on one line.
-QHash<QString, QString> taskAttributes(const Reading &r, int task)
+void readAssignment(Reading &r, const XmlTree &t)
 {
-    QHash<QString, QString> out;
-    for (int a : r.t.children(task, u"ExtendedAttribute")) {
-        const QString alias = r.aliases.value(r.t.childText(a, u"FieldID"));
-        if (!alias.isEmpty())
-            out.insert(alias, joinCellLines(r.t.childText(a, u"Value")));
+    const QString units = t.childText(0, u"Units");
+    r.assignments[intOf(t.childText(0, u"TaskUID"))].append(
+        {intOf(t.childText(0, u"ResourceUID")), units.isEmpty() ? 1.0 : decimalOf(units)});
+}
+
+// The extended attributes of a task element: FieldID and value.
+RawFields rawFields(const XmlTree &t, int task, bool joinLines)
+{
+    RawFields out;
+    for (int a : t.children(task, u"ExtendedAttribute")) {
+        const QString value = t.childText(a, u"Value");
+        out.append({t.childText(a, u"FieldID"), joinLines ? joinCellLines(value) : value});
     }
     return out;
 }
 
-// The project summary row: title, start and deadline of the whole schedule.
-void readSummaryRow(Reading &r, int task)
+// The task's extended attributes by alias; values on one line.
+QHash<QString, QString> taskAttributes(const Reading &r, const XmlTree &t, int task)
 {
-    if (r.s.title.isEmpty())
-        r.s.title = r.t.childText(task, u"Name").simplified();
-    if (!r.projectStart.isValid())
-        r.projectStart = isoDateTime(r.t.childText(task, u"Start"));
-    for (int a : r.t.children(task, u"ExtendedAttribute")) {
-        if (r.aliases.value(r.t.childText(a, u"FieldID")) == u"д.к.") {
-            const int v = intOf(r.t.childText(a, u"Value"));
-            r.s.deadline = v >= 0 ? v : 0;
+    QHash<QString, QString> out;
+    for (int a : t.children(task, u"ExtendedAttribute")) {
+        const QString alias = r.aliases.value(t.childText(a, u"FieldID"));
+        if (!alias.isEmpty())
+            out.insert(alias, joinCellLines(t.childText(a, u"Value")));
+    }
+    return out;
+}
+
+// The same for fields kept until the aliases were read.
+QHash<QString, QString> namedAttributes(const Reading &r, const RawFields &fields)
+{
+    QHash<QString, QString> out;
+    for (const auto &[id, value] : fields) {
+        const QString alias = r.aliases.value(id);
+        if (!alias.isEmpty())
+            out.insert(alias, value);
+    }
+    return out;
+}
+
+// The project summary rows: title, start and deadline of the whole schedule.
+void applySummaryRows(Reading &r)
+{
+    for (const SummaryRow &row : std::as_const(r.summaries)) {
+        if (r.s.title.isEmpty())
+            r.s.title = row.name;
+        if (!r.projectStart.isValid())
+            r.projectStart = isoDateTime(row.start);
+        for (const auto &[id, value] : row.fields) {
+            if (r.aliases.value(id) == u"д.к.") {
+                const int v = intOf(value);
+                r.s.deadline = v >= 0 ? v : 0;
+            }
         }
     }
 }
@@ -223,7 +283,9 @@ void readSummaryRow(Reading &r, int task)
 namespace mspx {
 namespace xmlread {
 
-double durationDays(const QString &text, int format, double minutesPerDay)
+// The hours of an MSPDI duration ("PT12H30M0S", "P2DT4H"; a day is 24
+// hours); 0 when it does not read.
+double durationHours(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral(
         R"(^(-)?P(?:\d+(?:\.\d+)?Y)?(?:\d+(?:\.\d+)?M)?(?:(\d+(?:\.\d+)?)D)?)"
@@ -235,10 +297,17 @@ double durationDays(const QString &text, int format, double minutesPerDay)
         + m.captured(5).toDouble() / 3600;
     if (m.capturedLength(1) > 0)
         hours = -hours;
+    return hours;
+}
+
+double durationDays(double hours, int format, double minutesPerDay)
+{
     return roundedDays(isElapsedFormat(format) ? hours / 24 : hours * 60 / minutesPerDay);
 }
 
-ScheduleLink readLink(const XmlTree &t, int e, double minutesPerDay)
+// A link as written; a lag that is not in per cent stays in minutes, and
+// whether they are elapsed ones, until the minutes per day are known.
+ScheduleLink readLink(const XmlTree &t, int e, bool *elapsed)
 {
     ScheduleLink link;
     link.uid = intOf(t.childText(e, u"PredecessorUID"));
@@ -249,11 +318,12 @@ ScheduleLink readLink(const XmlTree &t, int e, double minutesPerDay)
     link.type = code >= 0 && code <= 3 ? kTypes[code] : QStringLiteral("FS");
     const double minutes = decimalOf(t.childText(e, u"LinkLag")) / 10;
     const int format = intOf(t.childText(e, u"LagFormat"));
+    *elapsed = isElapsedFormat(format);
     if (format == 19 || format == 20 || format == 51 || format == 52) {
         link.percent = true;
         link.lag = roundedDays(minutes);
     } else {
-        link.lag = roundedDays(minutes / (isElapsedFormat(format) ? 1440 : minutesPerDay));
+        link.lag = minutes;
     }
     return link;
 }
@@ -282,6 +352,20 @@ void applyAttributes(ScheduleTask &task, TaskDates &dates, const QHash<QString, 
         dates.a = first ? heldDay(*first) + 1 : 1;
         dates.b = heldDay(intIf(text("д.к.")).value_or(0));
     }
+}
+
+// The attributes that applyFallbacks reads, kept past the task's element
+// (a flat list: a hash of its own would cost kilobytes a task).
+RawFields fallbacksOf(const QHash<QString, QString> &a)
+{
+    RawFields out;
+    for (const char *alias :
+         {"ключови специалисти", "ключови експерти", "ръководен състав", "хора", "работници", "механизация"}) {
+        const auto at = a.constFind(QString::fromUtf8(alias));
+        if (at != a.constEnd())
+            out.append({at.key(), at.value()});
+    }
+    return out;
 }
 
 // Where the assignments of one task go; the indexes keep many assignments
@@ -320,7 +404,9 @@ void applyAssignments(Reading &r, ScheduleTask &task)
 {
     const auto cached = r.assigned.constFind(task.uid);
     ScheduleTask from;
-    if (cached != r.assigned.constEnd()) {
+    if (!r.assignments.contains(task.uid)) {
+        // none: the fields as a task without assignments has them
+    } else if (cached != r.assigned.constEnd()) {
         from = *cached;
     } else {
         Assigned seen;
@@ -376,10 +462,12 @@ void applyFallbacks(ScheduleTask &task, const QHash<QString, QString> &a)
     task.workers = round2(task.workers);
 }
 
-void readTask(Reading &r, int e)
+// The task element's own fields; what needs the rest of the document waits
+// in r.deferred.
+void readTask(Reading &r, const XmlTree &t, int e)
 {
-    const XmlTree &t = r.t;
     ScheduleTask task;
+    Deferred later;
     task.uid = intOf(t.childText(e, u"UID"));
     task.n = intOf(t.childText(e, u"ID"));
     task.wbs = t.childText(e, u"OutlineNumber");
@@ -389,31 +477,71 @@ void readTask(Reading &r, int e)
     task.name = t.childText(e, u"Name").simplified();
     task.group = t.childText(e, u"Summary") == u"1";
     task.milestone = t.childText(e, u"Milestone") == u"1";
-    task.days = durationDays(t.childText(e, u"Duration"), intOf(t.childText(e, u"DurationFormat")),
-                             r.s.minutesPerDay);
-    for (int l : t.children(e, u"PredecessorLink"))
-        task.links.append(readLink(t, l, r.s.minutesPerDay));
+    later.hours = durationHours(t.childText(e, u"Duration"));
+    later.format = intOf(t.childText(e, u"DurationFormat"));
+    for (int l : t.children(e, u"PredecessorLink")) {
+        bool elapsed = false;
+        task.links.append(readLink(t, l, &elapsed));
+        r.lagElapsed.push_back(elapsed);
+    }
     TaskDates dates{isoDateTime(t.childText(e, u"Start")), isoDateTime(t.childText(e, u"Finish")), 0, 0};
-    const QHash<QString, QString> attributes = taskAttributes(r, e);
-    applyAttributes(task, dates, attributes);
-    applyAssignments(r, task);
-    applyFallbacks(task, attributes);
-    r.s.tasks.append(task);
+    if (r.aliasesKnown) {
+        const QHash<QString, QString> attributes = taskAttributes(r, t, e);
+        applyAttributes(task, dates, attributes);
+        task.unit = r.texts.shared(task.unit);
+        task.speciality = r.texts.shared(task.speciality);
+        later.fallbacks = fallbacksOf(attributes);
+    } else {
+        later.fieldsPending = true;
+        later.fields = rawFields(t, e, true);
+    }
+    r.s.tasks.append(std::move(task));
     r.dates.append(dates);
+    r.deferred.push_back(std::move(later));
 }
 
-void readTasks(Reading &r)
+void readTaskRecord(Reading &r, const XmlTree &t)
 {
-    for (int e : listOf(r, u"Tasks", u"Task")) {
-        if (r.t.childText(e, u"IsNull") == u"1")
-            continue;
-        if (intOf(r.t.childText(e, u"UID")) == 0 || intOf(r.t.childText(e, u"OutlineLevel")) == 0)
-            readSummaryRow(r, e);
-        else if (r.t.childText(e, u"Active") == u"0")
-            ++r.inactive;
-        else
-            readTask(r, e);
+    if (t.childText(0, u"IsNull") == u"1")
+        return;
+    if (intOf(t.childText(0, u"UID")) == 0 || intOf(t.childText(0, u"OutlineLevel")) == 0)
+        r.summaries.append({t.childText(0, u"Name").simplified(), t.childText(0, u"Start"), rawFields(t, 0, false)});
+    else if (t.childText(0, u"Active") == u"0")
+        ++r.inactive;
+    else
+        readTask(r, t, 0);
+}
+
+// The tasks' durations, lags, late attributes, resources and fallbacks, now
+// that the whole document is read.
+void completeTasks(Reading &r)
+{
+    const double minutesPerDay = r.s.minutesPerDay;
+    size_t link = 0;
+    for (qsizetype i = 0; i < r.s.tasks.size(); ++i) {
+        ScheduleTask &task = r.s.tasks[i];
+        Deferred &later = r.deferred[size_t(i)];
+        task.days = durationDays(later.hours, later.format, minutesPerDay);
+        for (ScheduleLink &l : task.links) {
+            if (!l.percent)
+                l.lag = roundedDays(l.lag / (r.lagElapsed[link] ? 1440 : minutesPerDay));
+            ++link;
+        }
+        if (later.fieldsPending) {
+            const QHash<QString, QString> attributes = namedAttributes(r, later.fields);
+            applyAttributes(task, r.dates[i], attributes);
+            task.unit = r.texts.shared(task.unit);
+            task.speciality = r.texts.shared(task.speciality);
+            later.fallbacks = fallbacksOf(attributes);
+        }
+        applyAssignments(r, task);
+        QHash<QString, QString> fallbacks;
+        for (const auto &[alias, value] : std::as_const(later.fallbacks))
+            fallbacks.insert(alias, value);
+        applyFallbacks(task, fallbacks);
     }
+    r.deferred = {};
+    r.lagElapsed = {};
 }
 
 // Links point at imported tasks by number; a link to a task that was not
@@ -443,22 +571,80 @@ void settleStart(Reading &r)
 } // namespace xmlread
 } // namespace mspx
 
-Schedule parseMsProjectXml(const QByteArray &xml, QString *error)
+namespace mspx::xmlread {
+
+// The root's first list of each kind is read, its items one record each; the
+// items of a later list of the same name are records passed over.
+bool Reading::startsRecord(const XmlTree &tree, const std::vector<int> &open, int records, QStringView name)
+{
+    if (records > 0 || open.size() != 2 || tree.nodes.front().name != u"Project")
+        return false;
+    struct Row
+    {
+        QStringView list;
+        QStringView item;
+        List kind;
+    };
+    static constexpr Row kRows[] = {
+        {u"Tasks", u"Task", List::Tasks},
+        {u"Resources", u"Resource", List::Resources},
+        {u"Assignments", u"Assignment", List::Assignments},
+        {u"ExtendedAttributes", u"ExtendedAttribute", List::Aliases},
+    };
+    const QString &listName = tree.nodes[size_t(open.back())].name;
+    for (const Row &row : kRows) {
+        if (listName != row.list || name != row.item)
+            continue;
+        list = tree.child(0, row.list) == open.back() ? row.kind : List::None;
+        if (list == List::Tasks) {
+            hasTask = true;
+            // The first alias list, when there is one, lies before this one and is read.
+            aliasesKnown = aliasesKnown || tree.child(0, u"ExtendedAttributes") >= 0;
+        }
+        return true;
+    }
+    return false;
+}
+
+void Reading::recordRead(const XmlTree &record)
+{
+    switch (list) {
+    case List::Tasks:
+        readTaskRecord(*this, record);
+        break;
+    case List::Resources:
+        readResource(*this, record);
+        break;
+    case List::Assignments:
+        readAssignment(*this, record);
+        break;
+    case List::Aliases:
+        readAlias(*this, record);
+        break;
+    case List::None:
+        break;
+    }
+    list = List::None;
+}
+
+} // namespace mspx::xmlread
+
+Schedule parseMsProjectXml(QIODevice *device, QString *error)
 {
     using namespace mspx::xmlread;
+    Reading r;
     XmlTree tree;
     QString message;
-    if (!readTree(xml, tree, &message)) {
+    if (!readDocument(device, r, tree, &message)) {
         if (error)
             *error = message;
         return {};
     }
-    Reading r(tree);
+    r.t = &tree;
     readProjectValues(r);
     readCalendars(r);
-    readAliases(r);
-    readResources(r);
-    readTasks(r);
+    applySummaryRows(r);
+    completeTasks(r);
     if (r.s.tasks.isEmpty()) {
         if (error)
             *error = QStringLiteral("Графикът няма дейности.");
@@ -474,6 +660,14 @@ Schedule parseMsProjectXml(const QByteArray &xml, QString *error)
                           QStringLiteral("%1 неактивни дейности от графика не са внесени.").arg(r.inactive)});
     }
     return r.s;
+}
+
+Schedule parseMsProjectXml(const QByteArray &xml, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    return parseMsProjectXml(&buffer, error);
 }
 
 } // namespace tp

@@ -26,13 +26,18 @@ void setText(QString *out, const QString &text)
 Schedule readMpp(const QString &path, const QFileInfo &info, const QString &suffix, QString *error,
                  QString *source)
 {
-    const mpp::Project project = mpp::read(path);
-    if (!project.ok) {
-        setText(error, project.error);
-        return Schedule();
+    QByteArray xml;
+    {
+        // The project is let go before its XML is read.
+        const mpp::Project project = mpp::read(path);
+        if (!project.ok) {
+            setText(error, project.error);
+            return Schedule();
+        }
+        xml = mpp::toMsProjectXml(project);
     }
     setText(source, QStringLiteral("MS Project (.%1)").arg(suffix));
-    Schedule s = parseMsProjectXml(mpp::toMsProjectXml(project), error);
+    Schedule s = parseMsProjectXml(xml, error);
     if (!s.tasks.isEmpty() && s.title.isEmpty())
         s.title = info.completeBaseName();
     return s;
@@ -46,9 +51,13 @@ Schedule readXmlFamily(const QString &path, const QFileInfo &info, const QString
         setText(error, QStringLiteral("Файлът не може да се прочете."));
         return Schedule();
     }
-    // One byte over the larger cap is enough for the readers to refuse a file.
-    const QByteArray bytes = file.read(qMax(kMaxZm7Bytes, kMaxMsProjectXmlBytes) + 1);
-    const QByteArray head = bytes.left(4096);
+    // The readers take the file from its start, piece by piece, each
+    // under its own size cap.
+    const QByteArray head = file.read(4096);
+    if (!file.seek(0)) {
+        setText(error, QStringLiteral("Файлът не може да се прочете."));
+        return Schedule();
+    }
     if (head.contains("<ScheduleDocument")) {
         setText(source, QStringLiteral("ZM7 график (.zmgantt)"));
     } else if (head.contains("<EstimatingModel")) {
@@ -58,9 +67,9 @@ Schedule readXmlFamily(const QString &path, const QFileInfo &info, const QString
         return Schedule();
     } else {
         setText(source, QStringLiteral("MS Project XML"));
-        return parseMsProjectXml(bytes, error);
+        return parseMsProjectXml(&file, error);
     }
-    Schedule s = parseZm7Schedule(bytes, error);
+    Schedule s = parseZm7Schedule(&file, error);
     if (!s.tasks.isEmpty() && (s.title == u"График" || s.title == u"График към сметката"))
         s.title = info.completeBaseName();
     return s;

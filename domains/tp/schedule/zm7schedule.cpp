@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "domains/tp/chapters/xmltree.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QSet>
 
@@ -36,11 +37,21 @@ struct Pending
     QStringList predecessors; // one per link, in the same order
 };
 
-struct Reading
+// The reading of one document: the activities come as records while it is
+// read, in document order (an activity before its child activities), the
+// rest from its tree once it is read whole.
+struct Reading : XmlRecordSink
 {
-    const XmlTree &t;
+    bool startsRecord(const XmlTree &tree, const std::vector<int> &open, int records, QStringView name) override;
+    void recordRead(const XmlTree &record) override;
+
     Schedule s;
-    std::vector<Pending> pending;
+    std::vector<Pending> pending; // one per task of s.tasks
+    // The activities being read, outermost first: their index in s.tasks and
+    // whether a child activity was found in their items.
+    std::vector<std::pair<int, bool>> open;
+    bool activities = false; // the activity list holds an activity
+    XmlTextPool texts;       // units, link types and resource names, shared
 };
 
 // The text of the first child with that name: trimmed, empty when nil.
@@ -73,9 +84,9 @@ QList<int> listOf(const XmlTree &t, int node, QStringView list)
     return l < 0 ? QList<int>() : t.children(l);
 }
 
-bool readTree(const QByteArray &xml, XmlTree &tree, bool *estimate, QString *message)
+bool readTree(QIODevice *device, Reading &r, XmlTree &tree, bool *estimate, QString *message)
 {
-    XmlTreeReader reader(xml, kMaxZm7Bytes);
+    XmlTreeReader reader(device, kMaxZm7Bytes);
     reader.setKeptTopLevel({QStringLiteral("InfoModel"), QStringLiteral("Scheduling")});
     reader.setReadNil(true);
     if (!reader.findRoot()) {
@@ -88,6 +99,7 @@ bool readTree(const QByteArray &xml, XmlTree &tree, bool *estimate, QString *mes
         *message = QStringLiteral("Не е файл на ZM7 (коренът е <%1>).").arg(root);
         return false;
     }
+    reader.setRecordSink(&r);
     if (!reader.readRoot()) {
         *message = QStringLiteral("Грешка в XML: %1").arg(reader.errorText());
         return false;
@@ -97,14 +109,15 @@ bool readTree(const QByteArray &xml, XmlTree &tree, bool *estimate, QString *mes
     return true;
 }
 
-// The first Activities list of the first Scheduling section, or −1.
-int activitiesOf(const XmlTree &t)
+// Whether the first Activities list of the first Scheduling section holds
+// anything: an activity read as a record or another element.
+bool hasActivities(const XmlTree &t, const Reading &r)
 {
     const int scheduling = t.child(0, u"Scheduling");
     if (scheduling < 0 || !t.hasChildren(scheduling))
-        return -1;
+        return false;
     const int activities = t.child(scheduling, u"Activities");
-    return activities >= 0 && t.hasChildren(activities) ? activities : -1;
+    return activities >= 0 && (r.activities || t.hasChildren(activities));
 }
 
 QString titleOf(const XmlTree &t, bool estimate)
@@ -164,7 +177,7 @@ double durationOf(const XmlTree &t, int a, const ScheduleTask &task, bool *miles
 
 namespace zm7sched {
 
-void readWork(const XmlTree &t, int a, ScheduleTask &task, Pending &p)
+void readWork(Reading &r, const XmlTree &t, int a, ScheduleTask &task, Pending &p)
 {
     bool milestone = false;
     const double duration = durationOf(t, a, task, &milestone);
@@ -179,17 +192,17 @@ void readWork(const XmlTree &t, int a, ScheduleTask &task, Pending &p)
     task.manHours = numberOf(t, a, u"LaborNormHours") * task.quantity;
     task.manDays = task.manHours / 8;
     for (int m : listOf(t, a, u"MachineAllocations"))
-        task.resources.append({textOf(t, m, u"Name"), std::max(1.0, numberOf(t, m, u"Count", 1))});
+        task.resources.append({r.texts.shared(textOf(t, m, u"Name")), std::max(1.0, numberOf(t, m, u"Count", 1))});
     for (int m : listOf(t, a, u"MaterialAllocations"))
-        task.materials.append(textOf(t, m, u"Name"));
+        task.materials.append(r.texts.shared(textOf(t, m, u"Name")));
 }
 
-void readLinks(const XmlTree &t, int a, Pending &p)
+void readLinks(Reading &r, const XmlTree &t, int a, Pending &p)
 {
     for (int l : listOf(t, a, u"Links")) {
         ScheduleLink link;
         const QString type = textOf(t, l, u"LinkType");
-        link.type = type.isEmpty() ? QStringLiteral("FS") : type;
+        link.type = type.isEmpty() ? QStringLiteral("FS") : r.texts.shared(type);
         link.lag = numberOf(t, l, u"Lag");
         p.links.append(link);
         p.predecessors.append(textOf(t, l, u"PredecessorGuid"));
@@ -205,59 +218,63 @@ void readLinks(const XmlTree &t, int a, Pending &p)
     }
 }
 
-// Reads one activity at `level`; true when it has child activities to read.
-bool readActivity(Reading &r, int a, int level)
+// Fills the activity s.tasks[index], its number and level set when it
+// began, from its element; `nested`: child activities were read from its items.
+void readActivity(Reading &r, const XmlTree &t, int index, bool nested)
 {
-    const XmlTree &t = r.t;
-    ScheduleTask task;
-    task.n = task.uid = int(r.s.tasks.size()) + 1;
-    task.level = level;
+    const int a = 0;
+    ScheduleTask &task = r.s.tasks[index];
     task.name = textOf(t, a, u"NameOverride");
     if (task.name.isEmpty())
         task.name = textOf(t, a, u"ActivityName");
     task.basis = textOf(t, a, u"Code");
-    task.unit = textOf(t, a, u"RowDimension");
+    task.unit = r.texts.shared(textOf(t, a, u"RowDimension"));
     const bool overridden = !textOf(t, a, u"QuantityOverride").isEmpty();
     task.quantity = std::fabs(numberOf(t, a, overridden ? u"QuantityOverride" : u"Quantity"));
     task.workers = numberOf(t, a, u"Workers");
     const int items = t.child(a, u"Items");
-    const bool hasItems = items >= 0 && t.hasChildren(items);
+    const bool hasItems = nested || (items >= 0 && t.hasChildren(items));
     task.group = textOf(t, a, u"IsBranch") == u"true" || hasItems;
-    Pending p;
+    Pending &p = r.pending[size_t(index)];
     p.guid = textOf(t, a, u"Guid");
-    p.index = int(r.s.tasks.size());
     if (!task.group)
-        readWork(t, a, task, p);
-    readLinks(t, a, p);
-    r.s.tasks.append(task);
-    r.pending.push_back(std::move(p));
-    return hasItems;
+        readWork(r, t, a, task, p);
+    readLinks(r, t, a, p);
 }
 
-// Depth first over the activity lists with a stack of our own: an activity,
-// then its child activities one level down.
-void readActivities(Reading &r, int activities)
+// The activities are the ScheduleActivityModel children of the first
+// Activities list of the first Scheduling section and, one level down each
+// time, of the first Items of an activity.
+bool Reading::startsRecord(const XmlTree &tree, const std::vector<int> &open, int records, QStringView name)
 {
-    struct Frame
-    {
-        int next;
-        int level;
+    if (name != u"ScheduleActivityModel")
+        return false;
+    const auto is = [&tree](int node, int parent, QStringView n) {
+        return tree.nodes[size_t(node)].name == n && tree.child(parent, n) == node;
     };
-    std::vector<Frame> stack{{r.t.nodes[size_t(activities)].firstChild, 1}};
-    while (!stack.empty()) {
-        Frame &top = stack.back();
-        const int a = top.next;
-        if (a < 0) {
-            stack.pop_back();
-            continue;
-        }
-        top.next = r.t.nodes[size_t(a)].nextSibling;
-        const int level = top.level;
-        if (r.t.nodes[size_t(a)].name != u"ScheduleActivityModel")
-            continue;
-        if (readActivity(r, a, level))
-            stack.push_back({r.t.nodes[size_t(r.t.child(a, u"Items"))].firstChild, level + 1});
-    }
+    if (records == 0 ? !(open.size() == 3 && is(open[1], 0, u"Scheduling") && is(open[2], open[1], u"Activities"))
+                     : !(open.size() == 2 && is(open[1], 0, u"Items")))
+        return false;
+    if (this->open.empty())
+        activities = true;
+    else
+        this->open.back().second = true;
+    ScheduleTask task;
+    task.n = task.uid = int(s.tasks.size()) + 1;
+    task.level = records + 1;
+    Pending p;
+    p.index = int(s.tasks.size());
+    this->open.push_back({p.index, false});
+    s.tasks.append(std::move(task));
+    pending.push_back(std::move(p));
+    return true;
+}
+
+void Reading::recordRead(const XmlTree &record)
+{
+    const auto [index, nested] = open.back();
+    open.pop_back();
+    readActivity(*this, record, index, nested);
 }
 
 // Durations and lags out of bounds refused, each with a note: such an
@@ -391,25 +408,24 @@ void setOutlineCodes(Schedule &s)
 
 } // namespace zm7sched
 
-Schedule parseZm7Schedule(const QByteArray &xml, QString *error)
+Schedule parseZm7Schedule(QIODevice *device, QString *error)
 {
     using namespace zm7sched;
     XmlTree tree;
+    Reading r;
     bool estimate = false;
     QString message;
-    if (readTree(xml, tree, &estimate, &message)) {
-        const int activities = activitiesOf(tree);
-        if (activities < 0) {
+    if (readTree(device, r, tree, &estimate, &message)) {
+        if (!hasActivities(tree, r)) {
             message = estimate ? QStringLiteral("Сметката няма график. Отворете я в ZM7, направете графика (раздел "
                                                 "„График“) и я запишете като .zm7 — или прикачете графика като .zmgantt.")
                                : QStringLiteral("Графикът няма дейности.");
         } else {
-            Reading r{tree, {}, {}};
             r.s.title = titleOf(tree, estimate);
-            readActivities(r, activities);
             refuseAbsurd(r);
             const int dropped = resolveLinks(r);
             scheduleDays(r);
+            r.pending = {};
             r.s.start = startDate(tree);
             const bool workingDays = textOf(tree, tree.child(0, u"Scheduling"), u"CalendarType") == u"WorkingDays";
             if (workingDays)
@@ -438,6 +454,14 @@ Schedule parseZm7Schedule(const QByteArray &xml, QString *error)
     if (error)
         *error = message;
     return {};
+}
+
+Schedule parseZm7Schedule(const QByteArray &xml, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    return parseZm7Schedule(&buffer, error);
 }
 
 } // namespace tp

@@ -374,8 +374,10 @@ Grafik finalizirai(QList<SurovRed> rows, const Meta &meta, QStringList *warnings
     fin::convertPercentLags(rows, warnings);
     Grafik g;
     g.zadachi.reserve(rows.size());
-    for (SurovRed &row : rows)
+    for (SurovRed &row : rows) {
         g.zadachi << fin::finishRow(row);
+        row = SurovRed(); // what only the raw row held is let go as the tasks grow
+    }
     fin::fillHeader(g, meta);
     return g;
 }

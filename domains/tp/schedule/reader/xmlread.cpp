@@ -6,6 +6,7 @@
 #include "domains/resources/resourceclasses.h"
 #include "domains/resources/schedulereadertext.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -25,8 +26,38 @@ struct XmlVrazka
 {
     qint64 uid = 0;
     QString tip;
-    double lag_dni = 0;
+    double lag_dni = 0; // while the file is read: the lag's minutes, unless in per cent
     std::optional<double> lag_procent;
+    bool elapsed = false; // the lag is in elapsed time
+};
+
+// FieldID → value of a task's extended attributes, in the file's order.
+using PoletaOtFaila = QList<std::pair<QString, QString>>;
+
+// A task's custom fields by key: a few, so a flat list (a hash of its own
+// would cost kilobytes a task).
+struct PoletaNaRed
+{
+    PoletaOtFaila items;
+
+    void insert(const QString &key, const QString &value)
+    {
+        for (auto &item : items) {
+            if (item.first == key) {
+                item.second = value;
+                return;
+            }
+        }
+        items.append({key, value});
+    }
+    [[nodiscard]] QString value(const QString &key) const
+    {
+        for (const auto &item : items) {
+            if (item.first == key)
+                return item.second;
+        }
+        return {};
+    }
 };
 
 // One task as collected from a "Task" element.
@@ -40,29 +71,51 @@ struct XmlRed
     bool zhalon = false;
     QDateTime nachalo;
     QDateTime krai;
-    std::optional<double> prodalzhitelnost;
-    QHash<QString, QString> poleta;
+    std::optional<double> prodalzhitelnost; // while the file is read: in minutes
+    PoletaNaRed poleta;
     QList<XmlVrazka> vrazki;
     QList<Resurs> resursi;
     double rabotnici = 0;  // units of the assigned workers
     QString mehanizacia;   // the assigned resources as a machinery text
+    // Kept until the whole file is read: the UID as written, for the
+    // assignments after the tasks, and the custom fields when their aliases
+    // came after the tasks.
+    QString uidText;
+    bool poletaChakat = false;
+    PoletaOtFaila poletaOtFaila;
 };
 
-struct Chetene
+// An assignment as written; its resource is named once the file is read.
+struct XmlNaznachenie
 {
-    explicit Chetene(const XmlTree &tree) : t(tree) {}
+    QString task;
+    QString resource;
+    std::optional<double> units;
+};
 
-    const XmlTree &t;
+// The lists of the file read record by record.
+enum class Spisak { Nito, Zadachi, Resursi, Naznachenia, Poleta };
+
+struct Chetene : XmlRecordSink
+{
+    bool startsRecord(const XmlTree &tree, const std::vector<int> &open, int records, QStringView name) override;
+    void recordRead(const XmlTree &record) override;
+
+    const XmlTree *t = nullptr; // the file without its lists' records, once read
     int root = 0;
     double m = 480;              // minutes per working day
     QTime t0 = QTime(8, 0);      // default start time
     QDateTime ps0;
     QHash<QString, QString> poleta;        // FieldID → field key
     QHash<QString, QString> resursi;       // resource UID → name
+    QList<XmlNaznachenie> naznachenia;     // as written
     QHash<QString, QList<Resurs>> zadachi; // task UID → assigned resources
     QHash<QString, std::pair<double, QString>> naznacheni; // task UID → workers, machinery text
     QList<XmlRed> redove;
     QStringList preduprezhdeniya;
+    XmlTextPool teksti;           // units and specialities, shared
+    Spisak spisak = Spisak::Nito; // the list of the record being read
+    bool poletaIzvestni = false;  // the (first) field list was read before the tasks
 };
 
 // The child text, or `fallback` when the element has no such child.
@@ -87,13 +140,13 @@ double chislo(const QString &text)
 
 QList<int> spisak(const Chetene &c, QStringView list, const QString &item)
 {
-    const int l = c.t.child(c.root, list);
-    return l < 0 ? QList<int>() : xmlDeca(c.t, l, item);
+    const int l = c.t->child(c.root, list);
+    return l < 0 ? QList<int>() : xmlDeca(*c.t, l, item);
 }
 
 void chetiGlava(Chetene &c)
 {
-    const XmlTree &t = c.t;
+    const XmlTree &t = *c.t;
     const double m = chislo(tekstIli(t, c.root, u"MinutesPerDay", QStringLiteral("480")));
     c.m = m > 0 ? m : 480;
     const QTime t0 = QTime::fromString(tekstIli(t, c.root, u"DefaultStartTime", QStringLiteral("08:00:00")),
@@ -102,61 +155,84 @@ void chetiGlava(Chetene &c)
     c.ps0 = xmlData(t.childText(c.root, u"StartDate"));
 }
 
-void chetiPoletaIResursi(Chetene &c)
+void chetiPole(Chetene &c, const XmlTree &t)
 {
-    const XmlTree &t = c.t;
-    for (int a : spisak(c, u"ExtendedAttributes", QStringLiteral("ExtendedAttribute"))) {
-        const QString key = kluchOtAlias(t.childText(a, u"Alias"));
-        if (t.child(a, u"FieldID") >= 0 && !key.isEmpty())
-            c.poleta.insert(t.childText(a, u"FieldID"), key);
-    }
+    const QString key = kluchOtAlias(t.childText(0, u"Alias"));
+    if (t.child(0, u"FieldID") >= 0 && !key.isEmpty())
+        c.poleta.insert(t.childText(0, u"FieldID"), key);
+}
+
+void chetiResurs(Chetene &c, const XmlTree &t)
+{
+    c.resursi.insert(t.childText(0, u"UID"), t.childText(0, u"Name"));
+}
+
+void chetiNaznachenie(Chetene &c, const XmlTree &t)
+{
+    c.naznachenia.append({t.childText(0, u"TaskUID"), t.childText(0, u"ResourceUID"),
+                          chisloOtTekst(t.childText(0, u"Units"))});
+}
+
+// The warning on fields and the tasks' assigned resources, once the whole
+// file is read.
+void poletaIResursi(Chetene &c)
+{
     if (c.poleta.isEmpty()) {
         c.preduprezhdeniya.append(QStringLiteral("В XML няма потребителски полета с разпознати псевдоними – дните "
                                                  "се изчисляват от датите, а количества/ресурси липсват."));
     }
-    for (int r : spisak(c, u"Resources", QStringLiteral("Resource")))
-        c.resursi.insert(t.childText(r, u"UID"), t.childText(r, u"Name"));
-    for (int a : spisak(c, u"Assignments", QStringLiteral("Assignment"))) {
-        const QString r = t.childText(a, u"ResourceUID");
-        const QString ime = c.resursi.value(r);
-        if (r == u"-65535" || ime.isEmpty())
+    for (const XmlNaznachenie &a : std::as_const(c.naznachenia)) {
+        const QString ime = c.resursi.value(a.resource);
+        if (a.resource == u"-65535" || ime.isEmpty())
             continue;
-        c.zadachi[t.childText(a, u"TaskUID")].append(Resurs{ime, chisloOtTekst(t.childText(a, u"Units"))});
+        c.zadachi[a.task].append(Resurs{ime, a.units});
     }
+    c.naznachenia = {};
 }
 
-std::optional<double> prodalzhitelnost(const QString &text, double m)
+// The minutes of an MSPDI duration (a day is 24 hours); none when it does not read.
+std::optional<double> minuti(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral(
         R"(^-?P(?:(\d+(?:\.\d+)?)D)?(?:T(?:(\d+(?:\.\d+)?)H)?(?:(\d+(?:\.\d+)?)M)?(?:(\d+(?:\.\d+)?)S)?)?$)"));
     const QRegularExpressionMatch r = re.match(text);
     if (!r.hasMatch())
         return std::nullopt;
-    const double minutes = (r.captured(1).toDouble() * 24 + r.captured(2).toDouble()
-                            + r.captured(3).toDouble() / 60 + r.captured(4).toDouble() / 3600) * 60;
-    const double days = minutes / m;
+    return (r.captured(1).toDouble() * 24 + r.captured(2).toDouble() + r.captured(3).toDouble() / 60
+            + r.captured(4).toDouble() / 3600) * 60;
+}
+
+// The duration in working days of `m` minutes each.
+std::optional<double> prodalzhitelnost(std::optional<double> minutes, double m)
+{
+    if (!minutes)
+        return std::nullopt;
+    const double days = *minutes / m;
     return std::isfinite(days) ? std::optional<double>(days) : std::nullopt;
 }
 
-std::optional<XmlVrazka> vrazka(const Chetene &c, int e)
+// A link as written; a lag not in per cent stays in minutes until the
+// minutes per day are known.
+std::optional<XmlVrazka> vrazka(const XmlTree &t, int e)
 {
     bool ok = false;
-    const qint64 u = c.t.childText(e, u"PredecessorUID").toLongLong(&ok, 10);
+    const qint64 u = t.childText(e, u"PredecessorUID").toLongLong(&ok, 10);
     if (!ok)
         return std::nullopt;
     static const QString kTipove[] = {QStringLiteral("FF"), QStringLiteral("FS"), QStringLiteral("SF"),
                                       QStringLiteral("SS")};
-    const int kod = int32(tekstIli(c.t, e, u"Type", QStringLiteral("1")));
+    const int kod = int32(tekstIli(t, e, u"Type", QStringLiteral("1")));
     XmlVrazka v;
     v.uid = u;
     v.tip = kod >= 0 && kod <= 3 ? kTipove[kod] : QStringLiteral("FS");
-    const double lag = chislo(tekstIli(c.t, e, u"LinkLag", QStringLiteral("0")));
-    const int format = int32(tekstIli(c.t, e, u"LagFormat", QStringLiteral("7")));
+    const double lag = chislo(tekstIli(t, e, u"LinkLag", QStringLiteral("0")));
+    const int format = int32(tekstIli(t, e, u"LagFormat", QStringLiteral("7")));
     if (format == 19 || format == 20 || format == 51 || format == 52) {
         v.lag_procent = lag;
     } else {
         static const QList<int> elapsed = {4, 6, 8, 10, 12, 36, 38, 40, 42, 44};
-        v.lag_dni = lag / 10 / (elapsed.contains(format) ? 1440 : c.m);
+        v.lag_dni = lag / 10;
+        v.elapsed = elapsed.contains(format);
     }
     return v;
 }
@@ -165,9 +241,17 @@ std::optional<XmlVrazka> vrazka(const Chetene &c, int e)
 
 namespace mspdi {
 
-XmlRed red(const Chetene &c, int e)
+// A field's value; units and specialities, repeated from task to task, as
+// one shared text.
+QString stoinost(Chetene &c, const QString &key, const QString &value)
 {
-    const XmlTree &t = c.t;
+    return key == u"mka" || key == u"specialnost" ? c.teksti.shared(value) : value;
+}
+
+// The task element's own fields; what needs the rest of the file waits in
+// the row until zavarshiRed.
+XmlRed red(Chetene &c, const XmlTree &t, int e)
+{
     XmlRed r;
     if (t.child(e, u"UID") >= 0) {
         bool ok = false;
@@ -182,38 +266,61 @@ XmlRed red(const Chetene &c, int e)
     r.nachalo = xmlData(t.childText(e, u"Start"));
     r.krai = xmlData(t.childText(e, u"Finish"));
     if (t.child(e, u"Duration") >= 0)
-        r.prodalzhitelnost = prodalzhitelnost(t.childText(e, u"Duration"), c.m);
+        r.prodalzhitelnost = minuti(t.childText(e, u"Duration"));
     for (int a : xmlDeca(t, e, QStringLiteral("ExtendedAttribute"))) {
+        if (!c.poletaIzvestni) {
+            r.poletaOtFaila.append({t.childText(a, u"FieldID"), t.childText(a, u"Value")});
+            continue;
+        }
         const auto key = c.poleta.constFind(t.childText(a, u"FieldID"));
         if (key != c.poleta.constEnd())
-            r.poleta.insert(*key, t.childText(a, u"Value"));
+            r.poleta.insert(*key, stoinost(c, *key, t.childText(a, u"Value")));
     }
+    r.poletaChakat = !c.poletaIzvestni;
     for (int l : xmlDeca(t, e, QStringLiteral("PredecessorLink"))) {
-        if (const std::optional<XmlVrazka> v = vrazka(c, l))
+        if (const std::optional<XmlVrazka> v = vrazka(t, l))
             r.vrazki.append(*v);
     }
-    r.resursi = c.zadachi.value(t.childText(e, u"UID"));
+    r.uidText = t.childText(e, u"UID");
     return r;
 }
 
 void naznacheni(Chetene &c, const QString &uid, XmlRed &r);
 
-void chetiZadachi(Chetene &c)
+void chetiZadacha(Chetene &c, const XmlTree &t)
 {
-    for (int e : spisak(c, u"Tasks", QStringLiteral("Task"))) {
-        if (c.t.childText(e, u"IsNull") == u"1" || c.t.child(e, u"ID") < 0)
-            continue;
-        XmlRed r = red(c, e);
-        naznacheni(c, c.t.childText(e, u"UID"), r);
-        c.redove.append(r);
+    if (t.childText(0, u"IsNull") == u"1" || t.child(0, u"ID") < 0)
+        return;
+    c.redove.append(red(c, t, 0));
+}
+
+// The row's duration, lags, late fields and assigned resources, now that the
+// whole file is read.
+void zavarshiRed(Chetene &c, XmlRed &r)
+{
+    r.prodalzhitelnost = prodalzhitelnost(r.prodalzhitelnost, c.m);
+    for (XmlVrazka &v : r.vrazki) {
+        if (!v.lag_procent)
+            v.lag_dni = v.lag_dni / (v.elapsed ? 1440 : c.m);
     }
+    if (r.poletaChakat) {
+        for (const auto &[id, value] : std::as_const(r.poletaOtFaila)) {
+            const auto key = c.poleta.constFind(id);
+            if (key != c.poleta.constEnd())
+                r.poleta.insert(*key, stoinost(c, *key, value));
+        }
+        r.poletaOtFaila = {};
+    }
+    r.resursi = c.zadachi.value(r.uidText);
+    naznacheni(c, r.uidText, r);
+    r.uidText = QString();
 }
 
 // Working days a week of the project calendar (the last matching calendar
 // that names weekdays); none when no calendar matches.
 std::optional<double> dniSedmica(const Chetene &c)
 {
-    const XmlTree &t = c.t;
+    const XmlTree &t = *c.t;
     const QString uid = t.childText(c.root, u"CalendarUID");
     std::optional<double> out;
     for (int cal : spisak(c, u"Calendars", QStringLiteral("Calendar"))) {
@@ -302,6 +409,11 @@ void mehanizaciaNaRed(const XmlRed &r, SurovRed &s)
 // per task UID: many tasks sharing a UID must not walk a long list each.
 void naznacheni(Chetene &c, const QString &uid, XmlRed &r)
 {
+    if (r.resursi.isEmpty()) {
+        r.rabotnici = 0;
+        r.mehanizacia = QString();
+        return;
+    }
     const auto cached = c.naznacheni.constFind(uid);
     if (cached != c.naznacheni.constEnd()) {
         r.rabotnici = cached->first;
@@ -377,10 +489,11 @@ Grafik greshka(const QString &text)
 
 // The element tree of the file; a refusal or an error before the document
 // element fails, an error inside it keeps what was read before it.
-std::optional<XmlTree> stablo(const QByteArray &bytes, const QString &path, QString *problem)
+std::optional<XmlTree> stablo(QIODevice *device, Chetene &c, const QString &path, QString *problem)
 {
-    XmlTreeReader reader(bytes, kMaxXmlBajta);
+    XmlTreeReader reader(device, kMaxXmlBajta);
     reader.setSkipped({QStringLiteral("TimephasedData"), QStringLiteral("Baseline")});
+    reader.setRecordSink(&c);
     const bool found = reader.findRoot();
     if (found && reader.rootName() != u"Project") {
         *problem = QStringLiteral("XML файлът не е във формат на MS Project (MSPDI).");
@@ -393,6 +506,58 @@ std::optional<XmlTree> stablo(const QByteArray &bytes, const QString &path, QStr
     return reader.takeTree();
 }
 
+// The root's first list of each kind is read, its items one record each; the
+// items of a later list of the same name are records passed over.
+bool Chetene::startsRecord(const XmlTree &tree, const std::vector<int> &open, int records, QStringView name)
+{
+    if (records > 0 || open.size() != 2)
+        return false;
+    struct Row
+    {
+        QStringView list;
+        QStringView item;
+        Spisak kind;
+    };
+    static constexpr Row kRows[] = {
+        {u"Tasks", u"Task", Spisak::Zadachi},
+        {u"Resources", u"Resource", Spisak::Resursi},
+        {u"Assignments", u"Assignment", Spisak::Naznachenia},
+        {u"ExtendedAttributes", u"ExtendedAttribute", Spisak::Poleta},
+    };
+    const QString &listName = tree.nodes[size_t(open.back())].name;
+    for (const Row &row : kRows) {
+        if (listName != row.list || name != row.item)
+            continue;
+        spisak = tree.child(0, row.list) == open.back() ? row.kind : Spisak::Nito;
+        // The first field list, when there is one, lies before the tasks and is read.
+        if (spisak == Spisak::Zadachi)
+            poletaIzvestni = poletaIzvestni || tree.child(0, u"ExtendedAttributes") >= 0;
+        return true;
+    }
+    return false;
+}
+
+void Chetene::recordRead(const XmlTree &record)
+{
+    switch (spisak) {
+    case Spisak::Zadachi:
+        chetiZadacha(*this, record);
+        break;
+    case Spisak::Resursi:
+        chetiResurs(*this, record);
+        break;
+    case Spisak::Naznachenia:
+        chetiNaznachenie(*this, record);
+        break;
+    case Spisak::Poleta:
+        chetiPole(*this, record);
+        break;
+    case Spisak::Nito:
+        break;
+    }
+    spisak = Spisak::Nito;
+}
+
 } // namespace mspdi
 
 Grafik chetiXml(const QString &path)
@@ -400,21 +565,30 @@ Grafik chetiXml(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return mspdi::greshka(QStringLiteral("Файлът „%1“ не съществува.").arg(path));
-    // One byte over the cap is enough for the reader to refuse the file.
-    return chetiXmlBajtove(f.read(kMaxXmlBajta + 1), path);
+    return chetiXmlOt(&f, path);
 }
 
 Grafik chetiXmlBajtove(const QByteArray &bytes, const QString &path)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return chetiXmlOt(&buffer, path);
+}
+
+Grafik chetiXmlOt(QIODevice *device, const QString &path)
+{
     using namespace mspdi;
     QString problem;
-    const std::optional<XmlTree> tree = stablo(bytes, path, &problem);
+    Chetene c;
+    const std::optional<XmlTree> tree = stablo(device, c, path, &problem);
     if (!tree)
         return greshka(problem);
-    Chetene c(*tree);
+    c.t = &*tree;
     chetiGlava(c);
-    chetiPoletaIResursi(c);
-    chetiZadachi(c);
+    poletaIResursi(c);
+    for (XmlRed &r : c.redove)
+        zavarshiRed(c, r);
     if (c.redove.isEmpty())
         return greshka(QStringLiteral("В XML файла няма задачи."));
     Meta meta;
@@ -428,11 +602,15 @@ Grafik chetiXmlBajtove(const QByteArray &bytes, const QString &path)
     }
     const QDateTime ps = pochatak(c);
     QList<SurovRed> rows;
-    for (const XmlRed &r : c.redove)
+    rows.reserve(c.redove.size());
+    for (XmlRed &r : c.redove) {
         rows.append(surovRed(c, ps, ids, r));
+        r = XmlRed();
+    }
+    c.redove = {};
     std::stable_sort(rows.begin(), rows.end(), [](const SurovRed &a, const SurovRed &b) { return a.id < b.id; });
     meta.nachalna_data = ps.isValid() ? ps.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    Grafik g = finalizirai(rows, meta, &c.preduprezhdeniya);
+    Grafik g = finalizirai(std::move(rows), meta, &c.preduprezhdeniya);
     g.preduprezhdeniya = c.preduprezhdeniya;
     return g;
 }

@@ -8,14 +8,17 @@
 
 #include <optional>
 
+class QIODevice;
+
 // The schedule reader's MS Project XML (MSPDI) source: the project header,
 // the custom fields by their aliases, resources and assignments, and the
 // tasks with their links become raw rows that finalising completes. Pure
 // functions of the file read; safe on any thread.
 namespace tp::g5 {
 
-// Files above this size are refused unread.
-inline constexpr qsizetype kMaxXmlBajta = qsizetype(64) * 1024 * 1024;
+// Files above this size are refused unread. The file is read task by task,
+// so that reading holds about what the schedule itself does.
+inline constexpr qsizetype kMaxXmlBajta = qsizetype(256) * 1024 * 1024;
 
 // The schedule of the MSPDI file at `path`; a Grafik whose `greshka` holds
 // the reason when it cannot be read.
@@ -24,6 +27,9 @@ inline constexpr qsizetype kMaxXmlBajta = qsizetype(64) * 1024 * 1024;
 // The same for the file's bytes; `path` names the file in messages and in
 // the header.
 [[nodiscard]] Grafik chetiXmlBajtove(const QByteArray &bytes, const QString &path);
+// The same from the device's position to its end (a file or a buffer, read
+// in pieces).
+[[nodiscard]] Grafik chetiXmlOt(QIODevice *device, const QString &path);
 
 // An MSPDI date-time: the first 19 characters as yyyy-MM-ddTHH:mm:ss; an
 // empty or unreadable text gives an invalid date-time.

@@ -1,7 +1,9 @@
 #include "domains/tp/schedule/msprojectxml.h"
 #include "support/testmain.h"
+#include "tp/schedule/msprojectparts.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 #include <QTest>
 
 using tp::Schedule;
@@ -195,6 +197,13 @@ private Q_SLOTS:
             << QStringLiteral("Графикът няма дейности.") << false;
         QTest::newRow("deep nesting") << QByteArray("<Project>") + QByteArray("<a>").repeated(100000) << unreadable
                                       << true;
+        // The tasks are read one at a time; the limits count what lies around them.
+        QTest::newRow("nesting in a task past the limit")
+            << QByteArray("<Project><Tasks><Task>") + QByteArray("<a>").repeated(62)
+            << unreadable + QStringLiteral(" елементите са вложени на повече от 64 нива") << true;
+        QTest::newRow("more than 500 000 tasks")
+            << QByteArray("<Project><Tasks>") + QByteArray("<Task/>").repeated(500001) + "</Tasks></Project>"
+            << unreadable + QStringLiteral(" файлът има повече от 500 000 записа") << true;
     }
     void refused()
     {
@@ -210,13 +219,59 @@ private Q_SLOTS:
         QCOMPARE(s, Schedule());
     }
 
+    // Up to the limits, nothing is refused: 61 levels inside a task make 64
+    // in all, and 500 000 summary rows are no tasks but no refusal either.
+    void limitsAreInclusive()
+    {
+        QString error;
+        const QByteArray deep = QByteArray("<a>").repeated(61) + QByteArray("</a>").repeated(61);
+        QCOMPARE(mspParse(project(tasks(task(1, QString::fromUtf8(deep)))), &error).tasks.size(), 1);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        (void)mspParse("<Project><Tasks>" + QByteArray("<Task/>").repeated(500000) + "</Tasks></Project>", &error);
+        QCOMPARE(error, QStringLiteral("Графикът няма дейности."));
+    }
+
     void oversizedInputIsRefusedUnparsed()
     {
-        QByteArray xml = project(tasks(task(1, QString())));
-        xml.append(QByteArray(tp::kMaxMsProjectXmlBytes, ' '));
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QVERIFY(file.write(project(tasks(task(1, QString())))) > 0);
+        QVERIFY(file.resize(tp::kMaxMsProjectXmlBytes + 1)); // the rest is a hole, never written
+        QVERIFY(file.seek(0));
         QString error;
-        QCOMPARE(mspParse(xml, &error).tasks.size(), 0);
-        QCOMPARE(error, QStringLiteral("XML не може да се прочете: файлът е по-голям от 64 МБ."));
+        QCOMPARE(tp::parseMsProjectXml(&file, &error).tasks.size(), 0);
+        QCOMPARE(error, QStringLiteral("XML не може да се прочете: файлът е по-голям от 256 МБ."));
+    }
+
+    // The lists are read as they come, so their order does not matter, and a
+    // later list of a kind already given is passed over.
+    void listsInAnyOrder_data()
+    {
+        QTest::addColumn<QStringList>("order");
+        for (const auto &[name, order] : msprojectparts::otherOrders())
+            QTest::newRow(name) << order;
+    }
+    void listsInAnyOrder()
+    {
+        QFETCH(QStringList, order);
+        QString error;
+        const Schedule usual = mspParse(msprojectparts::document(msprojectparts::usualOrder()), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Every list counts in the usual order, so that an order losing one cannot pass.
+        QCOMPARE(usual.title, QStringLiteral("Детска градина"));
+        QCOMPARE(usual.deadline, 60);
+        QCOMPARE(usual.restWeekdays, QList<int>({7, 6}));
+        QCOMPARE(usual.tasks.size(), 3);
+        QCOMPARE(usual.tasks.at(0).days, 1.5);
+        QCOMPARE(usual.tasks.at(0).unit, QStringLiteral("м3"));
+        QCOMPARE(usual.tasks.at(0).workers, 4.0);
+        QCOMPARE(usual.tasks.at(1).links.at(0).lag, 1.0);
+        QCOMPARE(usual.tasks.at(1).resources, QList<tp::TaskResource>({{QStringLiteral("Валяк"), 2}}));
+        QCOMPARE(usual.tasks.at(2).workers, 3.0);
+        QCOMPARE(usual.tasks.at(2).materials, QStringList({QStringLiteral("Бетон В25")}));
+        QCOMPARE(usual.tasks.at(2).resources, QList<tp::TaskResource>({{QStringLiteral("Помпа"), 1}}));
+        QCOMPARE(mspParse(msprojectparts::document(order), &error), usual);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void nullErrorPointerIsAllowed()

@@ -1,6 +1,7 @@
 #include "formats/mppwriter.h"
 #include "domains/tp/schedule/msprojectxml.h"
 #include "domains/tp/schedule/scheduleload.h"
+#include "domains/tp/schedule/zm7schedule.h"
 #include "formats/xlsxbook.h"
 #include "support/testmain.h"
 
@@ -186,6 +187,42 @@ private slots:
         if (tasks == 0 && name != u"late.xml")
             QCOMPARE(s, Schedule());
         QCOMPARE(tp::readScheduleFile(path), s); // without out-parameters
+    }
+
+    // Each kind under its own cap, refused unread one byte over it. The
+    // files are holes after their document, so that nothing large is written.
+    void sizeCaps_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<QString>("error");
+        const QByteArray project("<Project><Tasks><Task><UID>1</UID><ID>1</ID><OutlineLevel>1</OutlineLevel></Task>"
+                                 "</Tasks></Project>");
+        QTest::newRow("MS Project XML at its cap") << QStringLiteral("plan.xml") << project
+                                                    << qint64(tp::kMaxMsProjectXmlBytes) << 1 << kUntouched;
+        QTest::newRow("MS Project XML over its cap")
+            << QStringLiteral("plan.xml") << project << qint64(tp::kMaxMsProjectXmlBytes) + 1 << 0
+            << QStringLiteral("XML не може да се прочете: файлът е по-голям от 256 МБ.");
+        QTest::newRow("ZM7 at its cap") << QStringLiteral("plan.zmgantt") << gantt() << qint64(tp::kMaxZm7Bytes) << 1
+                                        << kUntouched;
+        QTest::newRow("ZM7 over its cap") << QStringLiteral("plan.zmgantt") << gantt() << qint64(tp::kMaxZm7Bytes) + 1
+                                          << 0 << QStringLiteral("Грешка в XML: файлът е по-голям от 256 МБ");
+    }
+    void sizeCaps()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(int, tasks);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = write(dir, name, bytes);
+        QVERIFY(QFile(path).resize(size));
+        QString e = kUntouched;
+        QCOMPARE(tp::readScheduleFile(path, &e).tasks.size(), tasks);
+        QCOMPARE(e, error);
     }
 
     // An .mpp schedule keys its stage tables on the outline numbers, as the

@@ -278,6 +278,11 @@ private Q_SLOTS:
         QTest::newRow("deep nesting")
             << QByteArray("<ScheduleDocument><Scheduling>") + QByteArray("<Items>").repeated(100000)
             << QStringLiteral("Грешка в XML: ") << true;
+        // Activities are read one at a time; the depth counts those around them.
+        QTest::newRow("activities nested past the limit")
+            << QByteArray("<ScheduleDocument><Scheduling><Activities>")
+                   + QByteArray("<ScheduleActivityModel><Items>").repeated(31)
+            << QStringLiteral("Грешка в XML: елементите са вложени на повече от 64 нива") << true;
     }
     void refused()
     {
@@ -291,6 +296,57 @@ private Q_SLOTS:
         else
             QCOMPARE(got, error);
         QCOMPARE(s, Schedule());
+    }
+
+    // Child activities are those of an activity's first Items, and the
+    // activities those of the first Activities; items of other elements make
+    // a group too.
+    void whichElementsAreActivities_data()
+    {
+        QTest::addColumn<QString>("activities");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("levels");
+        QTest::addColumn<QList<bool>>("groups");
+        const QString activity = QStringLiteral("<ScheduleActivityModel><Guid>%1</Guid><ActivityName>%1</ActivityName>"
+                                                "%2</ScheduleActivityModel>");
+        QTest::newRow("first lists only")
+            << QStringLiteral("<Activities>")
+                   + activity.arg(QStringLiteral("Група"),
+                                  QStringLiteral("<Items>") + activity.arg(QStringLiteral("Първа"), QString())
+                                      + QStringLiteral("</Items><Items>") + activity.arg(QStringLiteral("Втори"), QString())
+                                      + QStringLiteral("</Items>"))
+                   + QStringLiteral("</Activities><Activities>") + activity.arg(QStringLiteral("Друг"), QString())
+                   + QStringLiteral("</Activities>")
+            << QStringList({"Група", "Първа"}) << QList<int>({1, 2}) << QList<bool>({true, false});
+        QTest::newRow("items without activities")
+            << QStringLiteral("<Activities>")
+                   + activity.arg(QStringLiteral("Група"), QStringLiteral("<Items><Note/></Items>"))
+                   + activity.arg(QStringLiteral("Изкоп"), QStringLiteral("<Links><L>")
+                                                               + activity.arg(QStringLiteral("Вътре"), QString())
+                                                               + QStringLiteral("</L></Links>"))
+                   + QStringLiteral("</Activities>")
+            << QStringList({"Група", "Изкоп"}) << QList<int>({1, 1}) << QList<bool>({true, false});
+    }
+    void whichElementsAreActivities()
+    {
+        QFETCH(QString, activities);
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, levels);
+        QFETCH(QList<bool>, groups);
+        QString error;
+        const Schedule s = zmParse(gantt(QStringLiteral("<StartDate>2025-03-03</StartDate>") + activities), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList gotNames;
+        QList<int> gotLevels;
+        QList<bool> gotGroups;
+        for (const tp::ScheduleTask &t : s.tasks) {
+            gotNames << t.name;
+            gotLevels << t.level;
+            gotGroups << t.group;
+        }
+        QCOMPARE(gotNames, names);
+        QCOMPARE(gotLevels, levels);
+        QCOMPARE(gotGroups, groups);
     }
 
     void onlyInfoAndScheduleAreKept()

@@ -1,5 +1,6 @@
 #include "domains/tp/schedule/reader/xmlread.h"
 #include "support/testmain.h"
+#include "tp/schedule/msprojectparts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -238,6 +239,47 @@ private Q_SLOTS:
     {
         const QString path = m_dir.filePath(QStringLiteral("няма.xml"));
         QCOMPARE(chetiXml(path).greshka, QStringLiteral("Файлът „%1“ не съществува.").arg(path));
+    }
+
+    void oversizedFileIsRefusedUnread()
+    {
+        const QString path = file(project(tasks(task(1, QString()))).toUtf8());
+        QFile f(path);
+        QVERIFY(f.resize(kMaxXmlBajta + 1)); // the rest is a hole, never written
+        const Grafik g = chetiXml(path);
+        QCOMPARE(g.greshka, QStringLiteral("Файлът „%1“ не е валиден XML: файлът е по-голям от 256 МБ").arg(path));
+        QVERIFY(g.zadachi.isEmpty());
+    }
+
+    // The lists are read as they come, so their order does not matter, and a
+    // later list of a kind already given is passed over.
+    void listsInAnyOrder_data()
+    {
+        QTest::addColumn<QStringList>("order");
+        for (const auto &[name, order] : msprojectparts::otherOrders())
+            QTest::newRow(name) << order;
+    }
+    void listsInAnyOrder()
+    {
+        QFETCH(QStringList, order);
+        const QString path = QStringLiteral("grafik.xml");
+        const Grafik usual = chetiXmlBajtove(msprojectparts::document(msprojectparts::usualOrder()), path);
+        QVERIFY2(usual.greshka.isEmpty(), qPrintable(usual.greshka));
+        // Every list counts in the usual order, so that an order losing one cannot pass.
+        QCOMPARE(usual.proekt, QStringLiteral("Обект")); // the project row names it
+        QCOMPARE(usual.dni_sedmica.value_or(0), 5.0);
+        QCOMPARE(usual.zadachi.size(), 4);
+        const Zadacha *dig = byId(usual, 1);
+        QVERIFY(dig);
+        QCOMPARE(dig->mka, QStringLiteral("м3"));
+        QCOMPARE(dig->kvo, QStringLiteral("120"));
+        QCOMPARE(dig->den_krai, 2);
+        QCOMPARE(dig->hora, 4.0);
+        QCOMPARE(byId(usual, 2)->vrazki.at(0).lag_dni, 1);
+        QCOMPARE(byId(usual, 2)->mehanizacia_text, QStringLiteral("Валяк — 2 бр."));
+        QCOMPARE(byId(usual, 3)->hora, 3.0);
+        QCOMPARE(byId(usual, 3)->mehanizacia_text, QStringLiteral("Работници[3];Бетон В25;Помпа"));
+        QCOMPARE(chetiXmlBajtove(msprojectparts::document(order), path), usual);
     }
 
     void cutInsideTasksKeepsTasksBeforeTheCut()
