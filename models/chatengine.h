@@ -7,6 +7,7 @@
 #include "llm/llmprovider.h"
 #include "llm/records.h"
 #include "models/chatstore.h"
+#include "models/chatwriter.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -82,12 +83,20 @@ public:
     explicit ChatEngine(const Deps &deps, QObject *parent = nullptr);
     ~ChatEngine() override;
 
-    // Saving and loading
+    // Saving and loading. Chat files are written by the writer's thread:
+    // saveDirty() and saveNow() take the chats' state and queue it, and a
+    // chat's turn goes to the model only once its file holds what it sends.
     void markDirty(const QString &chatId);
     void saveDirty();
-    // Writes one chat now (its pending debounced save included).
+    // Queues one chat's file now (its pending debounced save included).
     void saveNow(const QString &chatId);
+    // Blocks until every chat file queued so far is written (or removed).
+    void waitForSaves() { m_writer.waitForAll(); }
+    // Whether a write of the chat's file is queued or under way.
+    bool savePending(const QString &chatId) const { return m_writer.isPending(m_store.pathFor(chatId)); }
     QJsonObject toJson(const Session &s) const;
+    // What the chat's file is to hold now.
+    ChatFileState fileState(const Session &s) const;
     void loadAll();
     void armDayTimer();
     // The day timer's interval at now: until 00:00:05 of the next day, at
@@ -192,7 +201,7 @@ private:
     // The one place where a bound chat's binding is replaced.
     QString rebind(const QString &chatId, const QJsonObject &binding, const QString &note);
     // The loop's hooks: prompts, skill codes, key, continuation, progress, notes.
-    void fillConfig(const Session &s, AgentLoop::Config &config) const;
+    void fillConfig(const Session &s, AgentLoop::Config &config);
     AgentLoop::KeySource keyHook(const QString &providerId) const;
     void installHooks(const QString &chatId, const QString &orderId, AgentLoop *loop);
     QString skillCode(const QString &skill) const;
@@ -213,9 +222,11 @@ private:
     void dropOrderIfUnused(const QString &orderId);
     QString displayTitle(const Session &s) const;
     QVariantMap row(const Session &s, const QDate &today) const;
+    void queueSave(const QString &chatId);
 
     Deps m_deps;
     ChatStore m_store;
+    ChatWriter m_writer;
     QHash<QString, Session> m_sessions;
     QHash<QString, QPointer<SubAgentRunner>> m_runners;
     QStringList m_order;

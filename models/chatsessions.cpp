@@ -117,7 +117,8 @@ void ChatEngine::deleteSession(const QString &id)
     }
     if (m_deps.executor && m_deps.executor->locks())
         m_deps.executor->locks()->releaseAll(id);
-    m_store.remove(id);
+    // After the chat's write under way, in place of one still waiting.
+    m_writer.remove(m_store.pathFor(id), id);
     const QString orderId = it->meta.value(OrderIdKey).toString();
     m_sessions.erase(it);
     dropOrderIfUnused(orderId);

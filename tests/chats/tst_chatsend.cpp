@@ -46,6 +46,7 @@ private Q_SLOTS:
         QVERIFY(bed.engine->saveTimer()->isActive());
         QCOMPARE(bed.engine->saveTimer()->interval(), 300);
         fireNow(bed.engine->saveTimer());
+        bed.engine->waitForSaves();
 
         QFile file(bed.root.chatsDir() + "/" + id + ".json");
         QVERIFY(file.open(QIODevice::ReadOnly));
