@@ -53,7 +53,7 @@ ChatEngine::ChatEngine(const Deps &deps, QObject *parent)
     connect(&m_streamTimer, &QTimer::timeout, this, &ChatEngine::streamChanged);
     // Chats show their orders' current names.
     if (deps.store)
-        connect(deps.store, &OrderStore::ordersChanged, this, &ChatEngine::sessionsChanged);
+        connect(deps.store, &OrderStore::ordersChanged, this, &ChatEngine::publishList);
     if (AppSettings *settings = deps.settings) {
         connect(settings, &AppSettings::defaultProviderChanged, this, &ChatEngine::raiseRevision);
         for (ProviderSettings *p : {settings->anthropic(), settings->deepseek()}) {
@@ -65,7 +65,7 @@ ChatEngine::ChatEngine(const Deps &deps, QObject *parent)
     }
     m_dayTimer.setSingleShot(true);
     connect(&m_dayTimer, &QTimer::timeout, this, [this] {
-        Q_EMIT sessionsChanged();
+        publishList();
         armDayTimer();
     });
     loadAll();
@@ -86,6 +86,7 @@ void ChatEngine::markDirty(const QString &chatId)
     if (it == m_sessions.end())
         return;
     it->updated = zclock::now();
+    raise(chatId);
     m_dirty.insert(chatId);
     m_saveTimer.start();
 }
@@ -185,6 +186,11 @@ void ChatEngine::loadAll()
         m_sessions.insert(u.id, s);
         m_order.append(u.id);
     }
+    // Most recently changed first; chats changed at the same time stay
+    // newest-made first.
+    std::stable_sort(m_order.begin(), m_order.end(), [this](const QString &a, const QString &b) {
+        return m_sessions.value(a).updated > m_sessions.value(b).updated;
+    });
 }
 
 AgentLoop *ChatEngine::ensureAgent(const QString &chatId)
@@ -296,7 +302,7 @@ void ChatEngine::connectAgent(const QString &chatId, AgentLoop *loop)
     });
     connect(loop, &AgentLoop::statusChanged, this, [this, chatId] {
         markDirty(chatId);
-        Q_EMIT sessionsChanged();
+        publishRaised();
         if (chatId == m_currentChat)
             Q_EMIT streamChanged();
     });
@@ -352,6 +358,40 @@ void ChatEngine::setStoreDir(const QString &dir)
     m_store.setDir(dir);
 }
 
+void ChatEngine::raise(const QString &chatId)
+{
+    m_raised.insert(chatId);
+    if (!m_order.isEmpty() && m_order.first() == chatId)
+        return;
+    m_order.removeOne(chatId);
+    m_order.prepend(chatId);
+}
+
+void ChatEngine::publishRaised()
+{
+    // The raised chats are the first ones of the list: announced from the
+    // lowest up, each going to the top, they leave a view in this order.
+    const qsizetype count = qMin(m_raised.size(), m_order.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!m_raised.contains(m_order.at(i))) {
+            publishList();
+            return;
+        }
+    }
+    const QDate today = zclock::now().date();
+    for (qsizetype i = count - 1; i >= 0; --i)
+        Q_EMIT sessionRaised(row(m_sessions.value(m_order.at(i)), today));
+    m_raised.clear();
+    Q_EMIT sessionsChanged();
+}
+
+void ChatEngine::publishList()
+{
+    m_raised.clear();
+    Q_EMIT sessionListChanged();
+    Q_EMIT sessionsChanged();
+}
+
 void ChatEngine::reload()
 {
     stopRunners();
@@ -370,5 +410,5 @@ void ChatEngine::reload()
     // The files are read as the writes already asked for leave them.
     waitForSaves();
     loadAll();
-    Q_EMIT sessionsChanged();
+    publishList();
 }

@@ -442,6 +442,51 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(bed.file(id)));
     }
 
+    // Between two reads of the list, a view learns every change from the
+    // rows raised to the top (the chats changed since, lowest first) or
+    // from a new whole list: applied to the first read, the raised rows
+    // give the list as it is now.
+    void listChangesArriveAsRaisedRows()
+    {
+        EngineBed bed;
+        const QString a = bed.boundChat(), b = bed.boundChat(), c = bed.boundChat();
+        QVariantList shown = bed.engine->sessions();
+        QSignalSpy raised(bed.engine.get(), &ChatEngine::sessionRaised);
+        QSignalSpy whole(bed.engine.get(), &ChatEngine::sessionListChanged);
+        const auto apply = [&] {
+            for (const QList<QVariant> &args : std::as_const(raised)) {
+                const QVariantMap row = args.first().toMap();
+                for (qsizetype i = 0; i < shown.size(); ++i)
+                    if (shown.at(i).toMap().value("id") == row.value("id"))
+                        shown.removeAt(i--);
+                shown.prepend(row);
+            }
+            raised.clear();
+        };
+
+        bed.now = Noon.addSecs(60);
+        bed.engine->appendUi(a, {QVariantMap{{"k", "note"}, {"text", "тихо"}}});
+        QCOMPARE(raised.count(), 0);
+        bed.engine->renameSession(c, "Склад");
+        QCOMPARE(raised.count(), 2);
+        QCOMPARE(raised.at(0).first().toMap().value("id").toString(), a);
+        apply();
+        QCOMPARE(shown, bed.engine->sessions());
+        QCOMPARE(bed.rowOf(c).value("when").toString(), QStringLiteral("12:01"));
+        QCOMPARE(bed.rowOf(b).value("when").toString(), QStringLiteral("12:00"));
+
+        const QString d = bed.engine->createSession({});
+        QCOMPARE(raised.count(), 1);
+        apply();
+        QCOMPARE(shown, bed.engine->sessions());
+        QCOMPARE(bed.listIds(), (QStringList{d, c, a, b}));
+        QCOMPARE(whole.count(), 0);
+
+        bed.engine->deleteSession(a);
+        QCOMPARE(whole.count(), 1);
+        QCOMPARE(raised.count(), 0);
+    }
+
     void idleChatGetsNoLoopAtLoad()
     {
         EngineBed bed;
