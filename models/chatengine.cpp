@@ -1,6 +1,7 @@
 // The chat engine's sessions: the chat file written from a session and read
-// back, debounced saving, loading at start-up with the restart of chats that
-// were busy, and the day timer that regroups the chat list.
+// back, debounced saving through the writer's thread, loading at start-up
+// with the restart of chats that were busy, and the day timer that regroups
+// the chat list.
 #include "models/chatengine.h"
 
 #include "agent/tools/documentlocks.h"
@@ -8,6 +9,7 @@
 #include "agent/tools/toolregistry.h"
 #include "core/clock.h"
 #include "models/appsettings.h"
+#include "models/chatgatedprovider.h"
 #include "models/log.h"
 #include "orders/orderstore.h"
 
@@ -40,18 +42,18 @@ ChatEngine::ChatEngine(const Deps &deps, QObject *parent)
     connect(&m_saveTimer, &QTimer::timeout, this, &ChatEngine::saveDirty);
     // The engine lives as long as the process: a change made in the moments
     // before the program quits is written as it quits, not lost with the
-    // pending save.
+    // pending save or left to the writer's thread.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (!m_dirty.isEmpty())
-                saveDirty();
+            saveDirty();
+            waitForSaves();
         });
     m_streamTimer.setSingleShot(true);
     m_streamTimer.setInterval(33);
     connect(&m_streamTimer, &QTimer::timeout, this, &ChatEngine::streamChanged);
     // Chats show their orders' current names.
     if (deps.store)
-        connect(deps.store, &OrderStore::ordersChanged, this, &ChatEngine::sessionsChanged);
+        connect(deps.store, &OrderStore::ordersChanged, this, &ChatEngine::publishList);
     if (AppSettings *settings = deps.settings) {
         connect(settings, &AppSettings::defaultProviderChanged, this, &ChatEngine::raiseRevision);
         for (ProviderSettings *p : {settings->anthropic(), settings->deepseek()}) {
@@ -63,7 +65,7 @@ ChatEngine::ChatEngine(const Deps &deps, QObject *parent)
     }
     m_dayTimer.setSingleShot(true);
     connect(&m_dayTimer, &QTimer::timeout, this, [this] {
-        Q_EMIT sessionsChanged();
+        publishList();
         armDayTimer();
     });
     loadAll();
@@ -74,8 +76,8 @@ ChatEngine::~ChatEngine()
 {
     // A change made in the last moments before the program closes is written
     // now rather than lost with the pending save.
-    if (!m_dirty.isEmpty())
-        saveDirty();
+    saveDirty();
+    waitForSaves();
 }
 
 void ChatEngine::markDirty(const QString &chatId)
@@ -84,56 +86,55 @@ void ChatEngine::markDirty(const QString &chatId)
     if (it == m_sessions.end())
         return;
     it->updated = zclock::now();
+    raise(chatId);
     m_dirty.insert(chatId);
     m_saveTimer.start();
 }
 
 void ChatEngine::saveDirty()
 {
-    for (const QString &id : std::as_const(m_dirty)) {
-        const auto it = m_sessions.constFind(id);
-        if (it == m_sessions.cend() || it->binding.isEmpty() || !it->unloadable.isEmpty())
-            continue;
-        QString error;
-        if (!m_store.save(toJson(*it), &error))
-            qCWarning(lcModels, "Чатът %s не е записан: %s", qPrintable(id), qPrintable(error));
-    }
+    for (const QString &id : std::as_const(m_dirty))
+        queueSave(id);
     m_dirty.clear();
 }
 
 void ChatEngine::saveNow(const QString &chatId)
 {
     markDirty(chatId);
-    const auto it = m_sessions.constFind(chatId);
     m_dirty.remove(chatId);
     if (m_dirty.isEmpty())
         m_saveTimer.stop();
+    queueSave(chatId);
+}
+
+void ChatEngine::queueSave(const QString &chatId)
+{
+    const auto it = m_sessions.constFind(chatId);
     if (it == m_sessions.cend() || it->binding.isEmpty() || !it->unloadable.isEmpty())
         return;
-    QString error;
-    if (!m_store.save(toJson(*it), &error))
-        qCWarning(lcModels, "Чатът %s не е записан: %s", qPrintable(chatId), qPrintable(error));
+    m_writer.write(m_store.pathFor(chatId), fileState(*it));
+}
+
+ChatFileState ChatEngine::fileState(const Session &s) const
+{
+    const AgentLoop *loop = s.agent.data();
+    ChatFileState f;
+    f.id = s.id;
+    f.meta = s.meta;
+    f.created = s.created;
+    f.updated = s.updated;
+    f.binding = s.binding;
+    f.status = loop ? loop->statusName() : s.status;
+    f.pending = loop ? loop->pendingState() : s.pending;
+    f.history = loop ? loop->history() : s.history;
+    f.ui = s.ui;
+    f.knownInputs = s.knownInputs;
+    return f;
 }
 
 QJsonObject ChatEngine::toJson(const Session &s) const
 {
-    const AgentLoop *loop = s.agent.data();
-    QJsonArray history;
-    for (const llm::Message &m : loop ? loop->history() : s.history)
-        history.append(m.toJson());
-    QJsonObject o;
-    o.insert(QStringLiteral("version"), 1);
-    o.insert(QStringLiteral("id"), s.id);
-    o.insert(QStringLiteral("meta"), QJsonObject::fromVariantMap(s.meta));
-    o.insert(QStringLiteral("created"), zclock::iso(s.created));
-    o.insert(QStringLiteral("updated"), zclock::iso(s.updated));
-    o.insert(QStringLiteral("binding"), s.binding);
-    o.insert(QStringLiteral("status"), loop ? loop->statusName() : s.status);
-    o.insert(QStringLiteral("pending"), loop ? loop->pendingState() : s.pending);
-    o.insert(QStringLiteral("history"), history);
-    o.insert(QStringLiteral("ui"), QJsonArray::fromVariantList(s.ui));
-    o.insert(QStringLiteral("knownInputs"), QJsonArray::fromStringList(s.knownInputs));
-    return o;
+    return fileState(s).toJson();
 }
 
 ChatEngine::Session ChatEngine::sessionFromJson(const QJsonObject &o) const
@@ -185,6 +186,11 @@ void ChatEngine::loadAll()
         m_sessions.insert(u.id, s);
         m_order.append(u.id);
     }
+    // Most recently changed first; chats changed at the same time stay
+    // newest-made first.
+    std::stable_sort(m_order.begin(), m_order.end(), [this](const QString &a, const QString &b) {
+        return m_sessions.value(a).updated > m_sessions.value(b).updated;
+    });
 }
 
 AgentLoop *ChatEngine::ensureAgent(const QString &chatId)
@@ -216,7 +222,7 @@ AgentLoop *ChatEngine::ensureAgent(const QString &chatId)
     return loop;
 }
 
-void ChatEngine::fillConfig(const Session &s, AgentLoop::Config &config) const
+void ChatEngine::fillConfig(const Session &s, AgentLoop::Config &config)
 {
     config.provider = s.binding.value(QStringLiteral("provider")).toString();
     config.model = s.binding.value(QStringLiteral("model")).toString();
@@ -237,7 +243,21 @@ void ChatEngine::fillConfig(const Session &s, AgentLoop::Config &config) const
     config.by = config.info.name.isEmpty() ? config.model : config.info.name;
     config.promptFor = [](const QList<QString> &sections) { return systemPrompt(sections); };
     config.skillSection = [this](const QString &skill) { return skillCode(skill); };
-    config.providers = m_deps.providers;
+    // A turn goes to the model once the chat's file holds it.
+    const LlmProvider::Factory inner = m_deps.providers;
+    const QString path = m_store.pathFor(s.id);
+    ChatWriter *writer = &m_writer;
+    config.providers = [inner, path, writer](const QString &id, QObject *parent) -> LlmProvider * {
+        LlmProvider *provider = inner ? inner(id, nullptr) : nullptr;
+        if (!provider)
+            return nullptr;
+        return new GatedProvider(
+            provider,
+            [writer, path](QObject *context, std::function<void()> open) {
+                writer->whenDone(path, context, std::move(open));
+            },
+            parent);
+    };
 }
 
 void ChatEngine::markInterruptedStep(Session &s, const QString &toolId)
@@ -282,7 +302,7 @@ void ChatEngine::connectAgent(const QString &chatId, AgentLoop *loop)
     });
     connect(loop, &AgentLoop::statusChanged, this, [this, chatId] {
         markDirty(chatId);
-        Q_EMIT sessionsChanged();
+        publishRaised();
         if (chatId == m_currentChat)
             Q_EMIT streamChanged();
     });
@@ -338,6 +358,40 @@ void ChatEngine::setStoreDir(const QString &dir)
     m_store.setDir(dir);
 }
 
+void ChatEngine::raise(const QString &chatId)
+{
+    m_raised.insert(chatId);
+    if (!m_order.isEmpty() && m_order.first() == chatId)
+        return;
+    m_order.removeOne(chatId);
+    m_order.prepend(chatId);
+}
+
+void ChatEngine::publishRaised()
+{
+    // The raised chats are the first ones of the list: announced from the
+    // lowest up, each going to the top, they leave a view in this order.
+    const qsizetype count = qMin(m_raised.size(), m_order.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!m_raised.contains(m_order.at(i))) {
+            publishList();
+            return;
+        }
+    }
+    const QDate today = zclock::now().date();
+    for (qsizetype i = count - 1; i >= 0; --i)
+        Q_EMIT sessionRaised(row(m_sessions.value(m_order.at(i)), today));
+    m_raised.clear();
+    Q_EMIT sessionsChanged();
+}
+
+void ChatEngine::publishList()
+{
+    m_raised.clear();
+    Q_EMIT sessionListChanged();
+    Q_EMIT sessionsChanged();
+}
+
 void ChatEngine::reload()
 {
     stopRunners();
@@ -353,6 +407,8 @@ void ChatEngine::reload()
     m_order.clear();
     m_dirty.clear();
     m_saveTimer.stop();
+    // The files are read as the writes already asked for leave them.
+    waitForSaves();
     loadAll();
-    Q_EMIT sessionsChanged();
+    publishList();
 }

@@ -7,6 +7,7 @@
 #include "llm/llmprovider.h"
 #include "llm/records.h"
 #include "models/chatstore.h"
+#include "models/chatwriter.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -31,7 +32,7 @@ class ToolExecutor;
 class ChatEngine : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList sessions READ sessions NOTIFY sessionsChanged)
+    Q_PROPERTY(QVariantList sessions READ sessions NOTIFY sessionListChanged)
     Q_PROPERTY(int messagesRevision READ messagesRevision NOTIFY messagesChanged)
     Q_PROPERTY(QString currentChat READ currentChat WRITE setCurrentChat NOTIFY currentChanged)
     Q_PROPERTY(QString currentStatus READ currentStatus NOTIFY streamChanged)
@@ -82,12 +83,22 @@ public:
     explicit ChatEngine(const Deps &deps, QObject *parent = nullptr);
     ~ChatEngine() override;
 
-    // Saving and loading
+    // Saving and loading. Chat files are written by the writer's thread:
+    // saveDirty() and saveNow() take the chats' state and queue it, and a
+    // chat's turn goes to the model only once its file holds what it sends.
+    // Marks a chat changed: saved 300 ms after the last change, and first in
+    // the chat list.
     void markDirty(const QString &chatId);
     void saveDirty();
-    // Writes one chat now (its pending debounced save included).
+    // Queues one chat's file now (its pending debounced save included).
     void saveNow(const QString &chatId);
+    // Blocks until every chat file queued so far is written (or removed).
+    void waitForSaves() { m_writer.waitForAll(); }
+    // Whether a write of the chat's file is queued or under way.
+    bool savePending(const QString &chatId) const { return m_writer.isPending(m_store.pathFor(chatId)); }
     QJsonObject toJson(const Session &s) const;
+    // What the chat's file is to hold now.
+    ChatFileState fileState(const Session &s) const;
     void loadAll();
     void armDayTimer();
     // The day timer's interval at now: until 00:00:05 of the next day, at
@@ -151,7 +162,8 @@ public:
     static QString systemPrompt(const QStringList &skills);
     QString subagentPrompt(const QStringList &tools) const;
 
-    // The chat list and the transcripts
+    // The chat list and the transcripts. The list is the chats' rows, most
+    // recently changed first.
     QVariantList sessions() const;
     int messagesRevision() const { return m_messagesRevision; }
     QString currentChat() const { return m_currentChat; }
@@ -171,7 +183,16 @@ public:
     QString titleOf(const QString &chatId) const;
 
 Q_SIGNALS:
+    // Anything in the chat list changed: the whole list (sessionListChanged)
+    // or the rows of chats that went to its top (sessionRaised).
     void sessionsChanged();
+    // The list must be read again: a chat deleted, the day or an order's
+    // name changed, the chats reloaded.
+    void sessionListChanged();
+    // One chat changed (its status, title, …) and is now first in the list;
+    // row is its row as sessions() lists it. Every other row stays as it
+    // was, so a view moves and updates this one row.
+    void sessionRaised(const QVariantMap &row);
     void messagesChanged(const QString &chatId);
     void currentChanged();
     void streamChanged();
@@ -192,7 +213,7 @@ private:
     // The one place where a bound chat's binding is replaced.
     QString rebind(const QString &chatId, const QJsonObject &binding, const QString &note);
     // The loop's hooks: prompts, skill codes, key, continuation, progress, notes.
-    void fillConfig(const Session &s, AgentLoop::Config &config) const;
+    void fillConfig(const Session &s, AgentLoop::Config &config);
     AgentLoop::KeySource keyHook(const QString &providerId) const;
     void installHooks(const QString &chatId, const QString &orderId, AgentLoop *loop);
     QString skillCode(const QString &skill) const;
@@ -213,12 +234,24 @@ private:
     void dropOrderIfUnused(const QString &orderId);
     QString displayTitle(const Session &s) const;
     QVariantMap row(const Session &s, const QDate &today) const;
+    void queueSave(const QString &chatId);
+    // The chat becomes first in the list, to be announced by publishRaised.
+    void raise(const QString &chatId);
+    // Announces the chats raised since the list was last announced.
+    void publishRaised();
+    // Announces the whole list.
+    void publishList();
 
     Deps m_deps;
     ChatStore m_store;
+    ChatWriter m_writer;
     QHash<QString, Session> m_sessions;
     QHash<QString, QPointer<SubAgentRunner>> m_runners;
+    // The chat list's order, most recently changed first.
     QStringList m_order;
+    // The chats raised since the list was last announced: always the first
+    // ones of m_order.
+    QSet<QString> m_raised;
     QSet<QString> m_dirty;
     QTimer m_saveTimer;
     QTimer m_dayTimer;

@@ -84,6 +84,8 @@ SubAgentRunner::Setup ChatEngine::runnerSetup(const AgentLoop *loop, const QStri
 {
     SubAgentRunner::Setup setup;
     setup.config = loop->config();
+    // Sub-agents write no chat file: their turns need not wait for one.
+    setup.config.providers = m_deps.providers;
     setup.config.promptFor = nullptr;
     setup.config.skillSection = nullptr;
     for (const QJsonValue &name : job.value(QStringLiteral("tools")).toArray())

@@ -172,6 +172,6 @@ QString ChatEngine::rebind(const QString &chatId, const QJsonObject &binding, co
         ensureAgent(chatId);
     raiseRevision();
     markDirty(chatId);
-    Q_EMIT sessionsChanged();
+    publishRaised();
     return {};
 }

@@ -59,7 +59,8 @@ QString ChatEngine::send(const QString &chatId, const QString &text, bool autono
     if (it->meta.value(QStringLiteral("untitled")).toBool()) {
         it->meta.insert(QStringLiteral("title"), titleFromTask(text));
         it->meta.remove(QStringLiteral("untitled"));
-        Q_EMIT sessionsChanged();
+        markDirty(chatId);
+        publishRaised();
     }
     AgentLoop *loop = ensureAgent(chatId);
     if (!loop)

@@ -24,13 +24,10 @@ const QString UserTitleKey = QStringLiteral("userTitle");
 
 QVariantList ChatEngine::sessions() const
 {
-    QStringList ids = m_order;
-    std::stable_sort(ids.begin(), ids.end(), [this](const QString &a, const QString &b) {
-        return m_sessions.value(a).updated > m_sessions.value(b).updated;
-    });
     const QDate today = zclock::now().date();
     QVariantList rows;
-    for (const QString &id : std::as_const(ids))
+    rows.reserve(m_order.size());
+    for (const QString &id : std::as_const(m_order))
         rows.append(row(m_sessions.value(id), today));
     return rows;
 }
@@ -82,8 +79,8 @@ QString ChatEngine::createSession(const QVariantMap &meta)
     s.updated = s.created;
     const QString id = s.id;
     m_sessions.insert(id, s);
-    m_order.prepend(id);
-    Q_EMIT sessionsChanged();
+    raise(id);
+    publishRaised();
     return id;
 }
 
@@ -102,7 +99,7 @@ void ChatEngine::renameSession(const QString &id, const QString &title)
         it->meta.remove(UntitledKey);
     }
     markDirty(id);
-    Q_EMIT sessionsChanged();
+    publishRaised();
 }
 
 void ChatEngine::deleteSession(const QString &id)
@@ -117,13 +114,15 @@ void ChatEngine::deleteSession(const QString &id)
     }
     if (m_deps.executor && m_deps.executor->locks())
         m_deps.executor->locks()->releaseAll(id);
-    m_store.remove(id);
+    // After the chat's write under way, in place of one still waiting.
+    m_writer.remove(m_store.pathFor(id), id);
     const QString orderId = it->meta.value(OrderIdKey).toString();
     m_sessions.erase(it);
     dropOrderIfUnused(orderId);
     m_order.removeAll(id);
+    m_raised.remove(id);
     m_dirty.remove(id);
-    Q_EMIT sessionsChanged();
+    publishList();
 }
 
 void ChatEngine::dropOrderIfUnused(const QString &orderId)

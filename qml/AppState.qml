@@ -39,13 +39,22 @@ QtObject {
     readonly property bool prototypeSessions: prototypeSwitch
     property string sid: ""
     property bool picker: true
-    readonly property var ns: listOf(Chats.sessions)
+    // The chats as the engine lists them, most recently changed first: the
+    // whole list when the engine's list changes, patched when one chat goes
+    // to the top (Chats.sessionRaised).
+    property var ns: []
+    readonly property var listedChats: listOf(Chats.sessions)
     readonly property var cur: picker || sid.charAt(0) !== "n" ? null : chatById(ns, sid)
     readonly property var curMsgs: cur !== null ? Chats.messages(sid, Chats.messagesRevision) : []
     readonly property string chatStatus: cur !== null ? str(Chats.currentStatus) : ""
     readonly property bool chatBusy: cur !== null && Chats.busy === true
 
-    readonly property var sessions: sessionRows(picker, sid, ns, running)
+    // The rows of the sessions list, and the same rows as the list model the
+    // sidebar shows: a chat that goes to the top moves its one row (and the
+    // group titles around it), and a new whole list changes only the rows
+    // that differ, so the delegates of the other rows stay as they are.
+    property var sessions: []
+    readonly property SessionRowsModel sessionModel: SessionRowsModel {}
     readonly property string sessionTitle: titleOfCurrent(picker, cur)
     readonly property string stepLabel: picker ? "Опишете задачата"
                                                : cur !== null ? str(cur.title) : demoStepLabel
@@ -61,13 +70,30 @@ QtObject {
             Qt.callLater(s.ensureChat)
         }
     }
+    readonly property Connections chatRows: Connections {
+        target: Chats
+        ignoreUnknownSignals: true
+        function onSessionRaised(row) {
+            s.raiseChat(row)
+        }
+    }
 
+    onListedChatsChanged: {
+        ns = listedChats
+        refreshSessions()
+    }
     onSidChanged: {
         Chats.currentChat = sid
         openDoc = str(entry(activeBySid, sid, ""))
+        refreshSessions()
     }
+    onPickerChanged: refreshSessions()
+    onRunningChanged: refreshSessions()
+    onPrototypeSessionsChanged: refreshSessions()
 
     Component.onCompleted: {
+        ns = listedChats
+        refreshSessions()
         if (!prototypeSessions)
             ensureChat()
         Chats.currentChat = sid
@@ -151,6 +177,11 @@ QtObject {
                  active: false, header: true }
     }
 
+    function chatRow(c) {
+        return rowOf(str(c.id), str(c.title), chatSub(c.status), "chat", str(c.status) || "idle",
+                     str(c.when))
+    }
+
     // The rows of the sessions list: the new chat while the picker is shown,
     // the chats under their time groups, then the demonstration sessions.
     function sessionRows(picker, sid, chats, running) {
@@ -164,12 +195,100 @@ QtObject {
                 rows.push(headerRow(g))
                 group = g
             }
-            rows.push(rowOf(str(c.id), str(c.title), chatSub(c.status), "chat",
-                            str(c.status) || "idle", str(c.when)))
+            rows.push(chatRow(c))
         }
         if (prototypeSessions)
             return rows.concat(demoRows(running))
         return rows
+    }
+
+    function refreshSessions() {
+        sessions = sessionRows(picker, sid, ns, running)
+        sessionModel.setRows(sessions)
+    }
+
+    // One chat changed and went to the top of the list: its row moves up
+    // with its new values, the group titles where it left and where it lands
+    // follow, and every other row stays as it is.
+    function raiseChat(chat) {
+        const id = str(chat.id)
+        const was = ns.findIndex(c => str(c.id) === id)
+        const chats = ns.slice()
+        if (was >= 0)
+            chats.splice(was, 1)
+        chats.unshift(chat)
+        const rows = sessions.slice()
+        const top = picker ? 1 : 0
+        const at = chatRowAt(rows, id)
+        if (at < 0) {
+            rowsInsert(rows, top, chatRow(chat))
+        } else if (was > 0) {
+            // A chat that moves leaves its group title behind; the one it
+            // needs at the top is given below.
+            const own = rows[at - 1].header === true
+            if (own)
+                rowsRemove(rows, at - 1)
+            rowsMove(rows, own ? at - 1 : at, top)
+        }
+        rowsReplace(rows, chatRowAt(rows, id), chatRow(chat))
+        // A chat's group title depends on the nearest grouped chat above it:
+        // that changed for the raised chat, for the first grouped chat below
+        // it and for the first grouped chat below the place it left.
+        const changed = [0, nextGrouped(chats, 1)]
+        if (was >= 0)
+            changed.push(nextGrouped(chats, was + 1))
+        changed.filter((k, i) => k >= 0 && changed.indexOf(k) === i).sort((a, b) => a - b)
+               .forEach(k => fixGroupTitle(rows, chats, k))
+        ns = chats
+        sessions = rows
+    }
+
+    // The place of a chat's row, or -1.
+    function chatRowAt(rows, id) {
+        return rows.findIndex(r => r.header !== true && r.id === id)
+    }
+
+    function nextGrouped(chats, from) {
+        for (let i = from; i < chats.length; ++i) {
+            if (str(chats[i].group) !== "")
+                return i
+        }
+        return -1
+    }
+
+    // Gives the k-th chat the group title it needs, or takes it away.
+    function fixGroupTitle(rows, chats, k) {
+        const g = str(chats[k].group)
+        let above = ""
+        for (let i = k - 1; i >= 0 && above === ""; --i)
+            above = str(chats[i].group)
+        const wanted = g !== "" && g !== above
+        const at = chatRowAt(rows, str(chats[k].id))
+        const has = at > 0 && rows[at - 1].header === true
+        if (wanted && !has)
+            rowsInsert(rows, at, headerRow(g))
+        else if (!wanted && has)
+            rowsRemove(rows, at - 1)
+        else if (wanted)
+            rowsReplace(rows, at - 1, headerRow(g))
+    }
+
+    // Each change of the rows is made to the list and to the model alike.
+    function rowsInsert(rows, at, row) {
+        rows.splice(at, 0, row)
+        sessionModel.insertAt(at, row)
+    }
+    function rowsRemove(rows, at) {
+        rows.splice(at, 1)
+        sessionModel.removeAt(at)
+    }
+    function rowsMove(rows, from, to) {
+        rows.splice(to, 0, rows.splice(from, 1)[0])
+        sessionModel.move(from, to)
+    }
+    function rowsReplace(rows, at, row) {
+        rows[at] = row
+        sessionModel.replace(at, row)
     }
 
     // ---- Chat actions ------------------------------------------------------

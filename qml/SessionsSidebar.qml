@@ -4,9 +4,10 @@ import ZMOffice
 
 // The sessions list: the split button "Нова сесия" / skills menu, then the
 // chats under their time groups. It hosts the window's one skills menu, the
-// chat menu, the in-place rename and the delete confirmation. The rows come
-// whole from AppState.sessions and are rebuilt on every change, so the
-// rename in progress lives here on the root, never in a row.
+// chat menu, the in-place rename and the delete confirmation. The rows are
+// AppState.sessionModel, changed row by row; a row that leaves and comes
+// back is made anew, so the rename in progress lives here on the root, never
+// in a row.
 Rectangle {
     id: sidebar
     objectName: "sessionsSidebar"
@@ -173,7 +174,10 @@ Rectangle {
         spacing: 2
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: PScrollBar {}
-        model: AppState.sessions
+        model: AppState.sessionModel
+        // No current row: a current item would take the focus of the view
+        // (and of a rename under way) whenever the first rows change.
+        currentIndex: -1
 
         delegate: SessionsSidebarRow {
             host: sidebar

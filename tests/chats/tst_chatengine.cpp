@@ -61,6 +61,7 @@ struct EngineBed
         const QString id = engine->createSession(meta);
         engine->setBinding(id, Binding);
         engine->saveDirty();
+        engine->waitForSaves();
         return id;
     }
     QString file(const QString &id) const { return engine->store().pathFor(id); }
@@ -116,6 +117,7 @@ private Q_SLOTS:
 
         bed.engine->renameSession(id, "Име");
         bed.engine->saveDirty();
+        bed.engine->waitForSaves();
         QVERIFY(!QFile::exists(bed.file(id)));
         bed.start();
         QVERIFY(!bed.engine->hasSession(id));
@@ -145,6 +147,7 @@ private Q_SLOTS:
         QVERIFY(bed.engine->saveTimer()->isSingleShot());
         QVERIFY(!QFile::exists(bed.file(id)));
         fire(bed.engine->saveTimer());
+        bed.engine->waitForSaves();
         QVERIFY(QFile::exists(bed.file(id)));
 
         bool ok = false;
@@ -176,11 +179,14 @@ private Q_SLOTS:
         bed.engine->renameSession(id, "А");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Чатът " + id + " не е записан: .+"));
         bed.engine->saveDirty();
+        bed.engine->waitForSaves();
         QVERIFY(QDir(bed.root.path()).mkpath("gone"));
         bed.engine->saveDirty(); // the dirty set was emptied: nothing is retried
+        bed.engine->waitForSaves();
         QVERIFY(!QFile::exists(bed.engine->store().pathFor(id)));
         bed.engine->renameSession(id, "Б");
         bed.engine->saveDirty();
+        bed.engine->waitForSaves();
         QVERIFY(QFile::exists(bed.engine->store().pathFor(id)));
     }
 
@@ -266,6 +272,7 @@ private Q_SLOTS:
         QVERIFY(bed.locks.acquire(order + "/tp", a));
         bed.engine->deleteSession(a);
         QVERIFY(!bed.engine->hasSession(a));
+        bed.engine->waitForSaves();
         QVERIFY(!QFile::exists(bed.file(a)));
         QVERIFY(bed.locks.holder(order + "/tp").isEmpty());
         QVERIFY(QDir(bed.store.orderDir(order)).exists());
@@ -286,6 +293,7 @@ private Q_SLOTS:
         bed.engine->deleteSession(up);
         bed.engine->deleteSession(unknown);
         bed.engine->deleteSession(none);
+        bed.engine->waitForSaves();
         QVERIFY(QFile::exists(bed.root.path() + "/outside/keep.txt"));
         QVERIFY(QFile::exists(bed.root.ordersDir() + "/loose/keep.txt"));
         QVERIFY(!QFile::exists(bed.file(none)));
@@ -385,6 +393,7 @@ private Q_SLOTS:
         // The file now holds the loop's state: paused, the job answered.
         bed.engine->renameSession("busy", "после");
         bed.engine->saveDirty();
+        bed.engine->waitForSaves();
         const QJsonObject o =
             QJsonDocument::fromJson(readTextFile(bed.file("busy")).toUtf8()).object();
         QCOMPARE(o.value("status").toString(), QStringLiteral("paused"));
@@ -392,16 +401,90 @@ private Q_SLOTS:
         QCOMPARE(o.value("history").toArray().size(), 2);
     }
 
+    // A change still waiting for its save, and one whose write is queued,
+    // are on disk as the program quits or the engine closes.
+    void pendingChangeIsWrittenWhenTheEngineCloses_data()
+    {
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("engine closes") << false;
+        QTest::newRow("program quits") << true;
+    }
     void pendingChangeIsWrittenWhenTheEngineCloses()
+    {
+        QFETCH(bool, quits);
+        EngineBed bed;
+        const QString id = bed.boundChat();
+        const QString other = bed.boundChat();
+        bed.engine->renameSession(other, "Записва се");
+        bed.engine->saveDirty();
+        bed.engine->renameSession(id, "Последно");
+        QVERIFY(bed.engine->saveTimer()->isActive());
+        const QString idFile = bed.file(id), otherFile = bed.file(other);
+        if (quits)
+            QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        else
+            bed.engine.reset();
+        for (const auto &[file, title] : {std::pair{idFile, "Последно"}, std::pair{otherFile, "Записва се"}}) {
+            const QJsonObject o = QJsonDocument::fromJson(readTextFile(file).toUtf8()).object();
+            QCOMPARE(o.value("meta").toObject().value("userTitle").toString(), QString::fromUtf8(title));
+        }
+    }
+
+    // A chat deleted while its save is queued stays deleted.
+    void deletedChatIsNotWrittenAgain()
     {
         EngineBed bed;
         const QString id = bed.boundChat();
-        bed.engine->renameSession(id, "Последно");
-        QVERIFY(bed.engine->saveTimer()->isActive());
-        bed.start();
-        const QJsonObject o =
-            QJsonDocument::fromJson(readTextFile(bed.file(id)).toUtf8()).object();
-        QCOMPARE(o.value("meta").toObject().value("userTitle").toString(), QStringLiteral("Последно"));
+        bed.engine->renameSession(id, "Изтрива се");
+        bed.engine->saveDirty();
+        bed.engine->deleteSession(id);
+        bed.engine->waitForSaves();
+        QVERIFY(!QFile::exists(bed.file(id)));
+    }
+
+    // Between two reads of the list, a view learns every change from the
+    // rows raised to the top (the chats changed since, lowest first) or
+    // from a new whole list: applied to the first read, the raised rows
+    // give the list as it is now.
+    void listChangesArriveAsRaisedRows()
+    {
+        EngineBed bed;
+        const QString a = bed.boundChat(), b = bed.boundChat(), c = bed.boundChat();
+        QVariantList shown = bed.engine->sessions();
+        QSignalSpy raised(bed.engine.get(), &ChatEngine::sessionRaised);
+        QSignalSpy whole(bed.engine.get(), &ChatEngine::sessionListChanged);
+        const auto apply = [&] {
+            for (const QList<QVariant> &args : std::as_const(raised)) {
+                const QVariantMap row = args.first().toMap();
+                for (qsizetype i = 0; i < shown.size(); ++i)
+                    if (shown.at(i).toMap().value("id") == row.value("id"))
+                        shown.removeAt(i--);
+                shown.prepend(row);
+            }
+            raised.clear();
+        };
+
+        bed.now = Noon.addSecs(60);
+        bed.engine->appendUi(a, {QVariantMap{{"k", "note"}, {"text", "тихо"}}});
+        QCOMPARE(raised.count(), 0);
+        bed.engine->renameSession(c, "Склад");
+        QCOMPARE(raised.count(), 2);
+        QCOMPARE(raised.at(0).first().toMap().value("id").toString(), a);
+        apply();
+        QCOMPARE(shown, bed.engine->sessions());
+        QCOMPARE(bed.rowOf(c).value("when").toString(), QStringLiteral("12:01"));
+        QCOMPARE(bed.rowOf(b).value("when").toString(), QStringLiteral("12:00"));
+
+        const QString d = bed.engine->createSession({});
+        QCOMPARE(raised.count(), 1);
+        apply();
+        QCOMPARE(shown, bed.engine->sessions());
+        QCOMPARE(bed.listIds(), (QStringList{d, c, a, b}));
+        QCOMPARE(whole.count(), 0);
+
+        bed.engine->deleteSession(a);
+        QCOMPARE(whole.count(), 1);
+        QCOMPARE(raised.count(), 0);
     }
 
     void idleChatGetsNoLoopAtLoad()

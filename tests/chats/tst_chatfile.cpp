@@ -92,6 +92,7 @@ private Q_SLOTS:
         QCOMPARE(bed.engine->send(id, "Здравей"), QString());
         QTRY_VERIFY(!itemsOfKind(bed.engine->messages(id), "error").isEmpty());
         bed.engine->saveDirty();
+        bed.engine->waitForSaves();
         const QByteArray saved = QJsonDocument(chatFile(bed, id)).toJson(QJsonDocument::Compact);
         QVERIFY(saved.contains("invalid x-api-key ***"));
         for (qsizetype i = 0; i + llm::kSecretRun <= key.size(); ++i)
@@ -165,6 +166,7 @@ private Q_SLOTS:
         QCOMPARE(bed.engine->send("nbig", "Продължи"), error);
         bed.engine->renameSession("nbig", "Ново име");
         bed.engine->saveDirty();
+        bed.engine->waitForSaves();
         QCOMPARE(QFileInfo(big).size(), ChatStore::kMaxFileBytes + 1);
         QCOMPARE(bed.server.requests().size(), 0);
     }

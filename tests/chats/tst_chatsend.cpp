@@ -46,6 +46,7 @@ private Q_SLOTS:
         QVERIFY(bed.engine->saveTimer()->isActive());
         QCOMPARE(bed.engine->saveTimer()->interval(), 300);
         fireNow(bed.engine->saveTimer());
+        bed.engine->waitForSaves();
 
         QFile file(bed.root.chatsDir() + "/" + id + ".json");
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -255,6 +256,31 @@ private Q_SLOTS:
         QVERIFY(bed.engine->revision() > revision + 1);
         bed.order();
         QVERIFY(sessions.count() >= 1);
+    }
+
+    // A chat's task and its status changes raise its row to the top of the
+    // list with the new title and status; the list is not read again.
+    void statusChangesRaiseTheChatsRow()
+    {
+        SendBed bed(true);
+        const QString id = bed.engine->createSession({});
+        const QString other = bed.engine->createSession({});
+        QSignalSpy raised(bed.engine.get(), &ChatEngine::sessionRaised);
+        QSignalSpy whole(bed.engine.get(), &ChatEngine::sessionListChanged);
+        bed.server.enqueue(textReply({"Да."}));
+        QCOMPARE(bed.engine->send(id, "Задача"), QString());
+        QTRY_COMPARE(bed.engine->status(id), QStringLiteral("idle"));
+        QStringList statuses;
+        for (const QList<QVariant> &args : std::as_const(raised)) {
+            const QVariantMap row = args.first().toMap();
+            QCOMPARE(row.value("id").toString(), id);
+            QCOMPARE(row.value("title").toString(), QStringLiteral("Задача"));
+            statuses << row.value("status").toString();
+        }
+        QVERIFY2(statuses.contains("running") && statuses.last() == "idle", qPrintable(statuses.join(' ')));
+        QCOMPARE(whole.count(), 0);
+        QCOMPARE(bed.engine->sessions().first().toMap().value("id").toString(), id);
+        QCOMPARE(bed.engine->sessions().last().toMap().value("id").toString(), other);
     }
 
     void unknownChatAndBlankTextChangeNothing()

@@ -126,6 +126,72 @@ Item {
             compare(AppState.sid, "n3")
         }
 
+        // A chat raised to the top by the engine: the rows become those of
+        // the list read whole, in the model as in AppState.sessions, and
+        // every delegate that was there stays (the raised one moves).
+        function test_raisedChat_data() {
+            const today = (id, status) => chat(id, "Чат " + id, "Днес", status || "idle")
+            const yesterday = id => chat(id, "Чат " + id, "Вчера", "idle")
+            const week = id => chat(id, "Чат " + id, "Тази седмица", "idle")
+            const loose = id => chat(id, "Чат " + id, "", "idle")
+            return [
+                { tag: "from the middle of today", chats: [today("n1"), today("n2"), yesterday("n3")],
+                  raised: today("n2", "running") },
+                { tag: "last of its group", chats: [today("n1"), yesterday("n2"), week("n3")],
+                  raised: today("n2", "running") },
+                { tag: "first of the day", chats: [yesterday("n1"), yesterday("n2")],
+                  raised: today("n2", "awaiting") },
+                { tag: "top chat, status only", chats: [today("n1"), today("n2")],
+                  raised: today("n1", "paused") },
+                { tag: "top chat from yesterday", chats: [yesterday("n1"), yesterday("n2")],
+                  raised: today("n1", "running") },
+                { tag: "new chat", chats: [today("n1"), yesterday("n2")], raised: today("n9") },
+                { tag: "ungrouped around", chats: [today("n1"), loose("n2"), yesterday("n3"), loose("n4"),
+                                                   today("n5")], raised: today("n3", "running") },
+                { tag: "ungrouped raised", chats: [today("n1"), yesterday("n2"), loose("n3"), yesterday("n4")],
+                  raised: loose("n3") },
+                { tag: "with the picker", picker: true, chats: [today("n1"), yesterday("n2")],
+                  raised: today("n2", "running") },
+                { tag: "the selected chat", sid: "n3", chats: [today("n1"), today("n2"), yesterday("n3")],
+                  raised: today("n3", "running") }
+            ]
+        }
+
+        function test_raisedChat(data) {
+            useChats(data.chats, data.sid || "n1")
+            AppState.picker = data.picker === true
+            const before = {}
+            for (const c of data.chats)
+                before[c.id] = rowOf(c.id)
+            Chats.sessionRaised(data.raised)
+
+            const chats = [data.raised].concat(data.chats.filter(c => c.id !== data.raised.id))
+            const rows = AppState.sessionRows(AppState.picker, AppState.sid, chats, AppState.running)
+            compare(AppState.sessions, rows)
+            compare(AppState.sessionModel.rows(), rows)
+            compare(AppState.ns.map(c => c.id), chats.map(c => c.id))
+            for (const c of data.chats)
+                verify(rowOf(c.id) === before[c.id], c.id)
+            const row = rowOf(data.raised.id)
+            compare(findChild(row, "subText").text, AppState.chatSub(data.raised.status))
+            compare(findChild(row, "rowItem").color, data.raised.id === AppState.sid && !AppState.picker
+                                                     ? Theme.selBg : "#00000000")
+        }
+
+        function test_renameSurvivesRaise() {
+            useChats([chat("n1", "Склад", "Днес", "idle"), chat("n2", "Офис", "Днес", "idle")], "n1")
+            const field = startRename("n2")
+            keyClick(Qt.Key_End)
+            keyClick("a")
+            Chats.sessionRaised(chat("n2", "Офис", "Днес", "running"))
+            verify(findChild(rowOf("n2"), "renameField") === field)
+            verify(field.activeFocus)
+            compare(field.text, "Офисa")
+            compare(field.cursorPosition, 5)
+            compare(field.selectedText, "")
+            compare(AppState.sessions.filter(r => r.header !== true).map(r => r.id), ["n2", "n1"])
+        }
+
         function test_pickerWithChats() {
             Chats.sessions = [chat("n1", "Първи", "Днес", "idle"), chat("n2", "Втори", "Вчера", "paused")]
             AppState.sid = "n1"
@@ -274,8 +340,9 @@ Item {
             keyClick("a")
             keyClick("b")
             compare(bar.editingText, "Офисab")
-            // A refresh of the list recreates every row; the field comes back
-            // with the typed text and the focus, the cursor at the end.
+            // A new whole list keeps the row; were it made anew, the field
+            // would come back with the typed text and the focus, the cursor
+            // at the end.
             Chats.sessions = Chats.sessions.map(c => Object.assign({}, c))
             const field = findChild(rowOf("n2"), "renameField")
             tryVerify(() => field.activeFocus)

@@ -17,6 +17,8 @@ QtObject {
     property var calls: []
 
     signal messagesChanged(string chatId)
+    // One chat changed and went to the top of the list, as the engine says.
+    signal sessionRaised(var row)
 
     function log(call) { calls = calls.concat([call]) }
     function reset() {
