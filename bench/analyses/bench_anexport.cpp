@@ -4,13 +4,23 @@
 // of 10 number cells. Each run forks a child of its own, so that its peak
 // memory is its own; the median of three runs is printed as
 // "name value unit baseline ratio".
+// Then the price list grows: an::check and an::compute of every analysis of
+// the same 5 000 analyses over 40, 400 and 2 000 resources of each kind, the
+// lines naming resources from all over the list, and an::writeXlsx at 400
+// and 2 000. At 40, check and compute are set against one bare pass pricing
+// every line through a hash of the resource names; at 400 and 2 000 each
+// figure is set against its own at 40 resources (writeXlsx: the first run
+// above). Everything is measured in the same run, so that the ratio is the
+// growth with the price list, which stays near 1 when look-ups do not scan it.
 #include "bench/childrun.h"
 #include "domains/an/export.h"
+#include "domains/an/pricing.h"
 #include "formats/xlsxbook.h"
 #include "formats/zipreader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 
@@ -23,11 +33,15 @@ namespace {
 
 constexpr double kAnchorRowsPerSecond = 54000;
 
-an::Book generatedBook(int count)
+// The price lists of the growth runs: resources of each kind.
+constexpr int kResourceCounts[] = {40, 400, 2000};
+
+// `count` analyses over `resources` resources of each kind.
+an::Book generatedBook(int count, int resources = 40)
 {
     an::Book book;
     book.params.hourlyRate = 15;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < resources; ++i) {
         book.resources.append({an::Kind::Labour, {}, QStringLiteral("Работник %1").arg(i), QStringLiteral("ч.ч."), 0});
         book.resources.append({an::Kind::Materials, {}, QStringLiteral("Материал %1").arg(i), QStringLiteral("бр"),
                                0.5 + i});
@@ -42,10 +56,12 @@ an::Book generatedBook(int count)
         a.group = QStringLiteral("Част %1 › Раздел %2").arg(i / 1000 + 1).arg(i / 100 + 1);
         a.quantity = 10 + i % 90;
         a.hasQuantity = true;
-        a.lines.append({an::Kind::Labour, QStringLiteral("Работник %1").arg(i % 40), 0.5 + (i % 7) * 0.1, 1, false});
-        a.lines.append({an::Kind::Materials, QStringLiteral("Материал %1").arg(i % 40), 1.05, 1, false});
+        a.lines.append({an::Kind::Labour, QStringLiteral("Работник %1").arg(i % resources), 0.5 + (i % 7) * 0.1, 1,
+                        false});
+        a.lines.append({an::Kind::Materials, QStringLiteral("Материал %1").arg(i % resources), 1.05, 1, false});
         if (i % 2)
-            a.lines.append({an::Kind::Machinery, QStringLiteral("Машина %1").arg(i % 40), 0.015, 1, false});
+            a.lines.append(
+                {an::Kind::Machinery, QStringLiteral("Машина %1").arg(i % resources), 0.015, 1, false});
         book.analyses.append(a);
     }
     return book;
@@ -74,6 +90,87 @@ bool plainBook(const QString &path, int rows)
         for (int c = 1; c <= 10; ++c)
             book.setNumber(s, r, c, r * 0.25 + c);
     return book.save(path);
+}
+
+// The median of three runs of the work in children of their own.
+bench::Run medianOf(const std::function<bool(QElapsedTimer &)> &work)
+{
+    std::vector<bench::Run> runs;
+    for (int i = 0; i < 3; ++i)
+        runs.push_back(bench::runInChild(work));
+    return bench::medianRun(runs);
+}
+
+// One bare pass over the lines: each priced through a hash of the names as written.
+bool barePricing(const an::Book &book)
+{
+    QHash<QString, double> prices;
+    for (const an::Resource &r : book.resources)
+        prices.insert(QString::number(int(r.kind)) + r.name, r.price);
+    double sum = 0;
+    for (const an::Analysis &a : book.analyses) {
+        for (const an::Line &line : a.lines) {
+            const double price = line.kind == an::Kind::Labour
+                                     ? book.params.hourlyRate
+                                     : prices.value(QString::number(int(line.kind)) + line.resource);
+            sum += an::round2(price * line.norm * line.coefficient);
+        }
+    }
+    return sum > 0;
+}
+
+bool computeAll(const an::Book &book)
+{
+    double sum = 0;
+    for (const an::Analysis &a : book.analyses)
+        sum += an::compute(book, a).unitPrice;
+    return sum > 0;
+}
+
+void printGrowth(const char *name, int resources, const bench::Run &ours, const bench::Run &base)
+{
+    std::printf("an-%s-R%d-time %.3f s %.3f %.2f\n", name, resources, ours.seconds, base.seconds,
+                base.seconds > 0 ? ours.seconds / base.seconds : 0);
+}
+
+// check, compute and writeXlsx as the price list grows; `writeAt40` is the
+// writeXlsx run of 40 resources. False when a run failed.
+bool growthRuns(const QString &path, const bench::Run &writeAt40)
+{
+    bench::Run check40, compute40;
+    bool ok = writeAt40.ok;
+    for (const int resources : kResourceCounts) {
+        const auto timed = [resources](bool (*work)(const an::Book &)) {
+            return medianOf([resources, work](QElapsedTimer &t) {
+                const an::Book book = generatedBook(5000, resources);
+                t.start();
+                return work(book);
+            });
+        };
+        const bench::Run check = timed([](const an::Book &book) { return an::check(book).errors.isEmpty(); });
+        const bench::Run compute = timed(computeAll);
+        ok = ok && check.ok && compute.ok;
+        if (resources == kResourceCounts[0]) {
+            const bench::Run bare = timed(barePricing);
+            ok = ok && bare.ok;
+            check40 = check;
+            compute40 = compute;
+            printGrowth("check", resources, check, bare);
+            printGrowth("compute", resources, compute, bare);
+            continue;
+        }
+        const bench::Run write = medianOf([&](QElapsedTimer &t) {
+            const an::Book book = generatedBook(5000, resources);
+            t.start();
+            QString error;
+            return an::writeXlsx(book, an::ExportInfo{QStringLiteral("Обект"), {}, {}}, path, &error);
+        });
+        ok = ok && write.ok;
+        printGrowth("check", resources, check, check40);
+        printGrowth("compute", resources, compute, compute40);
+        printGrowth("writeXlsx-5000", resources, write, writeAt40);
+    }
+    return ok;
 }
 
 } // namespace
@@ -111,6 +208,7 @@ int main()
                 baseRate / kAnchorRowsPerSecond);
     std::printf("an-writeXlsx-5000-peak %.0f MiB %.0f %.2f\n", a.peakMiB, b.peakMiB,
                 b.peakMiB > 0 ? a.peakMiB / b.peakMiB : 0);
-    std::printf("%s\n", a.ok && b.ok ? "ok" : "FAILED");
-    return a.ok && b.ok ? 0 : 1;
+    const bool grown = growthRuns(path, a);
+    std::printf("%s\n", a.ok && b.ok && grown ? "ok" : "FAILED");
+    return a.ok && b.ok && grown ? 0 : 1;
 }

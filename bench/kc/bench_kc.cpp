@@ -1,13 +1,21 @@
 // Time, positions per second and peak memory of the priced bill on a
 // generated order: a bill of quantities of 5 000 positions (CSV) and an
 // analyses book of 5 000 analyses of 3 to 8 lines. Measured: kc::loadPriced,
-// kc::check, kc::distribute and price_kss with a total (alone, and with
-// adjust_analyses, which reconciles and writes every analysis). Each figure
-// is the median of three runs, each run in a child process of its own that
-// opens the store, so that its peak memory is its own; the baselines, run
-// the same way, are the simplest honest forms of the same work: reading the
-// document and splitting it into cells, one pass adding the values, one
-// pass scaling the prices, and writing the rendered document with QSaveFile.
+// kc::check, the pricing of every position from its analysis
+// (kc::refreshAnalyses, one an::compute per position), kc::distribute and
+// price_kss with a total (alone, and with adjust_analyses, which reconciles
+// and writes every analysis). Each figure is the median of three runs, each
+// run in a child process of its own that opens the store, so that its peak
+// memory is its own. With a price list of 40 resources of each kind the
+// baselines, run the same way in the same run, are the simplest honest forms
+// of the same work: reading the document and splitting it into cells, one
+// pass adding the values, one pass pricing every line through a hash of the
+// resource names, one pass scaling the prices, and writing the rendered
+// document with QSaveFile. The order is then made again with 400 and 2 000
+// resources of each kind, the lines naming resources from all over the
+// list, and check, the pricing and price_kss are measured on it against
+// their own figure at 40 resources of this run: that ratio is the growth
+// with the price list, which stays near 1 when look-ups do not scan it.
 // Every line: "name value unit baseline ratio".
 #include "app/wiring.h"
 #include "bench/childrun.h"
@@ -22,6 +30,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -44,11 +53,15 @@ QByteArray generatedCsv()
     return csv;
 }
 
-an::Book generatedBook()
+// The price lists of the order at each size: resources of each kind.
+constexpr int kResourceCounts[] = {40, 400, 2000};
+
+// Each kind's `resources` resources; the lines name them all over the list.
+an::Book generatedBook(int resources)
 {
     an::Book book;
     book.params.hourlyRate = 15;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < resources; ++i) {
         book.resources.append({an::Kind::Labour, {}, QStringLiteral("Работник %1").arg(i), QStringLiteral("ч.ч."), 0});
         book.resources.append({an::Kind::Materials, {}, QStringLiteral("Материал %1").arg(i), QStringLiteral("кг"),
                                0.5 + i});
@@ -64,9 +77,10 @@ an::Book generatedBook()
         const int lines = 3 + i % 6;
         for (int l = 0; l < lines; ++l) {
             const an::Kind kind = l == 0 ? an::Kind::Labour : (l % 3 == 2 ? an::Kind::Machinery : an::Kind::Materials);
-            const QString name = kind == an::Kind::Labour      ? QStringLiteral("Работник %1").arg(i % 40)
-                                 : kind == an::Kind::Materials ? QStringLiteral("Материал %1").arg((i + l) % 40)
-                                                               : QStringLiteral("Машина %1").arg((i + l) % 40);
+            const QString name = kind == an::Kind::Labour ? QStringLiteral("Работник %1").arg(i % resources)
+                                 : kind == an::Kind::Materials
+                                     ? QStringLiteral("Материал %1").arg((i + l) % resources)
+                                     : QStringLiteral("Машина %1").arg((i + l) % resources);
             a.lines.append({kind, name, kind == an::Kind::Machinery ? 0.015 : 0.5 + l * 0.1, 1, false});
         }
         book.analyses.append(a);
@@ -75,7 +89,7 @@ an::Book generatedBook()
 }
 
 // The order: the bill attached, the book written, the bill priced once.
-QString prepare(const QString &root, const QString &csvPath)
+QString prepare(const QString &root, const QString &csvPath, int resources)
 {
     OrderStore store(root);
     wiring::wireOrderStore(store);
@@ -88,7 +102,7 @@ QString prepare(const QString &root, const QString &csvPath)
         store.inputText(order, input, &status);
     }
     QString error;
-    if (!store.write(order, QStringLiteral("ksa"), an::render(generatedBook()), QStringLiteral("бенчмарк"),
+    if (!store.write(order, QStringLiteral("ksa"), an::render(generatedBook(resources)), QStringLiteral("бенчмарк"),
                      QStringLiteral("анализи"), 0, &error)) {
         std::fprintf(stderr, "ksa: %s\n", qPrintable(error));
         return QString();
@@ -163,6 +177,89 @@ ToolResult priceWithTotal(OrderStore &store, const QString &order, double total,
     return PriceKssTool().run(input, context);
 }
 
+using Work = std::function<bool(OrderStore &, QElapsedTimer &)>;
+
+// kc::check of the order's bill against its book.
+Work checkWork(const QString &order)
+{
+    return [order](OrderStore &s, QElapsedTimer &t) {
+        const kc::Priced bill = kc::loadPriced(&s, order);
+        const an::Sourced analyses = an::loadOrderAnalyses(&s, order);
+        t.start();
+        return kc::check(bill, &analyses.book).errors.isEmpty();
+    };
+}
+
+// Every position of the order's bill priced from its analysis.
+Work computeWork(const QString &order)
+{
+    return [order](OrderStore &s, QElapsedTimer &t) {
+        kc::Priced bill = kc::loadPriced(&s, order);
+        const an::Sourced analyses = an::loadOrderAnalyses(&s, order);
+        t.start();
+        kc::refreshAnalyses(bill, &analyses.book);
+        return bill.sum() > 0;
+    };
+}
+
+// The same pricing as one bare pass: each position's analysis by a hash of
+// the codes, each line's price by a hash of the resource names as written.
+Work barePricing(const QString &order)
+{
+    return [order](OrderStore &s, QElapsedTimer &t) {
+        const kc::Priced bill = kc::loadPriced(&s, order);
+        const an::Book book = an::loadOrderAnalyses(&s, order).book;
+        t.start();
+        QHash<QString, double> prices;
+        for (const an::Resource &r : book.resources)
+            prices.insert(QString::number(int(r.kind)) + r.name, r.price);
+        QHash<QString, int> codes;
+        for (int i = 0; i < book.analyses.size(); ++i)
+            codes.insert(book.analyses.at(i).code, i);
+        double sum = 0;
+        for (const kc::Position &p : bill.positions) {
+            const int a = p.isGroup ? -1 : codes.value(p.number, -1);
+            if (a < 0)
+                continue;
+            for (const an::Line &line : book.analyses.at(a).lines) {
+                const double price = line.kind == an::Kind::Labour
+                                         ? book.params.hourlyRate
+                                         : prices.value(QString::number(int(line.kind)) + line.resource);
+                sum += an::round2(price * line.norm * line.coefficient);
+            }
+        }
+        return sum > 0;
+    };
+}
+
+Work priceWork(const QString &order, bool adjust)
+{
+    return [order, adjust](OrderStore &s, QElapsedTimer &t) {
+        const double total = an::round2(kc::loadPriced(&s, order).sum() * 1.1) + 0.37;
+        t.start();
+        return !priceWithTotal(s, order, total, adjust).isError;
+    };
+}
+
+// The figures that depend on the price list, in the order they are measured.
+struct Sized
+{
+    Run check;
+    Run compute;
+    Run price;
+    Run priceAdjust;
+};
+
+Sized sized(const QString &root, const QString &order)
+{
+    Sized out;
+    out.check = median(root, checkWork(order));
+    out.compute = median(root, computeWork(order));
+    out.price = median(root, priceWork(order, false));
+    out.priceAdjust = median(root, priceWork(order, true));
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -175,9 +272,13 @@ int main(int argc, char **argv)
     if (!csv.open(QIODevice::WriteOnly) || csv.write(generatedCsv()) < 0)
         return 1;
     csv.close();
-    const QString order = prepare(root, csvPath);
-    if (order.isEmpty())
-        return 1;
+    QStringList orders;
+    for (const int resources : kResourceCounts) {
+        orders << prepare(root, csvPath, resources);
+        if (orders.last().isEmpty())
+            return 1;
+    }
+    const QString order = orders.first();
     OrderStore wired(root);
     wiring::wireOrderStore(wired);
     const QString kscPath = wired.docPath(order, QStringLiteral("ksc"));
@@ -203,13 +304,10 @@ int main(int argc, char **argv)
         t.start();
         return bill.sum() > 0;
     };
-    print("check", median(root, [&](OrderStore &s, QElapsedTimer &t) {
-              const kc::Priced bill = kc::loadPriced(&s, order);
-              const an::Sourced analyses = an::loadOrderAnalyses(&s, order);
-              t.start();
-              return kc::check(bill, &analyses.book).errors.isEmpty();
-          }),
-          median(root, onePass));
+    const Run check = median(root, checkWork(order));
+    print("check", check, median(root, onePass));
+    const Run compute = median(root, computeWork(order));
+    print("compute", compute, median(root, barePricing(order)));
 
     print("distribute", median(root, [&](OrderStore &s, QElapsedTimer &t) {
               kc::Priced bill = estimatedBill(s, order);
@@ -233,14 +331,21 @@ int main(int argc, char **argv)
         return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) > 0 && f.commit();
     };
     const Run plainSave = median(root, saveText);
+    Sized at40{check, compute, {}, {}};
     for (const bool adjust : {false, true}) {
-        print(adjust ? "price_kss-total-adjust" : "price_kss-total",
-              median(root, [&](OrderStore &s, QElapsedTimer &t) {
-                  const double total = an::round2(kc::loadPriced(&s, order).sum() * 1.1) + 0.37;
-                  t.start();
-                  return !priceWithTotal(s, order, total, adjust).isError;
-              }),
-              plainSave);
+        const Run run = median(root, priceWork(order, adjust));
+        (adjust ? at40.priceAdjust : at40.price) = run;
+        print(adjust ? "price_kss-total-adjust" : "price_kss-total", run, plainSave);
+    }
+
+    // The larger price lists, each figure against its own at 40 resources.
+    for (qsizetype i = 1; i < orders.size(); ++i) {
+        const Sized at = sized(root, orders.at(i));
+        const QByteArray r = QByteArray("-R") + QByteArray::number(kResourceCounts[i]);
+        print(QByteArray("check" + r).constData(), at.check, at40.check);
+        print(QByteArray("compute" + r).constData(), at.compute, at40.compute);
+        print(QByteArray("price_kss-total" + r).constData(), at.price, at40.price);
+        print(QByteArray("price_kss-total-adjust" + r).constData(), at.priceAdjust, at40.priceAdjust);
     }
     return 0;
 }
