@@ -7,11 +7,13 @@
 // Then the price list grows: an::check and an::compute of every analysis of
 // the same 5 000 analyses over 40, 400 and 2 000 resources of each kind, the
 // lines naming resources from all over the list, and an::writeXlsx at 400
-// and 2 000. At 40, check and compute are set against one bare pass pricing
-// every line through a hash of the resource names; at 400 and 2 000 each
-// figure is set against its own at 40 resources (writeXlsx: the first run
-// above). Everything is measured in the same run, so that the ratio is the
-// growth with the price list, which stays near 1 when look-ups do not scan it.
+// and 2 000. check and compute time ten calls in a child and give the time
+// of one, as the median of nine such runs, the sizes taken in turn. At 40
+// they are set against one bare pass pricing every line through a hash of
+// the resource names; at 400 and 2 000 each figure is set against its own at
+// 40 resources (writeXlsx: the first run above). Everything is measured in
+// the same run, so that the ratio is the growth with the price list, which
+// stays near 1 when look-ups do not scan it.
 #include "bench/childrun.h"
 #include "domains/an/export.h"
 #include "domains/an/pricing.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -119,53 +122,79 @@ bool barePricing(const an::Book &book)
     return sum > 0;
 }
 
+// Every analysis priced as a pass over the book does it: through one index.
 bool computeAll(const an::Book &book)
 {
+    const an::BookIndex index(book);
     double sum = 0;
     for (const an::Analysis &a : book.analyses)
-        sum += an::compute(book, a).unitPrice;
+        sum += an::compute(index, a).unitPrice;
     return sum > 0;
 }
 
 void printGrowth(const char *name, int resources, const bench::Run &ours, const bench::Run &base)
 {
-    std::printf("an-%s-R%d-time %.3f s %.3f %.2f\n", name, resources, ours.seconds, base.seconds,
+    std::printf("an-%s-R%d-time %.4f s %.4f %.2f\n", name, resources, ours.seconds, base.seconds,
                 base.seconds > 0 ? ours.seconds / base.seconds : 0);
+}
+
+// check and compute time this many calls in one run and give the time of one.
+constexpr int kCalls = 10;
+// Their runs over every size, the sizes taken in turn so that a change in
+// the machine's load falls on all of them alike.
+constexpr int kRounds = 9;
+
+bool checkBook(const an::Book &book)
+{
+    return an::check(book).errors.isEmpty();
 }
 
 // check, compute and writeXlsx as the price list grows; `writeAt40` is the
 // writeXlsx run of 40 resources. False when a run failed.
 bool growthRuns(const QString &path, const bench::Run &writeAt40)
 {
-    bench::Run check40, compute40;
-    bool ok = writeAt40.ok;
-    for (const int resources : kResourceCounts) {
-        const auto timed = [resources](bool (*work)(const an::Book &)) {
-            return medianOf([resources, work](QElapsedTimer &t) {
-                const an::Book book = generatedBook(5000, resources);
-                t.start();
-                return work(book);
-            });
-        };
-        const bench::Run check = timed([](const an::Book &book) { return an::check(book).errors.isEmpty(); });
-        const bench::Run compute = timed(computeAll);
-        ok = ok && check.ok && compute.ok;
-        if (resources == kResourceCounts[0]) {
-            const bench::Run bare = timed(barePricing);
-            ok = ok && bare.ok;
-            check40 = check;
-            compute40 = compute;
-            printGrowth("check", resources, check, bare);
-            printGrowth("compute", resources, compute, bare);
-            continue;
+    using Work = bool (*)(const an::Book &);
+    const Work works[] = {checkBook, computeAll, barePricing};
+    constexpr size_t kSizes = std::size(kResourceCounts);
+    std::vector<bench::Run> runs[kSizes][std::size(works)];
+    for (int round = 0; round < kRounds; ++round) {
+        for (size_t size = 0; size < kSizes; ++size) {
+            for (size_t w = 0; w < std::size(works); ++w) {
+                // The bare pass is the baseline of the smallest list only.
+                if (size > 0 && works[w] == barePricing)
+                    continue;
+                const int resources = kResourceCounts[size];
+                const Work work = works[w];
+                runs[size][w].push_back(bench::runInChild([resources, work](QElapsedTimer &t) {
+                    const an::Book book = generatedBook(5000, resources);
+                    t.start();
+                    bool ok = true;
+                    for (int i = 0; i < kCalls; ++i)
+                        ok = work(book) && ok;
+                    return ok;
+                }));
+            }
         }
+    }
+    const auto perCall = [&](size_t size, size_t w) {
+        bench::Run m = bench::medianRun(runs[size][w]);
+        m.seconds /= kCalls;
+        return m;
+    };
+    const bench::Run check40 = perCall(0, 0), compute40 = perCall(0, 1), bare = perCall(0, 2);
+    bool ok = writeAt40.ok && check40.ok && compute40.ok && bare.ok;
+    printGrowth("check", kResourceCounts[0], check40, bare);
+    printGrowth("compute", kResourceCounts[0], compute40, bare);
+    for (size_t size = 1; size < kSizes; ++size) {
+        const int resources = kResourceCounts[size];
+        const bench::Run check = perCall(size, 0), compute = perCall(size, 1);
         const bench::Run write = medianOf([&](QElapsedTimer &t) {
             const an::Book book = generatedBook(5000, resources);
             t.start();
             QString error;
             return an::writeXlsx(book, an::ExportInfo{QStringLiteral("Обект"), {}, {}}, path, &error);
         });
-        ok = ok && write.ok;
+        ok = ok && check.ok && compute.ok && write.ok;
         printGrowth("check", resources, check, check40);
         printGrowth("compute", resources, compute, compute40);
         printGrowth("writeXlsx-5000", resources, write, writeAt40);

@@ -6,8 +6,10 @@
 // price_kss with a total (alone, and with adjust_analyses, which reconciles
 // and writes every analysis). Each figure is the median of three runs, each
 // run in a child process of its own that opens the store, so that its peak
-// memory is its own. With a price list of 40 resources of each kind the
-// baselines, run the same way in the same run, are the simplest honest forms
+// memory is its own; check, the pricing and their baselines time ten calls
+// in a run and give the time of one, as the median of five runs with the
+// sizes below taken in turn. With a price list of 40 resources of each kind
+// the baselines, run the same way in the same run, are the simplest honest forms
 // of the same work: reading the document and splitting it into cells, one
 // pass adding the values, one pass pricing every line through a hash of the
 // resource names, one pass scaling the prices, and writing the rendered
@@ -179,6 +181,13 @@ ToolResult priceWithTotal(OrderStore &store, const QString &order, double total,
 
 using Work = std::function<bool(OrderStore &, QElapsedTimer &)>;
 
+// The short figures (check, the pricing and their baselines) time this many
+// calls in one run and give the time of one.
+constexpr int kCalls = 10;
+// The rounds of the short figures over every size, the sizes taken in turn
+// so that a change in the machine's load falls on all of them alike.
+constexpr int kRounds = 5;
+
 // kc::check of the order's bill against its book.
 Work checkWork(const QString &order)
 {
@@ -186,7 +195,10 @@ Work checkWork(const QString &order)
         const kc::Priced bill = kc::loadPriced(&s, order);
         const an::Sourced analyses = an::loadOrderAnalyses(&s, order);
         t.start();
-        return kc::check(bill, &analyses.book).errors.isEmpty();
+        bool ok = true;
+        for (int i = 0; i < kCalls; ++i)
+            ok = kc::check(bill, &analyses.book).errors.isEmpty() && ok;
+        return ok;
     };
 }
 
@@ -197,38 +209,60 @@ Work computeWork(const QString &order)
         kc::Priced bill = kc::loadPriced(&s, order);
         const an::Sourced analyses = an::loadOrderAnalyses(&s, order);
         t.start();
-        kc::refreshAnalyses(bill, &analyses.book);
+        for (int i = 0; i < kCalls; ++i)
+            kc::refreshAnalyses(bill, &analyses.book);
         return bill.sum() > 0;
+    };
+}
+
+// One pass adding the values of the bill.
+Work onePass(const QString &order)
+{
+    return [order](OrderStore &s, QElapsedTimer &t) {
+        const kc::Priced bill = kc::loadPriced(&s, order);
+        t.start();
+        bool ok = true;
+        for (int i = 0; i < kCalls; ++i)
+            ok = bill.sum() > 0 && ok;
+        return ok;
     };
 }
 
 // The same pricing as one bare pass: each position's analysis by a hash of
 // the codes, each line's price by a hash of the resource names as written.
+bool barePass(const kc::Priced &bill, const an::Book &book)
+{
+    QHash<QString, double> prices;
+    for (const an::Resource &r : book.resources)
+        prices.insert(QString::number(int(r.kind)) + r.name, r.price);
+    QHash<QString, int> codes;
+    for (int i = 0; i < book.analyses.size(); ++i)
+        codes.insert(book.analyses.at(i).code, i);
+    double sum = 0;
+    for (const kc::Position &p : bill.positions) {
+        const int a = p.isGroup ? -1 : codes.value(p.number, -1);
+        if (a < 0)
+            continue;
+        for (const an::Line &line : book.analyses.at(a).lines) {
+            const double price = line.kind == an::Kind::Labour
+                                     ? book.params.hourlyRate
+                                     : prices.value(QString::number(int(line.kind)) + line.resource);
+            sum += an::round2(price * line.norm * line.coefficient);
+        }
+    }
+    return sum > 0;
+}
+
 Work barePricing(const QString &order)
 {
     return [order](OrderStore &s, QElapsedTimer &t) {
         const kc::Priced bill = kc::loadPriced(&s, order);
         const an::Book book = an::loadOrderAnalyses(&s, order).book;
         t.start();
-        QHash<QString, double> prices;
-        for (const an::Resource &r : book.resources)
-            prices.insert(QString::number(int(r.kind)) + r.name, r.price);
-        QHash<QString, int> codes;
-        for (int i = 0; i < book.analyses.size(); ++i)
-            codes.insert(book.analyses.at(i).code, i);
-        double sum = 0;
-        for (const kc::Position &p : bill.positions) {
-            const int a = p.isGroup ? -1 : codes.value(p.number, -1);
-            if (a < 0)
-                continue;
-            for (const an::Line &line : book.analyses.at(a).lines) {
-                const double price = line.kind == an::Kind::Labour
-                                         ? book.params.hourlyRate
-                                         : prices.value(QString::number(int(line.kind)) + line.resource);
-                sum += an::round2(price * line.norm * line.coefficient);
-            }
-        }
-        return sum > 0;
+        bool ok = true;
+        for (int i = 0; i < kCalls; ++i)
+            ok = barePass(bill, book) && ok;
+        return ok;
     };
 }
 
@@ -241,22 +275,21 @@ Work priceWork(const QString &order, bool adjust)
     };
 }
 
-// The figures that depend on the price list, in the order they are measured.
-struct Sized
+// The median run of each work, kRounds runs of each with the works taken in
+// turn; the time is that of one call.
+std::vector<Run> perCall(const QString &root, const std::vector<Work> &works)
 {
-    Run check;
-    Run compute;
-    Run price;
-    Run priceAdjust;
-};
-
-Sized sized(const QString &root, const QString &order)
-{
-    Sized out;
-    out.check = median(root, checkWork(order));
-    out.compute = median(root, computeWork(order));
-    out.price = median(root, priceWork(order, false));
-    out.priceAdjust = median(root, priceWork(order, true));
+    std::vector<std::vector<Run>> runs(works.size());
+    for (int round = 0; round < kRounds; ++round) {
+        for (size_t w = 0; w < works.size(); ++w)
+            runs[w].push_back(measured(root, works[w]));
+    }
+    std::vector<Run> out;
+    for (const std::vector<Run> &r : runs) {
+        Run m = bench::medianRun(r);
+        m.seconds /= kCalls;
+        out.push_back(m);
+    }
     return out;
 }
 
@@ -299,15 +332,19 @@ int main(int argc, char **argv)
           }),
           median(root, readCells));
 
-    const auto onePass = [&](OrderStore &s, QElapsedTimer &t) {
-        const kc::Priced bill = kc::loadPriced(&s, order);
-        t.start();
-        return bill.sum() > 0;
-    };
-    const Run check = median(root, checkWork(order));
-    print("check", check, median(root, onePass));
-    const Run compute = median(root, computeWork(order));
-    print("compute", compute, median(root, barePricing(order)));
+    // check and the pricing at every size, and their baselines: works
+    // 2i and 2i + 1 are those of size i.
+    std::vector<Work> shortWorks;
+    for (const QString &o : orders) {
+        shortWorks.push_back(checkWork(o));
+        shortWorks.push_back(computeWork(o));
+    }
+    shortWorks.push_back(onePass(order));
+    shortWorks.push_back(barePricing(order));
+    const std::vector<Run> shortRuns = perCall(root, shortWorks);
+    const size_t bases = 2 * size_t(orders.size());
+    print("check", shortRuns[0], shortRuns[bases]);
+    print("compute", shortRuns[1], shortRuns[bases + 1]);
 
     print("distribute", median(root, [&](OrderStore &s, QElapsedTimer &t) {
               kc::Priced bill = estimatedBill(s, order);
@@ -331,21 +368,22 @@ int main(int argc, char **argv)
         return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) > 0 && f.commit();
     };
     const Run plainSave = median(root, saveText);
-    Sized at40{check, compute, {}, {}};
+    Run price40, adjust40;
     for (const bool adjust : {false, true}) {
         const Run run = median(root, priceWork(order, adjust));
-        (adjust ? at40.priceAdjust : at40.price) = run;
+        (adjust ? adjust40 : price40) = run;
         print(adjust ? "price_kss-total-adjust" : "price_kss-total", run, plainSave);
     }
 
     // The larger price lists, each figure against its own at 40 resources.
     for (qsizetype i = 1; i < orders.size(); ++i) {
-        const Sized at = sized(root, orders.at(i));
         const QByteArray r = QByteArray("-R") + QByteArray::number(kResourceCounts[i]);
-        print(QByteArray("check" + r).constData(), at.check, at40.check);
-        print(QByteArray("compute" + r).constData(), at.compute, at40.compute);
-        print(QByteArray("price_kss-total" + r).constData(), at.price, at40.price);
-        print(QByteArray("price_kss-total-adjust" + r).constData(), at.priceAdjust, at40.priceAdjust);
+        print(QByteArray("check" + r).constData(), shortRuns[2 * size_t(i)], shortRuns[0]);
+        print(QByteArray("compute" + r).constData(), shortRuns[2 * size_t(i) + 1], shortRuns[1]);
+        const Run price = median(root, priceWork(orders.at(i), false));
+        print(QByteArray("price_kss-total" + r).constData(), price, price40);
+        const Run adjust = median(root, priceWork(orders.at(i), true));
+        print(QByteArray("price_kss-total-adjust" + r).constData(), adjust, adjust40);
     }
     return 0;
 }
