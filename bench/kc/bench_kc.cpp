@@ -4,21 +4,21 @@
 // kc::check, the pricing of every position from its analysis
 // (kc::refreshAnalyses, one an::compute per position), kc::distribute and
 // price_kss with a total (alone, and with adjust_analyses, which reconciles
-// and writes every analysis). Each figure is the median of three runs, each
-// run in a child process of its own that opens the store, so that its peak
-// memory is its own; check, the pricing and their baselines time ten calls
-// in a run and give the time of one, as the median of five runs with the
-// sizes below taken in turn. With a price list of 40 resources of each kind
-// the baselines, run the same way in the same run, are the simplest honest forms
-// of the same work: reading the document and splitting it into cells, one
-// pass adding the values, one pass pricing every line through a hash of the
-// resource names, one pass scaling the prices, and writing the rendered
-// document with QSaveFile. The order is then made again with 400 and 2 000
-// resources of each kind, the lines naming resources from all over the
-// list, and check, the pricing and price_kss are measured on it against
-// their own figure at 40 resources of this run: that ratio is the growth
-// with the price list, which stays near 1 when look-ups do not scan it.
-// Every line: "name value unit baseline ratio".
+// and writes every analysis). Each run is in a child process of its own that
+// opens the store, so that its peak memory is its own. With a price list of
+// 40 resources of each kind the baselines, run the same way in the same run,
+// are the simplest honest forms of the same work: reading the document and
+// splitting it into cells, one pass adding the values, one pass pricing
+// every line through a hash of the resource names, one pass scaling the
+// prices, and writing the rendered document with QSaveFile. The order is
+// made again with 400 and 2 000 resources of each kind, the lines naming
+// resources from all over the list, and check, the pricing and price_kss are
+// measured on it against their own figure at 40 resources of this run: that
+// ratio is the growth with the price list, which stays near 1 when look-ups
+// do not scan it. A figure is the median of three runs, one measured at
+// every size the median of five with the sizes taken in turn; check, the
+// pricing and their baselines time ten calls in a run and give the time of
+// one. Every line: "name value unit baseline ratio".
 #include "app/wiring.h"
 #include "bench/childrun.h"
 #include "domains/an/book.h"
@@ -184,7 +184,7 @@ using Work = std::function<bool(OrderStore &, QElapsedTimer &)>;
 // The short figures (check, the pricing and their baselines) time this many
 // calls in one run and give the time of one.
 constexpr int kCalls = 10;
-// The rounds of the short figures over every size, the sizes taken in turn
+// The runs of the figures measured at every size, the sizes taken in turn
 // so that a change in the machine's load falls on all of them alike.
 constexpr int kRounds = 5;
 
@@ -276,8 +276,8 @@ Work priceWork(const QString &order, bool adjust)
 }
 
 // The median run of each work, kRounds runs of each with the works taken in
-// turn; the time is that of one call.
-std::vector<Run> perCall(const QString &root, const std::vector<Work> &works)
+// turn; the time is divided by the calls a run makes.
+std::vector<Run> inTurn(const QString &root, const std::vector<Work> &works, int calls)
 {
     std::vector<std::vector<Run>> runs(works.size());
     for (int round = 0; round < kRounds; ++round) {
@@ -287,7 +287,7 @@ std::vector<Run> perCall(const QString &root, const std::vector<Work> &works)
     std::vector<Run> out;
     for (const std::vector<Run> &r : runs) {
         Run m = bench::medianRun(r);
-        m.seconds /= kCalls;
+        m.seconds /= calls;
         out.push_back(m);
     }
     return out;
@@ -341,7 +341,7 @@ int main(int argc, char **argv)
     }
     shortWorks.push_back(onePass(order));
     shortWorks.push_back(barePricing(order));
-    const std::vector<Run> shortRuns = perCall(root, shortWorks);
+    const std::vector<Run> shortRuns = inTurn(root, shortWorks, kCalls);
     const size_t bases = 2 * size_t(orders.size());
     print("check", shortRuns[0], shortRuns[bases]);
     print("compute", shortRuns[1], shortRuns[bases + 1]);
@@ -368,22 +368,24 @@ int main(int argc, char **argv)
         return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) > 0 && f.commit();
     };
     const Run plainSave = median(root, saveText);
-    Run price40, adjust40;
-    for (const bool adjust : {false, true}) {
-        const Run run = median(root, priceWork(order, adjust));
-        (adjust ? adjust40 : price40) = run;
-        print(adjust ? "price_kss-total-adjust" : "price_kss-total", run, plainSave);
+    // price_kss at every size, alone and then with adjust_analyses.
+    std::vector<Work> priceWorks, adjustWorks;
+    for (const QString &o : orders) {
+        priceWorks.push_back(priceWork(o, false));
+        adjustWorks.push_back(priceWork(o, true));
     }
+    const std::vector<Run> priceRuns = inTurn(root, priceWorks, 1);
+    const std::vector<Run> adjustRuns = inTurn(root, adjustWorks, 1);
+    print("price_kss-total", priceRuns[0], plainSave);
+    print("price_kss-total-adjust", adjustRuns[0], plainSave);
 
     // The larger price lists, each figure against its own at 40 resources.
     for (qsizetype i = 1; i < orders.size(); ++i) {
         const QByteArray r = QByteArray("-R") + QByteArray::number(kResourceCounts[i]);
         print(QByteArray("check" + r).constData(), shortRuns[2 * size_t(i)], shortRuns[0]);
         print(QByteArray("compute" + r).constData(), shortRuns[2 * size_t(i) + 1], shortRuns[1]);
-        const Run price = median(root, priceWork(orders.at(i), false));
-        print(QByteArray("price_kss-total" + r).constData(), price, price40);
-        const Run adjust = median(root, priceWork(orders.at(i), true));
-        print(QByteArray("price_kss-total-adjust" + r).constData(), adjust, adjust40);
+        print(QByteArray("price_kss-total" + r).constData(), priceRuns[size_t(i)], priceRuns[0]);
+        print(QByteArray("price_kss-total-adjust" + r).constData(), adjustRuns[size_t(i)], adjustRuns[0]);
     }
     return 0;
 }
