@@ -1,10 +1,13 @@
 #pragma once
 #include "domains/an/money.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 // The analyses book: the order's pricing parameters, the price list of
 // resources and one unit-price analysis per position of the bill of
@@ -68,12 +71,71 @@ struct Book
 
     // The first resource of the kind whose name matches with white space
     // simplified and case ignored; null when none. Valid until the list changes.
+    // Each look-up here reads the whole list: a pass that makes many uses
+    // a BookIndex.
     [[nodiscard]] const Resource *resource(Kind kind, const QString &name) const;
     // The first analysis whose code equals the trimmed code; null when none.
     [[nodiscard]] const Analysis *analysis(const QString &code) const;
     [[nodiscard]] int analysisIndex(const QString &code) const;
     // Labour is priced by the hourly rate; the others by their list price, 0 when absent.
     [[nodiscard]] double priceOf(Kind kind, const QString &name) const;
+};
+
+// The look-ups of a book by key for a pass that makes many of them:
+// resources by kind and name key, analyses by code, each answering exactly
+// as the book's own look-up of the same name does (of equal keys the first
+// wins). The analyses, and each kind of resources, are indexed at their
+// first look-up. The index keeps the book by reference and a copy of each
+// list it indexed; the lists being implicitly shared, any change made to the
+// book's list through its interface (a write to an element, an append, a
+// removal, an assignment) leaves the book with a list of its own, which the
+// next look-up sees and indexes anew, so that the index never answers for a
+// list as it was. The one change it cannot see is a write through a
+// reference into the book's list taken before the index last indexed that
+// list. Pointers it gives are valid while the book's list is left as it is.
+// One index serves one thread.
+class BookIndex
+{
+public:
+    explicit BookIndex(const Book &book) : m_book(&book) {}
+
+    [[nodiscard]] const Book &book() const { return *m_book; }
+    [[nodiscard]] const Resource *resource(Kind kind, const QString &name) const;
+    [[nodiscard]] const Analysis *analysis(const QString &code) const;
+    [[nodiscard]] int analysisIndex(const QString &code) const;
+    [[nodiscard]] double priceOf(Kind kind, const QString &name) const;
+    // Of the book's resource i: whether a resource before it has its kind and
+    // name key, and its name key (the name with white space simplified, in
+    // lower case).
+    [[nodiscard]] bool repeatsName(int i) const;
+    [[nodiscard]] QString nameKeyOf(int i) const;
+
+private:
+    static constexpr int kKindCount = int(std::size(kKinds));
+
+    // Indexes the resources of the kind in slot k when they are not yet.
+    void indexResources(int k) const;
+    // The place of a name key in the table of the kind in slot k: the slot
+    // that holds it, else the free slot where it goes.
+    [[nodiscard]] size_t slotOf(int k, const QString &key, quint32 hash) const;
+    void indexAnalyses() const;
+
+    const Book *m_book;
+    // The lists as indexed, shared with the book's while those are unchanged.
+    mutable QList<Resource> m_resources;
+    mutable QList<Analysis> m_analyses;
+    mutable bool m_resourcesTaken = false;
+    mutable bool m_analysesIndexed = false;
+    mutable bool m_kindIndexed[kKindCount] = {};
+    // Per kind, an open-addressed table of the first resource of each name
+    // key, at most half full: the key's hash in the high half of a slot, the
+    // resource plus one in the low half, so that 0 is a free slot. Keys are
+    // compared only when their hashes agree, which keeps a look-up in a long
+    // list to about one visit of a key.
+    mutable std::vector<quint64> m_byName[kKindCount];
+    mutable QStringList m_keys;                       // per resource of an indexed kind
+    mutable QList<bool> m_repeated;                   // per resource of an indexed kind
+    mutable QHash<QString, int> m_byCode;             // code → first analysis
 };
 
 // "Труд", "Материали", "Механизация"; empty for any other value.

@@ -30,13 +30,14 @@ QString analysesTable(const Book &book)
 {
     QString out = QStringLiteral("\n№ | мярка | ч.ч./ед. | изчислено | цел | остатък\n");
     const qsizetype count = book.analyses.size();
+    const BookIndex index(book);
     for (qsizetype i = 0; i < count; ++i) {
         if (i == kReportMaxRows) {
             out += QStringLiteral("… и още %1\n").arg(count - kReportMaxRows);
             break;
         }
         const Analysis &a = book.analyses.at(i);
-        const Computation c = compute(book, a);
+        const Computation c = compute(index, a);
         const QString none = QStringLiteral("—");
         out += QStringLiteral("[%1] | %2 | %3 | %4 | %5 | %6\n")
                    .arg(a.code, a.unit, num(round4(c.manHours), -1), num(c.unitPrice, 2),
@@ -144,10 +145,11 @@ Report report(const Book &book, const tp::Kss &kss)
             r.missing << p.number;
     }
     CentSum total; // amounts already in cents, summed without drift
+    const BookIndex index(book);
     for (const Analysis &a : book.analyses) {
         if (!kss.positions.isEmpty() && !numbers.contains(a.code))
             r.extra << a.code;
-        const double price = compute(book, a).unitPrice;
+        const double price = compute(index, a).unitPrice;
         const double rest = round2(price - a.target);
         if (a.hasTarget && rest != 0) {
             r.residuals << QStringLiteral("[%1] %2 вместо %3 (остатък %4)")

@@ -67,6 +67,7 @@ tp::Kss kssOfBook(const Book &book)
 {
     tp::Kss kss;
     kss.file = QStringLiteral("КСС с анализи (документът ksa)");
+    const BookIndex index(book);
     for (const Analysis &a : book.analyses) {
         tp::KssPosition p;
         p.number = a.code;
@@ -80,7 +81,7 @@ tp::Kss kssOfBook(const Book &book)
         p.group = a.group;
         p.qty = a.quantity;
         p.hasQty = a.hasQuantity;
-        p.price = compute(book, a).unitPrice;
+        p.price = compute(index, a).unitPrice;
         p.hasPrice = true;
         if (!a.group.isEmpty() && !kss.groups.contains(a.group))
             kss.groups << a.group;

@@ -135,7 +135,7 @@ class WorkbookWriter
 {
 public:
     WorkbookWriter(const Book &book, const ExportInfo &info)
-        : m_book(book), m_info(info)
+        : m_book(book), m_index(book), m_info(info)
     {
     }
     [[nodiscard]] bool run(const QString &path, QString *error);
@@ -157,6 +157,7 @@ private:
     void billTotals(int r);
 
     const Book &m_book;
+    const BookIndex m_index; // the book is not changed while it is written
     const ExportInfo &m_info;
     XlsxBook m_x;
     int m_kss = 0;
@@ -276,7 +277,7 @@ void WorkbookWriter::analysesHead()
 int WorkbookWriter::analysisBlock(const Analysis &a, int h)
 {
     const int s = m_an;
-    const Computation c = compute(m_book, a);
+    const Computation c = compute(m_index, a);
     for (int col = 1; col <= 7; ++col)
         m_x.setStyle(s, h, col, st::band);
     m_x.setString(s, h, 1, QStringLiteral("%1. %2").arg(a.code, a.name), st::band);
@@ -329,9 +330,9 @@ int WorkbookWriter::kindSection(const Analysis &a, Kind kind, int t, const Compu
 void WorkbookWriter::lineRow(const Line &line, int kindSheetIndex, int r)
 {
     const int s = m_an;
-    const Resource *res = m_book.resource(line.kind, line.resource);
+    const Resource *res = m_index.resource(line.kind, line.resource);
     const QString kindSheet = XlsxBook::quoteSheet(m_x.sheets[kindSheetIndex].name);
-    const double price = m_book.priceOf(line.kind, line.resource);
+    const double price = m_index.priceOf(line.kind, line.resource);
     m_x.setString(s, r, 2, res ? res->name : line.resource, st::plain);
     m_x.setFormulaText(s, r, 3,
                        QStringLiteral("IFERROR(VLOOKUP($B%1,%2!$B:$D,2,FALSE),\"\")").arg(r).arg(kindSheet),

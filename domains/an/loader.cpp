@@ -105,10 +105,11 @@ constexpr qsizetype kNamedLabourPrices = 10;
 QString labourNote(const Book &book)
 {
     QSet<const Resource *> used;
+    const BookIndex index(book);
     for (const Analysis &a : book.analyses) {
         for (const Line &l : a.lines) {
             if (l.kind == Kind::Labour)
-                used.insert(book.resource(Kind::Labour, l.resource));
+                used.insert(index.resource(Kind::Labour, l.resource));
         }
     }
     const double rate = round2(book.params.hourlyRate);

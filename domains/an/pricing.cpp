@@ -28,12 +28,12 @@ double centSum(std::initializer_list<double> amounts)
 }
 
 // Σ round2(price × (norm × coefficient)) over the lines of one kind.
-double kindTotal(const Book &book, const Analysis &analysis, Kind kind)
+double kindTotal(const BookIndex &index, const Analysis &analysis, Kind kind)
 {
     CentSum sum;
     for (const Line &line : analysis.lines) {
         if (line.kind == kind)
-            sum.add(round2(book.priceOf(kind, line.resource) * (line.norm * line.coefficient)));
+            sum.add(round2(index.priceOf(kind, line.resource) * (line.norm * line.coefficient)));
     }
     return sum.value();
 }
@@ -105,7 +105,7 @@ qint64 bestLabourCents(const Params &p, const Computation &c, double target)
 // Scales the labour norms to the labour total E, then searches the norm of
 // the line with the largest norm, in steps of 0.0001, for the one whose
 // cost makes the labour total come out at E exactly. Returns the factor.
-double fitLabour(const Book &book, Analysis &analysis, const QList<int> &labour, double labourNow,
+double fitLabour(const BookIndex &index, Analysis &analysis, const QList<int> &labour, double labourNow,
                  double total)
 {
     const double factor = labourNow > 0 ? total / labourNow : 1.0;
@@ -122,7 +122,7 @@ double fitLabour(const Book &book, Analysis &analysis, const QList<int> &labour,
     }
     const Line keyLine = analysis.lines.at(key);
     const double n = keyLine.coefficient == 0 ? 1.0 : keyLine.coefficient;
-    const double h = book.params.hourlyRate;
+    const double h = index.book().params.hourlyRate;
     CentSum rest;
     for (int i : labour) {
         if (i != key)
@@ -146,11 +146,11 @@ double fitLabour(const Book &book, Analysis &analysis, const QList<int> &labour,
 
 } // namespace
 
-Computation compute(const Book &book, const Analysis &analysis)
+Computation compute(const BookIndex &index, const Analysis &analysis)
 {
-    Computation c = priced(book.params, kindTotal(book, analysis, Kind::Labour),
-                           kindTotal(book, analysis, Kind::Materials),
-                           kindTotal(book, analysis, Kind::Machinery));
+    Computation c = priced(index.book().params, kindTotal(index, analysis, Kind::Labour),
+                           kindTotal(index, analysis, Kind::Materials),
+                           kindTotal(index, analysis, Kind::Machinery));
     for (const Line &line : analysis.lines) {
         if (line.kind == Kind::Labour)
             c.manHours += line.norm * line.coefficient;
@@ -158,9 +158,15 @@ Computation compute(const Book &book, const Analysis &analysis)
     return c;
 }
 
-Reconciliation reconcile(const Book &book, Analysis &analysis)
+Computation compute(const Book &book, const Analysis &analysis)
 {
-    const Computation c = compute(book, analysis);
+    return compute(BookIndex(book), analysis);
+}
+
+Reconciliation reconcile(const BookIndex &index, Analysis &analysis)
+{
+    const Params &params = index.book().params;
+    const Computation c = compute(index, analysis);
     Reconciliation r;
     r.before = r.after = c.unitPrice;
     if (!analysis.hasTarget)
@@ -174,9 +180,9 @@ Reconciliation reconcile(const Book &book, Analysis &analysis)
             r.message = QStringLiteral("Няма труд — крайната цена не може да се изравни само с труд.");
         return r;
     }
-    const qint64 best = bestLabourCents(book.params, c, r.target);
+    const qint64 best = bestLabourCents(params, c, r.target);
     if (best <= 0) {
-        const double atZero = priced(book.params, 0, c.materials, c.machinery).unitPrice;
+        const double atZero = priced(params, 0, c.materials, c.machinery).unitPrice;
         if (round2(atZero - r.target) != 0) {
             r.difference = round2(r.before - r.target);
             r.message = QStringLiteral("Материалите и механизацията сами надвишават целта — крайната "
@@ -188,9 +194,9 @@ Reconciliation reconcile(const Book &book, Analysis &analysis)
             analysis.lines[i].norm = 0;
         r.factor = c.labour > 0 ? 0.0 : 1.0;
     } else {
-        r.factor = round4(fitLabour(book, analysis, labour, c.labour, double(best) / 100.0));
+        r.factor = round4(fitLabour(index, analysis, labour, c.labour, double(best) / 100.0));
     }
-    r.after = compute(book, analysis).unitPrice;
+    r.after = compute(index, analysis).unitPrice;
     r.difference = round2(r.after - r.target);
     if (r.difference != 0) {
         r.message = QStringLiteral("Целта %1 е недостижима само с труд (закръгленията на ДР и "
@@ -201,38 +207,61 @@ Reconciliation reconcile(const Book &book, Analysis &analysis)
     return r;
 }
 
-QStringList checkQuantities(const Book &book, const Analysis &analysis)
+Reconciliation reconcile(const Book &book, Analysis &analysis)
+{
+    return reconcile(BookIndex(book), analysis);
+}
+
+namespace {
+
+// The warning of a whole-piece material line used in a fraction; empty for
+// any other line. `r` is the line's resource, null when the list has none.
+QString quantityWarning(const Analysis &analysis, const Line &line, const Resource *r)
+{
+    if (line.kind != Kind::Materials || line.partial || !r || !isPieceUnit(r->unit))
+        return QString();
+    const double q = round4(line.norm * (line.coefficient == 0 ? 1.0 : line.coefficient));
+    if (q == std::floor(q))
+        return QString();
+    return QStringLiteral("[%1] дробна бройка „%2“ = %3 %4 (цяло изделие е цяло число за "
+                          "единица от анализа; при частична употреба — partial: true)")
+        .arg(analysis.code, line.resource, num(q, -1), r->unit);
+}
+
+} // namespace
+
+QStringList checkQuantities(const BookIndex &index, const Analysis &analysis)
 {
     QStringList out;
     for (const Line &line : analysis.lines) {
         if (line.kind != Kind::Materials || line.partial)
             continue;
-        const Resource *r = book.resource(Kind::Materials, line.resource);
-        if (!r || !isPieceUnit(r->unit))
-            continue;
-        const double q = round4(line.norm * (line.coefficient == 0 ? 1.0 : line.coefficient));
-        if (q == std::floor(q))
-            continue;
-        out << QStringLiteral("[%1] дробна бройка „%2“ = %3 %4 (цяло изделие е цяло число за "
-                              "единица от анализа; при частична употреба — partial: true)")
-                   .arg(analysis.code, line.resource, num(q, -1), r->unit);
+        const QString warning = quantityWarning(analysis, line, index.resource(Kind::Materials, line.resource));
+        if (!warning.isEmpty())
+            out << warning;
     }
     return out;
 }
 
+QStringList checkQuantities(const Book &book, const Analysis &analysis)
+{
+    return checkQuantities(BookIndex(book), analysis);
+}
+
 namespace {
 
-void checkResources(const Book &book, Issues &issues)
+void checkResources(const BookIndex &index, Issues &issues)
 {
-    QSet<QString> seen;
-    for (const Resource &r : book.resources) {
-        const QString key = QString::number(int(r.kind)) + r.name.simplified().toLower();
-        if (seen.contains(key)) {
+    const Book &book = index.book();
+    for (int i = 0; i < book.resources.size(); ++i) {
+        const Resource &r = book.resources.at(i);
+        if (index.repeatsName(i)) {
             issues.errors << QStringLiteral("Ресурсът „%1“ (%2) е записан два пъти — един ресурс, една цена.")
                                  .arg(r.name, kindName(r.kind));
         }
-        seen.insert(key);
-        if (r.kind == Kind::Labour && r.name.toLower().contains(QStringLiteral("машинист"))) {
+        // The key is the lower-case name with white space simplified: a word
+        // without white space is in it as in the lower-case name.
+        if (r.kind == Kind::Labour && index.nameKeyOf(i).contains(QStringLiteral("машинист"))) {
             issues.warnings << QStringLiteral("„%1“ е в труда — машинистът е включен в цената на "
                                               "машиносмяната и не се добавя отделно (правило 2).")
                                    .arg(r.name);
@@ -247,13 +276,15 @@ void checkResources(const Book &book, Issues &issues)
     }
 }
 
-// The line errors of one analysis; returns whether it has a labour line.
-bool checkLines(const Book &book, const Analysis &a, Issues &issues)
+// The line errors of one analysis, and the warnings of checkQuantities, each
+// in line order; returns whether it has a labour line.
+bool checkLines(const BookIndex &index, const Analysis &a, Issues &issues)
 {
     bool labour = false;
     for (const Line &line : a.lines) {
         labour = labour || line.kind == Kind::Labour;
-        if (!book.resource(line.kind, line.resource)) {
+        const Resource *r = index.resource(line.kind, line.resource);
+        if (!r) {
             issues.errors << QStringLiteral("[%1] ресурсът „%2“ го няма в списъка „%3“ (връзката е по "
                                             "наименование — точно както в списъка).")
                                  .arg(a.code, line.resource, kindName(line.kind));
@@ -264,6 +295,9 @@ bool checkLines(const Book &book, const Analysis &a, Issues &issues)
             issues.errors << QStringLiteral("[%1] коефициентът на „%2“ трябва да е положителен.")
                                  .arg(a.code, line.resource);
         }
+        const QString warning = quantityWarning(a, line, r);
+        if (!warning.isEmpty())
+            issues.warnings << warning;
     }
     return labour;
 }
@@ -274,7 +308,8 @@ Issues check(const Book &book)
 {
     Issues issues;
     issues.errors = book.messages;
-    checkResources(book, issues);
+    const BookIndex index(book);
+    checkResources(index, issues);
     QSet<QString> codes;
     bool anyLabour = false;
     for (const Analysis &a : book.analyses) {
@@ -287,8 +322,7 @@ Issues check(const Book &book)
             issues.warnings << QStringLiteral("[%1] няма ресурси.").arg(a.code);
             continue;
         }
-        anyLabour = checkLines(book, a, issues) || anyLabour;
-        issues.warnings << checkQuantities(book, a);
+        anyLabour = checkLines(index, a, issues) || anyLabour;
     }
     if (!(book.params.hourlyRate > 0) && anyLabour) {
         issues.errors << QStringLiteral("Няма часова ставка — попитайте потребителя (ask_user) и я "

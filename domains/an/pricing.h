@@ -39,12 +39,16 @@ struct Issues
     QStringList warnings;
 };
 
-// Prices the analysis with the book's parameters and price list.
+// Prices the analysis with the book's parameters and price list. A pass
+// over many analyses gives the book's index, made once for it.
+[[nodiscard]] Computation compute(const BookIndex &book, const Analysis &analysis);
 [[nodiscard]] Computation compute(const Book &book, const Analysis &analysis);
 // Scales the labour norms of the analysis so that its unit price meets its
 // target; changes nothing else of it.
+[[nodiscard]] Reconciliation reconcile(const BookIndex &book, Analysis &analysis);
 [[nodiscard]] Reconciliation reconcile(const Book &book, Analysis &analysis);
 // Warnings for whole-piece materials used in fractions.
+[[nodiscard]] QStringList checkQuantities(const BookIndex &book, const Analysis &analysis);
 [[nodiscard]] QStringList checkQuantities(const Book &book, const Analysis &analysis);
 // The parse messages and the errors and warnings of the whole book.
 [[nodiscard]] Issues check(const Book &book);

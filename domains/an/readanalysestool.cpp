@@ -29,8 +29,9 @@ QJsonObject readIntegerProperty(int minimum, int maximum = 0)
 
 // The analyses named in "pozicii" ("1.2.1, [1.2.3]"), in the order named and
 // once for every naming; all of them in book order when it is empty.
-QList<const an::Analysis *> selectAnalyses(const an::Book &book, const QString &pozicii)
+QList<const an::Analysis *> selectAnalyses(const an::BookIndex &index, const QString &pozicii)
 {
+    const an::Book &book = index.book();
     QList<const an::Analysis *> out;
     const QString wanted = pozicii.trimmed();
     if (wanted.isEmpty()) {
@@ -41,7 +42,7 @@ QList<const an::Analysis *> selectAnalyses(const an::Book &book, const QString &
     static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     for (QString part : wanted.split(separators, Qt::SkipEmptyParts)) {
         part.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        if (const an::Analysis *a = book.analysis(part))
+        if (const an::Analysis *a = index.analysis(part))
             out << a;
     }
     return out;
@@ -58,9 +59,9 @@ double manHoursOf(const an::Analysis &a)
     return sum;
 }
 
-QString technologyBlock(const an::Book &book, const an::Analysis &a)
+QString technologyBlock(const an::BookIndex &index, const an::Analysis &a)
 {
-    const an::Technology t = an::technology(book, a);
+    const an::Technology t = an::technology(index, a);
     const QString sep = QStringLiteral("; ");
     QString out = QStringLiteral("\n[%1] %2 (%3)\n").arg(a.code, a.name, a.unit);
     if (!t.workers.isEmpty())
@@ -139,8 +140,9 @@ ToolResult ReadAnalysesTool::run(const QJsonObject &input, const ToolContext &co
                 .arg(bgnum::noun(double(found.skipped.size()), QStringLiteral("прикаченият файл е пропуснат"),
                                  QStringLiteral("прикачените файлове са пропуснати")),
                      skipped));
+    const an::BookIndex index(book);
     const QList<const an::Analysis *> selected =
-        selectAnalyses(book, input.value(QStringLiteral("pozicii")).toString());
+        selectAnalyses(index, input.value(QStringLiteral("pozicii")).toString());
     // A "from" past any book is taken whole rather than read as the default.
     const qsizetype from =
         qsizetype(std::clamp(input.value(QStringLiteral("from")).toDouble(1), 1.0, double(INT_MAX)));
@@ -154,7 +156,7 @@ ToolResult ReadAnalysesTool::run(const QJsonObject &input, const ToolContext &co
     if (!skipped.isEmpty())
         text += QStringLiteral("Прикачени файлове, пропуснати изцяло или отчасти: %1.\n").arg(skipped);
     for (qsizetype i = from - 1; i < last; ++i)
-        text += technologyBlock(book, *selected.at(i));
+        text += technologyBlock(index, *selected.at(i));
     if (last < selected.size())
         text += QStringLiteral("\n… още %1 — from: %2\n").arg(selected.size() - last).arg(last + 1);
     ToolResult r;

@@ -58,32 +58,21 @@ PositionsPage readPage(const QJsonObject &input)
     return page;
 }
 
-// The book's analyses by code, the first of a code as Book::analysis finds it.
-using AnalysisIndex = QHash<QString, const an::Analysis *>;
-
-AnalysisIndex indexAnalyses(const an::Book &book)
+QString positionRow(const tp::KssPosition &p, const an::BookIndex &index)
 {
-    AnalysisIndex index;
-    for (qsizetype i = book.analyses.size() - 1; i >= 0; --i)
-        index.insert(book.analyses.at(i).code, &book.analyses.at(i));
-    return index;
-}
-
-QString positionRow(const tp::KssPosition &p, const an::Book &book, const AnalysisIndex &index)
-{
-    const an::Analysis *a = index.value(p.number.trimmed());
+    const an::Analysis *a = index.analysis(p.number);
     const QString none = QStringLiteral("—");
     return QStringLiteral("[%1] | %2 | %3 | %4 | %5 | %6\n")
         .arg(p.number, p.name, p.unit, p.hasQty ? an::num(p.qty, -1) : none,
              p.hasPrice ? an::num(p.price, 2) : none,
-             a ? QStringLiteral("да (%1)").arg(an::num(an::compute(book, *a).unitPrice, 2))
+             a ? QStringLiteral("да (%1)").arg(an::num(an::compute(index, *a).unitPrice, 2))
                : QStringLiteral("няма"));
 }
 
 // The table of the listed positions from page.from on, with the group
 // headings and the line that continues.
-QString positionsTable(const QList<const tp::KssPosition *> &listed, const an::Book &book,
-                       const AnalysisIndex &index, const PositionsPage &page)
+QString positionsTable(const QList<const tp::KssPosition *> &listed, const an::BookIndex &index,
+                       const PositionsPage &page)
 {
     QString out = QStringLiteral("\n№ по КСС | наименование | мярка | количество | ед. цена | анализ\n");
     const qsizetype last = std::min<qsizetype>(qsizetype(page.from) + page.count - 1, listed.size());
@@ -93,7 +82,7 @@ QString positionsTable(const QList<const tp::KssPosition *> &listed, const an::B
         if (p.group != heading && !p.group.isEmpty())
             out += QStringLiteral("— %1\n").arg(p.group);
         heading = p.group;
-        out += positionRow(p, book, index);
+        out += positionRow(p, index);
     }
     if (last < listed.size())
         out += QStringLiteral("… още %1 — from: %2\n").arg(listed.size() - last).arg(last + 1);
@@ -155,13 +144,13 @@ ToolResult KssPositionsTool::run(const QJsonObject &input, const ToolContext &co
         return ToolResult::error(QStringLiteral("Няма прикачена КСС (таблица с наименование, мярка и "
                                                 "количество). Помолете потребителя да я прикачи."));
     const an::Book book = an::loadBook(context.store, context.orderId);
-    const AnalysisIndex index = indexAnalyses(book);
+    const an::BookIndex index(book);
     const PositionsPage page = readPage(input);
     int priced = 0;
     int analysed = 0;
     QList<const tp::KssPosition *> listed;
     for (const tp::KssPosition &p : kss.positions) {
-        const bool has = index.contains(p.number.trimmed());
+        const bool has = index.analysis(p.number) != nullptr;
         priced += isTargetPrice(p) ? 1 : 0;
         analysed += has ? 1 : 0;
         if (!page.onlyMissing || !has)
@@ -175,7 +164,7 @@ ToolResult KssPositionsTool::run(const QJsonObject &input, const ToolContext &co
     if (priced > 0)
         text += QStringLiteral("Единичните цени от КСС са целите на анализите (write_analyses ги "
                                "взима сам, ако не подадете target).\n");
-    text += positionsTable(listed, book, index, page);
+    text += positionsTable(listed, index, page);
     ToolResult r;
     r.text = text;
     r.detail = QStringLiteral("%1 · с анализ %2").arg(bgnum::counted(kss.positions.size(), QStringLiteral("позиция"), QStringLiteral("позиции")), QString::number(analysed));

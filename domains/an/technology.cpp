@@ -64,7 +64,7 @@ QString techStem(const QString &word, bool keepFive)
 
 } // namespace
 
-Technology technology(const Book &book, const Analysis &analysis)
+Technology technology(const BookIndex &index, const Analysis &analysis)
 {
     Technology t;
     t.code = analysis.code;
@@ -76,7 +76,7 @@ Technology technology(const Book &book, const Analysis &analysis)
         } else if (line.kind == Kind::Machinery && !t.machinery.contains(line.resource)) {
             t.machinery << line.resource;
         } else if (line.kind == Kind::Materials) {
-            const double value = line.norm * line.coefficient * book.priceOf(Kind::Materials, line.resource);
+            const double value = line.norm * line.coefficient * index.priceOf(Kind::Materials, line.resource);
             materials.emplace_back(value, line.resource);
             total += value;
         }
@@ -93,6 +93,11 @@ Technology technology(const Book &book, const Analysis &analysis)
         running += value;
     }
     return t;
+}
+
+Technology technology(const Book &book, const Analysis &analysis)
+{
+    return technology(BookIndex(book), analysis);
 }
 
 QString techKey(const QString &phrase)

@@ -18,6 +18,7 @@ struct Technology
     QStringList leading;   // the materials that make up 80 % of the value, at most four
 };
 
+[[nodiscard]] Technology technology(const BookIndex &book, const Analysis &analysis);
 [[nodiscard]] Technology technology(const Book &book, const Analysis &analysis);
 
 // The key stem of a phrase: its first word of four letters or more that is

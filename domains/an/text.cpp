@@ -279,7 +279,7 @@ QString headingCode(const QString &code)
     return c.isEmpty() ? QStringLiteral(" ") : c;
 }
 
-void renderAnalysis(const Book &book, const Analysis &a, QString &out)
+void renderAnalysis(const BookIndex &index, const Analysis &a, QString &out)
 {
     out += QStringLiteral("\n### [") + headingCode(a.code) + QStringLiteral("] ") + a.name.simplified()
         + QLatin1Char('\n');
@@ -303,7 +303,7 @@ void renderAnalysis(const Book &book, const Analysis &a, QString &out)
                 + QStringLiteral(" |\n");
         }
     }
-    out += QStringLiteral("Единична цена: ") + num(compute(book, a).unitPrice, 2)
+    out += QStringLiteral("Единична цена: ") + num(compute(index, a).unitPrice, 2)
         + QStringLiteral(" (изчислена)\n");
 }
 
@@ -315,8 +315,9 @@ QString render(const Book &book)
     renderParams(book.params, out);
     renderResources(book, out);
     out += QStringLiteral("\n## Анализи\n");
+    const BookIndex index(book);
     for (const Analysis &a : book.analyses)
-        renderAnalysis(book, a, out);
+        renderAnalysis(index, a, out);
     return out;
 }
 

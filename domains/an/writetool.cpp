@@ -79,7 +79,7 @@ private:
     // value outside `bound` is an error naming the field, after `where`.
     double number(const QJsonObject &element, const char *key, an::Bound bound, const QString &where,
                   double fallback = 0);
-    void reconcileOne(an::Analysis &a);
+    void reconcileOne(const an::BookIndex &index, an::Analysis &a);
 
     QHash<QString, qsizetype> m_positions; // bill number → index of its first position
 };
@@ -266,22 +266,24 @@ void AnalysesMerge::applyLines(an::Analysis &a, const QJsonObject &element)
 
 void AnalysesMerge::reconcileTargets()
 {
+    // Reconciling changes norms only: the price list stays as indexed.
+    const an::BookIndex index(book);
     for (an::Analysis &a : book.analyses) {
         if (!a.hasTarget)
             continue;
-        const double rest = an::round2(an::compute(book, a).unitPrice - a.target);
+        const double rest = an::round2(an::compute(index, a).unitPrice - a.target);
         if (touched.contains(a.code) || rest != 0)
-            reconcileOne(a);
+            reconcileOne(index, a);
     }
 }
 
-void AnalysesMerge::reconcileOne(an::Analysis &a)
+void AnalysesMerge::reconcileOne(const an::BookIndex &index, an::Analysis &a)
 {
-    const an::Reconciliation r = an::reconcile(book, a);
+    const an::Reconciliation r = an::reconcile(index, a);
     if (!r.message.isEmpty())
         notes << QStringLiteral("[%1] %2").arg(a.code, r.message);
     if (r.factor > 2 || (r.factor > 0 && r.factor < 0.5)) {
-        const double manHours = an::round4(an::compute(book, a).manHours);
+        const double manHours = an::round4(an::compute(index, a).manHours);
         notes << QStringLiteral("[%1] трудът е умножен по %2 (%3 ч.ч. за %4) — нереалистично "
                                 "спрямо дейността? Предупреди потребителя: цената в КСС или "
                                 "ресурсите се разминават с офертата.")

@@ -92,7 +92,7 @@ struct Tree
     }
 };
 
-Tree buildTree(const Book &book, const QList<Zm7Position> &positions, const QString &rootName)
+Tree buildTree(const BookIndex &book, const QList<Zm7Position> &positions, const QString &rootName)
 {
     Tree tree;
     tree.folders.push_back(Folder{rootName, QString(), {}, {}, {}, {}});
@@ -177,7 +177,7 @@ void additionalValues(Out &o, const Params &p)
     o.end();
 }
 
-void resourceModel(Out &o, const Book &book, const Line &line)
+void resourceModel(Out &o, const BookIndex &book, const Line &line)
 {
     static const QString types[] = {QStringLiteral("Work"), QStringLiteral("Material"),
                                     QStringLiteral("Mechanization")};
@@ -193,7 +193,7 @@ void resourceModel(Out &o, const Book &book, const Line &line)
     o.end();
 }
 
-void analysisRow(Out &o, const Book &book, const Analysis &a, const QString &path, const Zm7Guids &guids)
+void analysisRow(Out &o, const BookIndex &book, const Analysis &a, const QString &path, const Zm7Guids &guids)
 {
     o.start(QStringLiteral("RowBase"), QStringLiteral("RowModel"));
     o.text(QStringLiteral("Guid"), guidOf(guids.rows, a.code));
@@ -214,7 +214,7 @@ void analysisRow(Out &o, const Book &book, const Analysis &a, const QString &pat
     }
     o.end();
     o.text(QStringLiteral("HaveCustomAdditionalVales"), QStringLiteral("false"));
-    additionalValues(o, book.params);
+    additionalValues(o, book.book().params);
     if (!a.cipher.isEmpty())
         o.text(QStringLiteral("Code"), a.cipher);
     o.end();
@@ -264,7 +264,7 @@ void folderTail(Out &o, const Folder &f)
 
 // The folder tree, walked with a stack of its own: group paths come from
 // documents and may nest deeply.
-void writeTree(Out &o, const Book &book, const Tree &tree, const Zm7Guids &guids)
+void writeTree(Out &o, const BookIndex &book, const Tree &tree, const Zm7Guids &guids)
 {
     struct Frame
     {
@@ -396,7 +396,9 @@ QByteArray zm7XmlPositions(const Book &book, const QList<Zm7Position> &positions
                            const Zm7Guids &guids, const Zm7Extra &extra, double vatPercent)
 {
     const QString rootName = info.object.isEmpty() ? QStringLiteral("КСС с анализи") : info.object;
-    const Tree tree = buildTree(book, positions, rootName);
+    // One index for the whole document: the book is not changed while it is written.
+    const BookIndex index(book);
+    const Tree tree = buildTree(index, positions, rootName);
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
     w.setAutoFormatting(true);
@@ -407,7 +409,7 @@ QByteArray zm7XmlPositions(const Book &book, const QList<Zm7Position> &positions
     w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));
     w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema"), QStringLiteral("xsd"));
     o.start(QStringLiteral("Rows"));
-    writeTree(o, book, tree, guids);
+    writeTree(o, index, tree, guids);
     o.end();
     additionalValues(o, book.params);
     infoModel(o, info);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace dg {
 
@@ -41,7 +42,7 @@ Calendar calendar(const lkg::Plan &plan, const lkg::Stats &stats)
     return c;
 }
 
-void workforce(const lkg::Plan &plan, const an::Book *book, const Calendar &cal, Diagrams &out)
+void workforce(const lkg::Plan &plan, const an::BookIndex *book, const Calendar &cal, Diagrams &out)
 {
     QHash<QString, int> index;
     for (const lkg::Row &row : plan.rows) {
@@ -133,7 +134,7 @@ void summarise(GroupSeries &s, const Calendar &cal)
         s.periods << qMakePair(open, cal.horizon);
 }
 
-void machinery(const lkg::Plan &plan, const an::Book *book, const Meta &meta, const Calendar &cal,
+void machinery(const lkg::Plan &plan, const an::BookIndex *book, const Meta &meta, const Calendar &cal,
                Diagrams &out)
 {
     QHash<QString, QString> groupOf;
@@ -176,10 +177,14 @@ Diagrams compute(const lkg::Plan &plan, const an::Book *book, const kc::Priced *
     const Calendar cal = calendar(plan, out.stats);
     out.horizon = cal.horizon;
     out.hasAnalyses = book && !book->analyses.isEmpty();
-    workforce(plan, book, cal, out);
-    machinery(plan, book, meta, cal, out);
-    detail::materials(plan, book, meta, cal, out);
-    detail::payments(plan, out.hasAnalyses ? book : nullptr, priced, meta, cal, out);
+    // One index for every row of every step: the book is not changed meanwhile.
+    const std::optional<an::BookIndex> index =
+        book ? std::optional<an::BookIndex>(*book) : std::nullopt;
+    const an::BookIndex *analyses = index ? &*index : nullptr;
+    workforce(plan, analyses, cal, out);
+    machinery(plan, analyses, meta, cal, out);
+    detail::materials(plan, analyses, meta, cal, out);
+    detail::payments(plan, out.hasAnalyses ? analyses : nullptr, priced, meta, cal, out);
     detail::notes(meta, out);
     return out;
 }

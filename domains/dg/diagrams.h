@@ -10,6 +10,7 @@
 class OrderStore;
 namespace an {
 struct Book;
+class BookIndex;
 }
 namespace kc {
 struct Priced;
@@ -108,9 +109,12 @@ struct Diagrams
 
 // Whether a resource name denotes a worker trade (not a machine).
 [[nodiscard]] bool isWorker(const QString &name);
-// The workers of one activity row split by trade; book may be null.
+// The workers of one activity row split by trade; book may be null. A pass
+// over many rows gives the book's index, made once for it.
+[[nodiscard]] QList<Crew> crews(const lkg::Row &row, const an::BookIndex *book);
 [[nodiscard]] QList<Crew> crews(const lkg::Row &row, const an::Book *book);
 // The machines of one activity row; book may be null.
+[[nodiscard]] QList<Machine> rowMachines(const lkg::Row &row, const an::BookIndex *book);
 [[nodiscard]] QList<Machine> rowMachines(const lkg::Row &row, const an::Book *book);
 // The distinct machine names of the schedule with their machine-shifts summed.
 [[nodiscard]] QList<MachineTotal> machineNames(const lkg::Plan &plan, const an::Book *book);

@@ -25,7 +25,7 @@ struct Item
 [[nodiscard]] QList<Item> items(const QString &cell);
 
 // The analysis of a row, when the book has one for its position.
-[[nodiscard]] const an::Analysis *rowAnalysis(const lkg::Row &row, const an::Book *book);
+[[nodiscard]] const an::Analysis *rowAnalysis(const lkg::Row &row, const an::BookIndex *book);
 
 // A value rounded to two decimals in the shortest form with a decimal comma.
 [[nodiscard]] QString twoDecimals(double value);
@@ -41,9 +41,9 @@ struct Calendar
 };
 
 // The steps of dg::compute after the machinery, each filling its fields of out.
-void materials(const lkg::Plan &plan, const an::Book *book, const Meta &meta, const Calendar &cal,
+void materials(const lkg::Plan &plan, const an::BookIndex *book, const Meta &meta, const Calendar &cal,
                Diagrams &out);
-void payments(const lkg::Plan &plan, const an::Book *book, const kc::Priced *priced, const Meta &meta,
+void payments(const lkg::Plan &plan, const an::BookIndex *book, const kc::Priced *priced, const Meta &meta,
               const Calendar &cal, Diagrams &out);
 void notes(const Meta &meta, Diagrams &out);
 

@@ -19,7 +19,7 @@ struct UseItem
     double quantity = -1; // below 0: not known
 };
 
-QList<UseItem> rowItems(const lkg::Row &row, const an::Book *book)
+QList<UseItem> rowItems(const lkg::Row &row, const an::BookIndex *book)
 {
     QList<UseItem> out;
     if (const an::Analysis *a = rowAnalysis(row, book)) {
@@ -156,7 +156,7 @@ void deliveries(MaterialFlow &f, int horizon)
 
 } // namespace
 
-void materials(const lkg::Plan &plan, const an::Book *book, const Meta &meta, const Calendar &cal,
+void materials(const lkg::Plan &plan, const an::BookIndex *book, const Meta &meta, const Calendar &cal,
                Diagrams &out)
 {
     QHash<QString, int> index;

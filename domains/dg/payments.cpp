@@ -30,8 +30,9 @@ QStringList stages(const lkg::Plan &plan)
 
 struct Sources
 {
-    const an::Book *book = nullptr;    // null: not used
-    const kc::Priced *priced = nullptr; // null: not used
+    const an::BookIndex *book = nullptr; // null: not used
+    const kc::Priced *priced = nullptr;   // null: not used
+    kc::PositionIndex positions;          // of priced
     bool bookGave = false;
     bool pricedGave = false;
 };
@@ -41,7 +42,7 @@ struct Sources
 bool rowValue(const lkg::Row &row, Sources &src, double *value)
 {
     if (src.priced) {
-        const int i = src.priced->indexOf(row.kssPosition);
+        const int i = src.positions.first(row.kssPosition);
         if (i >= 0 && src.priced->positions.at(i).hasUnitPrice) {
             *value = src.priced->positions.at(i).value();
             src.pricedGave = true;
@@ -102,7 +103,7 @@ void totals(Diagrams &out)
 
 } // namespace
 
-void payments(const lkg::Plan &plan, const an::Book *book, const kc::Priced *priced, const Meta &meta,
+void payments(const lkg::Plan &plan, const an::BookIndex *book, const kc::Priced *priced, const Meta &meta,
               const Calendar &cal, Diagrams &out)
 {
     // The settings' month is 7 to 31 days; one made in memory is held to that.
@@ -112,9 +113,11 @@ void payments(const lkg::Plan &plan, const an::Book *book, const kc::Priced *pri
     out.vatPercent = priced ? priced->vatPercent : 20;
     const QString basis = meta.payments;
     Sources src;
-    if (basis != QLatin1String("ksa") && basis != QLatin1String("none") && priced && !priced->positions.isEmpty())
+    if (basis != QLatin1String("ksa") && basis != QLatin1String("none") && priced && !priced->positions.isEmpty()) {
         src.priced = priced;
-    if (basis != QLatin1String("ksc") && basis != QLatin1String("none") && book && !book->analyses.isEmpty())
+        src.positions = kc::PositionIndex(*priced);
+    }
+    if (basis != QLatin1String("ksc") && basis != QLatin1String("none") && book && !book->book().analyses.isEmpty())
         src.book = book;
     if (basis == QLatin1String("none") || (!src.priced && !src.book)) {
         out.cumulative = out.monthly;

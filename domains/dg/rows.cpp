@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace dg {
 
@@ -36,7 +37,7 @@ QList<Item> items(const QString &cell)
     return out;
 }
 
-const an::Analysis *rowAnalysis(const lkg::Row &row, const an::Book *book)
+const an::Analysis *rowAnalysis(const lkg::Row &row, const an::BookIndex *book)
 {
     if (!book || row.kssPosition.isEmpty())
         return nullptr;
@@ -154,6 +155,13 @@ bool isWorker(const QString &name)
 
 QList<Crew> crews(const lkg::Row &row, const an::Book *book)
 {
+    const std::optional<an::BookIndex> index =
+        book ? std::optional<an::BookIndex>(*book) : std::nullopt;
+    return crews(row, index ? &*index : nullptr);
+}
+
+QList<Crew> crews(const lkg::Row &row, const an::BookIndex *book)
+{
     const int w = row.workers;
     if (row.kind != lkg::RowKind::Activity || row.itr || w <= 0)
         return {};
@@ -182,6 +190,13 @@ QList<Crew> crews(const lkg::Row &row, const an::Book *book)
 
 QList<Machine> rowMachines(const lkg::Row &row, const an::Book *book)
 {
+    const std::optional<an::BookIndex> index =
+        book ? std::optional<an::BookIndex>(*book) : std::nullopt;
+    return rowMachines(row, index ? &*index : nullptr);
+}
+
+QList<Machine> rowMachines(const lkg::Row &row, const an::BookIndex *book)
+{
     if (row.kind != lkg::RowKind::Activity)
         return {};
     QList<Machine> out;
@@ -208,8 +223,10 @@ QList<MachineTotal> machineNames(const lkg::Plan &plan, const an::Book *book)
 {
     QList<MachineTotal> out;
     QHash<QString, int> index;
+    const std::optional<an::BookIndex> analyses =
+        book ? std::optional<an::BookIndex>(*book) : std::nullopt;
     for (const lkg::Row &row : plan.rows) {
-        for (const Machine &m : rowMachines(row, book)) {
+        for (const Machine &m : rowMachines(row, analyses ? &*analyses : nullptr)) {
             const QString key = nameKey(m.name);
             auto it = index.constFind(key);
             if (it == index.constEnd()) {

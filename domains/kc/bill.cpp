@@ -14,23 +14,6 @@ namespace kc {
 
 namespace {
 
-// The book's look-up by code (the first analysis of a code wins), built once
-// so that a large bill is priced in one pass.
-class AnalysisIndex
-{
-public:
-    explicit AnalysisIndex(const an::Book &book)
-    {
-        for (int i = int(book.analyses.size()) - 1; i >= 0; --i)
-            m_index.insert(book.analyses.at(i).code, i);
-    }
-    // Like an::Book::analysisIndex: the number is trimmed.
-    [[nodiscard]] int find(const QString &number) const { return m_index.value(number.trimmed(), -1); }
-
-private:
-    QHash<QString, int> m_index;
-};
-
 void takeIndicators(Priced &bill, const an::Params &params)
 {
     if (params.hourlyRate <= 0)
@@ -86,16 +69,14 @@ QString distributedWarning(const Position &p)
 }
 
 // The checks of one position; returns false when it has no price.
-bool checkPosition(const Position &p, const an::Book *book, const AnalysisIndex *index,
-                   QStringList &warnings)
+bool checkPosition(const Position &p, const an::BookIndex *index, QStringList &warnings)
 {
     if (!p.hasQuantity || p.quantity <= 0)
         warnings << QStringLiteral("[%1] без количество — стойността е 0 (сверете с КСС).").arg(p.number);
     if (p.source == Source::Estimate && p.basis.trimmed().isEmpty())
         warnings << QStringLiteral("[%1] пазарна оценка без основание.").arg(p.number);
-    const int a = index ? index->find(p.number) : -1;
-    if (a >= 0) {
-        const QString w = unitWarning(p, book->analyses.at(a));
+    if (const an::Analysis *a = index ? index->analysis(p.number) : nullptr) {
+        const QString w = unitWarning(p, *a);
         if (!w.isEmpty())
             warnings << w;
     }
@@ -121,14 +102,13 @@ int keptPosition(const PositionIndex &previous, const tp::KssPosition &k, bool b
 
 void refreshAnalyses(Priced &bill, const an::Book *book)
 {
-    const std::optional<AnalysisIndex> index =
-        book ? std::optional<AnalysisIndex>(*book) : std::nullopt;
+    const std::optional<an::BookIndex> index =
+        book ? std::optional<an::BookIndex>(*book) : std::nullopt;
     for (Position &p : bill.positions) {
         if (p.isGroup || p.source == Source::Event)
             continue;
-        const int a = index ? index->find(p.number) : -1;
-        if (a >= 0) {
-            p.unitPrice = an::compute(*book, book->analyses.at(a)).unitPrice;
+        if (const an::Analysis *a = index ? index->analysis(p.number) : nullptr) {
+            p.unitPrice = an::compute(*index, *a).unitPrice;
             p.hasUnitPrice = true;
             p.source = Source::Analysis;
         } else if (p.source == Source::Analysis) {
@@ -188,8 +168,8 @@ Issues check(const Priced &bill, const an::Book *book)
     constexpr int kListed = 30;
     Issues issues;
     issues.errors = bill.errors;
-    const std::optional<AnalysisIndex> index =
-        book ? std::optional<AnalysisIndex>(*book) : std::nullopt;
+    const std::optional<an::BookIndex> index =
+        book ? std::optional<an::BookIndex>(*book) : std::nullopt;
     const PositionIndex positions(bill);
     QSet<QString> seen; // sheet and number: a bill of several sheets may repeat a number on another
     QStringList unpriced;
@@ -204,7 +184,7 @@ Issues check(const Priced &bill, const an::Book *book)
         seen.insert(key);
         if (p.source == Source::Event)
             continue;
-        if (!checkPosition(p, book, index ? &*index : nullptr, issues.warnings)) {
+        if (!checkPosition(p, index ? &*index : nullptr, issues.warnings)) {
             ++unpricedCount;
             if (unpriced.size() < kListed)
                 unpriced << positions.label(i);

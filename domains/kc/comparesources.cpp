@@ -45,10 +45,11 @@ QList<Item> pricedItems(const OrderStore &store, const QString &orderId)
 QList<Item> analysisItems(const an::Book &book, bool dropTildeCodes)
 {
     QList<Item> items;
+    const an::BookIndex index(book);
     for (const an::Analysis &a : book.analyses) {
         const bool tilde = dropTildeCodes && a.code.startsWith(QLatin1Char('~'));
         items << Item { tilde ? QString() : a.code, a.name, a.unit, a.quantity, a.hasQuantity,
-            an::compute(book, a).unitPrice, true };
+            an::compute(index, a).unitPrice, true };
     }
     return items;
 }

@@ -111,6 +111,12 @@ PositionIndex::PositionIndex(const Priced &bill)
     }
 }
 
+int PositionIndex::first(const QString &number) const
+{
+    const auto it = m_byNumber.constFind(number);
+    return it == m_byNumber.cend() ? -1 : it->first();
+}
+
 QList<int> PositionIndex::onSheet(const QString &sheet, const QString &number) const
 {
     const QList<int> found = all(number);

@@ -65,6 +65,7 @@ struct Priced
 
     // The first non-group position with exactly this number, or -1. A bill
     // of several sheets may repeat a number: PositionIndex tells them apart.
+    // Each call reads the positions: a pass over many uses PositionIndex.
     [[nodiscard]] int indexOf(const QString &number) const;
     // The total without VAT: the positions' values added in whole cents.
     [[nodiscard]] double sum() const;
@@ -88,6 +89,8 @@ public:
     [[nodiscard]] QString sheetOf(int index) const { return m_sheets.value(index); }
     // The non-group positions with this number, in bill order.
     [[nodiscard]] QList<int> all(const QString &number) const { return m_byNumber.value(number); }
+    // The first of them, whatever its sheet, as Priced::indexOf; -1 when none.
+    [[nodiscard]] int first(const QString &number) const;
     // Those of them on this sheet; a position whose sheet cannot be told
     // counts as on every sheet, and an empty sheet takes them all.
     [[nodiscard]] QList<int> onSheet(const QString &sheet, const QString &number) const;

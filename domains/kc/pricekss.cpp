@@ -189,15 +189,22 @@ QList<Taken> takeAnalysisPositions(kc::Priced &bill)
 // the positions whose analysis could not meet it, with the difference.
 QStringList reconcileTaken(an::Book &book, const kc::Priced &bill, const QList<Taken> &taken)
 {
+    // Every analysis is found before any is changed: a change of the list
+    // would have the index read it anew at the next look-up.
+    const an::BookIndex index(book);
+    QList<int> analyses;
+    for (const Taken &t : taken)
+        analyses << index.analysisIndex(bill.positions.at(t.index).number);
     QStringList remainders;
-    for (const Taken &t : taken) {
-        const kc::Position &p = bill.positions.at(t.index);
-        const int a = book.analysisIndex(p.number);
+    for (qsizetype i = 0; i < taken.size(); ++i) {
+        const kc::Position &p = bill.positions.at(taken.at(i).index);
+        const int a = analyses.at(i);
         if (a < 0)
             continue;
-        book.analyses[a].target = p.unitPrice;
-        book.analyses[a].hasTarget = true;
-        const an::Reconciliation r = an::reconcile(book, book.analyses[a]);
+        an::Analysis &analysis = book.analyses[a];
+        analysis.target = p.unitPrice;
+        analysis.hasTarget = true;
+        const an::Reconciliation r = an::reconcile(index, analysis);
         if (r.difference != 0)
             remainders << QStringLiteral("%1 (%2)").arg(p.number, kc::num(r.difference, 2));
     }

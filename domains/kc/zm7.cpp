@@ -9,7 +9,7 @@ namespace kc {
 
 namespace {
 
-an::Zm7Position zm7Position(const Position &p, const an::Book &book)
+an::Zm7Position zm7Position(const Position &p, const an::BookIndex &book)
 {
     an::Zm7Position z;
     z.group = p.group;
@@ -33,10 +33,13 @@ QByteArray zm7Xml(const OrderStore *store, const QString &orderId, const Priced 
 {
     an::Book header = an::loadOrderAnalyses(store, orderId).book;
     QList<an::Zm7Position> positions;
-    for (const Position &p : priced.positions) {
-        if (p.isGroup || p.source == Source::Event)
-            continue;
-        positions << zm7Position(p, header);
+    {
+        const an::BookIndex index(header);
+        for (const Position &p : priced.positions) {
+            if (p.isGroup || p.source == Source::Event)
+                continue;
+            positions << zm7Position(p, index);
+        }
     }
     // Without analyses the bill's own indicators are the estimate's rates.
     if (header.analyses.isEmpty() && priced.hasIndicators) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace lkg {
 
@@ -74,6 +75,11 @@ int phaseOf(const QString &name, const QString &groupPath, const QString &kind)
 
 bool applyAnalysis(Row &row, const an::Book &book)
 {
+    return applyAnalysis(row, an::BookIndex(book));
+}
+
+bool applyAnalysis(Row &row, const an::BookIndex &book)
+{
     // A row without a bill position has no analysis, whatever codes the book holds.
     const an::Analysis *a = row.kssPosition.isEmpty() ? nullptr : book.analysis(row.kssPosition);
     if (!a)
@@ -116,7 +122,7 @@ namespace {
 struct PlanBuilder
 {
     Plan plan;
-    const an::Book *book = nullptr;
+    const an::BookIndex *book = nullptr;
     int crew = 2;
     int constructionDays = 1;
     bool letter = false;
@@ -306,7 +312,9 @@ Plan buildPlan(const Params &params, const tp::Kss &bill, const an::Book *book, 
 {
     PlanBuilder b;
     b.plan = Plan(params);
-    b.book = book;
+    const std::optional<an::BookIndex> index =
+        book ? std::optional<an::BookIndex>(*book) : std::nullopt;
+    b.book = index ? &*index : nullptr;
     b.crew = crew;
     if (!b.plan.startDate.isValid())
         b.plan.startDate = nextMonday(zclock::now().date());

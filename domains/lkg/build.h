@@ -5,6 +5,7 @@
 
 namespace an {
 struct Book;
+class BookIndex;
 }
 namespace tp {
 struct Kss;
@@ -26,7 +27,9 @@ enum Phase : int { ConstructionPhase = 0, DesignPhase = 1, SupervisionPhase = 2 
 // Fills the row's norm (the sum of the labour lines' norm × coefficient),
 // trades, machinery, materials and occupation codes from the analysis coded
 // with the row's bill position. False, with the row unchanged, when the book
-// has no such analysis.
+// has no such analysis. A pass over many rows gives the book's index, made
+// once for it.
+bool applyAnalysis(Row &row, const an::BookIndex &book);
 bool applyAnalysis(Row &row, const an::Book &book);
 
 // The whole schedule for the parameters, planned to the term. The book and

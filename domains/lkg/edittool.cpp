@@ -281,8 +281,9 @@ QString refreshAnalyses(lkg::Plan &plan, const ToolContext &context)
     if (!lkgLoadAnalyses(context.store, context.orderId, book))
         return QStringLiteral("По поръчката няма анализи (КСС с анализи).");
     plan.normsFromAnalyses = true;
+    const an::BookIndex index(book);
     for (lkg::Row &row : plan.rows) {
-        if (row.kssPosition.isEmpty() || !lkg::applyAnalysis(row, book))
+        if (row.kssPosition.isEmpty() || !lkg::applyAnalysis(row, index))
             continue;
         row.days = lkg::daysFromLabor(row);
         lkg::workersOnly(row);

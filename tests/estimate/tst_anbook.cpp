@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 an::Resource resource(an::Kind kind, const QString &code, const QString &name, const QString &unit = {},
@@ -16,6 +19,76 @@ an::Resource resource(an::Kind kind, const QString &code, const QString &name, c
     r.unit = unit;
     r.price = price;
     return r;
+}
+
+an::Analysis analysis(const QString &code, const QString &name = {})
+{
+    an::Analysis a;
+    a.code = code;
+    a.name = name;
+    return a;
+}
+
+// Equal keys in several spellings, a value that is no kind, a trailing
+// blank in a code and a code twice: the index must pick what the book's own
+// look-ups pick.
+an::Book lookupBook()
+{
+    an::Book book;
+    book.params.hourlyRate = 14;
+    book.resources << resource(an::Kind::Labour, "", "Бетон В20") << resource(an::Kind::Materials, "", "Бетон  В20", "м3", 180)
+                   << resource(an::Kind::Materials, "", "бетон в20", "м3", 999)
+                   << resource(an::Kind::Machinery, "", " Кран ", "мсм", 300)
+                   << resource(an::Kind::Materials, "", "Тухла", "бр", 0.42)
+                   << resource(an::Kind::Materials, "", "ТУХЛА", "бр", 9)
+                   << resource(an::Kind(7), "", "Тухла", "бр", 5) << resource(an::Kind(7), "", " тухла", "бр", 6);
+    book.analyses << analysis("1", "първи") << analysis("2 ") << analysis("1", "втори") << analysis("3");
+    return book;
+}
+
+struct Probe
+{
+    an::Kind kind;
+    QString name;
+};
+
+const QList<Probe> &probes()
+{
+    static const QList<Probe> list = {
+        {an::Kind::Materials, QStringLiteral("  БЕТОН   в20 ")}, {an::Kind::Labour, QStringLiteral("бетон в20")},
+        {an::Kind::Machinery, QStringLiteral("Бетон В20")},      {an::Kind::Machinery, QStringLiteral("кран")},
+        {an::Kind::Materials, QStringLiteral("тухла")},          {an::Kind::Materials, QStringLiteral("Нов")},
+        {an::Kind::Labour, QStringLiteral("Нов")},               {an::Kind::Materials, QString()},
+        {an::Kind(99), QStringLiteral("Тухла")},               {an::Kind(7), QStringLiteral("ТУХЛА")},
+    };
+    return list;
+}
+
+const QStringList &probeCodes()
+{
+    static const QStringList codes = {"1", " 1 ", "2", "2 ", "3", "4", "нов", ""};
+    return codes;
+}
+
+// Every probe answered by the index as by the book's own look-ups.
+void compareWithBook(const an::BookIndex &index, const an::Book &book)
+{
+    for (const Probe &p : probes()) {
+        const QByteArray what = QStringLiteral("%1 „%2“").arg(int(p.kind)).arg(p.name).toUtf8();
+        QVERIFY2(index.resource(p.kind, p.name) == book.resource(p.kind, p.name), what.constData());
+        QVERIFY2(index.priceOf(p.kind, p.name) == book.priceOf(p.kind, p.name), what.constData());
+    }
+    for (int i = 0; i < book.resources.size(); ++i) {
+        const an::Resource &r = book.resources.at(i);
+        const QByteArray what = QStringLiteral("№ %1 „%2“").arg(i).arg(r.name).toUtf8();
+        QVERIFY2(index.repeatsName(i) == (book.resource(r.kind, r.name) != &r), what.constData());
+        QVERIFY2(index.nameKeyOf(i) == r.name.simplified().toLower(), what.constData());
+    }
+    for (const QString &code : probeCodes()) {
+        const QByteArray what = QStringLiteral("[%1]").arg(code).toUtf8();
+        QVERIFY2(index.analysisIndex(code) == book.analysisIndex(code), what.constData());
+        QVERIFY2(index.analysis(code) == book.analysis(code), what.constData());
+    }
 }
 
 QStringList codesOf(const an::Book &book)
@@ -229,6 +302,112 @@ private Q_SLOTS:
         QCOMPARE(book.analysis(QStringLiteral("1"))->code, QStringLiteral("1"));
         QVERIFY(!book.analysis(QStringLiteral("2"))); // the stored code has a trailing blank
         QCOMPARE(book.analysisIndex(QStringLiteral("3")), -1);
+    }
+
+    void indexAnswersAsBook()
+    {
+        const an::Book book = lookupBook();
+        const an::BookIndex index(book);
+        compareWithBook(index, book);
+        QCOMPARE(index.resource(an::Kind::Materials, QStringLiteral("бетон в20"))->price, 180.0);
+        QCOMPARE(index.analysis(QStringLiteral(" 1"))->name, QStringLiteral("първи"));
+        QCOMPARE(&index.book(), &book);
+    }
+
+    // A list long enough for keys to share places in the index's tables:
+    // repeated names in other spellings, and names that are not there.
+    void indexOfLongList()
+    {
+        an::Book book;
+        for (int i = 0; i < 300; ++i) {
+            const an::Kind kind = an::kKinds[i % 3];
+            const QString name = QStringLiteral("Ресурс %1").arg(i % 170);
+            book.resources << resource(kind, "", i % 2 ? name.toUpper() : QStringLiteral(" %1 ").arg(name), "бр", i);
+        }
+        const an::BookIndex index(book);
+        for (int n = 0; n < 200; ++n) {
+            for (const an::Kind kind : an::kKinds) {
+                const QString name = QStringLiteral("ресурс  %1").arg(n);
+                QVERIFY(index.resource(kind, name) == book.resource(kind, name));
+            }
+        }
+        for (int i = 0; i < book.resources.size(); ++i) {
+            const an::Resource &r = book.resources.at(i);
+            QCOMPARE(index.repeatsName(i), book.resource(r.kind, r.name) != &r);
+        }
+    }
+
+    // A change to the book after the index has answered: every look-up
+    // after it answers for the changed book.
+    void indexAfterChange_data()
+    {
+        QTest::addColumn<int>("change");
+        const char *changes[] = {
+            "resource renamed in place",     "resource given another kind",  "equal name put first",
+            "the one found removed",         "last removed, another added",  "price changed in place",
+            "list replaced",                 "list cleared",                 "resources sorted",
+            "code changed in place",         "equal code put first",         "analysis removed",
+            "analyses replaced",             "book assigned anew",
+        };
+        for (int i = 0; i < int(std::size(changes)); ++i)
+            QTest::newRow(changes[i]) << i;
+    }
+
+    void indexAfterChange()
+    {
+        QFETCH(int, change);
+        an::Book book = lookupBook();
+        const an::BookIndex index(book);
+        compareWithBook(index, book);
+        switch (change) {
+        case 0:
+            book.resources[1].name = QStringLiteral("Нов");
+            break;
+        case 1:
+            book.resources[4].kind = an::Kind::Labour;
+            break;
+        case 2:
+            book.resources.prepend(resource(an::Kind::Materials, "", "БЕТОН В20", "м3", 1));
+            break;
+        case 3:
+            book.resources.removeAt(1);
+            break;
+        case 4:
+            book.resources.removeLast();
+            book.resources << resource(an::Kind::Labour, "", "Нов");
+            break;
+        case 5:
+            book.resources[1].price = 181;
+            break;
+        case 6:
+            book.resources = {resource(an::Kind::Materials, "", "Тухла", "бр", 1)};
+            break;
+        case 7:
+            book.resources.clear();
+            break;
+        case 8:
+            std::sort(book.resources.begin(), book.resources.end(),
+                      [](const an::Resource &a, const an::Resource &b) { return a.price > b.price; });
+            break;
+        case 9:
+            book.analyses[0].code = QStringLiteral("нов");
+            break;
+        case 10:
+            book.analyses.prepend(analysis("3", "пръв"));
+            break;
+        case 11:
+            book.analyses.removeFirst();
+            break;
+        case 12:
+            book.analyses = {analysis("4")};
+            break;
+        case 13:
+            book = an::Book();
+            break;
+        }
+        compareWithBook(index, book);
+        if (change == 5)
+            QCOMPARE(index.priceOf(an::Kind::Materials, QStringLiteral("бетон в20")), 181.0);
     }
 
     void assignCodes_data()

@@ -254,6 +254,24 @@ private Q_SLOTS:
         QCOMPARE(r.source, kc::Source::Library);
     }
 
+    // The index's first position of a number is Priced::indexOf's, also when
+    // sheets repeat the number and a group row carries it.
+    void positionIndexFirst()
+    {
+        kc::Priced bill;
+        bill.kssSheets = {QStringLiteral("Сгради"), QStringLiteral("Пътища")};
+        kc::Position numberedGroup = groupRow(QStringLiteral("Сгради"));
+        numberedGroup.number = QStringLiteral("1");
+        bill.positions << numberedGroup << position("1", 1, 10, QStringLiteral("Сгради"))
+                       << position("2", 1, 20, QStringLiteral("Сгради")) << groupRow(QStringLiteral("Пътища"))
+                       << position("1", 2, 30, QStringLiteral("Пътища")) << position("3", 1, 40, QStringLiteral("Пътища"));
+        const kc::PositionIndex index(bill);
+        for (const QString &number : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                      QStringLiteral(" 1"), QStringLiteral("4"), QString()})
+            QCOMPARE(index.first(number), bill.indexOf(number));
+        QCOMPARE(index.first(QStringLiteral("1")), 1);
+    }
+
     void defaultBillRendersEmptyIndicators()
     {
         kc::Priced bill;
