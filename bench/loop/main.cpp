@@ -10,6 +10,7 @@
 // without the worker. Prints one line per figure: name value unit baseline
 // ratio; times are medians of several runs.
 #include "agent/loop/agentloop.h"
+#include "agent/loop/onecallprovider.h"
 #include "agent/tools/documentlocks.h"
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
@@ -54,44 +55,6 @@ QList<kolfix::Line> densePlan()
     }
     return lines;
 }
-
-// A model that makes the one call, then ends its turn once the result is in.
-class OneCallProvider : public LlmProvider
-{
-public:
-    OneCallProvider(llm::ContentBlock call, QObject *parent) : LlmProvider(parent), m_call(std::move(call)) {}
-    QString id() const override { return QStringLiteral("bench"); }
-    QString name() const override { return QStringLiteral("bench"); }
-    QString defaultModel() const override { return QStringLiteral("bench"); }
-    QString defaultEffort() const override { return QStringLiteral("high"); }
-    int defaultMaxTokens() const override { return 64000; }
-    QList<llm::ModelInfo> fallbackModels() const override { return {}; }
-    void listModels(const QString &) override {}
-    bool isBusy() const override { return m_busy; }
-    void abort() override { m_busy = false; }
-    void start(const QString &, const llm::Request &) override
-    {
-        llm::Turn turn;
-        turn.message.role = llm::Message::Assistant;
-        if (m_turns++ == 0) {
-            turn.message.blocks.append(m_call);
-            turn.stopReason = QStringLiteral("tool_use");
-        } else {
-            turn.message.blocks.append(llm::ContentBlock::makeText(QStringLiteral("Готово.")));
-            turn.stopReason = QStringLiteral("end_turn");
-        }
-        m_busy = true;
-        QTimer::singleShot(0, this, [this, turn] {
-            m_busy = false;
-            Q_EMIT finished(turn);
-        });
-    }
-
-private:
-    llm::ContentBlock m_call;
-    int m_turns = 0;
-    bool m_busy = false;
-};
 
 struct Run
 {

@@ -6,6 +6,7 @@
 #include "devcommand.h"
 
 #include "agent/loop/agentloop.h"
+#include "agent/loop/onecallprovider.h"
 #include "agent/tools/documentlocks.h"
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
@@ -43,44 +44,6 @@ public:
 private:
     Tool *m_real;
     ToolResult m_first;
-};
-
-// A model that makes the one call, then ends its turn once the result is in.
-class ReplayProvider : public LlmProvider
-{
-public:
-    ReplayProvider(llm::ContentBlock call, QObject *parent) : LlmProvider(parent), m_call(std::move(call)) {}
-    QString id() const override { return QStringLiteral("zmo-dev"); }
-    QString name() const override { return QStringLiteral("zmo-dev"); }
-    QString defaultModel() const override { return QStringLiteral("zmo-dev"); }
-    QString defaultEffort() const override { return QStringLiteral("high"); }
-    int defaultMaxTokens() const override { return 64000; }
-    QList<llm::ModelInfo> fallbackModels() const override { return {}; }
-    void listModels(const QString &) override {}
-    bool isBusy() const override { return m_busy; }
-    void abort() override { m_busy = false; }
-    void start(const QString &, const llm::Request &) override
-    {
-        llm::Turn turn;
-        turn.message.role = llm::Message::Assistant;
-        if (m_turns++ == 0) {
-            turn.message.blocks.append(m_call);
-            turn.stopReason = QStringLiteral("tool_use");
-        } else {
-            turn.message.blocks.append(llm::ContentBlock::makeText(QStringLiteral("Готово.")));
-            turn.stopReason = QStringLiteral("end_turn");
-        }
-        m_busy = true;
-        QTimer::singleShot(0, this, [this, turn] {
-            m_busy = false;
-            Q_EMIT finished(turn);
-        });
-    }
-
-private:
-    llm::ContentBlock m_call;
-    int m_turns = 0;
-    bool m_busy = false;
 };
 
 QString toolResultText(const ToolResult &r)
@@ -139,7 +102,7 @@ ToolResult playInLoop(Tool *real, const ToolResult &first, const llm::ContentBlo
     config.store = context.store;
     config.by = context.by;
     config.scope = context.scope;
-    config.providers = [call](const QString &, QObject *parent) { return new ReplayProvider(call, parent); };
+    config.providers = [call](const QString &, QObject *parent) { return new OneCallProvider(call, parent); };
     AgentLoop loop(context.chatId, config, &executor, [&replay] { return replay.specs(); },
                    [] { return QStringLiteral("zmo-dev"); }, &locks);
     QVariantMap card;
