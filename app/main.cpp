@@ -49,6 +49,15 @@ probe::Deps probeDeps(QQuickWindow *window)
     return deps;
 }
 
+// The order store is open once the orders model exists.
+probe::StartHooks startHooks()
+{
+    probe::StartHooks hooks;
+    hooks.whenOrdersOpen = [](const std::function<void()> &opened) { opened(); };
+    hooks.orderCount = [] { return int(wiring::ordersModel()->store()->orderIds().size()); };
+    return hooks;
+}
+
 // Qt's own texts (the standard buttons of dialogs) in Bulgarian, from Qt's
 // translations (qt6-translations-l10n).
 void loadQtTranslation(QGuiApplication &app)
@@ -110,6 +119,8 @@ int main(int argc, char *argv[])
         if (QQuickWindow *window = launcher.startAtOnce()) {
             shot::schedule(window);
             probe::schedule(window, probeDeps(window));
+            if (qEnvironmentVariableIsSet("ZMO_PROBE_START"))
+                probe::startProbe(window, startHooks());
         }
     } else {
         launcher.startWithSplash();
