@@ -1,4 +1,5 @@
-// The start-up benchmark's baseline: the smallest Qt Quick program of the
+// The start-up benchmark's baseline, started by bench_startup in the same run
+// as the program it is compared with: the smallest Qt Quick program of the
 // same kind as ZM Office, an application that loads one QML window (a
 // background, a rounded box and a line of text), fitted to the screen as the
 // program fits its window. It logs the steady clock in microseconds at its
