@@ -234,8 +234,9 @@ void startProbe(QQuickWindow *window, const StartHooks &hooks)
         if (state->framed.exchange(true))
             return;
         const qint64 at = steadyMicros();
-        QMetaObject::invokeMethod(guard, [at, endWhenShown] {
-            qCInfo(lcApp, "ZMO_PROBE_START: първи кадър %lld µs", static_cast<long long>(at));
+        QMetaObject::invokeMethod(guard, [at, state, endWhenShown] {
+            qCInfo(lcApp, "ZMO_PROBE_START: първи кадър %lld µs%s", static_cast<long long>(at),
+                state->open ? "" : ", поръчките още не са отворени");
             endWhenShown();
         }, Qt::QueuedConnection);
     }, Qt::DirectConnection);

@@ -119,9 +119,10 @@ struct StartHooks
 };
 
 // The start-up probe: logs "ZMO_PROBE_START: първи кадър N µs" with the
-// steady clock at the window's first frame and "ZMO_PROBE_START: поръчките
-// са отворени N µs, M поръчки" once the store is open and a frame has shown
-// it, then quits with status 0.
+// steady clock at the window's first frame (", поръчките още не са отворени"
+// when the store was not open then) and "ZMO_PROBE_START: поръчките са
+// отворени N µs, M поръчки" once the store is open and a frame has shown it,
+// then quits with status 0.
 void startProbe(QQuickWindow *window, const StartHooks &hooks);
 
 } // namespace probe
