@@ -28,11 +28,26 @@ Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 
 namespace {
 
+// Calls fn once the program's order store is open: at once when it is.
+void whenOrdersOpen(const std::function<void()> &fn)
+{
+    OrdersModel *orders = wiring::ordersModel();
+    if (orders->isOpen()) {
+        fn();
+        return;
+    }
+    auto *once = new QObject(orders);
+    QObject::connect(orders, &OrdersModel::opened, once, [once, fn] {
+        once->deleteLater();
+        fn();
+    });
+}
+
 // The probes reach the program's one order store and chat engine.
 probe::Deps probeDeps(QQuickWindow *window)
 {
     OrderStore *store = wiring::ordersModel()->store();
-    ChatEngine *chats = wiring::chatEngine(*store);
+    ChatEngine *chats = wiring::chatEngine(wiring::ordersModel());
     probe::Deps deps;
     deps.store = store;
     deps.chats.send = [chats](const QString &id, const QString &text, bool autonomous) {
@@ -47,6 +62,14 @@ probe::Deps probeDeps(QQuickWindow *window)
             QMetaObject::invokeMethod(state, "selectSession", Q_ARG(QVariant, id));
     };
     return deps;
+}
+
+probe::StartHooks startHooks()
+{
+    probe::StartHooks hooks;
+    hooks.whenOrdersOpen = &whenOrdersOpen;
+    hooks.orderCount = [] { return int(wiring::ordersModel()->store()->orderIds().size()); };
+    return hooks;
 }
 
 // Qt's own texts (the standard buttons of dialogs) in Bulgarian, from Qt's
@@ -87,13 +110,13 @@ int main(int argc, char *argv[])
     singletons.orders = [](QQmlEngine *) -> QObject * { return wiring::ordersModel(); };
     singletons.chats = [](QQmlEngine *) -> QObject * {
         // The one order store of the process is the orders model's.
-        ChatEngine *chats = wiring::chatEngine(*wiring::ordersModel()->store());
+        ChatEngine *chats = wiring::chatEngine(wiring::ordersModel());
         QJSEngine::setObjectOwnership(chats, QJSEngine::CppOwnership);
         return chats;
     };
     singletons.folders = [](QQmlEngine *qml) -> QObject * { return FoldersModel::create(qml, qml); };
     singletons.usage = [](QQmlEngine *) -> QObject * {
-        return wiring::usageStats(wiring::chatEngine(*wiring::ordersModel()->store()));
+        return wiring::usageStats(wiring::chatEngine(wiring::ordersModel()));
     };
     singletons.tp = [](QQmlEngine *) -> QObject * { return wiring::tpBridge(); };
     nativeqml::registerSingletons(singletons);
@@ -102,14 +125,25 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The window shows first; the order store opens after its first frame,
+    // on a worker thread, and the views fill when it is open.
     startup::Launcher launcher(engine,
         { QUrl(QStringLiteral("qrc:/qt/qml/ZMOffice/Splash.qml")),
             QUrl(QStringLiteral("qrc:/qt/qml/ZMOffice/Main.qml")), hiddenShot, 350,
-            [](int code) { QCoreApplication::exit(code); } });
+            [](int code) { QCoreApplication::exit(code); },
+            [] { wiring::ordersModel()->openInBackground(); } });
     if (shot || qEnvironmentVariableIsSet("ZMO_NO_SPLASH")) {
         if (QQuickWindow *window = launcher.startAtOnce()) {
-            shot::schedule(window);
-            probe::schedule(window, probeDeps(window));
+            // The automation and the probes act on the orders.
+            QPointer<QQuickWindow> guard(window);
+            whenOrdersOpen([guard] {
+                if (!guard)
+                    return;
+                shot::schedule(guard);
+                probe::schedule(guard, probeDeps(guard));
+            });
+            if (qEnvironmentVariableIsSet("ZMO_PROBE_START"))
+                probe::startProbe(window, startHooks());
         }
     } else {
         launcher.startWithSplash();

@@ -10,6 +10,10 @@
 #include <QImage>
 #include <QQuickWindow>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+
 namespace probe {
 
 namespace {
@@ -193,6 +197,54 @@ void SendProbe::tick()
     qCInfo(lcApp, "ZMO_PROBE_SEND: край — %s след %lld s%s", qUtf8Printable(status),
         static_cast<long long>(elapsed / 1000), timedOut ? " (времето изтече)" : "");
     emit finished();
+}
+
+qint64 steadyMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void startProbe(QQuickWindow *window, const StartHooks &hooks)
+{
+    if (!window)
+        return;
+    // The clock is read where the frame was swapped (the render thread when
+    // there is one); the log and what follows run on the window's thread.
+    struct State
+    {
+        std::atomic_bool framed{false};
+        bool open = false;
+        bool ended = false;
+    };
+    auto state = std::make_shared<State>();
+    QPointer<QQuickWindow> guard(window);
+    const auto endWhenShown = [guard, state, hooks] {
+        if (!state->open || state->ended || !state->framed || !guard)
+            return;
+        state->ended = true;
+        // The frame after the opening is the one that shows the orders.
+        atNextFrame(guard, [hooks] {
+            qCInfo(lcApp, "ZMO_PROBE_START: поръчките са отворени %lld µs, %d поръчки",
+                static_cast<long long>(steadyMicros()), hooks.orderCount ? hooks.orderCount() : 0);
+            QCoreApplication::exit(0);
+        });
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [guard, state, endWhenShown] {
+        if (state->framed.exchange(true))
+            return;
+        const qint64 at = steadyMicros();
+        QMetaObject::invokeMethod(guard, [at, state, endWhenShown] {
+            qCInfo(lcApp, "ZMO_PROBE_START: първи кадър %lld µs%s", static_cast<long long>(at),
+                state->open ? "" : ", поръчките още не са отворени");
+            endWhenShown();
+        }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    if (hooks.whenOrdersOpen)
+        hooks.whenOrdersOpen([state, endWhenShown] {
+            state->open = true;
+            endWhenShown();
+        });
 }
 
 void schedule(QQuickWindow *window, const Deps &deps)

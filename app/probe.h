@@ -11,10 +11,11 @@
 class OrderStore;
 class QQuickWindow;
 
-// Two measurements inside the live program, run by the automation start and
-// reported through information log lines: the write-speed probe
-// (ZMO_PERF_WRITES) and the send probe (ZMO_PROBE_SEND). Both run only when
-// ZMO_SHOT_DATA is set.
+// Measurements inside the live program, reported through information log
+// lines: the write-speed probe (ZMO_PERF_WRITES) and the send probe
+// (ZMO_PROBE_SEND), run by the automation start only when ZMO_SHOT_DATA is
+// set, and the start-up probe (ZMO_PROBE_START), which reads and writes no
+// data.
 namespace probe {
 
 // "orderId:docId:count"; the count is 1 unless it is an integer above 1.
@@ -103,5 +104,25 @@ struct Deps
 
 // Schedules, from now, the probes whose variables are set.
 void schedule(QQuickWindow *window, const Deps &deps);
+
+// The microseconds of the steady clock (std::chrono::steady_clock, the
+// system's monotonic clock), which another process on the machine reads alike.
+qint64 steadyMicros();
+
+// What the start-up probe watches besides the window.
+struct StartHooks
+{
+    // Calls back once the order store is open (at once when it already is).
+    std::function<void(std::function<void()>)> whenOrdersOpen;
+    // The number of orders the open store lists.
+    std::function<int()> orderCount;
+};
+
+// The start-up probe: logs "ZMO_PROBE_START: първи кадър N µs" with the
+// steady clock at the window's first frame (", поръчките още не са отворени"
+// when the store was not open then) and "ZMO_PROBE_START: поръчките са
+// отворени N µs, M поръчки" once the store is open and a frame has shown it,
+// then quits with status 0.
+void startProbe(QQuickWindow *window, const StartHooks &hooks);
 
 } // namespace probe

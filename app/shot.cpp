@@ -199,6 +199,23 @@ void typeTask(QQuickWindow *window)
         qUtf8Printable(field->property("text").toString()));
 }
 
+// The scrolling frame of the order hub's section on show: the item of its
+// section loader, not a frame of a section left a moment ago that still waits
+// for its deletion.
+QObject *hubSection(QQuickWindow *window)
+{
+    QObject *loader = findObject(window, QStringLiteral("sectionLoader"));
+    return loader ? loader->property("item").value<QObject *>() : nullptr;
+}
+
+// A flickable by its object name; "orderFlick" is the hub's section on show.
+QObject *flickable(QQuickWindow *window, const char *name)
+{
+    if (qstrcmp(name, "orderFlick") == 0)
+        return hubSection(window);
+    return findObject(window, QString::fromLatin1(name));
+}
+
 // The titles of the visible items under item, in tree order.
 void collectCaptions(QQuickItem *item, QStringList &out)
 {
@@ -232,7 +249,7 @@ void logHubTabs(QQuickWindow *window)
         qUtf8Printable(tabs.join(QStringLiteral(", "))));
     // The captions the section shows: its group labels, hints and rows.
     QStringList captions;
-    if (auto *flick = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("orderFlick"))))
+    if (auto *flick = qobject_cast<QQuickItem *>(hubSection(window)))
         collectCaptions(flick, captions);
     qCInfo(lcApp, "ZMO_SHOT_TAB: %s", qUtf8Printable(captions.join(QStringLiteral(" | "))));
 }
@@ -350,17 +367,17 @@ Step scrollStep(QQuickWindow *window, const QString &name, const char *flickName
     auto wanted = std::make_shared<double>(y);
     return { name,
         [window, flickName] {
-            QObject *flick = findObject(window, QString::fromLatin1(flickName));
+            QObject *flick = flickable(window, flickName);
             return flick && flick->property("contentHeight").toDouble() > 0;
         },
         [window, flickName, wanted] {
-            QObject *flick = findObject(window, QString::fromLatin1(flickName));
+            QObject *flick = flickable(window, flickName);
             const double end = flick->property("contentHeight").toDouble() - flick->property("height").toDouble();
             *wanted = qBound(0.0, *wanted, qMax(0.0, end));
             flick->setProperty("contentY", *wanted);
         },
         [window, flickName, wanted] {
-            QObject *flick = findObject(window, QString::fromLatin1(flickName));
+            QObject *flick = flickable(window, flickName);
             return flick && near(flick->property("contentY").toDouble(), *wanted);
         } };
 }
@@ -475,7 +492,7 @@ void addStateSteps(QQuickWindow *w, QList<Step> &steps)
         steps.append({ QStringLiteral("ZMO_SHOT_ORDER_Y"), {},
             [w] {
                 qCInfo(lcApp, "ZMO_SHOT_ORDER_Y: %g",
-                    findObject(w, QStringLiteral("orderFlick"))->property("contentY").toDouble());
+                    flickable(w, "orderFlick")->property("contentY").toDouble());
             },
             {} });
     }

@@ -58,7 +58,22 @@ QQuickWindow *Launcher::loadMain()
 
 void Launcher::showMain()
 {
+    watchFirstFrame(m_main);
     fitting::fitToScreen(m_main, m_options.hiddenShot);
+}
+
+// The frame is swapped on the render thread where there is one; the call
+// runs on this thread.
+void Launcher::watchFirstFrame(QQuickWindow *window)
+{
+    if (!window || !m_options.firstFrame || m_framed)
+        return;
+    connect(window, &QQuickWindow::frameSwapped, this, [this] {
+        if (m_framed)
+            return;
+        m_framed = true;
+        m_options.firstFrame();
+    }, Qt::QueuedConnection);
 }
 
 QQuickWindow *Launcher::startAtOnce()
@@ -77,6 +92,7 @@ void Launcher::startWithSplash()
         startAtOnce();
         return;
     }
+    watchFirstFrame(splash);
     connect(splash, SIGNAL(finished()), splash, SLOT(close()));
     QTimer::singleShot(m_options.handOverMs, this, [this, splash = QPointer<QQuickWindow>(splash)] {
         if (splash)

@@ -31,6 +31,9 @@ public:
         int handOverMs = 350;
         // Ends the event loop with the given status (QCoreApplication::exit).
         std::function<void(int)> exit;
+        // Called once, after the first frame of the first window shown (the
+        // splash or the main window): what can wait for the window starts.
+        std::function<void()> firstFrame = {};
     };
 
     Launcher(QQmlApplicationEngine &engine, Options options);
@@ -45,6 +48,7 @@ public:
 
 private:
     QQuickWindow *loadMain();
+    void watchFirstFrame(QQuickWindow *window);
     void showMain();
     void handOver(QQuickWindow *splash);
     void onCreationFailed(const QUrl &url);
@@ -52,6 +56,7 @@ private:
     QQmlApplicationEngine &m_engine;
     Options m_options;
     QPointer<QQuickWindow> m_main;
+    bool m_framed = false;
 };
 
 } // namespace startup

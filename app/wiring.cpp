@@ -129,8 +129,9 @@ void wireOrderStore(OrderStore &store)
 OrdersModel *ordersModel()
 {
     static OrdersModel *model = [] {
-        auto *made = new OrdersModel(
-            {OrderStore::defaultRoot(), &wireOrderStore, folders::Registry::instance()});
+        OrdersModelDeps deps{OrderStore::defaultRoot(), &wireOrderStore, folders::Registry::instance()};
+        deps.openLater = true;
+        auto *made = new OrdersModel(deps);
         QJSEngine::setObjectOwnership(made, QJSEngine::CppOwnership);
         // The views read their chapters again once card pictures are searched.
         tp::setCardImagesReady([made] { made->cardImagesReady(); });
@@ -142,6 +143,8 @@ OrdersModel *ordersModel()
 TpBridge *tpBridge()
 {
     static TpBridge *bridge = [] {
+        // Made when a view first asks for a document: a store not open yet
+        // is waited for.
         TpBridgeDeps deps;
         deps.store = ordersModel()->store();
         deps.imageRoots = &OrdersModel::imageRoots;
@@ -178,7 +181,7 @@ LlmProvider::Factory providerFactory()
     return &LlmProvider::create;
 }
 
-ChatEngine *chatEngine(OrderStore &store)
+ChatEngine *chatEngine(OrdersModel *orders)
 {
     // One registry, lock table and executor shared by every loop of the run.
     struct Engine
@@ -187,21 +190,32 @@ ChatEngine *chatEngine(OrderStore &store)
         DocumentLocks locks;
         ToolExecutor executor{&registry, &locks};
         ChatEngine *engine = nullptr;
-        explicit Engine(OrderStore &store)
+        explicit Engine(OrdersModel *orders)
         {
             toolTable().registerAll(registry);
-            // The knowledge base reads the technical-solutions index; every
-            // tool run sees the library scope of its order.
+            // The knowledge base reads the technical-solutions index.
             tp::installBaseAccess(BaseModel::instance()->index());
-            base::setScopeProvider(tp::biblioteka::scopeProvider(&store, folders::Registry::instance()));
             tp::setKatalogRoots([] { return OrdersModel::imageRoots(); });
             ChatEngine::Deps deps;
-            deps.store = &store;
+            deps.store = orders->isOpen() ? orders->store() : nullptr;
+            // A chat that needs the orders before they are open waits for them.
+            deps.storeNeeded = [orders] { (void)orders->store(); };
             deps.executor = &executor;
             deps.chatsDir = ChatStore::defaultDir();
             deps.providers = providerFactory();
             deps.settings = AppSettings::instance();
             engine = new ChatEngine(deps);
+            // Every tool run sees the library scope of its order, read from
+            // the open store.
+            const auto withStore = [orders, chats = engine] {
+                OrderStore *store = orders->store();
+                base::setScopeProvider(tp::biblioteka::scopeProvider(store, folders::Registry::instance()));
+                chats->setOrderStore(store);
+            };
+            if (orders->isOpen())
+                withStore();
+            else
+                QObject::connect(orders, &OrdersModel::opened, engine, withStore);
             // 4 s after start the variant corpus of the technical-solutions
             // folder is built on the pool, so that the first selection finds it.
             QTimer::singleShot(4000, engine, [] {
@@ -213,7 +227,7 @@ ChatEngine *chatEngine(OrderStore &store)
             });
         }
     };
-    static Engine engine(store);
+    static Engine engine(orders);
     return engine.engine;
 }
 

@@ -19,7 +19,9 @@ void wireOrderStore(OrderStore &store);
 
 // The program's one orders model (the QML singleton Orders), made on first
 // call over the orders folder and wired with wireOrderStore; owned by native
-// code, it lives for the whole process. Its store is the process's only one.
+// code, it lives for the whole process. Its store is the process's only one;
+// it opens when first needed, or in the background when the program asks
+// (OrdersModel::openInBackground).
 OrdersModel *ordersModel();
 
 // The program's one proposal markup bridge (the QML singleton Tp), made on
@@ -35,10 +37,11 @@ ToolTable toolTable();
 // What builds the model providers by id.
 LlmProvider::Factory providerFactory();
 
-// The program's one chat engine, made on first call over the given store
-// (the same store at every call): the tool table, the provider factory and
-// the application settings with their keys. Lives for the whole process.
-ChatEngine *chatEngine(OrderStore &store);
+// The program's one chat engine, made on first call over the store of the
+// given orders model (the same model at every call), open or still to open:
+// the tool table, the provider factory and the application settings with
+// their keys. Lives for the whole process.
+ChatEngine *chatEngine(OrdersModel *orders);
 
 // The program's one token-usage summary (the QML singleton Usage), made on
 // first call over the process's usage log: chats named by the given chat

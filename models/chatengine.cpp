@@ -34,9 +34,10 @@ ChatEngine::ChatEngine(const Deps &deps, QObject *parent)
     , m_deps(deps)
     , m_store(deps.chatsDir)
 {
-    Q_ASSERT_X(deps.store && deps.executor, "ChatEngine", "the order store and the tool executor must be given");
-    if (!deps.store || !deps.executor)
-        qCCritical(lcModels, "Чатовете нямат хранилище на поръчките или изпълнител на инструментите.");
+    Q_ASSERT_X(deps.executor, "ChatEngine", "the tool executor must be given");
+    if (!deps.executor)
+        qCCritical(lcModels, "Чатовете нямат изпълнител на инструментите.");
+    Q_ASSERT_X(deps.store || deps.storeNeeded, "ChatEngine", "no order store and no way to it");
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(300);
     connect(&m_saveTimer, &QTimer::timeout, this, &ChatEngine::saveDirty);
@@ -169,9 +170,6 @@ void ChatEngine::loadAll()
             continue;
         m_sessions.insert(id, sessionFromJson(o));
         m_order.append(id);
-        const QString status = m_sessions.value(id).status;
-        if (!status.isEmpty() && status != QLatin1String("idle"))
-            ensureAgent(id);
     }
     for (const ChatStore::Unloadable &u : std::as_const(unloadable)) {
         if (m_sessions.contains(u.id))
@@ -191,6 +189,39 @@ void ChatEngine::loadAll()
     std::stable_sort(m_order.begin(), m_order.end(), [this](const QString &a, const QString &b) {
         return m_sessions.value(a).updated > m_sessions.value(b).updated;
     });
+    // Without the store yet, setOrderStore() restores them.
+    if (m_deps.store)
+        restoreWorking();
+}
+
+void ChatEngine::restoreWorking()
+{
+    const QStringList ids = m_order;
+    for (const QString &id : ids) {
+        const auto it = m_sessions.constFind(id);
+        if (it != m_sessions.cend() && !it->agent && !it->status.isEmpty()
+            && it->status != QLatin1String("idle"))
+            ensureAgent(id);
+    }
+}
+
+bool ChatEngine::haveStore()
+{
+    if (!m_deps.store && m_deps.storeNeeded)
+        m_deps.storeNeeded();
+    return m_deps.store != nullptr;
+}
+
+void ChatEngine::setOrderStore(OrderStore *store)
+{
+    if (!store || m_deps.store == store)
+        return;
+    Q_ASSERT_X(!m_deps.store, "ChatEngine::setOrderStore", "the store is given once");
+    m_deps.store = store;
+    // Chats show their orders' current names.
+    connect(store, &OrderStore::ordersChanged, this, &ChatEngine::sessionsChanged);
+    restoreWorking();
+    Q_EMIT sessionsChanged();
 }
 
 AgentLoop *ChatEngine::ensureAgent(const QString &chatId)
@@ -200,7 +231,7 @@ AgentLoop *ChatEngine::ensureAgent(const QString &chatId)
         return nullptr;
     if (it->agent)
         return it->agent;
-    if (it->binding.isEmpty())
+    if (it->binding.isEmpty() || !haveStore())
         return nullptr;
     AgentLoop::Config config;
     fillConfig(*it, config);

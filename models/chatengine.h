@@ -22,6 +22,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class AppSettings;
 class OrderStore;
 class ToolExecutor;
@@ -67,10 +69,14 @@ public:
         QString unloadable;
     };
 
-    // What the engine works with; the store and the executor must be given.
+    // What the engine works with; the executor must be given, the store
+    // here or, once it is open, through setOrderStore().
     struct Deps
     {
         OrderStore *store = nullptr;         // the program's one order store
+        // Asked when a chat needs the store before it is given: opens it
+        // and gives it with setOrderStore().
+        std::function<void()> storeNeeded;
         const ToolExecutor *executor = nullptr; // with the tool registry and the document locks
         QString chatsDir;                    // ChatStore::defaultDir() in the program
         LlmProvider::Factory providers = &LlmProvider::create;
@@ -82,6 +88,11 @@ public:
 
     explicit ChatEngine(const Deps &deps, QObject *parent = nullptr);
     ~ChatEngine() override;
+
+    // The order store, once it is open, for an engine made before it: the
+    // chats show their orders' names from then on, and the agent loops of
+    // chats left working are restored now.
+    void setOrderStore(OrderStore *store);
 
     // Saving and loading. Chat files are written by the writer's thread:
     // saveDirty() and saveNow() take the chats' state and queue it, and a
@@ -201,6 +212,10 @@ Q_SIGNALS:
     void needsKey(const QString &providerId);
 
 private:
+    // Whether the order store is there, asking for it first when it is not.
+    bool haveStore();
+    // The agent loops of the chats that were left working.
+    void restoreWorking();
     Session sessionFromJson(const QJsonObject &o) const;
     // Marks the step card of a background job cut off by the program's end.
     void markInterruptedStep(Session &s, const QString &toolId);

@@ -127,7 +127,7 @@ void ChatEngine::deleteSession(const QString &id)
 
 void ChatEngine::dropOrderIfUnused(const QString &orderId)
 {
-    if (orderId.isEmpty() || !m_deps.store)
+    if (orderId.isEmpty() || !haveStore())
         return;
     for (const Session &s : std::as_const(m_sessions))
         if (s.meta.value(OrderIdKey).toString() == orderId)

@@ -4,8 +4,13 @@
 // list and the user's own actions on an order. Views are computed from the
 // store on every call; their trailing revision argument is never read and
 // only makes a QML binding depend on Orders.revision. GUI thread only.
+//
+// The program opens its store after the window's first frame, on a worker
+// thread (openInBackground): until it is open the views show no order, and
+// an action that needs the store waits for the opening to end.
 #include "orders/orderstore.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -33,6 +38,9 @@ struct OrdersModelDeps
     QString root;                           // the orders folder
     std::function<void(OrderStore &)> wire; // registers the document kinds and readers
     folders::Registry *folders = nullptr;   // where attached folders are recorded
+    // The store is opened by openInBackground() or when first needed, not
+    // at construction.
+    bool openLater = false;
 };
 
 class OrdersModel : public QObject
@@ -41,6 +49,7 @@ class OrdersModel : public QObject
     Q_PROPERTY(QVariantList orders READ orders NOTIFY ordersChanged)
     Q_PROPERTY(int revision READ revision NOTIFY changed)
     Q_PROPERTY(QString lastError READ lastError NOTIFY changed)
+    Q_PROPERTY(bool open READ isOpen NOTIFY opened)
 
 public:
     // The author of every change made through the front end.
@@ -51,8 +60,14 @@ public:
     explicit OrdersModel(OrdersModelDeps deps, QObject *parent = nullptr);
     ~OrdersModel() override;
 
-    OrderStore *store() { return &m_store; }
-    const OrderStore *store() const { return &m_store; }
+    // The open store; one not open yet is opened here first, and a
+    // background opening is waited for.
+    OrderStore *store();
+    const OrderStore *store() const { return const_cast<OrdersModel *>(this)->store(); }
+    bool isOpen() const { return m_store != nullptr; }
+    // Opens the store and registers its kinds and readers on a worker thread;
+    // `opened` follows on this thread. Nothing when it is open or opening.
+    void openInBackground();
     int revision() const { return m_revision; }
     QString lastError() const { return m_lastError; }
 
@@ -166,11 +181,21 @@ public Q_SLOTS:
     void cardImagesReady();
 
 Q_SIGNALS:
+    // The store is open: emitted once, after the revision has moved on.
+    void opened();
     void ordersChanged();
     void changed();
     void orderChanged(const QString &orderId);
 
 private:
+    // Takes the opened store in: its signals and the exporters; announced
+    // (a new revision, `opened`) unless the model is still being made.
+    void install(OrderStore *store, bool announce = true);
+    // Views read only an open store: before it opens they show no order.
+    bool holds(const QString &orderId) const { return m_store && m_store->hasOrder(orderId); }
+    // Actions need the store: one not open yet is opened first.
+    OrderStore &storeForAction() { return *store(); }
+    ResultExporters &exporters();
     void onStoreOrdersChanged();
     void onStoreOrderChanged(const QString &orderId);
     QVariantMap attachOne(const QString &orderId, const QVariant &item);
@@ -186,7 +211,9 @@ private:
     bool scheduleOnAnalyses(const QString &orderId) const;
 
     OrdersModelDeps m_deps;
-    OrderStore m_store;
+    std::unique_ptr<OrderStore> m_store;
+    QFuture<OrderStore *> m_opening;
+    bool m_openingStarted = false;
     int m_revision = 0;
     QString m_lastError;
     std::unique_ptr<ResultExporters> m_exporters;

@@ -43,6 +43,7 @@ const ParamsDocument::Field *fieldByLabel(const QList<ParamsDocument::Field> &fi
 
 QVariantList OrdersModel::attach(const QString &orderId, const QVariantList &urls)
 {
+    (void)storeForAction();
     QVariantList entries;
     for (const QVariant &item : urls)
         entries.append(attachOne(orderId, item));
@@ -56,7 +57,7 @@ QVariantMap OrdersModel::attachOne(const QString &orderId, const QVariant &item)
     const QString name = QFileInfo(path).fileName();
     QString error;
     QString id;
-    const bool folder = local && m_store.hasOrder(orderId) && QFileInfo(path).isDir();
+    const bool folder = local && m_store->hasOrder(orderId) && QFileInfo(path).isDir();
     if (!local) {
         error = QStringLiteral("„%1“ не е файл.").arg(name.isEmpty() ? path : name);
     } else if (folder) {
@@ -66,7 +67,7 @@ QVariantMap OrdersModel::attachOne(const QString &orderId, const QVariant &item)
         else
             error = QStringLiteral("Папката не може да се закачи: регистърът на папките липсва в програмата.");
     } else {
-        id = m_store.addInput(orderId, path, &error);
+        id = m_store->addInput(orderId, path, &error);
     }
     QVariantMap entry{{QStringLiteral("name"), name},
                       {QStringLiteral("ok"), !id.isEmpty()},
@@ -78,31 +79,34 @@ QVariantMap OrdersModel::attachOne(const QString &orderId, const QVariant &item)
 
 QString OrdersModel::undo(const QString &orderId, const QString &docId)
 {
+    (void)storeForAction();
     QString error;
-    if (!m_store.undo(orderId, docId, UserAuthor, &error) && error.isEmpty())
+    if (!m_store->undo(orderId, docId, UserAuthor, &error) && error.isEmpty())
         error = QStringLiteral("Промяната не може да се отмени.");
     return error;
 }
 
 QString OrdersModel::approve(const QString &orderId, const QString &docId, int version)
 {
+    (void)storeForAction();
     QString error;
-    if (!m_store.approve(orderId, docId, version, UserAuthor, &error) && error.isEmpty())
+    if (!m_store->approve(orderId, docId, version, UserAuthor, &error) && error.isEmpty())
         error = QStringLiteral("Документът не може да се одобри.");
     return error;
 }
 
 QString OrdersModel::setParam(const QString &orderId, const QString &label, const QString &value)
 {
-    if (!m_store.hasOrder(orderId))
+    (void)storeForAction();
+    if (!holds(orderId))
         return NoOrder;
     const QString docId = QStringLiteral("params");
-    const auto *kind = dynamic_cast<const ParamsDocument *>(m_store.type(docId));
+    const auto *kind = dynamic_cast<const ParamsDocument *>(m_store->type(docId));
     Q_ASSERT_X(kind, "OrdersModel::setParam", "the parameters kind is not registered");
     if (!kind)
         return QStringLiteral("Параметрите на поръчката липсват в програмата.");
     int version = 0;
-    QMap<QString, QString> map = ParamsDocument::parse(m_store.document(orderId, docId, &version));
+    QMap<QString, QString> map = ParamsDocument::parse(m_store->document(orderId, docId, &version));
     const QList<ParamsDocument::Field> fields = ParamsDocument::fields();
     const ParamsDocument::Field *field = fieldByLabel(fields, label);
     if (!field)
@@ -114,7 +118,7 @@ QString OrdersModel::setParam(const QString &orderId, const QString &label, cons
     if (map.value(label).trimmed() == trimmed)
         return QString();
     map.insert(label, trimmed);
-    if (!m_store.write(orderId, docId, ParamsDocument::render(map), UserAuthor,
+    if (!m_store->write(orderId, docId, ParamsDocument::render(map), UserAuthor,
                        QStringLiteral("параметри: %1").arg(label), version, &error)
         && error.isEmpty())
         error = QStringLiteral("Параметърът не е записан.");
@@ -123,14 +127,14 @@ QString OrdersModel::setParam(const QString &orderId, const QString &label, cons
 
 QString OrdersModel::documentTitle(const QString &docId) const
 {
-    const DocumentType *kind = m_store.type(docId);
+    const DocumentType *kind = m_store ? m_store->type(docId) : nullptr;
     return kind ? kind->titleFor(docId) : docId;
 }
 
 QString OrdersModel::documentText(const QString &orderId, const QString &docId) const
 {
     // Only a loaded order's folder is read; the store checks the document id.
-    return m_store.hasOrder(orderId) ? m_store.document(orderId, docId) : QString();
+    return holds(orderId) ? m_store->document(orderId, docId) : QString();
 }
 
 QStringList OrdersModel::fileFilters() const

@@ -48,10 +48,10 @@ QVariantList OrdersModel::paramEntries(const QString &orderId, int *version) con
 {
     // A document whose file is gone counts as none: no values, version 0.
     const QString docId = QStringLiteral("params");
-    const QString path = m_store.docPath(orderId, docId);
+    const QString path = m_store->docPath(orderId, docId);
     bool read = false;
     const QString text = path.isEmpty() ? QString() : readTextFile(path, &read);
-    *version = read ? m_store.version(orderId, docId) : 0;
+    *version = read ? m_store->version(orderId, docId) : 0;
     const QMap<QString, QString> values = ParamsDocument::parse(text);
     QVariantList list;
     for (const ParamsDocument::Field &f : ParamsDocument::fields()) {
@@ -65,7 +65,7 @@ QVariantList OrdersModel::paramEntries(const QString &orderId, int *version) con
 
 QVariantMap OrdersModel::documentEntry(const QString &docId, const QJsonObject &docs) const
 {
-    const DocumentType *kind = m_store.type(docId);
+    const DocumentType *kind = m_store->type(docId);
     const QJsonObject doc = docs.value(docId).toObject();
     return QVariantMap{
         {QStringLiteral("id"), docId},
@@ -94,14 +94,14 @@ void OrdersModel::addProposalKeys(const QString &orderId, const QString &docId, 
 {
     const QString viewer = entry.value(QStringLiteral("viewer")).toString();
     if (viewer == QLatin1String("tp")) {
-        const tp::Chapter chapter = tp::parseChapter(m_store.document(orderId, docId), tpDocNumber(docId));
+        const tp::Chapter chapter = tp::parseChapter(m_store->document(orderId, docId), tpDocNumber(docId));
         for (const tp::Block &block : chapter.blocks) {
             if (block.kind == tp::Block::Heading) {
                 entry.insert(QStringLiteral("subtitle"), block.text);
                 break;
             }
         }
-        const tp::ChapterControl control = tp::chapterControlInOrder(&m_store, orderId, docId, false);
+        const tp::ChapterControl control = tp::chapterControlInOrder(m_store.get(), orderId, docId, false);
         entry.insert(QStringLiteral("errors"), chapter.errors());
         entry.insert(QStringLiteral("warnings"), control.warnings);
         entry.insert(QStringLiteral("control"), tp::controlSummary(control));
@@ -109,23 +109,23 @@ void OrdersModel::addProposalKeys(const QString &orderId, const QString &docId, 
         entry.insert(QStringLiteral("ready"), control.ready());
         entry.insert(QStringLiteral("issues"), issueMaps(chapter.issues + control.issues));
     } else if (viewer == QLatin1String("tp-req")) {
-        const tp::Requirements req = tp::parseRequirements(m_store.document(orderId, docId));
+        const tp::Requirements req = tp::parseRequirements(m_store->document(orderId, docId));
         entry.insert(QStringLiteral("subtitle"), QStringLiteral("%1 изисквания").arg(req.items.size()));
         entry.insert(QStringLiteral("errors"), req.errors());
         entry.insert(QStringLiteral("warnings"), req.warnings());
         entry.insert(QStringLiteral("issues"), issueMaps(req.issues));
     } else if (viewer == QLatin1String("tp-map")) {
-        const tp::Map map = tp::parseMap(m_store.document(orderId, docId));
-        const QList<tp::Issue> issues = map.issues + tp::checkMapInOrder(&m_store, orderId, map, {});
+        const tp::Map map = tp::parseMap(m_store->document(orderId, docId));
+        const QList<tp::Issue> issues = map.issues + tp::checkMapInOrder(m_store.get(), orderId, map, {});
         int errors = 0;
         for (const tp::Issue &issue : issues)
             errors += issue.severity == 0 ? 1 : 0;
-        const QJsonObject approval = m_store.approval(orderId, docId);
+        const QJsonObject approval = m_store->approval(orderId, docId);
         entry.insert(QStringLiteral("subtitle"), bgnum::counted(map.chapters.size(), QStringLiteral("глава"), QStringLiteral("глави")));
         entry.insert(QStringLiteral("errors"), errors);
         entry.insert(QStringLiteral("warnings"), int(issues.size()) - errors);
         entry.insert(QStringLiteral("issues"), issueMaps(issues));
-        entry.insert(QStringLiteral("approved"), m_store.isApproved(orderId, docId));
+        entry.insert(QStringLiteral("approved"), m_store->isApproved(orderId, docId));
         entry.insert(QStringLiteral("approvedVersion"), approval.value(QStringLiteral("version")).toInt());
         entry.insert(QStringLiteral("approvedTime"), approval.value(QStringLiteral("time")).toString());
     }
@@ -133,7 +133,7 @@ void OrdersModel::addProposalKeys(const QString &orderId, const QString &docId, 
 
 QVariantMap OrdersModel::baseView(const QString &orderId) const
 {
-    const QJsonObject manifest = tp::baseManifest(&m_store, orderId);
+    const QJsonObject manifest = tp::baseManifest(m_store.get(), orderId);
     if (manifest.isEmpty())
         return {};
     QVariantMap view = manifest.toVariantMap();
@@ -153,7 +153,7 @@ QVariantMap OrdersModel::baseView(const QString &orderId) const
         if (chapter.value(QStringLiteral("checks")).toInt() < 1)
             continue;
         const QString id = chapter.value(QStringLiteral("id")).toString();
-        const QStringList lines = m_store.document(orderId, id).split(QLatin1Char('\n'));
+        const QStringList lines = m_store->document(orderId, id).split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < lines.size() && checkList.size() < kCheckListMax; ++i) {
             if (!lines.at(i).contains(QStringLiteral("⟦ПРОВЕРИ⟧")))
                 continue;
@@ -170,11 +170,11 @@ QVariantMap OrdersModel::baseView(const QString &orderId) const
 
 QVariantMap OrdersModel::scheduleView(const QString &orderId) const
 {
-    const tp::Schedule schedule = tp::loadSchedule(&m_store, orderId);
+    const tp::Schedule schedule = tp::loadSchedule(m_store.get(), orderId);
     if (schedule.tasks.isEmpty())
         return {};
-    QVariantMap view = tp::scheduleManifest(&m_store, orderId).toVariantMap();
-    const int deadline = tp::orderDeadline(&m_store, orderId);
+    QVariantMap view = tp::scheduleManifest(m_store.get(), orderId).toVariantMap();
+    const int deadline = tp::orderDeadline(m_store.get(), orderId);
     QVariantList issues;
     int errors = 0;
     for (const tp::ScheduleNote &note : tp::checkSchedule(schedule, deadline)) {
@@ -187,7 +187,7 @@ QVariantMap OrdersModel::scheduleView(const QString &orderId) const
     view.insert(QStringLiteral("errors"), errors);
     view.insert(QStringLiteral("warnings"), int(issues.size()) - errors);
     view.insert(QStringLiteral("deadline"), deadline);
-    view.insert(QStringLiteral("version"), m_store.version(orderId, QStringLiteral("tp/grafik")));
+    view.insert(QStringLiteral("version"), m_store->version(orderId, QStringLiteral("tp/grafik")));
     view.insert(QStringLiteral("docId"), QStringLiteral("tp/grafik"));
     return view;
 }
@@ -195,15 +195,15 @@ QVariantMap OrdersModel::scheduleView(const QString &orderId) const
 QVariantMap OrdersModel::info(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);
-    if (!m_store.hasOrder(orderId))
+    if (!holds(orderId))
         return {};
-    const QJsonObject rec = m_store.orderRecord(orderId);
+    const QJsonObject rec = m_store->orderRecord(orderId);
     int paramsVersion = 0;
     const QVariantList params = paramEntries(orderId, &paramsVersion);
 
     const QJsonObject docs = rec.value(QStringLiteral("documents")).toObject();
     QVariantList documents;
-    for (const QString &docId : m_store.documentIds(orderId)) {
+    for (const QString &docId : m_store->documentIds(orderId)) {
         if (shownElsewhere(docId))
             continue;
         QVariantMap entry = documentEntry(docId, docs);
@@ -222,8 +222,8 @@ QVariantMap OrdersModel::info(const QString &orderId, int revision) const
         {QStringLiteral("paramsVersion"), paramsVersion},
         {QStringLiteral("inputs"), rec.value(QStringLiteral("inputs")).toArray().toVariantList()},
         {QStringLiteral("documents"), documents},
-        {QStringLiteral("stale"), m_store.staleNotes(orderId)},
-        {QStringLiteral("staleItems"), m_store.staleItems(orderId).toVariantList()},
-        {QStringLiteral("dir"), m_store.orderDir(orderId)},
+        {QStringLiteral("stale"), m_store->staleNotes(orderId)},
+        {QStringLiteral("staleItems"), m_store->staleItems(orderId).toVariantList()},
+        {QStringLiteral("dir"), m_store->orderDir(orderId)},
     };
 }

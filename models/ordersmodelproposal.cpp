@@ -76,7 +76,8 @@ QList<QJsonObject> findingOrder(const QJsonArray &issues)
 
 QString OrdersModel::decomposeInput(const QString &orderId, const QString &inputId)
 {
-    const InputFile input = inputFile(m_store, orderId, inputId);
+    (void)storeForAction();
+    const InputFile input = inputFile(*m_store, orderId, inputId);
     if (input.path.isEmpty())
         return kNoInput;
     const QString suffix = QFileInfo(input.path).suffix().toLower();
@@ -88,14 +89,15 @@ QString OrdersModel::decomposeInput(const QString &orderId, const QString &input
         return decomposition.error;
     QString error;
     // Stored whole: a note of the store stays in the base's own report.
-    if (tp::storeBase(&m_store, orderId, decomposition, sourceLabel(input.name), UserAuthor, &error))
+    if (tp::storeBase(m_store.get(), orderId, decomposition, sourceLabel(input.name), UserAuthor, &error))
         return QString();
     return error.isEmpty() ? QStringLiteral("Основата не е записана.") : error;
 }
 
 QString OrdersModel::importSchedule(const QString &orderId, const QString &inputId)
 {
-    const InputFile input = inputFile(m_store, orderId, inputId);
+    (void)storeForAction();
+    const InputFile input = inputFile(*m_store, orderId, inputId);
     if (input.path.isEmpty())
         return kNoInput;
     QString error;
@@ -104,7 +106,7 @@ QString OrdersModel::importSchedule(const QString &orderId, const QString &input
         return error.isEmpty() ? QStringLiteral("Графикът няма дейности.") : error;
     // A note the reader left about a schedule it did read is no failure.
     QString storeError;
-    if (tp::storeSchedule(&m_store, orderId, schedule, input.name, sourceLabel(input.name), UserAuthor,
+    if (tp::storeSchedule(m_store.get(), orderId, schedule, input.name, sourceLabel(input.name), UserAuthor,
                           &storeError, input.path))
         return QString();
     return storeError.isEmpty() ? QStringLiteral("Графикът не е записан.") : storeError;
@@ -112,9 +114,10 @@ QString OrdersModel::importSchedule(const QString &orderId, const QString &input
 
 QVariantMap OrdersModel::runCheck(const QString &orderId)
 {
-    if (!m_store.hasOrder(orderId))
+    (void)storeForAction();
+    if (!holds(orderId))
         return {};
-    const tp::CheckReport report = tp::checkOrder(&m_store, orderId, imageRoots(),
+    const tp::CheckReport report = tp::checkOrder(m_store.get(), orderId, imageRoots(),
                                                   AppSettings::instance()->wordTemplateData(), true);
     return {{QStringLiteral("errors"), report.errors()}, {QStringLiteral("warnings"), report.warnings()}};
 }
@@ -122,19 +125,19 @@ QVariantMap OrdersModel::runCheck(const QString &orderId)
 QVariantMap OrdersModel::checkResult(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);
-    if (!m_store.hasOrder(orderId))
+    if (!holds(orderId))
         return {};
-    return tp::lastCheck(&m_store, orderId).toVariantMap();
+    return tp::lastCheck(m_store.get(), orderId).toVariantMap();
 }
 
 QVariantMap OrdersModel::lastOutput(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);
     // Only the folder of an order the store holds is read.
-    if (!m_store.hasOrder(orderId))
+    if (!holds(orderId))
         return {};
     bool read = false;
-    const QString text = readTextFile(tp::tpDir(&m_store, orderId) + QStringLiteral("/izhod.json"), &read);
+    const QString text = readTextFile(tp::tpDir(m_store.get(), orderId) + QStringLiteral("/izhod.json"), &read);
     if (!read)
         return {};
     return QJsonDocument::fromJson(text.toUtf8()).object().toVariantMap();
@@ -142,14 +145,15 @@ QVariantMap OrdersModel::lastOutput(const QString &orderId, int revision) const
 
 QVariantMap OrdersModel::saveDocx(const QString &orderId, const QUrl &url, bool force)
 {
-    return m_exporters->saveDocx(orderId, url, force);
+    return exporters().saveDocx(orderId, url, force);
 }
 
 QString OrdersModel::exportCheck(const QString &orderId, const QUrl &url)
 {
-    if (!m_store.hasOrder(orderId))
+    (void)storeForAction();
+    if (!holds(orderId))
         return NoOrder;
-    const QJsonObject last = tp::lastCheck(&m_store, orderId);
+    const QJsonObject last = tp::lastCheck(m_store.get(), orderId);
     if (last.isEmpty())
         return QStringLiteral("Проверката още не е пускана.");
     QString error;

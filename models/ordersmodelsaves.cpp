@@ -1,6 +1,7 @@
 // The file names that the save dialogs offer and the saves they call: each
 // save goes to the exporter of its kind, which writes only the file the user
-// chose.
+// chose. Both answer a request of the user, so a store not open yet is
+// waited for.
 #include "models/ordersmodel.h"
 
 #include "domains/an/document.h"
@@ -56,35 +57,35 @@ QString OrdersModel::cleanFileName(const QString &text)
 
 QString OrdersModel::objectTitle(const QString &orderId) const
 {
-    return an::exportInfo(m_store, orderId).object;
+    return an::exportInfo(*store(), orderId).object;
 }
 
 bool OrdersModel::scheduleOnAnalyses(const QString &orderId) const
 {
-    if (!m_store.hasOrder(orderId))
+    if (!store()->hasOrder(orderId))
         return false;
     int version = 0;
-    const lkg::Plan plan = lkg::loadPlan(&m_store, orderId, &version);
+    const lkg::Plan plan = lkg::loadPlan(m_store.get(), orderId, &version);
     if (version < 1 || !plan.normsFromAnalyses)
         return false;
-    return !an::loadBook(&m_store, orderId).analyses.isEmpty();
+    return !an::loadBook(m_store.get(), orderId).analyses.isEmpty();
 }
 
 QString OrdersModel::suggestedDocxName(const QString &orderId) const
 {
-    const QString object = m_store.hasOrder(orderId) ? tp::orderCover(&m_store, orderId).obekt : QString();
+    const QString object = store()->hasOrder(orderId) ? tp::orderCover(m_store.get(), orderId).obekt : QString();
     return fileName(QStringLiteral("Техническо предложение – "), object, 80, QStringLiteral(".docx"));
 }
 
 QString OrdersModel::suggestedCheckName(const QString &orderId) const
 {
-    const QString object = m_store.hasOrder(orderId) ? tp::orderCover(&m_store, orderId).obekt : QString();
+    const QString object = store()->hasOrder(orderId) ? tp::orderCover(m_store.get(), orderId).obekt : QString();
     return fileName(QStringLiteral("Проверка на ТП – "), object, 60, QStringLiteral(".xlsx"));
 }
 
 QString OrdersModel::suggestedTpAnalysisName(const QString &orderId) const
 {
-    const QString object = m_store.hasOrder(orderId) ? tp::orderCover(&m_store, orderId).obekt : QString();
+    const QString object = store()->hasOrder(orderId) ? tp::orderCover(m_store.get(), orderId).obekt : QString();
     return fileName(QStringLiteral("Анализ на ТП – "), object, 60, QStringLiteral(".docx"));
 }
 
@@ -109,8 +110,8 @@ QString OrdersModel::suggestedScheduleName(const QString &orderId, const QString
 QString OrdersModel::suggestedKscName(const QString &orderId, const QString &format) const
 {
     kc::Priced bill;
-    if (m_store.hasOrder(orderId))
-        bill = kc::loadPriced(&m_store, orderId);
+    if (store()->hasOrder(orderId))
+        bill = kc::loadPriced(m_store.get(), orderId);
     const QString head = bill.engineering ? QStringLiteral("Инженерингова сметка") : QStringLiteral("КСС");
     QString extension = QStringLiteral(".xlsx");
     if (format == u"zm7")
@@ -144,9 +145,9 @@ QString OrdersModel::suggestedDistributionName(const QString &orderId) const
 QString OrdersModel::suggestedWorkbookName(const QString &orderId, const QString &name) const
 {
     const QString docId = QStringLiteral("tablica/") + name;
-    if (!m_store.hasOrder(orderId) || !m_store.documentIds(orderId).contains(docId))
+    if (!store()->hasOrder(orderId) || !m_store->documentIds(orderId).contains(docId))
         return name + QStringLiteral(".xlsx");
-    const WorkbookHead head = workbookHead(m_store.document(orderId, docId));
+    const WorkbookHead head = workbookHead(m_store->document(orderId, docId));
     const QString title = head.title.isEmpty() ? name : head.title.left(80);
     return cleanFileName(title) + (head.macros ? QStringLiteral(".xlsm") : QStringLiteral(".xlsx"));
 }
@@ -203,87 +204,87 @@ QString OrdersModel::suggestedDrawingName(const QString &, const QString &name, 
 
 QVariantMap OrdersModel::saveTpAnalysis(const QString &orderId, const QUrl &url)
 {
-    return m_exporters->saveTpAnalysis(orderId, url);
+    return exporters().saveTpAnalysis(orderId, url);
 }
 
 QVariantMap OrdersModel::saveAnalyses(const QString &orderId, const QUrl &url, const QString &format)
 {
-    return m_exporters->saveAnalyses(orderId, url, format);
+    return exporters().saveAnalyses(orderId, url, format);
 }
 
 QVariantMap OrdersModel::saveSchedule(const QString &orderId, const QUrl &url, const QString &format)
 {
-    return m_exporters->saveSchedule(orderId, url, format);
+    return exporters().saveSchedule(orderId, url, format);
 }
 
 QVariantMap OrdersModel::saveKsc(const QString &orderId, const QUrl &url, const QString &format)
 {
-    return m_exporters->saveKsc(orderId, url, format);
+    return exporters().saveKsc(orderId, url, format);
 }
 
 QVariantMap OrdersModel::saveComparison(const QString &orderId, const QUrl &url)
 {
-    return m_exporters->saveComparison(orderId, url);
+    return exporters().saveComparison(orderId, url);
 }
 
 QVariantMap OrdersModel::saveSequenceCheck(const QString &orderId, const QUrl &url)
 {
-    return m_exporters->saveSequenceCheck(orderId, url);
+    return exporters().saveSequenceCheck(orderId, url);
 }
 
 QVariantMap OrdersModel::saveInvoices(const QString &orderId, const QUrl &url)
 {
-    return m_exporters->saveInvoices(orderId, url);
+    return exporters().saveInvoices(orderId, url);
 }
 
 QVariantMap OrdersModel::saveDistribution(const QString &orderId, const QUrl &url)
 {
-    return m_exporters->saveDistribution(orderId, url);
+    return exporters().saveDistribution(orderId, url);
 }
 
 QVariantMap OrdersModel::saveWorkbook(const QString &orderId, const QUrl &url, const QString &name)
 {
-    return m_exporters->saveWorkbook(orderId, url, name);
+    return exporters().saveWorkbook(orderId, url, name);
 }
 
 QVariantMap OrdersModel::saveMontage(const QString &orderId, const QUrl &url, const QString &name)
 {
-    return m_exporters->saveMontage(orderId, url, name);
+    return exporters().saveMontage(orderId, url, name);
 }
 
 QVariantMap OrdersModel::saveScanPdf(const QString &orderId, const QUrl &url, const QString &name)
 {
-    return m_exporters->saveScanPdf(orderId, url, name);
+    return exporters().saveScanPdf(orderId, url, name);
 }
 
 QVariantMap OrdersModel::saveInquiry(const QString &orderId, const QUrl &url, const QString &name,
                                      const QString &format)
 {
-    return m_exporters->saveInquiry(orderId, url, name, format);
+    return exporters().saveInquiry(orderId, url, name, format);
 }
 
 QVariantMap OrdersModel::saveQuantities(const QString &orderId, const QUrl &url, const QString &part)
 {
-    return m_exporters->saveQuantities(orderId, url, part);
+    return exporters().saveQuantities(orderId, url, part);
 }
 
 QVariantMap OrdersModel::saveEstimate(const QString &orderId, const QUrl &url, const QString &part)
 {
-    return m_exporters->saveEstimate(orderId, url, part);
+    return exporters().saveEstimate(orderId, url, part);
 }
 
 QVariantMap OrdersModel::saveActs(const QString &orderId, const QUrl &url, const QString &docId)
 {
-    return m_exporters->saveActs(orderId, url, docId);
+    return exporters().saveActs(orderId, url, docId);
 }
 
 QVariantMap OrdersModel::saveActsFile(const QString &orderId, const QUrl &url)
 {
-    return m_exporters->saveActsFile(orderId, url);
+    return exporters().saveActsFile(orderId, url);
 }
 
 QVariantMap OrdersModel::saveDrawing(const QString &orderId, const QUrl &url, const QString &name,
                                      const QString &format)
 {
-    return m_exporters->saveDrawing(orderId, url, name, format);
+    return exporters().saveDrawing(orderId, url, name, format);
 }

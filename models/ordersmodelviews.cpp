@@ -33,7 +33,7 @@ QStringList OrdersModel::imageRootsIn(const QString &base)
 QVariantMap OrdersModel::drawings(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);
-    if (!m_store.hasOrder(orderId))
+    if (!holds(orderId))
         return {};
     return {{QStringLiteral("drawings"), QVariantList()},
             {QStringLiteral("errors"), 0},
@@ -43,7 +43,7 @@ QVariantMap OrdersModel::drawings(const QString &orderId, int revision) const
 QVariantMap OrdersModel::workbooks(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);
-    if (!m_store.hasOrder(orderId))
+    if (!holds(orderId))
         return {};
     return {{QStringLiteral("exists"), false}, {QStringLiteral("books"), QVariantList()}};
 }
@@ -51,7 +51,7 @@ QVariantMap OrdersModel::workbooks(const QString &orderId, int revision) const
 QVariantMap OrdersModel::montages(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);
-    if (!m_store.hasOrder(orderId))
+    if (!holds(orderId))
         return {};
     return {{QStringLiteral("exists"), false}, {QStringLiteral("list"), QVariantList()}};
 }
@@ -59,7 +59,7 @@ QVariantMap OrdersModel::montages(const QString &orderId, int revision) const
 QVariantMap OrdersModel::scanPdfs(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);
-    if (!m_store.hasOrder(orderId))
+    if (!holds(orderId))
         return {};
     return {{QStringLiteral("exists"), false}, {QStringLiteral("list"), QVariantList()}};
 }
@@ -74,7 +74,7 @@ QVariantList OrdersModel::inquiries(const QString &orderId, int revision) const
 QVariantMap OrdersModel::pricedKss(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);
-    if (!m_store.hasOrder(orderId))
+    if (!holds(orderId))
         return {};
     return {{QStringLiteral("exists"), false}};
 }
@@ -82,11 +82,11 @@ QVariantMap OrdersModel::pricedKss(const QString &orderId, int revision) const
 QVariantMap OrdersModel::schedule(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);
-    if (!m_store.hasOrder(orderId))
+    if (!holds(orderId))
         return {};
     QVariantMap view{{QStringLiteral("exists"), false}};
     // The extension of the schedule's Zamrik file, which the save dialog offers.
-    if (m_store.version(orderId, QStringLiteral("lkg")) >= 1)
+    if (m_store->version(orderId, QStringLiteral("lkg")) >= 1)
         view.insert(QStringLiteral("zmExt"), scheduleOnAnalyses(orderId) ? QStringLiteral("zm7") : QStringLiteral("zmgantt"));
     return view;
 }

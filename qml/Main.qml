@@ -12,6 +12,9 @@ import ZMOffice
 // then the shortcuts, dialogs and the edge strips that resize the window.
 // Start-up creates it hidden, fits it to the screen and sets fitScale, the
 // fitted width over the design width, which scales the two stored widths.
+// The views and dialogs that the first frame does not show are made after
+// it, in the background, so that it waits for none of them; one asked for
+// sooner is made at once.
 Window {
     id: win
     width: 1517
@@ -34,6 +37,10 @@ Window {
     property QtObject updater: null
     // The application state as the automation reaches it from native code.
     readonly property QtObject appState: AppState
+    // Set at the first frame the window has drawn.
+    property bool drawn: false
+    // The data package is offered once a run.
+    property bool dataOffered: false
 
     color: squareCorners ? Theme.appBg : "transparent"
 
@@ -62,10 +69,47 @@ Window {
     }
 
     function offerData() {
-        if (dataDialog.offered || updateDialog.opened)
+        if (dataOffered || (updateDialog.item && updateDialog.item.opened))
             return
-        dataDialog.offered = true
+        dataOffered = true
         dataDialog.open()
+    }
+
+    Connections {
+        target: win
+        enabled: !win.drawn
+        function onFrameSwapped() { win.drawn = true }
+    }
+
+    // A member made after the first frame, in the background, or at once
+    // when it is wanted sooner. A dialog opened before it is there opens as
+    // soon as it is; dialogs sit on the window's overlay.
+    component Later: Loader {
+        property bool wanted: false
+        property bool opening: false
+        property bool dialog: false
+        active: win.drawn || wanted
+        asynchronous: !wanted
+        function open() {
+            wanted = true
+            if (item)
+                item.open()
+            else
+                opening = true
+        }
+        function close() {
+            opening = false
+            if (item)
+                item.close()
+        }
+        onLoaded: {
+            if (dialog)
+                item.parent = Overlay.overlay
+            if (opening) {
+                opening = false
+                item.open()
+            }
+        }
     }
 
     onWidthChanged: updateNarrow()
@@ -218,20 +262,26 @@ Window {
         }
     }
 
-    SkillFlowView {
+    Later {
+        objectName: "skillFlowLater"
         x: 0
         y: body.y
         width: win.width
         height: win.height - body.y
-        cornerRadius: win.cornerRadius
+        wanted: AppState.flowsOpen
+        source: "SkillFlowView.qml"
+        onLoaded: item.cornerRadius = Qt.binding(() => win.cornerRadius)
     }
 
-    UsageView {
+    Later {
+        objectName: "usageLater"
         x: 0
         y: body.y
         width: win.width
         height: win.height - body.y
-        cornerRadius: win.cornerRadius
+        wanted: AppState.usageOpen
+        source: "UsageView.qml"
+        onLoaded: item.cornerRadius = Qt.binding(() => win.cornerRadius)
     }
 
     Shortcut {
@@ -254,20 +304,26 @@ Window {
         onActivated: AppState.flowsOpen = false
     }
 
-    FileDialog {
+    Later {
         id: attachDialog
-        objectName: "attachDialog"
-        title: "Прикачване на документи"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: Orders.fileFilters()
-        onAccepted: AppState.attachUrls(selectedFiles)
+        objectName: "attachLater"
+        sourceComponent: FileDialog {
+            objectName: "attachDialog"
+            title: "Прикачване на документи"
+            fileMode: FileDialog.OpenFiles
+            nameFilters: Orders.fileFilters()
+            onAccepted: AppState.attachUrls(selectedFiles)
+        }
     }
 
-    FolderDialog {
+    Later {
         id: attachFolderDialog
-        objectName: "attachFolderDialog"
-        title: "Закачане на папка"
-        onAccepted: AppState.attachFolder(selectedFolder)
+        objectName: "attachFolderLater"
+        sourceComponent: FolderDialog {
+            objectName: "attachFolderDialog"
+            title: "Закачане на папка"
+            onAccepted: AppState.attachFolder(selectedFolder)
+        }
     }
 
     Connections {
@@ -282,20 +338,25 @@ Window {
         }
     }
 
-    SettingsDialog {
+    Later {
         id: settingsDialog
-        parent: Overlay.overlay
+        objectName: "settingsLater"
+        source: "SettingsDialog.qml"
+        dialog: true
     }
 
-    UpdateDialog {
+    Later {
         id: updateDialog
-        parent: Overlay.overlay
+        objectName: "updateLater"
+        source: "UpdateDialog.qml"
+        dialog: true
     }
 
-    DataDialog {
+    Later {
         id: dataDialog
-        property bool offered: false
-        parent: Overlay.overlay
+        objectName: "dataLater"
+        source: "DataDialog.qml"
+        dialog: true
     }
 
     Connections {
@@ -327,18 +388,18 @@ Window {
         }
     }
 
-    SaveDocx {}
-    SaveAnalyses {}
-    SaveSchedule {}
-    SavePrices {}
-    SaveQuantities {}
-    SaveActs {}
-    SaveTpAnalysis {}
-    SaveDrawing {}
-    SaveWorkbook {}
-    SaveMontage {}
-    SaveScanPdf {}
-    SaveInquiry {}
+    // The save dialogs, one for each kind of result.
+    Repeater {
+        model: win.drawn ? ["SaveDocx.qml", "SaveAnalyses.qml", "SaveSchedule.qml", "SavePrices.qml",
+                            "SaveQuantities.qml", "SaveActs.qml", "SaveTpAnalysis.qml", "SaveDrawing.qml",
+                            "SaveWorkbook.qml", "SaveMontage.qml", "SaveScanPdf.qml", "SaveInquiry.qml"]
+                         : []
+        delegate: Loader {
+            required property string modelData
+            asynchronous: true
+            source: modelData
+        }
+    }
 
     // The frameless window's edges: a press hands the resize to the window
     // system. Disabled while maximised, so presses reach what lies beneath.

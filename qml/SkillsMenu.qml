@@ -6,7 +6,8 @@ import ZMOffice
 // The "Умения" menu: the built-in skills by section with a search field; a
 // choice starts a new chat with the skill's sample task in the composer. To
 // the right, while there is room, the flow chart of the pointed skill. The
-// host places it, bounds its list and offers the preview's width.
+// host places it, bounds its list and offers the preview's width. Its rows
+// are made when it first opens, not with the window.
 Popup {
     id: menu
     objectName: "skillsMenu"
@@ -21,6 +22,7 @@ Popup {
     readonly property var shown: match(all, query)
     readonly property var rows: rowsOf(shown)
     property double closedAt: 0
+    property bool everShown: false
 
     width: showPreview ? 468 + 1 + previewW : 468
     padding: 0
@@ -81,6 +83,8 @@ Popup {
         if (id === null || !shown.some(s => str(s.id) === id))
             previewSkill = shown.length > 0 ? shown[0] : null
     }
+
+    onAboutToShow: everShown = true
 
     onOpened: {
         search.text = AppState.skillsQuery
@@ -231,7 +235,7 @@ Popup {
                     bottomMargin: 8
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: PScrollBar {}
-                    model: menu.rows
+                    model: menu.everShown ? menu.rows : []
 
                     delegate: Loader {
                         required property var modelData

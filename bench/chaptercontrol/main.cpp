@@ -3,8 +3,9 @@
 // fast variant with five more chapters, requirements and a map. Cold: a
 // parameter line written before each run, so that the quiet full check runs
 // again; warm: the same order unchanged, the full check from its cache.
-// Baseline: reading the chapter from the store and parsing it. Prints one
-// line per figure: name value unit baseline ratio; times are medians.
+// Baseline, measured in the same run: reading the chapter from the store and
+// parsing it. Prints one line per figure: name value unit baseline ratio;
+// times are medians; the chapter's size and the findings are comment lines.
 #include "app/wiring.h"
 #include "bench/benchstats.h"
 #include "domains/tp/checks/chaptercontrolorder.h"
@@ -95,8 +96,7 @@ int main(int argc, char **argv)
     bench::printMs("chaptercontrol_cold", bench::median(cold), base);
     bench::printMs("chaptercontrol_warm",
           bench::medianMs(kReps, [&] { control = tp::chapterControlInOrder(&store, order, id, false); }), base);
-    std::printf("chaptercontrol_chars %d chars 0 0\n", control.chars);
-    std::printf("chaptercontrol_findings %lld count 0 0\n", static_cast<long long>(control.issues.size()));
-    std::printf("chaptercontrol_fullcheck_runs %d count 0 0\n", tp::palnaProverkaTihoPuskania());
+    std::printf("# %d characters, %lld findings, %d quiet full checks\n", control.chars,
+        static_cast<long long>(control.issues.size()), tp::palnaProverkaTihoPuskania());
     return 0;
 }

@@ -1,10 +1,10 @@
 // Benchmark of the document view's source mode over 1 000, 5 000 and 20 000
 // lines of proposal markup: entering the source mode (the view turns visible,
 // its gutter rows are made and a frame is drawn), one zoom step and one width
-// change, each ending with a drawn frame. The baseline does the same with a
-// plain TextEdit of the same text, font and wrapping, without gutter or
-// highlighter. Prints one line per figure: name value unit baseline ratio;
-// times are medians.
+// change, each ending with a drawn frame. The baseline, measured in the same
+// run and window, does the same with a plain TextEdit of the same text, font
+// and wrapping, without gutter or highlighter. Prints one line per figure:
+// name value unit baseline ratio; times are medians.
 #include "app/startup.h"
 #include "bench/benchstats.h"
 #include "bench/qmlstandins.h"

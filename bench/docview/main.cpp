@@ -1,11 +1,12 @@
 // Benchmark of opening the document view: the view is created over a chapter
 // of 300, 1 000 and 3 000 blocks (headings, paragraphs, lists, tables and 100
 // pictures) and drawn once (docview_open_N), and the memory it takes
-// (docview_mem_N: the rise of the peak resident size, each measured in a
-// fresh run of this program so that freed memory of earlier runs does not
-// hide it). The baseline is a column of plain Text items holding the same
-// texts at the same width, drawn once in the same window. Prints one line
-// per figure: name value unit baseline ratio; times are medians.
+// (docview_mem_N: the rise of the peak resident size, each measured in a fresh
+// run of this program so that freed memory of earlier runs does not hide it).
+// The baseline, measured in the same run, is a column of plain Text items
+// holding the same texts at the same width, drawn once in the same window.
+// Prints one line per figure: name value unit baseline ratio; times are
+// medians.
 #include "app/startup.h"
 #include "bench/benchstats.h"
 #include "bench/qmlstandins.h"

@@ -1,11 +1,12 @@
-// Benchmark of the flow chart's layout: the largest chart of the resources
-// and a generated chart of 45 nodes and 52 arrows. The layout module runs in
-// the QML engine's JavaScript with the card heights that the chart's real
-// cards gave; the baseline does the simplest honest part of the same work
-// in the same engine: the cards placed on their rows and columns, with no
-// arrow routed. Also counts how many layouts the chart component runs for
-// one change of its flow (cards built, text settled). Prints one line per
-// figure: name value unit baseline ratio; times are medians.
+// Benchmark of the flow chart's layout: the largest chart of the resources and
+// a generated chart of 45 nodes and 52 arrows. The layout module runs in the
+// QML engine's JavaScript with the card heights that the chart's real cards
+// gave; the baseline does the simplest honest part of the same work in the
+// same engine: the cards placed on their rows and columns, with no arrow
+// routed, measured in the same run. Also counts how many layouts the chart
+// component runs for a change of its flow (cards built, text settled), against
+// the changes of its flow counted in the same run. Prints one line per figure:
+// name value unit baseline ratio; times are medians.
 #include "agent/skills/flow.h"
 #include "agent/skills/skills.h"
 #include "app/startup.h"
@@ -18,6 +19,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <utility>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
@@ -89,20 +91,25 @@ public:
     {
         QQmlComponent component(&engine);
         component.setData("import ZMOffice\nFlowChart { property int layouts: 0\n"
-                          "onGeoChanged: layouts += 1 }", QUrl());
+                          "property int changes: 0\n"
+                          "onGeoChanged: layouts += 1\n"
+                          "onFlowChanged: changes += 1 }", QUrl());
         m_object.reset(component.create());
         if (!m_object)
             qFatal("%s", qPrintable(component.errorString()));
     }
 
-    // Sets the flow and lets every deferred layout run; returns the layouts.
-    int show(const QVariantMap &flow)
+    // Sets the flow and lets every deferred layout run; returns the layouts
+    // and the changes of the flow the chart saw.
+    std::pair<int, int> show(const QVariantMap &flow)
     {
-        const int before = m_object->property("layouts").toInt();
+        const int layouts = m_object->property("layouts").toInt();
+        const int changes = m_object->property("changes").toInt();
         m_object->setProperty("flow", flow);
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        return m_object->property("layouts").toInt() - before;
+        return {m_object->property("layouts").toInt() - layouts,
+                m_object->property("changes").toInt() - changes};
     }
 
     // The cards' heights of the current layout, in node order.
@@ -121,7 +128,7 @@ private:
 
 void measure(QQmlEngine &engine, Chart &chart, const char *name, const QVariantMap &flow)
 {
-    const int layouts = chart.show(flow);
+    const auto [layouts, changes] = chart.show(flow);
     const QVariantList nodes = flow.value("nodes").toList();
     const QJSValue module = engine.importModule(QStringLiteral(":/qt/qml/ZMOffice/flowlayout.mjs"));
     const QJSValue layout = module.property("layout");
@@ -135,7 +142,8 @@ void measure(QQmlEngine &engine, Chart &chart, const char *name, const QVariantM
     const double ms = bench::medianMs(reps, [&] { layout.call({jsNodes, jsEdges, heights}); });
     const double base = bench::medianMs(reps, [&] { baseline.call({jsNodes, heights}); });
     std::printf("flow_layout_%s %.3f ms %.3f %.1f\n", name, ms, base, ms / base);
-    std::printf("flow_layouts_per_change_%s %d layouts 1 %.1f\n", name, layouts, double(layouts));
+    std::printf("flow_layouts_per_change_%s %d layouts %d %.1f\n", name, layouts, changes,
+        changes > 0 ? double(layouts) / changes : 0.0);
 }
 
 } // namespace

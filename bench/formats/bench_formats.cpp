@@ -3,15 +3,16 @@
 // child process of its own (so that its peak memory is its own), three times;
 // the median time and the largest peak are printed as
 //   name value unit baseline-value ratio
-// against a bare inflate-and-walk of the sheet's XML and against pdftotext.
+// against baselines run the same way in the same run: a bare inflate-and-walk
+// of the sheet's XML and pdftotext.
 // Then the hostile packages, read into the agent's text, against a bare
 // streamed inflate-and-walk of their main part: bodies of 1 GiB of text and
 // of markup and a body and a shared-strings part of 600 MiB, all with honest
 // headers past the 256 MiB part cap; text nested 100 000 levels deep; a body
 // whose headers declare 1 000 bytes; and one 1 MiB shared string in 12 000
 // cells. The last line is the largest peak of them all (every one is refused
-// or read within the caps), against twice the part cap (512 MiB), which it
-// must stay below.
+// or read within the caps), against the largest peak of their bare walks; a
+// comment line says whether it stayed below twice the part cap (512 MiB).
 #include "formats/docreader.h"
 #include "formats/zipbuilder.h" // of tests/formats
 #include "formats/zipreader.h"
@@ -281,15 +282,20 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         const QString self = QCoreApplication::applicationFilePath();
         double largestPeak = 0;
+        double largestBarePeak = 0;
         for (const QString &path : QString::fromLocal8Bit(argv[2]).split(QLatin1Char('\n'))) {
             const QByteArray name = QFileInfo(path).completeBaseName().toLatin1();
             const Run ours = measure({ self, QStringLiteral("--agent-text"), path });
-            report(name.constData(), ours, measure({ self, QStringLiteral("--bare-stream"), path }));
+            const Run bare = measure({ self, QStringLiteral("--bare-stream"), path });
+            report(name.constData(), ours, bare);
             largestPeak = std::max(largestPeak, ours.peakMiB);
+            largestBarePeak = std::max(largestBarePeak, bare.peakMiB);
         }
-        const double limit = 2.0 * double(ZipReader::MaxPartBytes) / (1024 * 1024);
-        std::printf("hostile_largest_peak_memory %.1f MiB %.1f %.2f\n", largestPeak, limit,
-            largestPeak / limit);
+        std::printf("hostile_largest_peak_memory %.1f MiB %.1f %.2f\n", largestPeak, largestBarePeak,
+            largestPeak / largestBarePeak);
+        const double cap = 2.0 * double(ZipReader::MaxPartBytes) / (1024 * 1024);
+        std::printf("# the largest peak is %s twice the part cap (%.0f MiB)\n",
+            largestPeak < cap ? "below" : "NOT below", cap);
         return 0;
     }
     if (argc == 3) {

@@ -1,11 +1,12 @@
-// Time and peak memory of reading hostile PDFs: a page tree that lists its
-// own parent, form XObjects that draw each other and a content stream that
+// Time and peak memory of reading hostile PDFs: a page tree that lists its own
+// parent, form XObjects that draw each other and a content stream that
 // inflates to 1 GiB. Each reading (the text as an input is read, and the page
 // picture for the model) runs in a child process of its own, three times; the
 // median time and the largest peak (the page's trial copy included) are
 // printed as
 //   name value unit baseline-value ratio
-// against the same reading of a plain one-page PDF.
+// against the same reading of a plain one-page PDF, run the same way in the
+// same run.
 #include "formats/docreader.h"
 #include "formats/pageview.h"
 #include "pdf/pdffixtures.h"

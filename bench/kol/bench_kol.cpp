@@ -1,9 +1,10 @@
 // Speed and memory of a click inside a large room (kol::detectRegion at the
 // default 1200 pt search radius: a 3000 × 3000 cell grid) on a dense plan of
-// 2400 × 2400 pt read through the PDF engine. The baseline does the raster
-// part the plain way: the lines painted thick with QPainter into an 8-bit
-// picture and a breadth-first fill with a queue. Prints "name value unit
-// baseline-value ratio"; peak memory is the rise of the resident set.
+// 2400 × 2400 pt read through the PDF engine. The baseline, measured in the
+// same run, does the raster part the plain way: the lines painted thick with
+// QPainter into an 8-bit picture and a breadth-first fill with a queue. Prints
+// "name value unit baseline-value ratio"; peak memory is the rise of the
+// resident set; the plan's size and the region's area are comment lines.
 #include "domains/kol/region.h"
 #include "formats/pdfdocument.h"
 #include "formats/pdfium.h"
@@ -165,9 +166,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const kol::RegionGrid g = kol::regionGrid(QSizeF(Side, Side), click, options.maxExtent);
-    print("region_segments", segments.size(), "segments", 0);
-    print("region_grid_cells", double(g.cols) * g.rows, "cells", 0);
-    print("region_area", result.area, "pt2", BigRoom.width() * BigRoom.height());
+    std::printf("# %lld segments, a grid of %.0f cells, a region of %.0f pt2 in a room of %.0f pt2\n",
+        static_cast<long long>(segments.size()), double(g.cols) * g.rows, result.area,
+        BigRoom.width() * BigRoom.height());
     print("region_click_p50", percentile(own, 0.5), "ms", percentile(plain, 0.5));
     print("region_click_p95", percentile(own, 0.95), "ms", percentile(plain, 0.95));
     print("region_peak_memory", ownPeak / 1024.0, "MB", plainPeak / 1024.0);

@@ -1,10 +1,11 @@
 // Benchmark of lkg::cpm and lkg::scheduleByLinks on generated plans of 500,
 // 5 000 and 50 000 rows with two links a row (the four types, lags -2 … 3),
-// each row linking to earlier rows only. The baseline does the same work in
-// the simplest honest way: a topological sort over plain arrays (Kahn's
-// queue) and one longest-path pass. Prints one line per figure: name value
-// unit baseline ratio; times are medians of several runs. The growth lines
-// give the time at one size over the time at the size ten times smaller.
+// each row linking to earlier rows only. The baseline, measured in the same
+// run, does the same work in the simplest honest way: a topological sort over
+// plain arrays (Kahn's queue) and one longest-path pass. Prints one line per
+// figure: name value unit baseline ratio; times are medians of several runs.
+// The growth lines give the time at one size over the time at the size ten
+// times smaller.
 #include "bench/benchstats.h"
 #include "domains/lkg/plan.h"
 

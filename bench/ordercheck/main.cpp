@@ -1,11 +1,11 @@
 // Benchmark of the order check without recording (tp::checkOrder with no
 // roots, no template and the flag false) over an order of 20 generated
-// chapters of about 30 000 characters, with requirements, a map, a bill of
-// 40 positions and an analyses book. Stages: gathering the input, the rule
-// set, the scope findings, the order-level rules, and the whole check.
-// Baseline: reading the 20 chapters from the store and splitting them into
-// lines. Prints one line per figure: name value unit baseline ratio; times
-// are medians.
+// chapters of about 30 000 characters, with requirements, a map, a bill of 40
+// positions and an analyses book. Stages: gathering the input, the rule set,
+// the scope findings, the order-level rules, and the whole check. Baseline,
+// measured in the same run: reading the 20 chapters from the store and
+// splitting them into lines. Prints one line per figure: name value unit
+// baseline ratio; times are medians; the number of findings is a comment line.
 #include "app/wiring.h"
 #include "bench/benchstats.h"
 #include "domains/tp/checks/ordercheck.h"
@@ -118,6 +118,6 @@ int main(int argc, char **argv)
     bench::printMs("ordercheck_whole", bench::medianMs(kReps, [&] {
               report = tp::checkOrder(&store, order, {}, QByteArray(), false);
           }), base);
-    std::printf("ordercheck_findings %lld count 0 0\n", static_cast<long long>(report.issues.size()));
+    std::printf("# %lld findings\n", static_cast<long long>(report.issues.size()));
     return 0;
 }

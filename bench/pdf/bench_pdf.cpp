@@ -101,8 +101,7 @@ void textAndLines(const QByteArray &bytes)
         qt.getAllText(p);
     const double peer = t.nsecsElapsed() / 1e9;
     print("words_and_lines_pages", Pages / own, "pages/s", Pages / peer);
-    print("segments", segments / own, "segments/s", 0);
-    print("words", double(words), "words", 0);
+    std::printf("# %.0f segments/s, %lld words\n", segments / own, static_cast<long long>(words));
 }
 
 void pictures(const char *name, const QByteArray &bytes)

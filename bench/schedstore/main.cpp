@@ -1,10 +1,11 @@
 // Benchmark of the order's stored schedule: tp::loadSchedule of a 5 000-task
 // schedule.json read cold (the file changed, so it is parsed) and warm (the
-// cached schedule copied), and tp::storeSchedule of a 1 000-task import
-// (every table, text and picture, the manifest and the document). Baselines:
-// reading and parsing the same schedule.json with QJsonDocument alone, and
-// writing the import's schedule.json with a plain QSaveFile. Prints one line
-// per figure: name value unit baseline ratio; times are medians.
+// cached schedule copied), and tp::storeSchedule of a 1 000-task import (every
+// table, text and picture, the manifest and the document). Baselines, measured
+// in the same run: reading and parsing the same schedule.json with
+// QJsonDocument alone, and writing the import's schedule.json with a plain
+// QSaveFile. Prints one line per figure: name value unit baseline ratio; times
+// are medians.
 #include "app/wiring.h"
 #include "bench/benchstats.h"
 #include "domains/tp/documents/ordertexts.h"

@@ -1,10 +1,11 @@
 // Benchmark of tp::scheduleByLinks and tp::checkSchedule on finish-to-start
 // chains of 10 000 and 60 000 tasks, in both directions: "forward" links each
-// task to the one before it; "reverse" links each task to the one after it,
-// so the first task visited waits for the whole chain (the depth a recursive
-// pass would need). The baseline does the same arithmetic in the simplest
-// honest way: one pass over plain arrays in chain order. Prints one line per
-// figure: name value unit baseline ratio; times are medians of five runs.
+// task to the one before it; "reverse" links each task to the one after it, so
+// the first task visited waits for the whole chain (the depth a recursive pass
+// would need). The baseline, measured in the same run, does the same
+// arithmetic in the simplest honest way: one pass over plain arrays in chain
+// order. Prints one line per figure: name value unit baseline ratio; times are
+// medians of five runs.
 #include "bench/benchstats.h"
 #include "domains/kss/schedule.h"
 

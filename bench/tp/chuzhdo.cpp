@@ -1,8 +1,9 @@
 // Benchmark of marking foreign content: a generated chapter of 20 000 lines
-// (headings, list items, table rows and paragraphs, one line in eight
-// foreign) is marked against an order's scope with a bill, inputs, classes
-// and key experts. The baseline splits the same text into lines, trims each
-// and joins them again. Prints: name value unit baseline ratio.
+// (headings, list items, table rows and paragraphs, one line in eight foreign)
+// is marked against an order's scope with a bill, inputs, classes and key
+// experts. The baseline, measured in the same run, splits the same text into
+// lines, trims each and joins them again. Prints: name value unit baseline
+// ratio.
 #include "bench/benchstats.h"
 #include "domains/tp/checks/foreigncontent.h"
 

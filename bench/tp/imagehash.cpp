@@ -1,9 +1,9 @@
 // Benchmark of tp::baseImageHashes over generated large JPEG pictures (2 000
 // by default, 2000×1500 pixels) in two base folders: cold (no hash file) and
 // warm (the hash file holds every picture; the folders are passed in the other
-// order, so the in-memory answer is not used). The baseline decodes the same
-// pictures with QImageReader alone. Prints one line per figure: name value
-// unit baseline ratio; times are medians.
+// order, so the in-memory answer is not used). The baseline, measured in the
+// same run, decodes the same pictures with QImageReader alone. Prints one line
+// per figure: name value unit baseline ratio; times are medians.
 // Usage: bench_imagehash [pictures] [repetitions]
 #include "bench/benchstats.h"
 #include "domains/tp/assembly/baseimagehash.h"

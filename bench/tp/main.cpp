@@ -2,9 +2,10 @@
 // that holds every construct of the markup: headings of all levels,
 // paragraphs, nested lists, pipe tables, pictures, includes, measure and
 // framed boxes with labelled paragraphs, position lists, comments, rules,
-// markers and faulty lines. The baseline is a bare line splitter: the same
-// text split into lines, each trimmed and tested for emptiness. Prints one
-// line per figure: name value unit baseline ratio; times are medians.
+// markers and faulty lines. The baseline, measured in the same run, is a bare
+// line splitter: the same text split into lines, each trimmed and tested for
+// emptiness. Prints one line per figure: name value unit baseline ratio; times
+// are medians.
 #include "bench/benchstats.h"
 #include "domains/tp/chapters/chapters.h"
 

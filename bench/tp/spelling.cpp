@@ -1,15 +1,18 @@
 // Benchmark of the spelling corpus: 2 000 generated Markdown files of about
 // 25 kB each (50 MB) are counted into the corpus, and a 50 kB chapter is
-// searched for suspicious words without a limit, so that every word is
-// tried. The baseline reads the same files plainly (read and decode, no
-// counting). Prints one line per figure: name value unit baseline ratio;
-// memory is the peak resident size.
+// searched for suspicious words without a limit, so that every word is tried.
+// Baselines, measured in the same run: for the corpus, reading the same files
+// plainly (read and decode, no counting); for the search, the chapter's words,
+// lower-cased, looked up one by one in a plain set of the corpus's words.
+// Prints one line per figure: name value unit baseline ratio; memory is the
+// peak resident size.
 #include "bench/benchstats.h"
 #include "domains/tp/checks/spelling.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -40,6 +43,24 @@ QString prose(QRandomGenerator &random, int bytes)
         text += random.bounded(12) == 0 ? QStringLiteral(".\n") : QStringLiteral(" ");
     }
     return text;
+}
+
+// The words of a text, lower-cased: runs of letters.
+QStringList wordsOf(const QString &text)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : text) {
+        if (c.isLetter()) {
+            word += c.toLower();
+        } else if (!word.isEmpty()) {
+            words << word;
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words << word;
+    return words;
 }
 
 void print(const char *name, double value, const char *unit, double baseline)
@@ -85,10 +106,23 @@ int main()
     const double searchMs = bench::medianMs(5, [&] {
         found = int(tp::podozritelniDumi(chapter, {dir.path()}, 1'000'000).size());
     });
-    std::printf("# %d suspicious words in a %lld-character chapter\n", found,
-                static_cast<long long>(chapter.size()));
+    QSet<QString> known;
+    for (const QString &name : QDir(dir.path()).entryList({QStringLiteral("*.md")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString &word : wordsOf(QString::fromUtf8(f.readAll())))
+                known.insert(word);
+    }
+    int unknown = 0;
+    const double lookupMs = bench::medianMs(5, [&] {
+        unknown = 0;
+        for (const QString &word : wordsOf(chapter))
+            unknown += known.contains(word) ? 0 : 1;
+    });
+    std::printf("# %d suspicious words in a %lld-character chapter, %d not in the corpus\n", found,
+                static_cast<long long>(chapter.size()), unknown);
     print("corpus_build_ms", buildMs, "ms", plainMs);
     print("corpus_peak_mb", buildPeak, "MB", plainPeak);
-    print("chapter_search_ms", searchMs, "ms", 0);
+    print("chapter_search_ms", searchMs, "ms", lookupMs);
     return 0;
 }

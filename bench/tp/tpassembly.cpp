@@ -1,10 +1,11 @@
 // Benchmark of the template-V5 assembly (tp::assembleDocxV5) on the built-in
 // template: 12 chapters of about 35 000 characters each, with 300 pictures
 // (JPEG, 1024 × 768) and 120 {{tablica}} tables between headings, paragraphs,
-// lists, notes, pipe tables, boxes and measure cards. The baseline reads the
-// same chapter texts and picture files and zips them with QZipWriter (texts
-// deflated, pictures stored). Prints one line per figure: name value unit
-// baseline ratio; times are medians, memory is the peak above the start.
+// lists, notes, pipe tables, boxes and measure cards. The baseline, measured
+// in the same run, reads the same chapter texts and picture files and zips
+// them with QZipWriter (texts deflated, pictures stored). Prints one line per
+// figure: name value unit baseline ratio; times are medians, memory is the
+// peak above the start.
 #include "bench/benchstats.h"
 #include "bench/tp/tpdocument.h"
 

@@ -1,10 +1,10 @@
-// Benchmark of splitting a finished proposal (tp::decomposeDocx). The
-// document is the one of the assembly benchmark: 12 chapters of about 35 000
-// characters each with 300 pictures (JPEG, 1024 × 768) and 120 tables,
-// assembled on the built-in template. The baseline reads word/document.xml
-// from the package and passes QXmlStreamReader over it. Prints one line per
-// figure: name value unit baseline ratio; times are medians, memory is the
-// peak above the start.
+// Benchmark of splitting a finished proposal (tp::decomposeDocx). The document
+// is the one of the assembly benchmark: 12 chapters of about 35 000 characters
+// each with 300 pictures (JPEG, 1024 × 768) and 120 tables, assembled on the
+// built-in template. The baseline, measured in the same run, reads
+// word/document.xml from the package and passes QXmlStreamReader over it.
+// Prints one line per figure: name value unit baseline ratio; times are
+// medians, memory is the peak above the start.
 #include "bench/benchstats.h"
 #include "bench/tp/tpdocument.h"
 #include "domains/tp/assembly/decompose.h"

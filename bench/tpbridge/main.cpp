@@ -1,11 +1,11 @@
-// Benchmark of TpBridge::document for the viewer's two heaviest answers:
-// the whole proposal ("tp") of an order with 30 chapters of about 8 000
-// characters (headings, lists, tables, pictures, generated tables), and the
-// requirements document checked word for word against four inputs with 20 MB
-// of text together. Baselines: a bare tp::parseChapter of the joined text;
-// reading the input texts, normalising them and searching every item with
-// QString::contains. Prints one line per figure: name value unit baseline
-// ratio; times are medians.
+// Benchmark of TpBridge::document for the viewer's two heaviest answers: the
+// whole proposal ("tp") of an order with 30 chapters of about 8 000 characters
+// (headings, lists, tables, pictures, generated tables), and the requirements
+// document checked word for word against four inputs with 20 MB of text
+// together. Baselines, measured in the same run: a bare tp::parseChapter of
+// the joined text; reading the input texts, normalising them and searching
+// every item with QString::contains. Prints one line per figure: name value
+// unit baseline ratio; times are medians.
 #include "app/wiring.h"
 #include "bench/benchstats.h"
 #include "domains/tp/chapters/chapters.h"

@@ -1,9 +1,10 @@
 // Benchmark of excerpt edits: a generated chapter of about 60 000 characters
-// (sentences of made-up Cyrillic words with common short words between
-// them) gets 30 edits whose excerpts each carry one misspelt long word, so
-// that neither the verbatim nor the loose search finds them and every edit
-// goes through the near search. The baseline applies the same 30 edits with
-// their excerpts copied exactly. Prints: name value unit baseline ratio.
+// (sentences of made-up Cyrillic words with common short words between them)
+// gets 30 edits whose excerpts each carry one misspelt long word, so that
+// neither the verbatim nor the loose search finds them and every edit goes
+// through the near search. The baseline, measured in the same run, applies the
+// same 30 edits with their excerpts copied exactly. Prints: name value unit
+// baseline ratio.
 #include "bench/benchstats.h"
 #include "domains/tp/chapters/excerptedits.h"
 

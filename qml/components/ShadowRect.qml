@@ -1,10 +1,10 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import ZMOffice
 
-// A rounded box with a soft drop shadow. The box is painted once more above
-// the effect, so it shows even where effects cannot be drawn (only the
-// shadow is then missing). Children are painted above the box.
+// A rounded box with a soft drop shadow. The shadow is a picture of the box's
+// blurred shape, made once per shape and reused (BoxShadow), so it needs no
+// effect prepared at run time and shows wherever the box does. Children are
+// painted above the box.
 Item {
     id: root
     property real radius: 0
@@ -17,11 +17,24 @@ Item {
     property real offsetY: 6
     property color shadowColor: "#102040"
 
+    // The largest blur is 32 px. The shadow's strength follows the box's own
+    // opacity, as a blur of the box would.
+    BoxShadow {
+        objectName: "effect"
+        x: 0
+        y: root.offsetY
+        width: root.width
+        height: root.height
+        radius: root.radius
+        squareBottom: root.squareBottom
+        blur: root.blur * 32
+        color: Qt.rgba(root.shadowColor.r, root.shadowColor.g, root.shadowColor.b,
+                       root.shadowColor.a * root.shadowOpacity * root.color.a)
+    }
+
     RoundRect {
-        id: src
-        objectName: "src"
+        objectName: "box"
         anchors.fill: parent
-        visible: false
         topLeftRadius: root.radius
         topRightRadius: root.radius
         bottomLeftRadius: root.squareBottom ? 0 : root.radius
@@ -29,32 +42,5 @@ Item {
         color: root.color
         border.color: root.borderColor
         border.width: root.borderWidth
-    }
-
-    // The largest blur is 32 px; the transparent border lets the effect grow
-    // past the box so the shadow is not cut at the item's edges.
-    DropShadow {
-        objectName: "effect"
-        anchors.fill: src
-        source: src
-        transparentBorder: true
-        radius: root.blur * 32
-        samples: 1 + 2 * Math.ceil(radius)
-        color: Qt.rgba(root.shadowColor.r, root.shadowColor.g, root.shadowColor.b,
-                       root.shadowColor.a * root.shadowOpacity)
-        horizontalOffset: 0
-        verticalOffset: root.offsetY
-    }
-
-    RoundRect {
-        objectName: "box"
-        anchors.fill: parent
-        topLeftRadius: src.topLeftRadius
-        topRightRadius: src.topRightRadius
-        bottomLeftRadius: src.bottomLeftRadius
-        bottomRightRadius: src.bottomRightRadius
-        color: src.color
-        border.color: src.border.color
-        border.width: src.border.width
     }
 }

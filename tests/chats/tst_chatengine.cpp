@@ -1,5 +1,6 @@
-// The chat engine's sessions: creating, renaming, deleting, saving, loading
-// and the restart of a chat that was busy when the program closed.
+// The chat engine's sessions: creating, renaming, deleting, saving, loading,
+// the restart of a chat that was busy when the program closed, and the order
+// store given after the engine was made.
 #include "agent/skills/flow.h"
 #include "agent/skills/skills.h"
 #include "agent/tools/documentlocks.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -47,11 +49,14 @@ struct EngineBed
         ToolTable().registerAll(registry);
         start();
     }
-    void start()
+    // Without the store, the engine waits for setOrderStore(); `needed` is
+    // what it asks when a chat needs the store first.
+    void start(bool withStore = true, std::function<void()> needed = {})
     {
         engine.reset();
         ChatEngine::Deps deps;
-        deps.store = &store;
+        deps.store = withStore ? &store : nullptr;
+        deps.storeNeeded = std::move(needed);
         deps.executor = &executor;
         deps.chatsDir = root.chatsDir();
         engine = std::make_unique<ChatEngine>(deps);
@@ -485,6 +490,41 @@ private Q_SLOTS:
         bed.engine->deleteSession(a);
         QCOMPARE(whole.count(), 1);
         QCOMPARE(raised.count(), 0);
+    }
+
+    // Made before the orders are open, the engine lists its chats without
+    // their orders' names and restores no loop; the store, when it comes,
+    // brings both. A chat that needs the store before it comes asks for it.
+    void storeGivenLater()
+    {
+        EngineBed bed;
+        const QString order = bed.store.create(QStringLiteral("Склад"));
+        const QJsonObject busy{{"version", 1}, {"id", "busy"}, {"created", "2025-03-12T09:00:00"},
+                               {"updated", "2025-03-12T09:00:00"}, {"binding", Binding},
+                               {"status", "running"}, {"meta", QJsonObject{{"orderId", order}}},
+                               {"history", QJsonArray()}};
+        bed.root.writeFile("chats/busy.json", QJsonDocument(busy).toJson(QJsonDocument::Compact));
+        OrderStore *store = &bed.store;
+        std::unique_ptr<ChatEngine> *engine = &bed.engine;
+        bed.start(false, [engine, store] { (*engine)->setOrderStore(store); });
+        QVERIFY(bed.engine->findChildren<AgentLoop *>().isEmpty());
+        QCOMPARE(bed.rowOf("busy").value("orderName").toString(), QString());
+        QSignalSpy listed(bed.engine.get(), &ChatEngine::sessionsChanged);
+        bed.engine->setOrderStore(&bed.store);
+        QCOMPARE(listed.count(), 1);
+        QCOMPARE(bed.rowOf("busy").value("orderName").toString(), QStringLiteral("Склад"));
+        QCOMPARE(bed.engine->findChildren<AgentLoop *>().size(), 1);
+        QVERIFY(bed.store.rename(order, QStringLiteral("Склад 2")));
+        QCOMPARE(bed.rowOf("busy").value("orderName").toString(), QStringLiteral("Склад 2"));
+
+        int asked = 0;
+        bed.start(false, [engine, store, &asked] {
+            ++asked;
+            (*engine)->setOrderStore(store);
+        });
+        const QString id = bed.boundChat();
+        QVERIFY(bed.engine->ensureAgent(id));
+        QCOMPARE(asked, 1);
     }
 
     void idleChatGetsNoLoopAtLoad()

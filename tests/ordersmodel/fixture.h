@@ -23,12 +23,15 @@ struct ModelFixture
         if (model)
             model->store()->waitForExtractions();
     }
-    // (Re)builds the model on the folder, as a new start of the program.
-    void open()
+    // (Re)builds the model on the folder, as a new start of the program;
+    // `later` leaves the store to open as the program opens it, after the
+    // window.
+    void open(bool later = false)
     {
         model.reset();
-        model = std::make_unique<OrdersModel>(
-            OrdersModelDeps{root.ordersDir(), &wiring::wireOrderStore, &registry});
+        OrdersModelDeps deps{root.ordersDir(), &wiring::wireOrderStore, &registry};
+        deps.openLater = later;
+        model = std::make_unique<OrdersModel>(deps);
     }
     OrderStore &store() { return *model->store(); }
     QString newOrder(const QString &name = QStringLiteral("Училище"))

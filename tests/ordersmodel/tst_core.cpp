@@ -1,5 +1,6 @@
 // The order list, order creation, the revision and its signals, the document
-// kinds' order, and the model as a QML singleton.
+// kinds' order, the store opened after the window, and the model as a QML
+// singleton.
 #include "fixture.h"
 #include "support/testmain.h"
 
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestOrdersModelCore : public QObject
@@ -110,6 +112,46 @@ private Q_SLOTS:
             ids << t->id();
         QCOMPARE(ids, (QStringList{"params", "tp/iziskvania", "tp/karta", "tp/grafik", "tp/glava",
                                     "tp/analiz", "tp/osnova", "ksa", "lkg", "ksc", "srv", "lkd", "kol", "kola", "kold", "kolm", "ing"}));
+    }
+
+    // Until its store is open the model shows no order and views answer
+    // empty; the opening, in the background or forced by an action (also
+    // one that comes while the background opening runs), is announced once
+    // with a new revision, and the orders on disk are there.
+    void storeOpensAfterTheWindow_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<bool>("action");
+        QTest::newRow("in the background") << true << false;
+        QTest::newRow("by the first action") << false << true;
+        QTest::newRow("action while opening") << true << true;
+    }
+    void storeOpensAfterTheWindow()
+    {
+        QFETCH(bool, background);
+        QFETCH(bool, action);
+        ModelFixture f;
+        const QString id = f.newOrder(QStringLiteral("Склад"));
+        f.open(true);
+        QVERIFY(!f.model->isOpen());
+        QCOMPARE(f.model->orders(), QVariantList());
+        QCOMPARE(f.model->info(id), QVariantMap());
+        QCOMPARE(f.model->checkResult(id), QVariantMap());
+        QCOMPARE(f.model->documentTitle(QStringLiteral("params")), QStringLiteral("params"));
+        QCOMPARE(f.model->revision(), 0);
+        QSignalSpy opened(f.model.get(), &OrdersModel::opened);
+        if (background)
+            f.model->openInBackground();
+        if (action)
+            QVERIFY(!f.model->createOrder(QStringLiteral("Мост")).isEmpty());
+        QVERIFY(testmain::waitFor([&] { return f.model->isOpen(); }));
+        // A background opening that an action overtook announces nothing more.
+        QVERIFY(testmain::waitFor([&] { return !f.model->findChild<QObject *>(); }));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(f.model->orders().size(), action ? 2 : 1);
+        QCOMPARE(f.model->info(id).value(QStringLiteral("name")).toString(), QStringLiteral("Склад"));
+        QCOMPARE(f.model->revision(), action ? 2 : 1);
+        QCOMPARE(f.model->documentTitle(QStringLiteral("params")), QStringLiteral("Параметри на поръчката"));
     }
 
     void viewsIgnoreTheRevision()

@@ -21,45 +21,52 @@ Item {
         Component { id: box; Rectangle { width: 50; height: 50; opacity: 0.3 } }
         Component { id: riseIn; RiseIn {} }
 
+        // The shadow lies under the box, offset down, blurred by up to 32 px.
         function test_shadowDefaults() {
             const s = createTemporaryObject(shadowRect, tc)
             const effect = findChild(s, "effect")
             const visibleBox = findChild(s, "box")
-            fuzzyCompare(effect.radius, 0.6 * 32, 0.001)
-            compare(effect.verticalOffset, 6)
-            compare(effect.horizontalOffset, 0)
-            verify(effect.transparentBorder)
+            fuzzyCompare(effect.blur, 0.6 * 32, 0.001)
+            compare([effect.x, effect.y, effect.width, effect.height], [0, 6, 100, 60])
+            compare(effect.radius, 0)
+            verify(!effect.squareBottom)
             verify(Qt.colorEqual(effect.color, Qt.rgba(0x10 / 255, 0x20 / 255, 0x40 / 255, 0.15)))
             verify(Qt.colorEqual(visibleBox.color, "#FFFFFF"))
             compare(visibleBox.border.width, 0)
             compare(visibleBox.topLeftRadius, 0)
             compare(visibleBox.bottomRightRadius, 0)
-            verify(!findChild(s, "src").visible)
         }
 
         function test_squareBottom() {
             const s = createTemporaryObject(shadowRect, tc, { radius: 12, squareBottom: true })
-            for (const name of ["src", "box"]) {
-                const r = findChild(s, name)
-                compare([r.topLeftRadius, r.topRightRadius, r.bottomLeftRadius, r.bottomRightRadius],
-                        [12, 12, 0, 0], name)
-            }
+            const r = findChild(s, "box")
+            compare([r.topLeftRadius, r.topRightRadius, r.bottomLeftRadius, r.bottomRightRadius],
+                    [12, 12, 0, 0])
+            const effect = findChild(s, "effect")
+            compare(effect.radius, 12)
+            verify(effect.squareBottom)
             s.squareBottom = false
             compare(findChild(s, "box").bottomLeftRadius, 12)
+            verify(!effect.squareBottom)
         }
 
+        // A half-transparent box casts a shadow of half the strength.
         function test_shadowFollowsProperties() {
             const s = createTemporaryObject(shadowRect, tc,
                 { offsetY: -8, blur: 0, shadowColor: "#000000", shadowOpacity: 0.5,
                   color: "#33383F", borderColor: "#D6DDE8", borderWidth: 1 })
             const effect = findChild(s, "effect")
-            compare(effect.verticalOffset, -8)
-            compare(effect.radius, 0)
+            compare(effect.y, -8)
+            compare(effect.blur, 0)
             verify(Qt.colorEqual(effect.color, Qt.rgba(0, 0, 0, 0.5)))
             const b = findChild(s, "box")
             verify(Qt.colorEqual(b.color, "#33383F"))
             verify(Qt.colorEqual(b.border.color, "#D6DDE8"))
             compare(b.border.width, 1)
+            s.color = Qt.rgba(1, 1, 1, 0.5)
+            verify(Qt.colorEqual(effect.color, Qt.rgba(0, 0, 0, 0.25)))
+            s.width = 140
+            compare(effect.width, 140)
         }
 
         function test_childAboveBox() {

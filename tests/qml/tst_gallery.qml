@@ -3,8 +3,8 @@ import QtTest
 import ZMOffice
 
 // A gallery of the controls on the application's background, checked by its
-// pixels. It runs offscreen (software rendering, no shader effects) and again
-// under a virtual X server with OpenGL, where the shadows are drawn.
+// pixels. It runs offscreen (software rendering) and again under a virtual X
+// server with OpenGL; the shadows are pictures, drawn by both.
 Item {
     id: gallery
     width: 420
@@ -31,7 +31,6 @@ Item {
         name: "Gallery"
         when: windowShown
 
-        readonly property bool effects: Qt.platform.pluginName !== "offscreen"
         property var image: null
 
         function initTestCase() {
@@ -96,16 +95,21 @@ Item {
             verify(same(c, "#1F4478", 10), "closest " + c)
         }
 
-        // The box shows with or without effects; the shadow only with them.
+        // Below the box its shadow, darkest near the box and fading out
+        // within the blur; above it only the blur's thin edge.
         function test_shadow() {
             verify(same(px(shadow, 60, 30), "#FFFFFF"))
             const background = px(gallery, 5, gallery.height - 5)
             verify(same(background, "#E9EDF3"))
-            if (!effects)
-                skip("no shader effects offscreen: only the box is drawn")
-            const below = px(shadow, 60, shadow.height + 2)
-            verify(brightness(below) < brightness(background) - 0.02,
-                   "3 px below the box " + below + " is not darker than " + background)
+            const near = px(shadow, 60, shadow.height + 2)
+            const far = px(shadow, 60, shadow.height + 14)
+            verify(brightness(near) < brightness(background) - 0.02,
+                   "3 px below the box " + near + " is not darker than " + background)
+            verify(brightness(near) < brightness(far) && brightness(far) < brightness(background),
+                   "the shadow fades: " + near + ", " + far + ", " + background)
+            verify(same(px(shadow, 60, shadow.height + 6 + 20), "#E9EDF3"), "past the blur")
+            const above = px(shadow, 60, -2)
+            verify(brightness(above) > brightness(near), "above " + above + ", below " + near)
         }
 
         // Rounded at the top, square at the bottom, outlined in Theme.line.

@@ -4,6 +4,8 @@ import ZMOffice
 
 // The main window: pane widths scaled and stored, the narrow threshold, the
 // full-window views, the shortcuts, the service dialogs and the edge strips.
+// The views and dialogs the first frame does not show come after it, or at
+// once when they are asked for.
 Item {
     id: tc
     width: 100
@@ -160,12 +162,28 @@ Item {
             shown(1)
             AppState.usageOpen = true
             const usage = item("usageView")
+            verify(usage)
+            tryVerify(() => item("skillFlowView") !== null, 60000)
             const flow = item("skillFlowView")
-            compare(usage.y, 44)
+            compare(usage.mapToItem(win.contentItem, 0, 0).y, 44)
             compare(usage.height, win.height - 44)
             compare(usage.width, win.width)
-            verify(usage.z >= flow.z)
-            verify(kids().indexOf(usage) > kids().indexOf(flow))
+            verify(usage.parent.z >= flow.parent.z)
+            verify(kids().indexOf(usage.parent) > kids().indexOf(flow.parent))
+        }
+
+        // Nothing the first frame does not show is made before it; after it
+        // all comes without being asked for.
+        function test_laterMembersComeAfterTheFirstFrame() {
+            const later = ["skillFlowLater", "usageLater", "attachLater", "attachFolderLater",
+                           "settingsLater", "updateLater", "dataLater"]
+            for (const name of later)
+                verify(member(name).item === null, name)
+            verify(!win.drawn)
+            activate()
+            tryVerify(() => win.drawn)
+            for (const name of later)
+                tryVerify(() => member(name).item !== null, 60000, name)
         }
 
         function activate() {
@@ -222,7 +240,13 @@ Item {
             tryVerify(() => !settings.visible)
         }
 
-        function popup(name) { return member(name) }
+        // A dialog, made at once if it is not there yet.
+        function popup(name) {
+            const later = member(name.replace(/Dialog$/, "Later"))
+            later.wanted = true
+            tryVerify(() => later.item !== null)
+            return later.item
+        }
 
         function test_dataOfferedOncePerRun() {
             activate()
@@ -248,24 +272,26 @@ Item {
             tryVerify(() => !settings.visible)
             verify(!AppState.settingsOpen)
             Settings.dataNeeded()
-            verify(!data.offered)
+            verify(!win.dataOffered)
             update.close()
             tryVerify(() => !update.visible)
             Settings.dataNeeded()
             tryVerify(() => data.opened)
         }
 
+        // A request before the dialog is there makes it and opens it.
         function test_attachRequestsOpenTheDialogs() {
-            const files = popup("attachDialog")
-            const folder = popup("attachFolderDialog")
+            AppState.attachRequested()
+            const files = member("attachLater").item
+            verify(files)
+            verify(files.visible)
             compare(files.title, "Прикачване на документи")
             compare(files.nameFilters, Orders.fileFilters())
-            compare(folder.title, "Закачане на папка")
-            AppState.attachRequested()
-            verify(files.visible)
             files.close()
             AppState.folderRequested()
+            const folder = member("attachFolderLater").item
             verify(folder.visible)
+            compare(folder.title, "Закачане на папка")
             folder.close()
         }
 
