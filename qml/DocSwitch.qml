@@ -3,83 +3,73 @@ import ZMOffice
 
 // The body of the right pane: exactly one view, chosen by AppState.openDoc
 // for the current chat (the order hub for "", else the preview of that
-// document) and, with the demonstration sessions on, by AppState.rv. A new
-// choice of component replaces the view; the same component keeps it and
-// only its bound inputs change.
+// document) and, with the demonstration sessions on, by AppState.rv.
 Item {
     id: sw
     objectName: "docSwitch"
 
     readonly property var cur: AppState.cur
     readonly property string orderId: cur !== null && cur.orderId ? String(cur.orderId) : ""
-    readonly property Component chosen: cur !== null ? forDoc(AppState.openDoc)
-                                      : AppState.prototypeSessions ? forDemo(AppState.rv) : null
+    // The chosen view as a key: "hub" is the order hub, "doc" the text view
+    // bound to the open document; any other key is a view's file with its
+    // one fixed input after "|". Each view is compiled when it is first
+    // shown, so the first frame waits for none of them.
+    readonly property string key: cur !== null ? forDoc(AppState.openDoc)
+                                 : AppState.prototypeSessions ? forDemo(AppState.rv) : ""
     readonly property Item view: loader.item
 
     // Every document id without a view of its own is a text document.
     function forDoc(id) {
         if (id === "")
-            return orderView
+            return "hub"
         const byId = {
-            "proverka": checkView, "params": paramsView, "ksa": analysesView,
-            "ksc": kscView, "ing": kscView, "srv": compareView,
-            "lkg": scheduleView, "lkd": diagramsView, "ptg": seqCheckView,
-            "kol": kolView, "kola": kolaView, "kold": koldView, "kolm": kolmView,
-            "vik": vikView, "aktove": aktView, "chertezhi": chertezhView,
-            "sglobki": sglobkaView, "skanove": scanPdfView, "tablici": tablicaView,
-            "fak": fakView, "raz": razView
+            "proverka": "CheckView.qml", "params": "ParamsView.qml", "ksa": "AnalysesView.qml",
+            "ksc": "KscView.qml", "ing": "KscView.qml", "srv": "CompareView.qml",
+            "lkg": "ScheduleView.qml", "lkd": "DiagramsView.qml", "ptg": "SeqCheckView.qml",
+            "kol": "KolView.qml", "kola": "KolView.qml|kola", "kold": "KolView.qml|kold",
+            "kolm": "KolView.qml|kolm", "vik": "KolView.qml|vik", "aktove": "AktView.qml",
+            "chertezhi": "ChertezhView.qml", "sglobki": "SglobkaView.qml",
+            "skanove": "ScanPdfView.qml", "tablici": "TablicaView.qml",
+            "fak": "FakView.qml", "raz": "RazView.qml"
         }
-        return Object.prototype.hasOwnProperty.call(byId, id) ? byId[id] : docView
+        return Object.prototype.hasOwnProperty.call(byId, id) ? byId[id] : "doc"
     }
 
     function forDemo(rv) {
         const byRv = {
-            "kss": kssView, "gantt": ganttView, "doc": demoDocView, "drw": drawingView,
-            "acts": actsView, "inv": invoicesView, "plan": planView
+            "kss": "KssView.qml", "gantt": "GanttView.qml", "doc": "DocView.qml",
+            "drw": "DrawingView.qml", "acts": "ActsView.qml", "inv": "InvoicesView.qml",
+            "plan": "PlanView.qml"
         }
-        return Object.prototype.hasOwnProperty.call(byRv, rv) ? byRv[rv] : null
+        return Object.prototype.hasOwnProperty.call(byRv, rv) ? byRv[rv] : ""
     }
+
+    // A new key replaces the view; the same key keeps it and only its bound
+    // inputs change.
+    function show() {
+        loader.source = ""
+        if (key === "hub") {
+            loader.setSource("OrderView.qml")
+        } else if (key === "doc") {
+            loader.setSource("DocView.qml", { orderId: orderId, docId: AppState.openDoc })
+            if (loader.item) {
+                loader.item.orderId = Qt.binding(() => sw.orderId)
+                loader.item.docId = Qt.binding(() => AppState.openDoc)
+            }
+        } else if (key !== "") {
+            const bar = key.indexOf("|")
+            if (bar < 0)
+                loader.setSource(key)
+            else
+                loader.setSource(key.slice(0, bar), { part: key.slice(bar + 1) })
+        }
+    }
+
+    onKeyChanged: show()
+    Component.onCompleted: show()
 
     Loader {
         id: loader
         anchors.fill: parent
-        sourceComponent: sw.chosen
     }
-
-    Component { id: orderView; OrderView {} }
-    Component { id: checkView; CheckView {} }
-    Component { id: paramsView; ParamsView {} }
-    Component { id: analysesView; AnalysesView {} }
-    Component { id: kscView; KscView {} }
-    Component { id: compareView; CompareView {} }
-    Component { id: scheduleView; ScheduleView {} }
-    Component { id: diagramsView; DiagramsView {} }
-    Component { id: seqCheckView; SeqCheckView {} }
-    Component { id: kolView; KolView {} }
-    Component { id: kolaView; KolView { part: "kola" } }
-    Component { id: koldView; KolView { part: "kold" } }
-    Component { id: kolmView; KolView { part: "kolm" } }
-    Component { id: vikView; KolView { part: "vik" } }
-    Component { id: aktView; AktView {} }
-    Component { id: chertezhView; ChertezhView {} }
-    Component { id: sglobkaView; SglobkaView {} }
-    Component { id: scanPdfView; ScanPdfView {} }
-    Component { id: tablicaView; TablicaView {} }
-    Component { id: fakView; FakView {} }
-    Component { id: razView; RazView {} }
-    Component {
-        id: docView
-        DocView {
-            orderId: sw.orderId
-            docId: AppState.openDoc
-        }
-    }
-
-    Component { id: kssView; KssView {} }
-    Component { id: ganttView; GanttView {} }
-    Component { id: demoDocView; DocView {} }
-    Component { id: drawingView; DrawingView {} }
-    Component { id: actsView; ActsView {} }
-    Component { id: invoicesView; InvoicesView {} }
-    Component { id: planView; PlanView {} }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Window
 import Qt.labs.settings 1.0 as QC
@@ -59,6 +58,12 @@ Window {
         AppState.rW = clampRound(layout.rightW * fitScale, 420, 820)
     }
 
+    // The body row, made once after the first frame has been swapped.
+    function makeBody() {
+        if (!body.item)
+            body.setSource("Body.qml", { win: win, layout: layout })
+    }
+
     function updateNarrow() { AppState.narrow = Math.floor(width) < 1180 }
 
     // An update closes the settings first; the data package is offered once
@@ -78,7 +83,10 @@ Window {
     Connections {
         target: win
         enabled: !win.drawn
-        function onFrameSwapped() { win.drawn = true }
+        function onFrameSwapped() {
+            win.drawn = true
+            Qt.callLater(win.makeBody)
+        }
     }
 
     // A member made after the first frame, in the background, or at once
@@ -143,117 +151,13 @@ Window {
             cornerRadius: win.cornerRadius
         }
 
-        RowLayout {
+        // The body row is made right after the first frame, so that the
+        // window shows its frame without waiting for the panes.
+        Loader {
             id: body
-            objectName: "body"
-            // Laid out again once the window shows: what changed while it
-            // was hidden (fitting, the narrow threshold) is not applied.
-            visible: win.visible
+            objectName: "bodyLoader"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 0
-
-            SessionsSidebar {
-                id: sessions
-                visible: AppState.sessionsShown
-                Layout.fillHeight: true
-                Layout.preferredWidth: AppState.sessW
-                Layout.minimumWidth: 180
-
-                MouseArea {
-                    id: sessSplit
-                    objectName: "sessSplit"
-                    property real x0: 0
-                    property real w0: 0
-                    anchors.right: parent.right
-                    width: 6
-                    height: parent.height
-                    z: 20
-                    hoverEnabled: true
-                    cursorShape: Qt.SplitHCursor
-
-                    function winX(mx) { return mapToItem(win.contentItem, mx, 0).x }
-
-                    onPressed: mouse => {
-                        x0 = winX(mouse.x)
-                        w0 = AppState.sessW
-                    }
-                    onPositionChanged: mouse => {
-                        if (pressed)
-                            AppState.sessW = win.clampRound(w0 + winX(mouse.x) - x0, 180, 420)
-                    }
-                    onReleased: layout.sessW = Math.round(AppState.sessW / win.fitScale)
-                    onDoubleClicked: {
-                        layout.sessW = 296
-                        win.applyPanels()
-                    }
-
-                    Rectangle {
-                        anchors.right: parent.right
-                        width: 2
-                        height: parent.height
-                        color: Theme.brand
-                        opacity: sessSplit.containsMouse || sessSplit.pressed ? 1 : 0
-                        Behavior on opacity { NumberAnimation { duration: 100 } }
-                    }
-                }
-            }
-
-            CenterPane {
-                visible: !AppState.full
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumWidth: 340
-            }
-
-            Rectangle {
-                id: splitter
-                objectName: "splitter"
-                visible: AppState.rightOpen && !AppState.full
-                Layout.fillHeight: true
-                Layout.preferredWidth: 6
-                color: splitMa.containsMouse || splitMa.pressed ? Theme.brand : AppState.pc.bg
-                Behavior on color { ColorAnimation { duration: 80 } }
-
-                Rectangle {
-                    anchors.right: parent.right
-                    width: 1
-                    height: parent.height
-                    color: Theme.line
-                }
-
-                MouseArea {
-                    id: splitMa
-                    objectName: "splitMa"
-                    property real x0: 0
-                    property real w0: 0
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.SplitHCursor
-
-                    function winX(mx) { return mapToItem(win.contentItem, mx, 0).x }
-
-                    onPressed: mouse => {
-                        x0 = winX(mouse.x)
-                        w0 = AppState.rW
-                    }
-                    onPositionChanged: mouse => {
-                        if (pressed)
-                            AppState.rW = Math.min(820, Math.max(420, w0 - (winX(mouse.x) - x0)))
-                    }
-                    onReleased: layout.rightW = Math.round(AppState.rW / win.fitScale)
-                }
-            }
-
-            RightPane {
-                visible: AppState.rightOpen
-                Layout.fillHeight: true
-                Layout.fillWidth: AppState.full
-                Layout.minimumWidth: 500
-                Layout.preferredWidth: AppState.full ? -1 : AppState.rW
-                Layout.maximumWidth: AppState.full ? Number.POSITIVE_INFINITY
-                                                   : Math.max(win.width * 0.48, 500)
-            }
         }
 
         StatusBar {
@@ -307,23 +211,13 @@ Window {
     Later {
         id: attachDialog
         objectName: "attachLater"
-        sourceComponent: FileDialog {
-            objectName: "attachDialog"
-            title: "Прикачване на документи"
-            fileMode: FileDialog.OpenFiles
-            nameFilters: Orders.fileFilters()
-            onAccepted: AppState.attachUrls(selectedFiles)
-        }
+        source: "AttachDialog.qml"
     }
 
     Later {
         id: attachFolderDialog
         objectName: "attachFolderLater"
-        sourceComponent: FolderDialog {
-            objectName: "attachFolderDialog"
-            title: "Закачане на папка"
-            onAccepted: AppState.attachFolder(selectedFolder)
-        }
+        source: "AttachFolderDialog.qml"
     }
 
     Connections {

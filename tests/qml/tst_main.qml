@@ -56,6 +56,8 @@ Item {
             win.fitScale = scale
             win.visible = true
             waitForRendering(win.contentItem)
+            tryVerify(() => item("body") !== null)
+            waitForRendering(win.contentItem)
         }
 
         function item(name) { return findChild(win.contentItem, name) }
@@ -172,16 +174,18 @@ Item {
             verify(kids().indexOf(usage.parent) > kids().indexOf(flow.parent))
         }
 
-        // Nothing the first frame does not show is made before it; after it
-        // all comes without being asked for.
+        // Nothing the first frame does not show is made before it, the body
+        // row included; after it all comes without being asked for.
         function test_laterMembersComeAfterTheFirstFrame() {
             const later = ["skillFlowLater", "usageLater", "attachLater", "attachFolderLater",
                            "settingsLater", "updateLater", "dataLater"]
             for (const name of later)
                 verify(member(name).item === null, name)
             verify(!win.drawn)
+            verify(item("body") === null)
             activate()
             tryVerify(() => win.drawn)
+            tryVerify(() => item("body") !== null)
             for (const name of later)
                 tryVerify(() => member(name).item !== null, 60000, name)
         }
