@@ -330,6 +330,8 @@ void order(const Checked &c, const Kinds &k, QList<Finding> &out)
         const QString first = QString::fromUtf8(rule.first);
         const QString following = QString::fromUtf8(rule.following);
         const QString reason = QString::fromUtf8(rule.reason);
+        const QString aName = categoryName(first);
+        const QString bName = categoryName(following);
         const QHash<QString, QList<int>> followers = k.byKind.value(following);
         if (followers.isEmpty())
             continue;
@@ -344,14 +346,12 @@ void order(const Checked &c, const Kinds &k, QList<Finding> &out)
         };
         for (int ai : k.all(first)) {
             const tp::ScheduleTask &a = c.task(ai);
-            const QString aName = categoryName(first);
             for (int bi : followers.value(k.place[size_t(ai)])) {
                 if (added >= kOrderFindingsPerRule)
                     break;
                 if (bi == ai)
                     continue;
                 const tp::ScheduleTask &b = c.task(bi);
-                const QString bName = categoryName(following);
                 if (rule.after) {
                     if (b.firstDay <= a.lastDay) {
                         if (rule.pause == 0 && b.firstDay > a.firstDay && b.lastDay > a.lastDay)
