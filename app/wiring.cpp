@@ -20,6 +20,7 @@
 #include "domains/ing/plan.h"
 #include "domains/lkg/document.h"
 #include "domains/lkg/tools.h"
+#include "domains/seq/document.h"
 #include "domains/tp/knowledge/baseaccess.h"
 #include "domains/tp/knowledge/library.h"
 #include "domains/tp/knowledge/cardimages.h"
@@ -75,6 +76,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     kc::addDocumentKinds,  // ksc
     cmp::addDocumentKinds, // srv
     dg::addDocumentKinds,  // lkd
+    seq::addDocumentKinds, // ptg
     kol::addDocumentKinds, // kol, kola, kold, kolm
     ing::addDocumentTypes, // ing
 };
