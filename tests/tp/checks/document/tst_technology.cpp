@@ -97,7 +97,7 @@ private Q_SLOTS:
                                           << "" << 0;
     }
 
-    // Part 27.170's rule: "heading" or "заглавие", white space and a digit at
+    // The outline's rule: "heading" or "заглавие", white space and a digit at
     // the start of the style id, and a text that is not blank.
     void headings()
     {
@@ -120,10 +120,9 @@ private Q_SLOTS:
     }
 
     // The three heading rules side by side on one package: the place labels
-    // (Part 27.130: "heading" and a digit, or "заглавие" anywhere), the empty
-    // headings of the form check (Part 27.123: "heading" and a digit at the
-    // start) and the outline (Part 27.170: either word, white space, a digit,
-    // and a text).
+    // ("heading" and a digit, or "заглавие" anywhere), the empty headings of
+    // the form check ("heading" and a digit at the start) and the outline
+    // (either word, white space, a digit, and a text).
     void headingRules()
     {
         using docxpaket::p;
