@@ -4,12 +4,6 @@
 // driver's table and finds nothing yet.
 namespace tp::p5 {
 
-void proveriNadpisi(Kontekst &) {}
-void proveriSrokove(Kontekst &) {}
-void proveriMashini(Kontekst &) {}
-void proveriAkti(Kontekst &, Rezultat &) {}
-void proveriFormat(Kontekst &) {}
-void proveriTehnologii(Kontekst &) {}
 void proveriStruktura(Kontekst &) {}
 void proveriChisla(Kontekst &, const QList<int> &, std::optional<int>, const QStringList &) {}
 

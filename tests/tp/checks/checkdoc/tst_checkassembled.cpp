@@ -81,10 +81,14 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(checkDir(bed) + QStringLiteral("/tp-proverka.docx")));
         QVERIFY(QFile::exists(checkDir(bed) + QStringLiteral("/otchet-docx.md")));
         QVERIFY(report.docx);
+        // The form and technology findings of a document without a contents
+        // field or a technology section stay unplaced.
         QCOMPARE(issueCodes(report.issues),
                  (QStringList{QStringLiteral("volume-total"), QStringLiteral("risk-missing"),
-                              QStringLiteral("docx@5")}));
-        const tp::CheckIssue &found = report.issues.last();
+                              QStringLiteral("docx@5"), QStringLiteral("docx"), QStringLiteral("docx")}));
+        QVERIFY(report.issues.at(3).message.startsWith(QStringLiteral("Съдържание (документ): ")));
+        QVERIFY(report.issues.at(4).message.startsWith(QStringLiteral("Технологии (документ): ")));
+        const tp::CheckIssue &found = report.issues.at(2);
         QVERIFY(found.error);
         QCOMPARE(found.doc, QStringLiteral("tp/glava-01"));
         QCOMPARE(found.message, QStringLiteral("Обозначение от базата (текст, след „Организация“): „[УЧАСТНИК]“ не е "
@@ -148,12 +152,16 @@ private Q_SLOTS:
         QCOMPARE(withCode(report.issues, QStringLiteral("osnova-images")).size(), 1);
         QVERIFY(withCode(report.issues, QStringLiteral("risk-missing")).isEmpty());
         const QList<tp::CheckIssue> found = withCode(report.issues, QStringLiteral("docx"));
-        QCOMPARE(found.size(), 1);
+        // The chapter has a heading but no technology section: the
+        // technology check's finding belongs to the whole document.
+        QCOMPARE(found.size(), 2);
         QCOMPARE(found.first().message,
                  QStringLiteral("Обозначение от базата (текст, след „Организация“): „[УЧАСТНИК]“ не е заменено с "
                                 "данните на поръчката: Работите се изпълняват от [УЧАСТНИК] по график."));
         QCOMPARE(found.first().doc, QStringLiteral("tp/glava-01"));
         QCOMPARE(found.first().line, 1);
+        QVERIFY(found.last().message.startsWith(QStringLiteral("Технологии (документ): ")));
+        QVERIFY(found.last().doc.isEmpty());
         QVERIFY(QFile::exists(checkDir(bed) + QStringLiteral("/otchet-docx.md")));
     }
 

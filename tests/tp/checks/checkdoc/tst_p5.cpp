@@ -24,10 +24,14 @@ class TestWholeDocumentCheck : public QObject
         return path;
     }
 
+    // The body gets a contents field, so that the form check has nothing to
+    // say about it.
     tp::p5::Rezultat check(const QString &body)
     {
         tp::p5::Vhod vhod;
-        vhod.docx = put(QStringLiteral("tp.docx"), docxfixture::docx(body));
+        const QString toc = QStringLiteral("<w:p><w:r><w:instrText xml:space=\"preserve\"> TOC \\o \"1-3\" "
+                                           "</w:instrText></w:r></w:p>");
+        vhod.docx = put(QStringLiteral("tp.docx"), docxfixture::docx(body + toc));
         return tp::p5::proveri(vhod);
     }
 
@@ -68,7 +72,10 @@ private Q_SLOTS:
         const QString line = QStringLiteral("Строителството се изпълнява от [УЧАСТНИК] със собствени сили и техника.");
         const tp::p5::Rezultat r = check(p(QStringLiteral("Организация"), QStringLiteral("Heading1")) + p(line));
         QVERIFY(r.greshkaDocx.isEmpty());
-        QCOMPARE(r.nahodki.size(), 1);
+        // The heading is no technology heading: the technology check, which
+        // runs later, asks for one.
+        QCOMPARE(r.nahodki.size(), 2);
+        QCOMPARE(r.nahodki.last().vid, QStringLiteral("Технологии"));
         const tp::p5::Nahodka &n = r.nahodki.first();
         QCOMPARE(n.vid, QStringLiteral("Обозначение от базата"));
         QCOMPARE(n.tezhest, QStringLiteral("ГРЕШКА"));
@@ -76,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(n.kade, QStringLiteral("текст, след „Организация“"));
         QCOMPARE(n.tekst, QStringLiteral("„[УЧАСТНИК]“ не е заменено с данните на поръчката: ") + line);
         QCOMPARE(r.greshki(), 1);
-        QCOMPARE(r.vnimanie(), 0);
+        QCOMPARE(r.vnimanie(), 1);
     }
 
     void designations_data()
@@ -131,7 +138,9 @@ private Q_SLOTS:
                                       after + QStringLiteral(" (поле/content control) (таблица)"),
                                       after, after, // the anchor paragraph holds both boxes' text
                                       after + QStringLiteral(" (текстова кутия)"),
-                                      QStringLiteral("текст, след „[ОБЕКТ] Глава“")}));
+                                      QStringLiteral("текст, след „[ОБЕКТ] Глава“"),
+                                      after,                          // the blank Heading3: "Празно заглавие"
+                                      QStringLiteral("документ")})); // no technology heading: "Технологии"
     }
 
     void report()

@@ -1,5 +1,4 @@
-#include "domains/tp/checks/document/context.h"
-#include "support/docxpaket.h"
+#include "checkrun.h"
 #include "support/testmain.h"
 
 #include <QJsonArray>
@@ -9,58 +8,9 @@
 using docxpaket::Docx;
 using docxpaket::p;
 
-namespace {
-
-using Proverka = void (*)(tp::p5::Kontekst &);
-
-tp::p5::Abzac abzac(const QString &tekst, const QString &mesto = QStringLiteral("текст"),
-                    const QString &chast = QStringLiteral("word/document.xml"), bool vTablica = false)
-{
-    tp::p5::Abzac a;
-    a.tekst = tekst;
-    a.mesto = mesto;
-    a.chast = chast;
-    a.vTablica = vTablica;
-    return a;
-}
-
-// Runs one check on a context built from the given paragraphs (all of them
-// scanned); the findings as "vid | tezhest | kade | tekst", the notes to
-// `notes` when given.
-QStringList run(Proverka check, const QList<tp::p5::Abzac> &abzaci, const tp::p5::Vhod &vhod = {},
-                QStringList *notes = nullptr)
-{
-    tp::p5::Kontekst k;
-    k.vhod = &vhod;
-    k.grafik = vhod.grafik;
-    k.imaGrafik = !vhod.grafik.isEmpty();
-    k.chetec.vanshenChetec = vhod.chetec;
-    QStringList runNotes;
-    k.chetec.preduprezhdenia = &runNotes;
-    k.belezhki = &runNotes;
-    k.docx.abzaci = abzaci;
-    for (int i = 0; i < abzaci.size(); ++i)
-        k.skanirani.append(i);
-    check(k);
-    if (notes)
-        *notes = runNotes;
-    QStringList out;
-    for (const tp::p5::Nahodka &n : std::as_const(k.nahodki))
-        out << QStringList{n.vid, n.tezhest, n.kade, n.tekst}.join(QStringLiteral(" | "));
-    return out;
-}
-
-QStringList run(Proverka check, const QString &text, const tp::p5::Vhod &vhod = {}, QStringList *notes = nullptr)
-{
-    return run(check, {abzac(text)}, vhod, notes);
-}
-
-QString line(const QString &vid, const char16_t *tezhest, const QString &tekst, const QString &kade = QStringLiteral("текст"))
-{
-    return QStringList{vid, QString::fromUtf16(tezhest), kade, tekst}.join(QStringLiteral(" | "));
-}
-
-} // namespace
+using p5test::abzac;
+using p5test::line;
+using p5test::run;
 
 class TestP5Pravila : public QObject
 {
@@ -121,7 +71,7 @@ private Q_SLOTS:
         QFETCH(QStringList, svoi);
         QFETCH(QStringList, chuzhdi);
         QFETCH(QStringList, findings);
-        Docx docx(p(QStringLiteral("Обща част.")));
+        Docx docx(p(QStringLiteral("Обща част.")) + p5test::sadarzhanie());
         for (int i = 0; i + 2 < props.size(); i += 3)
             docx.svoistvo(props.at(i), props.at(i + 1), props.at(i + 2));
         tp::p5::Vhod vhod;
@@ -493,7 +443,7 @@ private Q_SLOTS:
         QStringList vidove;
         for (const tp::p5::Nahodka &n : r.nahodki)
             vidove << n.vid;
-        QCOMPARE(vidove, (QStringList{"Смесени азбуки", "Десетична точка", "Обем", "Забранен израз"}));
+        QCOMPARE(vidove, (QStringList{"Смесени азбуки", "Десетична точка", "Обем", "Забранен израз", "Съдържание"}));
         QCOMPARE(r.belezhki.size(), 2);
         QVERIFY(r.belezhki.at(0).startsWith(QStringLiteral("ВНИМАНИЕ: --kategoria „IV категория“")));
         QVERIFY(r.belezhki.at(1).startsWith(QStringLiteral("ВНИМАНИЕ: --vazlagane „xyz“")));

@@ -1,5 +1,4 @@
-#include "domains/tp/checks/document/context.h"
-#include "support/docxpaket.h"
+#include "checkrun.h"
 #include "support/testmain.h"
 
 #include <QJsonArray>
@@ -8,6 +7,7 @@
 
 using docxpaket::Docx;
 using docxpaket::p;
+using p5test::sadarzhanie;
 
 class TestP5Proveri : public QObject
 {
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QFETCH(QStringList, findings);
         tp::p5::Vhod vhod;
         vhod.chuzhdi = QStringList{QStringLiteral("Стара Загора")};
-        QCOMPARE(lines(check(Docx(p(text)), vhod)), findings);
+        QCOMPARE(lines(check(Docx(p(text) + sadarzhanie()), vhod)), findings);
     }
 
     // A settlement that is not an own name is reported once, at the first
@@ -129,7 +129,8 @@ private Q_SLOTS:
         const QString longer = QStringLiteral("Доставката минава през Община Сливен и ") + QString(50, u'ж');
         const tp::p5::Rezultat r =
             check(Docx(p(QStringLiteral("Обектът е в с. Казанлък до гр.Шипка.")) + p(longer)
-                       + p(QStringLiteral("Път към гр. „Ловеч и гр. Сливен")) + p(QStringLiteral("и гр. Стара Загора-Изток")))
+                       + p(QStringLiteral("Път към гр. „Ловеч и гр. Сливен")) + p(QStringLiteral("и гр. Стара Загора-Изток"))
+                       + sadarzhanie())
                       .chast(QStringLiteral("header1"), p(QStringLiteral("гр. Сливен"))),
                   vhod);
         QCOMPARE(lines(r), (QStringList{
@@ -143,7 +144,7 @@ private Q_SLOTS:
                            }));
         QCOMPARE(r.greshki(), 0);
         QCOMPARE(r.vnimanie(), 3);
-        const tp::p5::Rezultat header = check(Docx(p(QStringLiteral("Няма град тук.")))
+        const tp::p5::Rezultat header = check(Docx(p(QStringLiteral("Няма град тук.")) + sadarzhanie())
                                                   .chast(QStringLiteral("header1"), p(QStringLiteral("с. Ямбол"))),
                                               vhod);
         QCOMPARE(lines(header), QStringList{QStringLiteral("Населено място/община | ВНИМАНИЕ | header1 | „с. Ямбол“ не е в "
