@@ -28,6 +28,7 @@ PKGS=(
   qt6-image-formats-plugins
   qt6-translations-l10n
   tzdata
+  libpolyclipping-dev
   libxlsxwriter-dev # the XLSX benchmarks' baseline only, never linked into the program
 )
 

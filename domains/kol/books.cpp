@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace kol {
 
 namespace {
@@ -117,24 +119,145 @@ B readBook(const QString &text, QStringList *errors)
 
 } // namespace
 
-QColor kindColor(Kind kind)
+namespace {
+
+// One row of the kinds table with its overlay colour.
+struct KindRow
 {
-    switch (kind) {
-    case Kind::Column: return QColor(214, 40, 40);
-    case Kind::ShearWall: return QColor(230, 120, 0);
-    case Kind::Wall: return QColor(140, 80, 20);
-    case Kind::Slab: return QColor(30, 100, 220);
-    case Kind::Beam: return QColor(140, 50, 200);
-    case Kind::FoundationSlab: return QColor(0, 140, 140);
-    case Kind::LeanConcrete: return QColor(110, 110, 110);
-    case Kind::StripFooting: return QColor(40, 150, 60);
-    case Kind::PadFooting: return QColor(20, 100, 40);
-    }
-    return QColor(11, 114, 133);
+    Kind kind;
+    const char *key;
+    const char *name;
+    const char *plural;
+    const char *layer;
+    bool hasHoles;
+    bool hasSteps;
+    QRgb color;
+    const char *help;
+};
+
+// clang-format off
+const KindRow kKindRows[] = {
+    {Kind::Column, "column", "Колона", "Колони", "вертикали", false, false, qRgb(214, 40, 40),
+     "всяка колона — отделна площ в план; височина — чистата"},
+    {Kind::ShearWall, "shear_wall", "Шайба", "Шайби", "вертикали", false, false, qRgb(230, 120, 0),
+     "всяка шайба — отделна площ, отделно от колоните; височина — чистата"},
+    {Kind::Wall, "wall", "Стена", "Стени", "вертикали", true, false, qRgb(140, 80, 20),
+     "всяка стена — отделна площ, отделно от шайбите; височина — чистата"},
+    {Kind::Slab, "slab", "Плоча", "Плочи", "плоча", true, false, qRgb(30, 100, 220),
+     "контурът на плочата, отворите — изрязани; височина — дебелината"},
+    {Kind::Beam, "beam", "Греда", "Греди", "греди", false, false, qRgb(140, 50, 200),
+     "площта в план между опорите; височина — частта под плочата (h − дебелината на плочата)"},
+    {Kind::FoundationSlab, "foundation_slab", "Фундаментна плоча", "Фундаментни плочи",
+     "фундаментна плоча", true, false, qRgb(0, 140, 140),
+     "контурът, отворите — изрязани; височина — дебелината"},
+    {Kind::LeanConcrete, "lean_concrete", "Подложен бетон", "Подложен бетон", "подложен бетон",
+     true, false, qRgb(110, 110, 110), "контурът; височина — дебелината"},
+    {Kind::StripFooting, "strip_footing", "Ивичен фундамент", "Ивични фундаменти", "стъпало",
+     false, true, qRgb(40, 150, 60), "всяко стъпало — отделна площ с височината на стъпалото"},
+    {Kind::PadFooting, "pad_footing", "Единичен фундамент", "Единични фундаменти", "стъпало",
+     false, true, qRgb(20, 100, 40), "всяко стъпало — отделна площ с височината на стъпалото"},
+};
+// clang-format on
+
+constexpr int kKindCount = int(sizeof(kKindRows) / sizeof(kKindRows[0]));
+
+bool knownKind(Kind kind)
+{
+    return int(kind) >= 0 && int(kind) < kKindCount;
 }
 
-std::optional<Sheet> Book::sheet(const QString &id) const { return findSheet(sheets, id); }
+} // namespace
+
+const QList<KindInfo> &kinds()
+{
+    static const QList<KindInfo> table = [] {
+        QList<KindInfo> out;
+        for (const KindRow &r : kKindRows)
+            out << KindInfo{r.kind,
+                            QString::fromUtf8(r.key),
+                            QString::fromUtf8(r.name),
+                            QString::fromUtf8(r.plural),
+                            QString::fromUtf8(r.layer),
+                            r.hasHoles,
+                            r.hasSteps,
+                            QString::fromUtf8(r.help)};
+        return out;
+    }();
+    return table;
+}
+
+const KindInfo *kindInfo(Kind kind)
+{
+    return knownKind(kind) ? &kinds()[int(kind)] : nullptr;
+}
+
+const KindInfo *findKind(const QString &text)
+{
+    const QString wanted = text.trimmed().toLower();
+    for (const KindInfo &k : kinds()) {
+        if (wanted == k.key || wanted == k.name.toLower() || wanted == k.plural.toLower())
+            return &k;
+    }
+    return nullptr;
+}
+
+QColor kindColor(Kind kind)
+{
+    return knownKind(kind) ? QColor(kKindRows[int(kind)].color) : QColor(11, 114, 133);
+}
+
+QString Element::layer() const
+{
+    const KindInfo *info = kindInfo(kind);
+    if (!info)
+        return QString();
+    if (info->hasSteps)
+        return QStringLiteral("стъпало %1").arg(step < 2 ? 1 : step);
+    return info->layer;
+}
+
+QString Element::key() const
+{
+    const KindInfo *info = kindInfo(kind);
+    return QStringList{level.trimmed(), info ? info->key : QString(), name.trimmed(),
+                       QString::number(step)}
+        .join(QLatin1Char('|'));
+}
+
+const Sheet *Book::sheet(const QString &id) const
+{
+    const QString wanted = id.trimmed();
+    for (const Sheet &s : sheets) {
+        if (s.id.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &s;
+    }
+    return nullptr;
+}
+
+Sheet *Book::sheet(const QString &id)
+{
+    return const_cast<Sheet *>(std::as_const(*this).sheet(id));
+}
+
 QString Book::nextSheetId() const { return nextId(sheets, QChar(0x041B)); } // Л
+
+QStringList Book::levels() const
+{
+    QStringList out;
+    for (const Element &e : elements) {
+        const QString level = e.level.trimmed();
+        if (!out.contains(level))
+            out << level;
+    }
+    return out;
+}
+
+double Book::mpp(const QString &id) const
+{
+    const Sheet *s = sheet(id);
+    return s ? s->mpp : 0;
+}
+
 std::optional<Sheet> ArhBook::sheet(const QString &id) const { return findSheet(sheets, id); }
 QString ArhBook::nextSheetId() const { return nextId(sheets, QChar(0x0410)); } // А
 std::optional<Sheet> WoodBook::sheet(const QString &id) const { return findSheet(sheets, id); }

@@ -1,9 +1,12 @@
 #pragma once
-// The four quantity books as far as the drawing tools read them: their
-// calibrated sheets and the take-off items that are drawn over a page. The
-// readers take the sheet section; every other section is kept as written, so
-// that saving a book never drops what this reader does not interpret.
+// The four quantity books: their calibrated sheets and the take-off items
+// drawn over a page; for the structural book its elements with the table of
+// element kinds, its rebar notes and its estimate template. The readers take
+// the sheet section; every other section is kept as written, so that saving
+// a book never drops what this reader does not interpret.
+#include "domains/kol/kstypes.h"
 #include "domains/kol/markdown.h"
+#include "domains/kol/rebar.h"
 
 #include <QColor>
 #include <QLineF>
@@ -37,33 +40,46 @@ enum class Kind {
     PadFooting,
 };
 
+// One row of the table of element kinds.
+struct KindInfo
+{
+    Kind kind = Kind::Column;
+    QString key;    // ASCII, used by the tools and in Element::key
+    QString name;   // one element
+    QString plural; // the kind's table heading and label in totals
+    QString layer;  // the layer word that elements of the kind share
+    bool hasHoles = false; // openings are cut out of the outline
+    bool hasSteps = false; // footings recorded step by step
+    QString help;   // how an element is outlined and what its height means
+};
+
+// The nine kinds in order; built once.
+const QList<KindInfo> &kinds();
+// The row of that kind; null when the value is not in the table.
+const KindInfo *kindInfo(Kind kind);
+// The row whose key, name or plural the trimmed text names, letter case
+// ignored; null when none.
+const KindInfo *findKind(const QString &text);
 // The opaque overlay colour of an element kind.
 QColor kindColor(Kind kind);
 
 // A structural element outlined on a sheet.
 struct Element
 {
-    QString name;
+    QString name; // the mark on the drawing, as written
     Kind kind = Kind::Column;
     QString level;
     QString sheet;
-    int step = 0;
-    QPolygonF outline;
+    int step = 0;      // footing step from 1; 0 when none was given
+    double height = 0; // m: clear height, thickness, depth below the slab or step height
+    QPolygonF outline; // page points
     QList<QPolygonF> holes;
-};
+    QString note;      // where the dimensions come from
 
-// A rebar note placed on a sheet.
-struct Rebar
-{
-    int no = 0;
-    QString sheet;
-    double x = 0;
-    double y = 0;
-    QString text;
-    // The bars in the call-out form.
-    QString zm7Text() const { return text; }
-    // Whether the bars have shapes that can be sketched.
-    bool hasSketch() const { return false; }
+    // "стъпало N" for footings (a step below 2 is 1), else the kind's layer word.
+    QString layer() const;
+    // "level|kind key|name|step", trimmed: equal keys are one element twice.
+    QString key() const;
 };
 
 // The sections a book reader does not interpret, kept line for line.
@@ -77,9 +93,19 @@ struct Book
     QList<Sheet> sheets;
     QList<Element> elements;
     QList<Rebar> rebars;
+    ks::Estimate estimate;
     KeptText kept;
-    std::optional<Sheet> sheet(const QString &id) const;
+
+    // The first sheet whose id equals the trimmed id, letter case ignored;
+    // null when none.
+    const Sheet *sheet(const QString &id) const;
+    Sheet *sheet(const QString &id);
+    // "Л" and the smallest number that no sheet has.
     QString nextSheetId() const;
+    // The trimmed level names in the order of first use, each once.
+    QStringList levels() const;
+    // Metres per point of that sheet; 0 when none or not calibrated.
+    double mpp(const QString &id) const;
 };
 
 enum class ArhMethod { Area = 0, Wall = 1, Opening = 2, Line = 3, Count = 4 };

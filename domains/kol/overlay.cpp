@@ -16,7 +16,7 @@ constexpr int kFieldAlpha = 110;
 template<typename B>
 bool onPage(const B &book, const QString &sheetId, const DrawingPage &page)
 {
-    const std::optional<Sheet> s = book.sheet(sheetId);
+    const auto s = book.sheet(sheetId); // a copy or a pointer, by book
     return s && s->file == page.name && s->page == page.page;
 }
 

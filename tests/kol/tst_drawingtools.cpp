@@ -236,11 +236,17 @@ private Q_SLOTS:
         kol::OrderBooks books;
         books.book.sheets << drawnSheet("Л1", "plan.pdf", 1, 0.01);
         books.arh.sheets << drawnSheet("А1", "plan.pdf", 1, 0.01) << drawnSheet("А2", "plan.pdf", 2, 0.01);
-        books.book.elements << kol::Element{"К1", kol::Kind::Column, "1", "л1", 0,
-                                            QPolygonF({{0, 0}, {10, 0}, {10, 10}}), {}}
-                            << kol::Element{"Ф1", kol::Kind::PadFooting, "0", "Л1", 2,
-                                            QPolygonF({{0, 0}, {20, 0}, {20, 20}}), {}};
-        books.book.rebars << kol::Rebar{3, "Л1", 50, 60, "N5 ф12/15"};
+        books.book.elements << kol::Element{"К1", kol::Kind::Column, "1", "л1", 0, 2.8,
+                                            QPolygonF({{0, 0}, {10, 0}, {10, 10}}), {}, {}}
+                            << kol::Element{"Ф1", kol::Kind::PadFooting, "0", "Л1", 2, 0.5,
+                                            QPolygonF({{0, 0}, {20, 0}, {20, 20}}), {}, {}};
+        kol::Rebar rebar;
+        rebar.no = 3;
+        rebar.sheet = "Л1";
+        rebar.x = 50;
+        rebar.y = 60;
+        rebar.text = "N5 ф12/15";
+        books.book.rebars << rebar;
         const QPolygonF three({{1, 1}, {5, 5}, {9, 9}});
         books.arh.items << kol::ArhItem{1, "мазилка", "А1", kol::ArhMethod::Count, three, {}}
                         << kol::ArhItem{2, "", "А1", kol::ArhMethod::Opening, three, {}}

@@ -97,6 +97,9 @@ private Q_SLOTS:
         QTest::newRow("no grouping") << 1234567.25 << 1 << "1234567,3";
         QTest::newRow("no decimals") << 841.9 << 0 << "842";
         QTest::newRow("eight") << 100 * 0.0254 / 72 << 8 << "0,03527778";
+        QTest::newRow("small negative") << -0.001 << 2 << "0";
+        QTest::newRow("eight, zeros cut") << 0.125 << 8 << "0,125";
+        QTest::newRow("no decimals, no comma") << 234.5 << 0 << "235";
     }
     void numbers()
     {
@@ -106,17 +109,62 @@ private Q_SLOTS:
         QCOMPARE(kol::num(value, decimals), text);
     }
 
+    // A number that does not read leaves the output as it was (7).
+    void parseNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("minus sign, comma") << QString::fromUtf8(" \u22122,5 ") << true << -2.5;
+        QTest::newRow("grouped by a space") << QString::fromUtf8("\u22121 250,5") << true << -1250.5;
+        QTest::newRow("no-break space") << QString::fromUtf8("1\u00A0234,5") << true << 1234.5;
+        QTest::newRow("narrow no-break space") << QString::fromUtf8("1\u202F000") << true << 1000.0;
+        QTest::newRow("point") << "2.75" << true << 2.75;
+        QTest::newRow("exponent") << "1e2" << true << 100.0;
+        QTest::newRow("blanks around") << " 5 " << true << 5.0;
+        QTest::newRow("two commas") << "5,0,0" << false << 7.0;
+        QTest::newRow("point and comma") << "1.234,5" << false << 7.0;
+        QTest::newRow("not a number") << "NaN" << false << 7.0;
+        QTest::newRow("infinity") << "-inf" << false << 7.0;
+        QTest::newRow("beyond a double") << "1e400" << false << 7.0;
+        QTest::newRow("unit") << "12 m" << false << 7.0;
+        QTest::newRow("empty") << "" << false << 7.0;
+        QTest::newRow("letters") << "abc" << false << 7.0;
+    }
     void parseNumbers()
     {
+        QFETCH(QString, text);
         double v = 7;
-        QVERIFY(kol::parseNum(QString::fromUtf8(" \u22122,5 "), &v));
-        QCOMPARE(v, -2.5);
-        QVERIFY(kol::parseNum(QString::fromUtf8("1\u00A0234,5"), &v));
-        QCOMPARE(v, 1234.5);
-        v = 7;
-        QVERIFY(!kol::parseNum("", &v));
-        QVERIFY(!kol::parseNum("abc", &v));
-        QCOMPARE(v, 7.0);
+        QTEST(kol::parseNum(text, &v), "ok");
+        QTEST(v, "value");
+        QTEST(kol::parseNum(text, nullptr), "ok");
+    }
+
+    // A part that does not read leaves the output as it was (one point 7 7).
+    void parsePolygons_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QPolygonF>("polygon");
+        const QPolygonF old({{7, 7}});
+        QTest::newRow("trailing separator") << "10 20; 30 40;" << true
+                                            << QPolygonF({{10, 20}, {30, 40}});
+        QTest::newRow("comma and point") << "10,5 20; 1.5   -2" << true
+                                         << QPolygonF({{10.5, 20}, {1.5, -2}});
+        QTest::newRow("formatted text") << kol::formatPolygon(QPolygonF({{100, 200}, {150.5, 260.25}}))
+                                        << true << QPolygonF({{100, 200}, {150.5, 260.25}});
+        QTest::newRow("three numbers") << "10 20 30" << false << old;
+        QTest::newRow("not a number") << "10,5 20; x 4" << false << old;
+        QTest::newRow("blank part") << "10 20; ; 30 40" << false << old;
+        QTest::newRow("no parts") << ";" << false << QPolygonF();
+        QTest::newRow("empty") << "" << false << QPolygonF();
+    }
+    void parsePolygons()
+    {
+        QFETCH(QString, text);
+        QPolygonF p({{7, 7}});
+        QTEST(kol::parsePolygon(text, &p), "ok");
+        QTEST(p, "polygon");
     }
 
     // A sheet is written as one row and reads back with its values.
@@ -220,7 +268,7 @@ private Q_SLOTS:
         kol::Book used;
         used.sheets = {sheet("Л1", "a.pdf", 1, 0)};
         QVERIFY(kol::check(used).errors.isEmpty());
-        used.elements << kol::Element{"К1", kol::Kind::Column, "1", "л1", 0, {}, {}};
+        used.elements << kol::Element{"К1", kol::Kind::Column, "1", "л1", 0, 2.8, {}, {}, {}};
         QCOMPARE(kol::check(used).errors, QStringList{"Лист Л1 не е калибриран (m/pt)."});
     }
 
