@@ -178,6 +178,17 @@ private Q_SLOTS:
                  (QList<QString>{"Ф-01: няма сглобка „m“ — направи я с write_montage"}));
     }
 
+    // Sources never installed: nothing is found, and the log says why.
+    void noSourcesInstalled()
+    {
+        zap::installFiguraSources(nullptr);
+        QTest::ignoreMessage(QtWarningMsg,
+                             "the inquiry figures have no montages and drawings: no sources installed");
+        QCOMPARE(proveriFiguri(nullptr, {}, withFigures({clipFigure("Ф-01")})),
+                 (QList<QString>{"Ф-01: няма сглобка „m“ — направи я с write_montage"}));
+        zap::installFiguraSources(std::make_shared<zap::FiguraSources>());
+    }
+
     void sheetImageOfAPdf()
     {
         QVERIFY(sgl::sheetImage(m_plan, 2, 400, {}).isNull());
