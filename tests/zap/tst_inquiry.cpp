@@ -26,7 +26,7 @@ Zapitvane fullInquiry()
                       QStringLiteral("Договор, чл. 5"), QStringLiteral("dogovor.pdf"),
                       QStringLiteral("изпълнителят осигурява скеле")}};
     z.iziskvania = {{QStringLiteral("И-01"), QStringLiteral("Мембрана с дебелина 4 мм."),
-                     QStringLiteral("Спецификация, т. 3.2"), QStringLiteral("spec.docx"),
+                     QStringLiteral("Спецификация, т. 3.2"), QStringLiteral("tehnicheska.docx"),
                      QStringLiteral("дебелина не по-малка от 4 мм")}};
     z.figuri = {{QStringLiteral("Ф-01"), QStringLiteral("Обшивка при борда"), QStringLiteral("m"), 1, 2, {},
                  QStringLiteral("Как се обръща мембраната\nпо борда.")},
