@@ -33,6 +33,8 @@
 #include "domains/tp/documents/tpkinds.h"
 #include "domains/tp/tools.h"
 #include "domains/tp/knowledge/varianttexts.h"
+#include "domains/zap/figuresources.h"
+#include "domains/zap/inquiry.h"
 #include "folders/foldertools.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
@@ -78,6 +80,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     dg::addDocumentKinds,  // lkd
     seq::addDocumentKinds, // ptg
     kol::addDocumentKinds, // kol, kola, kold, kolm
+    zap::addDocumentKinds, // zapitvane/NAME
     ing::addDocumentTypes, // ing
 };
 
@@ -126,6 +129,8 @@ void wireOrderStore(OrderStore &store)
     store.setInputReader(formats::orderInputReader());
     // The whole checks of the proposal reach the analyses through this.
     tp::installCheckAnalyses(tp::analysisAccess());
+    // The inquiries' figures come from the order's montages and drawings.
+    zap::installFiguraSources(std::make_shared<zap::FiguraSources>());
 }
 
 OrdersModel *ordersModel()

@@ -1,0 +1,41 @@
+#pragma once
+// Detail drawings: schemes drawn for an order on a sheet of their own. What
+// the inquiries read of them: the records, a drawing of an order by name and
+// the picture of its sheet.
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+class OrderStore;
+
+namespace det {
+
+// A parsed drawing: its sheet (the contents come with the drawing's text form).
+struct Document
+{
+    QSizeF sheet; // millimetres; empty: no sheet
+};
+
+// A drawing of an order as loaded.
+struct StoredDrawing
+{
+    Document document;
+    // What parsing and checking the drawing found; empty when it is usable.
+    QStringList messages;
+};
+
+// Fills `drawing` with the order's drawing of that name; false when there is
+// none.
+[[nodiscard]] bool loadDrawing(const OrderStore *store, const QString &orderId, const QString &name,
+                               StoredDrawing *drawing);
+
+// The picture of the drawing: with an empty region the whole sheet, scaled so
+// that its longer side is sizePx, painted on white; a region (millimetres on
+// the sheet) shows only that part at the same scale. Null when the sheet has
+// no size or nothing of the region lies on it.
+[[nodiscard]] QImage previewImage(const OrderStore *store, const QString &orderId,
+                                  const Document &document, int sizePx, const QRectF &region);
+
+} // namespace det

@@ -1,0 +1,73 @@
+#pragma once
+// Montages: sheets of clips cut from the order's PDF drawings, with marks
+// drawn over them. What the inquiries read of them: the records, a montage of
+// an order by name, the montage built as a PDF and the picture of a region
+// of one of its sheets.
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class OrderStore;
+
+namespace sgl {
+
+// A mark drawn over a clip, in the page coordinates of the clip's drawing.
+struct Mark
+{
+    QString kind; // "frame", "ellipse", "line", "arrow", "point" or "text"
+    QList<QPointF> points;
+    QString label;
+};
+
+// One clip: a region of a page of an attached drawing.
+struct Clip
+{
+    QString drawing; // the name of an attached input file
+    int page = 1;    // from 1
+    QRectF area;     // points, page coordinates (origin top-left, y downward)
+    QList<Mark> marks;
+};
+
+struct Sheet
+{
+    QList<Clip> clips;
+};
+
+struct Montage
+{
+    QList<Sheet> sheets;
+};
+
+// A montage of an order as loaded.
+struct Stored
+{
+    Montage montage;
+    // What parsing and checking the montage found; empty when it is usable.
+    QStringList messages;
+};
+
+// Fills `stored` with the order's montage of that name (documents that have
+// a version only); false when there is none.
+[[nodiscard]] bool loadOne(const OrderStore *store, const QString &orderId, const QString &name,
+                           Stored *stored);
+
+// The PDF of all the montage's sheets with their clips placed; `placed` gets
+// the rectangle of every placed clip per sheet in clip order (points, on the
+// sheet), `pageCount` the number of sheets. The note is drawn on each sheet
+// when not empty; `byteBudget` bounds the embedded drawing material. Empty
+// bytes with the reason in `error` on failure.
+[[nodiscard]] QByteArray buildPdf(const OrderStore *store, const QString &orderId,
+                                  const Montage &montage, const QString &note, QString *error,
+                                  QList<QList<QRectF>> *placed, int *pageCount, qint64 byteBudget);
+
+// The picture of a region of page `page` (from 0) of a PDF in memory, at the
+// smaller of sizePx ÷ the region's longer side and 8 pixels per point. The
+// region is cut to the page (no size: the whole page). Null when the PDF does
+// not open, the page does not exist or nothing of the region is left.
+[[nodiscard]] QImage sheetImage(const QByteArray &pdf, int page, int sizePx, const QRectF &region);
+
+} // namespace sgl

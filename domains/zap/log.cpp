@@ -1,0 +1,3 @@
+#include "domains/zap/log.h"
+
+Q_LOGGING_CATEGORY(lcZap, "zmo.zap")
