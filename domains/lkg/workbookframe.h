@@ -89,7 +89,7 @@ struct Context
     QString object;
     int days = 1; // T: the day columns of every sheet
     Figures figures;
-    QStringList dayLetters; // the letters of columns 1 … days + 30 (index = column)
+    QStringList dayLetters; // column letters by column number, past the last trade column
     XlsxBook x;
 
     [[nodiscard]] const QString &col(int column) const { return dayLetters.at(column); }

@@ -408,11 +408,15 @@ private Q_SLOTS:
             rows << branch(2 * g + 2, 1, QStringLiteral("Етап %1").arg(g + 1), 1, 1)
                  << activity(2 * g + 3, QStringLiteral("Дейност %1").arg(g + 1), 1, 1, 1);
         }
+        rows << branch(16, 2, QStringLiteral("Без дни"), 0, 0);
         QTemporaryDir dir;
         const Saved s = saved(write(dir, plan(1, 7, rows)), 1);
         const QStringList expected = {"7F7F7F", "7F7F7F", "ED7D31", "70AD47", "4472C4", "FFC000", "5B9BD5", "7F7F7F"};
         for (int k = 0; k < expected.size(); ++k)
             QCOMPARE(s.look(QStringLiteral("X%1").arg(9 + 2 * k)).fill, expected.at(k));
+        // A branch without a start day: no days in its text, no fill.
+        QCOMPARE(s.value("A24"), QStringLiteral("  Без дни"));
+        QVERIFY(s.look("X24").fill.isEmpty());
     }
 };
 
