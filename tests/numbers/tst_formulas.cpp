@@ -76,6 +76,18 @@ private Q_SLOTS:
         QTest::newRow("IF with a comparison") << QStringLiteral("IF(A1=2,\"да\",\"не\")") << QStringLiteral("да");
         QTest::newRow("division by zero") << QStringLiteral("A1/(B1-3)") << QStringLiteral("#DIV/0!");
         QTest::newRow("unknown function") << QStringLiteral("AVERAGE(A1:B1)") << QStringLiteral("#UNSUPPORTED!");
+        QTest::newRow("SUMPRODUCT of comparisons")
+            << QStringLiteral("SUMPRODUCT((A1:C1>=2)*(A1:C1<=2)*(A1:C1))") << QStringLiteral("4");
+        QTest::newRow("SUMPRODUCT of one range") << QStringLiteral("SUMPRODUCT(A1:C1)") << QStringLiteral("7");
+        QTest::newRow("SUMPRODUCT of unequal ranges") << QStringLiteral("SUMPRODUCT(A1:B1,A1:C1)") << QStringLiteral("#VALUE!");
+        QTest::newRow("COUNTIF above a cell") << QStringLiteral("COUNTIF(A1:D1,\">\"&A1)") << QStringLiteral("2");
+        QTest::newRow("COUNTIF skips blanks") << QStringLiteral("COUNTIF(A1:F1,\"<5\")") << QStringLiteral("3");
+        QTest::newRow("MAX of a range and a number") << QStringLiteral("MAX(A1:C1,1)") << QStringLiteral("3");
+        QTest::newRow("AND in IF") << QStringLiteral("IF(AND(A1=2,B1>2),\"да\",\"не\")") << QStringLiteral("да");
+        QTest::newRow("ROUNDUP up") << QStringLiteral("ROUNDUP(2.01,0)") << QStringLiteral("3");
+        QTest::newRow("ROUNDUP away from zero") << QStringLiteral("ROUNDUP(-2.5,0)") << QStringLiteral("-3");
+        QTest::newRow("ROUNDUP of a whole number") << QStringLiteral("ROUNDUP(4/2,0)") << QStringLiteral("2");
+        QTest::newRow("concatenation after arithmetic") << QStringLiteral("\">\"&B1/2") << QStringLiteral(">1.5");
     }
     void evaluates()
     {

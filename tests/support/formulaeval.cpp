@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace formulaeval {
 
@@ -99,15 +100,69 @@ struct Range
 
 struct Value
 {
-    enum Type { Number, Text, Error, Area } type = Number;
+    // Array: the values of a range or of an operation over ranges, row by row.
+    enum Type { Number, Text, Error, Area, Array } type = Number;
     double number = 0;
     QString text;
     Range range;
+    std::vector<Value> items;
+    int rows = 0;
+    int cols = 0;
 
-    static Value num(double d) { return {Number, d, {}, {}}; }
-    static Value str(const QString &s) { return {Text, 0, s, {}}; }
-    static Value err(const QString &e) { return {Error, 0, e, {}}; }
+    static Value num(double d)
+    {
+        Value v;
+        v.number = d;
+        return v;
+    }
+    static Value str(const QString &s)
+    {
+        Value v;
+        v.type = Text;
+        v.text = s;
+        return v;
+    }
+    static Value err(const QString &e)
+    {
+        Value v;
+        v.type = Error;
+        v.text = e;
+        return v;
+    }
 };
+
+bool truthy(const Value &v)
+{
+    return v.type == Value::Number ? v.number != 0 : !v.text.isEmpty();
+}
+
+// A number as the spreadsheet turns it into text: up to 15 significant digits.
+QString numberText(double d)
+{
+    return QString::number(d, 'g', 15);
+}
+
+// A comparison of two single values: 1 or 0.
+Value compare(const QString &op, const Value &l, const Value &r)
+{
+    if (l.type == Value::Error)
+        return l;
+    if (r.type == Value::Error)
+        return r;
+    int c = 0;
+    if (l.type == Value::Text || r.type == Value::Text)
+        c = l.text.compare(r.text, Qt::CaseInsensitive);
+    else
+        c = l.number < r.number ? -1 : (l.number > r.number ? 1 : 0);
+    bool result = false;
+    if (op == QLatin1String("=")) result = c == 0;
+    else if (op == QLatin1String("<>")) result = c != 0;
+    else if (op == QLatin1String("<")) result = c < 0;
+    else if (op == QLatin1String(">")) result = c > 0;
+    else if (op == QLatin1String("<=")) result = c <= 0;
+    else result = c >= 0;
+    return Value::num(result ? 1 : 0);
+}
 
 int columnNumber(const QString &letters)
 {
@@ -138,6 +193,18 @@ double roundLikeSheet(double x, int digits)
     const double f = std::pow(10.0, digits);
     const double scaled = QString::number(settled * f, 'g', 15).toDouble();
     const double r = std::round(scaled) / f;
+    return r == 0.0 ? 0.0 : r;
+}
+
+// The spreadsheet's ROUNDUP: away from zero, from the value at 15
+// significant digits.
+double roundUpLikeSheet(double x, int digits)
+{
+    if (!std::isfinite(x))
+        return x;
+    const double f = std::pow(10.0, digits);
+    const double scaled = QString::number(QString::number(x, 'g', 15).toDouble() * f, 'g', 15).toDouble();
+    const double r = (scaled < 0 ? -std::ceil(-scaled) : std::ceil(scaled)) / f;
     return r == 0.0 ? 0.0 : r;
 }
 
@@ -216,8 +283,86 @@ public:
         return out;
     }
 
+    // Whether a value stands for more than one cell.
+    static bool multi(const Value &v)
+    {
+        if (v.type == Value::Array)
+            return v.items.size() != 1;
+        return v.type == Value::Area
+               && (v.range.row1 == 0 || v.range.col1 != v.range.col2 || v.range.row1 != v.range.row2);
+    }
+
+    // The values of a range (blank cells as 0), an array, or one value as a
+    // one-cell array.
+    Value toArray(const Value &v)
+    {
+        if (v.type == Value::Array)
+            return v;
+        Value out;
+        out.type = Value::Array;
+        if (v.type != Value::Area) {
+            out.items.push_back(v);
+            out.rows = out.cols = 1;
+            return out;
+        }
+        int row1 = v.range.row1, row2 = v.range.row2;
+        if (row1 == 0) {
+            row1 = 1;
+            row2 = lastRow(v.range.sheet);
+        }
+        out.rows = std::max(row2 - row1 + 1, 0);
+        out.cols = v.range.col2 - v.range.col1 + 1;
+        for (int row = row1; row <= row2; ++row) {
+            for (int col = v.range.col1; col <= v.range.col2; ++col)
+                out.items.push_back(cellValue(v.range.sheet, columnLetters(col) + QString::number(row)));
+        }
+        return out;
+    }
+
+    // An operation applied item by item; a one-item side goes with every
+    // item of the other.
+    template<typename F>
+    Value elementwise(const Value &a, const Value &b, F op)
+    {
+        const Value l = toArray(a);
+        const Value r = toArray(b);
+        const bool lOne = l.items.size() == 1, rOne = r.items.size() == 1;
+        if (!lOne && !rOne && (l.rows != r.rows || l.cols != r.cols))
+            return Value::err(QStringLiteral("#VALUE!"));
+        Value out;
+        out.type = Value::Array;
+        out.rows = lOne ? r.rows : l.rows;
+        out.cols = lOne ? r.cols : l.cols;
+        const size_t n = std::max(l.items.size(), r.items.size());
+        for (size_t i = 0; i < n; ++i)
+            out.items.push_back(op(l.items.at(lOne ? 0 : i), r.items.at(rOne ? 0 : i)));
+        return out;
+    }
+
+    int lastRow(const QString &sheet) const
+    {
+        const Sheet *s = m_book.sheet(sheet);
+        int last = 0;
+        static const QRegularExpression rowRe(QStringLiteral("\\d+$"));
+        if (s) {
+            for (auto it = s->cells.cbegin(); it != s->cells.cend(); ++it)
+                last = std::max(last, rowRe.match(it.key()).captured().toInt());
+        }
+        return last;
+    }
+
+    // Whether a cell holds nothing: missing, or a style without a value.
+    bool isBlank(const QString &sheet, const QString &ref) const
+    {
+        const Sheet *s = m_book.sheet(sheet);
+        const auto it = s ? s->cells.constFind(ref) : QHash<QString, Cell>::const_iterator();
+        return !s || it == s->cells.cend() || (it->formula.isEmpty() && !it->hasCached);
+    }
+
     Value scalar(const Value &v)
     {
+        if (v.type == Value::Array)
+            return v.items.size() == 1 ? v.items.front() : Value::err(QStringLiteral("#VALUE!"));
         if (v.type != Value::Area)
             return v;
         if (v.range.col1 == v.range.col2 && v.range.row1 == v.range.row2 && v.range.row1 > 0)
@@ -250,33 +395,45 @@ private:
 
         Value expression()
         {
-            Value a = additive();
+            Value a = concatenation();
             static const QStringList ops = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
                                             QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">")};
             for (const QString &op : ops) {
                 if (!eat(op))
                     continue;
+                const Value b = concatenation();
+                if (Evaluator::multi(a) || Evaluator::multi(b))
+                    return ev->elementwise(a, b, [&](const Value &l, const Value &r) { return compare(op, l, r); });
+                return compare(op, ev->scalar(a), ev->scalar(b));
+            }
+            return a;
+        }
+
+        // a & b: both as text.
+        Value concatenation()
+        {
+            Value a = additive();
+            while (eat(QStringLiteral("&"))) {
                 const Value l = ev->scalar(a);
                 const Value r = ev->scalar(additive());
                 if (l.type == Value::Error)
                     return l;
                 if (r.type == Value::Error)
                     return r;
-                int c = 0;
-                if (l.type == Value::Text || r.type == Value::Text)
-                    c = l.text.compare(r.text, Qt::CaseInsensitive);
-                else
-                    c = l.number < r.number ? -1 : (l.number > r.number ? 1 : 0);
-                bool result = false;
-                if (op == QLatin1String("=")) result = c == 0;
-                else if (op == QLatin1String("<>")) result = c != 0;
-                else if (op == QLatin1String("<")) result = c < 0;
-                else if (op == QLatin1String(">")) result = c > 0;
-                else if (op == QLatin1String("<=")) result = c <= 0;
-                else result = c >= 0;
-                return Value::num(result ? 1 : 0);
+                const auto text = [](const Value &v) {
+                    return v.type == Value::Number ? numberText(v.number) : v.text;
+                };
+                a = Value::str(text(l) + text(r));
             }
             return a;
+        }
+
+        // An arithmetic operation, item by item over ranges.
+        Value combine(QChar op, const Value &a, const Value &b)
+        {
+            if (Evaluator::multi(a) || Evaluator::multi(b))
+                return ev->elementwise(a, b, [op](const Value &l, const Value &r) { return arithmetic(op, l, r); });
+            return arithmetic(op, ev->scalar(a), ev->scalar(b));
         }
 
         static Value arithmetic(QChar op, const Value &l, const Value &r)
@@ -303,7 +460,7 @@ private:
                 skipSpace();
                 if (pos < s.size() && (s.at(pos) == QLatin1Char('+') || s.at(pos) == QLatin1Char('-'))) {
                     const QChar op = s.at(pos++);
-                    a = arithmetic(op, ev->scalar(a), ev->scalar(term()));
+                    a = combine(op, a, term());
                 } else {
                     return a;
                 }
@@ -317,7 +474,7 @@ private:
                 skipSpace();
                 if (pos < s.size() && (s.at(pos) == QLatin1Char('*') || s.at(pos) == QLatin1Char('/'))) {
                     const QChar op = s.at(pos++);
-                    a = arithmetic(op, ev->scalar(a), ev->scalar(unary()));
+                    a = combine(op, a, unary());
                 } else {
                     return a;
                 }
@@ -469,9 +626,34 @@ private:
             const Value c = scalar(args.at(0));
             if (c.type == Value::Error)
                 return c;
-            const bool yes = c.type == Value::Number ? c.number != 0 : !c.text.isEmpty();
-            return yes ? scalar(args.at(1)) : (args.size() == 3 ? scalar(args.at(2)) : Value::num(0));
+            return truthy(c) ? scalar(args.at(1)) : (args.size() == 3 ? scalar(args.at(2)) : Value::num(0));
         }
+        if (name == QLatin1String("AND") && !args.isEmpty()) {
+            bool all = true;
+            for (const Value &a : args) {
+                for (const Value &v : toArray(a).items) {
+                    if (v.type == Value::Error)
+                        return v;
+                    all = all && truthy(v);
+                }
+            }
+            return Value::num(all ? 1 : 0);
+        }
+        if (name == QLatin1String("MAX") && !args.isEmpty())
+            return maximum(args);
+        if (name == QLatin1String("ROUNDUP") && args.size() == 2) {
+            const Value x = scalar(args.at(0));
+            const Value d = scalar(args.at(1));
+            if (x.type == Value::Error || d.type == Value::Error)
+                return x.type == Value::Error ? x : d;
+            if (x.type != Value::Number || d.type != Value::Number)
+                return Value::err(QStringLiteral("#VALUE!"));
+            return Value::num(roundUpLikeSheet(x.number, int(d.number)));
+        }
+        if (name == QLatin1String("SUMPRODUCT") && !args.isEmpty())
+            return sumProduct(args);
+        if (name == QLatin1String("COUNTIF") && args.size() == 2)
+            return countIf(args.at(0), scalar(args.at(1)));
         if (name == QLatin1String("IFERROR") && args.size() == 2) {
             const Value v = scalar(args.at(0));
             return v.type == Value::Error ? scalar(args.at(1)) : v;
@@ -479,6 +661,104 @@ private:
         if (name == QLatin1String("VLOOKUP") && (args.size() == 3 || args.size() == 4))
             return vlookup(args);
         return Value::err(QStringLiteral("#UNSUPPORTED!"));
+    }
+
+    // The largest number of the arguments; text and blank cells of ranges
+    // are left out, no number at all gives 0.
+    Value maximum(const QList<Value> &args)
+    {
+        bool any = false;
+        double best = 0;
+        const auto take = [&](double d) {
+            best = any ? std::max(best, d) : d;
+            any = true;
+        };
+        for (const Value &a : args) {
+            if (a.type == Value::Area) {
+                for (const QString &ref : refs(a.range)) {
+                    const Value v = cellValue(a.range.sheet, ref);
+                    if (v.type == Value::Error)
+                        return v;
+                    if (v.type == Value::Number && !isBlank(a.range.sheet, ref))
+                        take(v.number);
+                }
+                continue;
+            }
+            const Value v = scalar(a);
+            if (v.type == Value::Error)
+                return v;
+            if (v.type != Value::Number)
+                return Value::err(QStringLiteral("#VALUE!"));
+            take(v.number);
+        }
+        return Value::num(any ? best : 0);
+    }
+
+    // Σ of the products of the arrays' items; items that are not numbers count 0.
+    Value sumProduct(const QList<Value> &args)
+    {
+        std::vector<Value> arrays;
+        for (const Value &a : args)
+            arrays.push_back(toArray(a));
+        const Value &first = arrays.front();
+        double total = 0;
+        for (const Value &a : arrays) {
+            if (a.rows != first.rows || a.cols != first.cols)
+                return Value::err(QStringLiteral("#VALUE!"));
+        }
+        for (size_t i = 0; i < first.items.size(); ++i) {
+            double product = 1;
+            for (const Value &a : arrays) {
+                const Value &v = a.items.at(i);
+                if (v.type == Value::Error)
+                    return v;
+                product *= v.type == Value::Number ? v.number : 0.0;
+            }
+            total += product;
+        }
+        return Value::num(total);
+    }
+
+    // The cells of a range that meet a criterion: a number or text, or one
+    // of = <> < > <= >= followed by one. Blank cells never count.
+    Value countIf(const Value &range, const Value &criterion)
+    {
+        if (range.type != Value::Area)
+            return Value::err(QStringLiteral("#VALUE!"));
+        if (criterion.type == Value::Error)
+            return criterion;
+        QString op = QStringLiteral("=");
+        QString operand = criterion.type == Value::Number ? numberText(criterion.number) : criterion.text;
+        for (const char *o : {"<>", "<=", ">=", "=", "<", ">"}) {
+            if (operand.startsWith(QLatin1String(o))) {
+                op = QLatin1String(o);
+                operand = operand.mid(op.size());
+                break;
+            }
+        }
+        bool isNumber = false;
+        const double target = operand.toDouble(&isNumber);
+        int count = 0;
+        Range r = range.range;
+        if (r.row1 == 0) {
+            r.row1 = 1;
+            r.row2 = lastRow(r.sheet);
+        }
+        for (int row = r.row1; row <= r.row2; ++row) {
+            for (int col = r.col1; col <= r.col2; ++col) {
+                const QString ref = columnLetters(col) + QString::number(row);
+                if (isBlank(r.sheet, ref))
+                    continue;
+                const Value v = cellValue(r.sheet, ref);
+                if (v.type == Value::Error)
+                    continue;
+                if (isNumber ? v.type != Value::Number : v.type != Value::Text)
+                    continue;
+                const Value c = compare(op, v, isNumber ? Value::num(target) : Value::str(operand));
+                count += c.number != 0 ? 1 : 0;
+            }
+        }
+        return Value::num(count);
     }
 
     Value vlookup(const QList<Value> &args)

@@ -8,8 +8,10 @@
 // A small spreadsheet evaluator for the formulas our exporters write, used to
 // check that every formula's cached value is what the formula recalculates
 // to. It knows cell and range references (also on other sheets and whole
-// columns), + - * / and comparisons, string literals, TRUE/FALSE, and the
-// functions SUM, SUBTOTAL(9/109, …), ROUND, IF, IFERROR and VLOOKUP (exact).
+// columns), + - * /, comparisons and & (over ranges item by item, as inside
+// SUMPRODUCT), string literals, TRUE/FALSE, and the functions SUM,
+// SUBTOTAL(9/109, …), ROUND, ROUNDUP, IF, AND, MAX, IFERROR, VLOOKUP (exact),
+// SUMPRODUCT and COUNTIF.
 // Anything else is reported as an error value, so a new function in an
 // exporter shows up as a mismatch rather than passing silently.
 namespace formulaeval {
