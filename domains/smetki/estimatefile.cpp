@@ -22,7 +22,13 @@ void readZm7(const QString &fullPath, Parsed &record, QList<Entry> &lines)
         record.error = QStringLiteral("файлът не се отваря");
         return;
     }
-    lines = zm7Lines(file.readAll());
+    const QByteArray xml = file.readAll();
+    const QString refusal = zm7Refusal(xml);
+    if (!refusal.isEmpty()) {
+        record.error = QStringLiteral("Грешка при разчитане на ZM7: %1").arg(refusal);
+        return;
+    }
+    lines = zm7Lines(xml);
 }
 
 void readSpreadsheet(const QString &fullPath, const QHash<QString, tp::KssColumns> &columns,

@@ -70,6 +70,11 @@ void dropRepeatedResources(QList<Entry> &lines);
 // The lines of a Zamrik estimate: its analysed positions, its priced rows
 // and its priced resources.
 [[nodiscard]] QList<Entry> zm7Lines(const QByteArray &xml);
+// Why a Zamrik file is not handed to the estimate readers, whose element
+// texts are read recursively: a DOCTYPE, or elements nested deeper than the
+// package readers allow. Empty for a file they may read (plain damage
+// included: they keep what comes before it).
+[[nodiscard]] QString zm7Refusal(const QByteArray &xml);
 
 // The date of the prices of the file at `path` (its path inside the
 // folder): from a file or folder name, else (when mayOpen and the file is

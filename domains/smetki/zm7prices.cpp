@@ -6,6 +6,7 @@
 #include "domains/an/export.h"
 #include "domains/an/money.h"
 #include "domains/kc/compare.h"
+#include "formats/xmlpart.h"
 
 namespace smetki {
 
@@ -98,6 +99,14 @@ void resources(const an::Book &book, QList<Entry> &lines)
 }
 
 } // namespace
+
+QString zm7Refusal(const QByteArray &xml)
+{
+    XmlPart part(xml);
+    while (!part.xml.atEnd() && part.next() != QXmlStreamReader::Invalid) {
+    }
+    return part.refusal();
+}
 
 QList<Entry> zm7Lines(const QByteArray &xml)
 {

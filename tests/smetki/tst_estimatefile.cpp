@@ -693,6 +693,37 @@ private Q_SLOTS:
             QVERIFY2(statusMb("VmHWM:") - before < 128, qPrintable(QString::number(statusMb("VmHWM:") - before)));
     }
 
+    // A Zamrik file whose element texts would nest deeper than the readers
+    // can recurse, or that declares entities, is refused before it is read.
+    void hostileZm7_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("error");
+        const QByteArray row = "<Rows><RowBase xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                               "xsi:type=\"FlatRowModel\"><RowName>";
+        const QByteArray end = "</RowName><UnitPriceWithProfitRate>5</UnitPriceWithProfitRate></RowBase></Rows>";
+        const int levels = 200000;
+        QTest::newRow("nested 200 000 deep")
+            << "<EstimatingModel>" + row + QByteArray("<a>").repeated(levels) + "x"
+                   + QByteArray("</a>").repeated(levels) + end + "</EstimatingModel>"
+            << "Грешка при разчитане на ZM7: XML елементите са вложени по-дълбоко от 256 нива.";
+        QTest::newRow("DOCTYPE")
+            << "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"Изкоп\">]><EstimatingModel>" + row + "&e;" + end
+                   + "</EstimatingModel>"
+            << "Грешка при разчитане на ZM7: декларации DOCTYPE не се приемат.";
+        QTest::newRow("cut short, read up to the fault")
+            << "<EstimatingModel>" + row + "Изкоп" + end + "<Rows><RowBase" << "";
+    }
+    void hostileZm7()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, error);
+        writeBytes(m_dir.filePath(QStringLiteral("Зле.zm7")), xml);
+        const Parsed p = parse(QStringLiteral("Зле.zm7"), m_dir.path());
+        QCOMPARE(p.error, error);
+        QCOMPARE(p.entries.size(), error.isEmpty() ? 1 : 0);
+    }
+
     // The core properties are read under the package readers' bounds: a
     // DOCTYPE there gives no date, and the sheets are still read.
     void hostileProperties()
