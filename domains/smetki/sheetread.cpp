@@ -127,6 +127,12 @@ QList<Entry> billLines(const DocSheet &sheet, const tp::Kss &kss, const tp::KssC
     return lines;
 }
 
+// The cell below a header cell, simplified, names a part of its column.
+bool isSubHeader(const QString &below)
+{
+    return !below.isEmpty() && below.size() <= 39 && !isNumber(below) && !below.startsWith(QLatin1Char('['));
+}
+
 // A price list without a bill's headers: a name column and a price column
 // among the first 40 rows, group headings as rows without a price.
 QList<Entry> ownHeaderLines(const DocSheet &sheet)
@@ -223,9 +229,7 @@ QList<Entry> ownHeaderLines(const DocSheet &sheet)
 QString headerLabel(const SheetRows &rows, int h, int c, QString *headerCellOut)
 {
     const QString below = cellAt(rows, h + 1, c).simplified();
-    double number = 0;
-    const bool sub = !below.isEmpty() && below.size() <= 39 && !an::parseNumber(below, &number)
-        && !below.startsWith(QLatin1Char('['));
+    const bool sub = isSubHeader(below);
     QString head = cellAt(rows, h, c).simplified();
     if (sub && head.isEmpty()) {
         // A header merged over several columns stands in its first one.
@@ -252,9 +256,19 @@ PriceColumns priceColumns(const SheetRows &rows, int h, int fallback)
     if (h + 1 < rows.size())
         n = qMax(n, rows.at(h + 1).size());
     int best = -1;
+    // headerLabel of every column in one pass: `carried` is the header that
+    // a sub-header of column i without one of its own takes from the left.
+    QString carried;
     for (int i = 0; i < n; ++i) {
-        QString head;
-        const QString label = headerLabel(rows, h, i, &head);
+        const QString own = cellAt(rows, h, i).simplified();
+        const QString below = cellAt(rows, h + 1, i).simplified();
+        const bool sub = isSubHeader(below);
+        const QString head = sub && own.isEmpty() ? carried : own;
+        const QString label = sub ? head + QLatin1Char(' ') + below : head;
+        if (!cellPresent(rows, h + 1, i) || cellAt(rows, h + 1, i).isEmpty())
+            carried.clear();
+        else if (!own.isEmpty())
+            carried = own;
         const QString lower = head.toLower();
         if (!lower.contains(u"цена") || lower.contains(u"обща") || lower.contains(u"стойност")
             || lower.size() > 60)

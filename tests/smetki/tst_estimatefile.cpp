@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QTest>
 #include <QtEndian>
 
@@ -522,6 +523,34 @@ private Q_SLOTS:
         QCOMPARE(lines.at(1).price, 2.0);
     }
 
+    // A header merged over its parts gives each part its label; a part
+    // under an empty cell beyond the merge takes none.
+    void mergedHeader()
+    {
+        const smetki::SheetRows rows = {
+            {QStringLiteral("Наименование"), QStringLiteral("Ед. цена"), QString(), QString(), QStringLiteral("Цена"),
+             QString(), QStringLiteral("Стойност")},
+            {QString(), QStringLiteral("труд"), QStringLiteral("материали"), QStringLiteral("механизация"), QString(),
+             QStringLiteral("общо")},
+            {QStringLiteral("Изкоп"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6")}};
+        const QStringList labels = {QStringLiteral("Наименование"),         QStringLiteral("Ед. цена труд"),
+                                    QStringLiteral("Ед. цена материали"),   QStringLiteral("Ед. цена механизация"),
+                                    QStringLiteral("Цена"),                 QStringLiteral(" общо"),
+                                    QStringLiteral("Стойност")};
+        const QStringList heads = {QStringLiteral("Наименование"), QStringLiteral("Ед. цена"),
+                                   QStringLiteral("Ед. цена"),     QStringLiteral("Ед. цена"),
+                                   QStringLiteral("Цена"),         QString(),
+                                   QStringLiteral("Стойност")};
+        for (int c = 0; c < labels.size(); ++c) {
+            QString head;
+            QCOMPARE(smetki::headerLabel(rows, 0, c, &head), labels.at(c));
+            QCOMPARE(head, heads.at(c));
+        }
+        const smetki::PriceColumns chosen = smetki::priceColumns(rows, 0, -1);
+        QCOMPARE(chosen.column, 4);
+        QCOMPARE(chosen.kindColumns, (QList<int>{1, 2, 3}));
+    }
+
     // Rows outside the sheet and short rows read as empty cells.
     void shortRows()
     {
@@ -661,6 +690,34 @@ private Q_SLOTS:
         QVERIFY(b.entries.at(0).hasQty && b.entries.at(0).qty == 100);
         QCOMPARE(b.entries.at(1).kind, Kind::Machinery);
         QCOMPARE(b.entries.at(2).place, QStringLiteral("ред без анализ"));
+    }
+
+    // The price store reads on a worker thread while a mapping is tried on
+    // the GUI thread: files read side by side give what they give alone.
+    void parallelReading()
+    {
+        const QStringList files = {QStringLiteral("Оферта 2024-03.xlsx"), QStringLiteral("Ремонт.xlsx"),
+                                   QStringLiteral("Труд 2024.xlsx"),      QStringLiteral("Анализи.xlsx"),
+                                   QStringLiteral("Обект/КСС 17.05.23.xls"), QStringLiteral("Оферта 2051.csv")};
+        const auto text = [](const QString &path) {
+            const Parsed p = parse(path);
+            QStringList lines{p.path, p.dateFrom, p.error, p.unread.join(u',')};
+            for (const Entry &e : p.entries)
+                lines << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                             .arg(smetki::kindName(e.kind), e.name, e.place, smetki::normName(e.name),
+                                  smetki::normUnit(e.unit), analysisText(e))
+                             .arg(e.price);
+            return lines.join(u'\n');
+        };
+        QStringList alone;
+        for (const QString &f : files)
+            alone << text(f);
+        QStringList many;
+        for (int i = 0; i < 8; ++i)
+            many += files;
+        const QStringList together = QtConcurrent::blockingMapped(many, std::function<QString(const QString &)>(text));
+        for (int i = 0; i < together.size(); ++i)
+            QCOMPARE(together.at(i), alone.at(i % files.size()));
     }
 
     // Hostile packages end in the reader's error without taking memory.
