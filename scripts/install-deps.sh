@@ -18,6 +18,7 @@ PKGS=(
   libxcb1-dev fonts-jetbrains-mono python3-fonttools python3-brotli
   xvfb xauth libgl1-mesa-dri
   zlib1g-dev qt6-pdf-dev qpdf python3-openpyxl python3-docx poppler-utils
+  python3-xlwt
   libgsf-bin
   clang libclang-rt-14-dev
   libssl-dev

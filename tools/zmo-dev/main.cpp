@@ -122,6 +122,7 @@ static QString helpText(const QString &name)
         { QStringLiteral("order"), QStringLiteral("creates, lists, renames and shows orders") },
         { QStringLiteral("page"), QStringLiteral("draws the picture of a PDF page that the model sees") },
         { QStringLiteral("pdf"), QStringLiteral("a PDF's pages, words, lines, pictures, room regions; sample writes a test PDF") },
+        { QStringLiteral("prices"), QStringLiteral("reads an earlier estimate in a folder into price lines and prints its record and lines") },
         { QStringLiteral("read"), QStringLiteral("prints a file as the agent reads it") },
         { QStringLiteral("schedule"), QStringLiteral("imports a schedule (MS Project XML or .mpp, .zmgantt, .zm7, workbook, CSV) and prints it; pictures draws its diagrams") },
         { QStringLiteral("tool"), QStringLiteral("runs any registered tool on an order (as a sub-agent with --scope), background jobs to their end") },

@@ -1,0 +1,6 @@
+#pragma once
+#include "domains/smetki/priceline.h"
+
+#include <QMetaType>
+
+Q_DECLARE_METATYPE(smetki::Kind)
