@@ -19,6 +19,7 @@
 #include "domains/kol/toolfamily.h"
 #include "domains/ing/plan.h"
 #include "domains/lkg/document.h"
+#include "domains/lkg/files/files.h"
 #include "domains/lkg/tools.h"
 #include "domains/seq/document.h"
 #include "domains/tp/knowledge/baseaccess.h"
@@ -99,11 +100,14 @@ tp::ToolHooks proposalToolHooks()
     hooks.libraryRoot = [] { return AppSettings::instance()->techDbFolder(); };
     hooks.imageRoots = [] { return OrdersModel::imageRoots(); };
     hooks.wordTemplate = [] { return AppSettings::instance()->wordTemplateData(); };
-    // The MS Project writer of the linear schedule is not there yet: only its version.
+    // The order's linear schedule, written as MS Project XML for the import
+    // to read back (with no author).
     hooks.linearSchedule = [](const OrderStore *store, const QString &orderId) {
         int version = 0;
-        (void)lkg::loadPlan(store, orderId, &version);
-        return tp::LinearScheduleExport{version, {}};
+        lkg::Plan plan = lkg::loadPlan(store, orderId, &version);
+        return tp::LinearScheduleExport{version, [plan = std::move(plan)](const QString &path, QString *error) {
+                                            return lkg::writeFile(path, lkg::mspXml(plan, QString()), error);
+                                        }};
     };
     // The cards of insert_block name the materials of the order's analyses.
     hooks.cardAnalyses = [](const OrderStore *store, const QString &orderId) -> std::shared_ptr<void> {

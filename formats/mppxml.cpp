@@ -1,5 +1,6 @@
 #include "formats/mppxml.h"
 #include "formats/mpptext.h"
+#include "formats/mspdi.h"
 
 #include <QHash>
 #include <QSet>
@@ -28,15 +29,6 @@ QString xmlTimeOfDay(int minutes)
     return QStringLiteral("%1:%2:00")
         .arg(minutes / 60, 2, 10, QLatin1Char('0'))
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-// Whole minutes (halves away from zero) as hours and minutes; values that are
-// not finite, or beyond any schedule, count as 0.
-QString xmlDuration(double minutes)
-{
-    const qint64 whole
-        = std::isfinite(minutes) && std::abs(minutes) < 1e15 ? std::llround(minutes) : 0;
-    return QStringLiteral("PT%1H%2M0S").arg(whole / 60).arg(std::abs(whole % 60));
 }
 
 int xmlDurationFormat(const QString &units, bool estimated)
@@ -69,7 +61,7 @@ int xmlLinkType(const QString &type)
 class XmlOut
 {
 public:
-    explicit XmlOut(QByteArray *out) : w(out) { w.setAutoFormatting(true); }
+    explicit XmlOut(QByteArray *out) : w(out) { }
 
     void text(const QString &name, const QString &value) { w.writeTextElement(name, value); }
     void textIfSet(const QString &name, const QString &value)
@@ -86,7 +78,7 @@ public:
     }
     void duration(const QString &name, double minutes)
     {
-        w.writeTextElement(name, xmlDuration(minutes));
+        w.writeTextElement(name, mspdi::duration(minutes));
     }
     void start(const QString &name) { w.writeStartElement(name); }
     void end() { w.writeEndElement(); }
@@ -148,9 +140,9 @@ QStringList xmlCustomFields(const Project &p)
         for (auto it = t.numberFields.cbegin(); it != t.numberFields.cend(); ++it)
             add(it.key());
     }
-    names.removeIf([](const QString &name) { return customFieldId(name) == 0; });
+    names.removeIf([](const QString &name) { return mspdi::fieldId(name) == 0; });
     std::stable_sort(names.begin(), names.end(),
-        [](const QString &a, const QString &b) { return customFieldId(a) < customFieldId(b); });
+        [](const QString &a, const QString &b) { return mspdi::fieldId(a) < mspdi::fieldId(b); });
     return names;
 }
 
@@ -159,7 +151,7 @@ void xmlExtendedAttributes(XmlOut &x, const Project &p, const QStringList &field
     x.start(QStringLiteral("ExtendedAttributes"));
     for (const QString &name : fields) {
         x.start(QStringLiteral("ExtendedAttribute"));
-        x.number(QStringLiteral("FieldID"), customFieldId(name));
+        x.number(QStringLiteral("FieldID"), mspdi::fieldId(name));
         x.text(QStringLiteral("FieldName"), name);
         x.textIfSet(QStringLiteral("Alias"), p.fieldAliases.value(name));
         x.end();
@@ -279,7 +271,7 @@ void xmlTaskLinksAndValues(XmlOut &x, const Task &t, const QStringList &fields)
         if (value.isEmpty())
             continue;
         x.start(QStringLiteral("ExtendedAttribute"));
-        x.number(QStringLiteral("FieldID"), customFieldId(name));
+        x.number(QStringLiteral("FieldID"), mspdi::fieldId(name));
         x.text(QStringLiteral("Value"), value);
         x.end();
     }
@@ -358,9 +350,7 @@ QByteArray toMsProjectXml(const Project &project)
 {
     QByteArray out;
     XmlOut x(&out);
-    x.w.writeStartDocument(QStringLiteral("1.0"), true);
-    x.start(QStringLiteral("Project"));
-    x.w.writeDefaultNamespace(QStringLiteral("http://schemas.microsoft.com/project"));
+    mspdi::beginProject(x.w);
     xmlHeader(x, project);
     const QStringList fields = xmlCustomFields(project);
     xmlExtendedAttributes(x, project, fields);
@@ -368,8 +358,7 @@ QByteArray toMsProjectXml(const Project &project)
     xmlTasks(x, project, fields);
     xmlResources(x, project);
     xmlAssignments(x, project);
-    x.end();
-    x.w.writeEndDocument();
+    mspdi::endProject(x.w);
     return out;
 }
 

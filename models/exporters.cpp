@@ -3,6 +3,9 @@
 #include "domains/an/export.h"
 #include "domains/kc/compare.h"
 #include "domains/kc/export.h"
+#include "domains/an/loader.h"
+#include "domains/lkg/document.h"
+#include "domains/lkg/files/files.h"
 #include "core/fileio.h"
 #include "domains/tp/assembly/bidanalysisdocument.h"
 #include "formats/ainotice.h"
@@ -97,9 +100,45 @@ QVariantMap ResultExporters::saveAnalyses(const QString &orderId, const QUrl &ur
     return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), saved.path}, {QStringLiteral("note"), saved.note}};
 }
 
-QVariantMap ResultExporters::saveSchedule(const QString &orderId, const QUrl &, const QString &)
+// "msp" is MS Project XML; any other format but "xlsx" is the Zamrik file:
+// the estimate with the schedule when the schedule takes its norms from the
+// analyses and the order has some, else the schedule alone.
+QVariantMap ResultExporters::saveSchedule(const QString &orderId, const QUrl &url, const QString &format)
 {
-    return forOrder(orderId);
+    if (!m_store || !m_store->hasOrder(orderId))
+        return forOrder(orderId);
+    int version = 0;
+    const lkg::Plan plan = lkg::loadPlan(m_store, orderId, &version);
+    if (version < 1)
+        return errorMap(QStringLiteral("Още няма график."));
+    const lkg::CheckResult check = lkg::check(plan);
+    if (!check.errors.isEmpty())
+        return errorMap(QStringLiteral("Графикът има грешки: %1").arg(check.errors.first()));
+    if (format == u"xlsx")
+        return notAvailable();
+    const bool msp = format == u"msp";
+    an::Sourced analyses;
+    if (!msp && plan.normsFromAnalyses)
+        analyses = an::loadOrderAnalyses(m_store, orderId);
+    const bool tied = !analyses.book.analyses.isEmpty();
+    const QString extension = msp ? QStringLiteral(".xml") : tied ? QStringLiteral(".zm7") : QStringLiteral(".zmgantt");
+    QString error;
+    const QString path = savePath(url, extension, &error);
+    if (path.isEmpty())
+        return errorMap(error);
+    QByteArray bytes;
+    if (msp)
+        bytes = lkg::mspXml(plan, an::exportInfo(*m_store, orderId).participant);
+    else if (tied)
+        bytes = lkg::zm7Xml(plan, &analyses.book, an::exportInfo(*m_store, orderId));
+    else
+        bytes = lkg::zmganttXml(plan);
+    if (!lkg::writeFile(path, bytes, &error))
+        return errorMap(error);
+    QString note;
+    if (format == u"zm")
+        note = tied ? QStringLiteral("сметката с анализите и графика") : QStringLiteral("самостоятелен график");
+    return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}, {QStringLiteral("note"), note}};
 }
 
 QVariantMap ResultExporters::saveKsc(const QString &orderId, const QUrl &url, const QString &format)

@@ -1,13 +1,33 @@
 // zmo-dev export ORDER ksa|ksc|srv xlsx|zm7 PATH: saves an order's document
 // as a file, as the program's save command does, and prints the path and
 // the note. The comparison ("srv") is saved as a workbook only.
+// zmo-dev export ORDER lkg msp|zm PATH: the linear schedule as MS Project XML
+// or for Zamrik, through the orders model's save of the schedule.
 #include "devcommand.h"
 
 #include "domains/an/export.h"
 #include "domains/kc/compare.h"
 #include "domains/kc/export.h"
+#include "models/exporters.h"
+
+#include <QFileInfo>
+#include <QUrl>
 
 namespace {
+
+int exportSchedule(DevContext &ctx, const QString &order, const QString &format, const QString &path)
+{
+    if (format != u"msp" && format != u"zm")
+        return devcmd::fail(QStringLiteral("export ORDER lkg msp|zm PATH"));
+    ResultExporters exporters(ctx.store);
+    const QVariantMap r =
+        exporters.saveSchedule(order, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), format);
+    if (r.contains(QStringLiteral("error")))
+        return devcmd::fail(r.value(QStringLiteral("error")).toString());
+    devcmd::out(QStringLiteral("path: %1\nnote: %2\n")
+                    .arg(r.value(QStringLiteral("path")).toString(), r.value(QStringLiteral("note")).toString()));
+    return 0;
+}
 
 int devExport(DevContext &ctx)
 {
@@ -18,9 +38,11 @@ int devExport(DevContext &ctx)
     const QString &doc = ctx.args.at(1);
     const QString &format = ctx.args.at(2);
     const QString &path = ctx.args.at(3);
+    if (doc == u"lkg")
+        return exportSchedule(ctx, order, format, path);
     if (doc != u"ksa" && doc != u"ksc" && doc != u"srv")
         return devcmd::fail(
-            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv.")
+            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg.")
                 .arg(doc));
     if (format != u"xlsx" && (format != u"zm7" || doc == u"srv"))
         return devcmd::fail(usage);
@@ -32,6 +54,6 @@ int devExport(DevContext &ctx)
     devcmd::out(QStringLiteral("path: %1\nnote: %2\n").arg(r.path, r.note));
     return 0;
 }
-ZMO_DEV_COMMAND("export", "export ORDER ksa|ksc|srv xlsx|zm7 PATH", devExport)
+ZMO_DEV_COMMAND("export", "export ORDER ksa|ksc|srv xlsx|zm7 PATH | export ORDER lkg msp|zm PATH", devExport)
 
 } // namespace

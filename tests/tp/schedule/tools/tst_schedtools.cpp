@@ -409,26 +409,27 @@ private Q_SLOTS:
         QCOMPARE(tool.title(jsonObject(R"({"from_lkg":true})")), QStringLiteral("Внася графика на програмата"));
     }
 
-    void linearScheduleWithoutWriter_data()
+    // The program's own wiring writes the linear schedule as MS Project XML
+    // and reads it back.
+    void linearScheduleThroughTheWiring()
     {
-        QTest::addColumn<bool>("failingWriter");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no writer yet") << false << "Този запис още не е наличен в програмата.";
-        QTest::newRow("writer fails") << true << "Файлът не може да се запише: диск";
+        PlanBed f;
+        QVERIFY(f.write(QStringLiteral("lkg"), QStringLiteral("## Параметри\nСрок, кал. дни: 1\nНачална дата: 03.03.2025\n\n"
+                                                              "## Дейности\n"
+                                                              "| 1 | 1 | жалон | | | Край | | | | | 1 | 1 | | | | | |\n")));
+        const ToolResult r = f.run(QStringLiteral("import_schedule"), jsonObject(R"({"from_lkg":true})"));
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QVERIFY2(r.text.contains(QStringLiteral("ден 1 = 03.03.2025 г.")), qPrintable(r.text));
+        QVERIFY(QFile::exists(f.store->orderDir(f.order) + QStringLiteral("/документи/график/lkg-ms-project.xml")));
+        QCOMPARE(f.store->version(f.order, QStringLiteral("tp/grafik")), 1);
     }
 
-    void linearScheduleWithoutWriter()
+    void linearScheduleWriterFails()
     {
-        QFETCH(bool, failingWriter);
-        QFETCH(QString, message);
+        const QString message = QStringLiteral("Файлът не може да се запише: диск");
         PlanBed f;
         QVERIFY(f.write(QStringLiteral("lkg"), QStringLiteral("## Параметри\nСрок, кал. дни: 1\n\n## Дейности\n"
                                                               "| 1 | 1 | жалон | | | Край | | | | | 1 | 1 | | | | | |\n")));
-        // The program's own wiring has no MS Project writer of the linear schedule yet.
-        if (!failingWriter) {
-            QCOMPARE(f.run(QStringLiteral("import_schedule"), jsonObject(R"({"from_lkg":true})")).text, message);
-            return;
-        }
         ImportScheduleTool tool([](const OrderStore *, const QString &) {
             return tp::LinearScheduleExport{1, [](const QString &, QString *error) {
                                                 *error = QStringLiteral("Файлът не може да се запише: диск");
