@@ -1,29 +1,50 @@
-// zmo-dev export ORDER ksa|ksc|srv xlsx|zm7 PATH: saves an order's document
-// as a file, as the program's save command does, and prints the path and
-// the note. The comparison ("srv") is saved as a workbook only.
+// zmo-dev export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH: saves an order's
+// document as a file, as the program's save command does, and prints the
+// path and the note. The comparison ("srv") and the sequence check ("ptg")
+// are saved as workbooks only.
 #include "devcommand.h"
 
 #include "domains/an/export.h"
 #include "domains/kc/compare.h"
 #include "domains/kc/export.h"
+#include "models/exporters.h"
+
+#include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
+// The sequence check through the orders model's exporter, as its save
+// dialog and save_file reach it.
+int exportSequenceCheck(DevContext &ctx, const QString &order, const QString &path)
+{
+    ResultExporters exporters(ctx.store);
+    const QVariantMap r =
+        exporters.saveSequenceCheck(order, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    if (!r.value(QStringLiteral("ok")).toBool())
+        return devcmd::fail(r.value(QStringLiteral("error")).toString());
+    devcmd::out(QStringLiteral("path: %1\n").arg(r.value(QStringLiteral("path")).toString()));
+    return 0;
+}
+
 int devExport(DevContext &ctx)
 {
-    const QString usage = QStringLiteral("export ORDER ksa|ksc|srv xlsx|zm7 PATH");
+    const QString usage = QStringLiteral("export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH");
     if (ctx.args.size() != 4)
         return devcmd::fail(usage);
     const QString &order = ctx.args.at(0);
     const QString &doc = ctx.args.at(1);
     const QString &format = ctx.args.at(2);
     const QString &path = ctx.args.at(3);
-    if (doc != u"ksa" && doc != u"ksc" && doc != u"srv")
+    if (doc != u"ksa" && doc != u"ksc" && doc != u"srv" && doc != u"ptg")
         return devcmd::fail(
-            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv.")
+            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, ptg.")
                 .arg(doc));
-    if (format != u"xlsx" && (format != u"zm7" || doc == u"srv"))
+    const bool workbookOnly = doc == u"srv" || doc == u"ptg";
+    if (format != u"xlsx" && (format != u"zm7" || workbookOnly))
         return devcmd::fail(usage);
+    if (doc == u"ptg")
+        return exportSequenceCheck(ctx, order, path);
     const an::SaveResult r = doc == u"srv" ? cmp::saveComparison(*ctx.store, order, path)
         : doc == u"ksc"                    ? kc::savePriced(*ctx.store, order, path, format)
                                            : an::saveAnalyses(*ctx.store, order, path, format);
@@ -32,6 +53,6 @@ int devExport(DevContext &ctx)
     devcmd::out(QStringLiteral("path: %1\nnote: %2\n").arg(r.path, r.note));
     return 0;
 }
-ZMO_DEV_COMMAND("export", "export ORDER ksa|ksc|srv xlsx|zm7 PATH", devExport)
+ZMO_DEV_COMMAND("export", "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH", devExport)
 
 } // namespace
