@@ -22,6 +22,7 @@
 #include "domains/lkg/files/files.h"
 #include "domains/lkg/tools.h"
 #include "domains/seq/document.h"
+#include "domains/seq/tool.h"
 #include "domains/tp/knowledge/baseaccess.h"
 #include "domains/tp/knowledge/library.h"
 #include "domains/tp/knowledge/cardimages.h"
@@ -183,6 +184,7 @@ ToolTable toolTable()
     tp::addToolRows(table, [] { return BaseModel::instance()->index(); }, proposalToolHooks());
     lkg::addToolRows(table);
     dg::addToolRows(table);
+    seq::addToolRows(table);
     mpp::addToolRows(table);
     return table;
 }

@@ -6,6 +6,8 @@
 #include "domains/an/loader.h"
 #include "domains/lkg/document.h"
 #include "domains/lkg/files/files.h"
+#include "domains/seq/report.h"
+#include "domains/seq/workbook.h"
 #include "core/fileio.h"
 #include "domains/tp/assembly/bidanalysisdocument.h"
 #include "formats/ainotice.h"
@@ -171,9 +173,21 @@ QVariantMap ResultExporters::saveComparison(const QString &orderId, const QUrl &
     return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), saved.path}};
 }
 
-QVariantMap ResultExporters::saveSequenceCheck(const QString &orderId, const QUrl &)
+QVariantMap ResultExporters::saveSequenceCheck(const QString &orderId, const QUrl &url)
 {
-    return forOrder(orderId);
+    if (!m_store || !m_store->hasOrder(orderId))
+        return forOrder(orderId);
+    int version = 0;
+    const seq::Report report = seq::loadReport(m_store, orderId, &version);
+    if (version < 1)
+        return errorMap(QStringLiteral("Още няма проверка на графика."));
+    QString error;
+    const QString path = savePath(url, QStringLiteral(".xlsx"), &error);
+    if (path.isEmpty())
+        return errorMap(error);
+    if (!seq::writeXlsx(report, path, &error))
+        return errorMap(error);
+    return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}};
 }
 
 QVariantMap ResultExporters::saveInvoices(const QString &orderId, const QUrl &)

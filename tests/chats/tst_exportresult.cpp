@@ -164,6 +164,7 @@ private Q_SLOTS:
         QTest::newRow("tp unknown order") << "nope" << "tp" << "" << "Няма такава поръчка.";
         QTest::newRow("lkg unknown order") << "../x" << "lkg" << "xlsx" << "Няма такава поръчка.";
         QTest::newRow("srv without a table") << "known" << "srv" << "" << "Още няма сравнителна таблица.";
+        QTest::newRow("ptg without a check") << "known" << "ptg" << "" << "Още няма проверка на графика.";
         QTest::newRow("workbook missing") << "known" << "tablica/a" << "" << "Няма такава таблица.";
         QTest::newRow("workbook climbing") << "known" << "tablica/../../x" << "" << "Няма такава таблица.";
         QTest::newRow("montage missing") << "known" << "sglobka/a" << "" << "Няма такава сглобка.";

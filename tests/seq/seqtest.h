@@ -1,5 +1,6 @@
 #pragma once
 #include "domains/kss/schedule.h"
+#include "domains/seq/report.h"
 
 #include <QList>
 #include <QString>
@@ -48,6 +49,34 @@ inline tp::Schedule schedule(const QList<tp::ScheduleTask> &tasks)
     s.tasks = tasks;
     tp::buildTaskTree(s);
     return s;
+}
+
+inline seq::Finding finding(seq::Sev sev, const QString &code, int n, int related, const QString &text,
+                            const QString &reason = QString())
+{
+    seq::Finding f;
+    f.sev = sev;
+    f.code = code;
+    f.n = n;
+    f.related = related;
+    f.text = text;
+    f.reason = reason;
+    f.model = code == QStringLiteral("model");
+    return f;
+}
+
+// A report of the own schedule: an open error and an accepted warning.
+inline seq::Report sample()
+{
+    seq::Report r;
+    r.source = QStringLiteral("lkg");
+    r.deadline = 90;
+    r.activities = 2;
+    r.checked = QStringLiteral("01.04.2025 08:30");
+    r.findings << finding(seq::Sev::Error, QStringLiteral("link"), 5, 3, QStringLiteral("Рано."))
+               << finding(seq::Sev::Warning, QStringLiteral("resource"), 7, 0, QStringLiteral("Няма ресурс."),
+                          QStringLiteral("не е проблем: склад"));
+    return r;
 }
 
 } // namespace seqtest

@@ -1,6 +1,7 @@
 #include "domains/seq/document.h"
 #include "domains/seq/report.h"
 #include "orders/orderstore.h"
+#include "seqtest.h"
 #include "support/tempdataroot.h"
 #include "support/testmain.h"
 
@@ -11,32 +12,8 @@ using namespace seq;
 
 namespace {
 
-Finding finding(Sev sev, const QString &code, int n, int related, const QString &text,
-                const QString &reason = QString())
-{
-    Finding f;
-    f.sev = sev;
-    f.code = code;
-    f.n = n;
-    f.related = related;
-    f.text = text;
-    f.reason = reason;
-    f.model = code == QStringLiteral("model");
-    return f;
-}
-
-Report sample()
-{
-    Report r;
-    r.source = QStringLiteral("lkg");
-    r.deadline = 90;
-    r.activities = 2;
-    r.checked = QStringLiteral("01.04.2025 08:30");
-    r.findings << finding(Sev::Error, QStringLiteral("link"), 5, 3, QStringLiteral("Рано."))
-               << finding(Sev::Warning, QStringLiteral("resource"), 7, 0, QStringLiteral("Няма ресурс."),
-                          QStringLiteral("не е проблем: склад"));
-    return r;
-}
+using seqtest::finding;
+using seqtest::sample;
 
 const QString kSampleText = QStringLiteral(
     "# Проверка на графика\n\n## Параметри\nИзточник: графикът на програмата\nСрок, кал. дни: 90\n"

@@ -1,6 +1,7 @@
-// zmo-dev export ORDER ksa|ksc|srv xlsx|zm7 PATH: saves an order's document
-// as a file, as the program's save command does, and prints the path and
-// the note. The comparison ("srv") is saved as a workbook only.
+// zmo-dev export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH: saves an order's
+// document as a file, as the program's save command does, and prints the
+// path and the note. The comparison ("srv") and the sequence check ("ptg")
+// are saved as workbooks only.
 // zmo-dev export ORDER lkg msp|zm PATH: the linear schedule as MS Project XML
 // or for Zamrik, through the orders model's save of the schedule.
 #include "devcommand.h"
@@ -29,9 +30,22 @@ int exportSchedule(DevContext &ctx, const QString &order, const QString &format,
     return 0;
 }
 
+// The sequence check through the orders model's exporter, as its save
+// dialog and save_file reach it.
+int exportSequenceCheck(DevContext &ctx, const QString &order, const QString &path)
+{
+    ResultExporters exporters(ctx.store);
+    const QVariantMap r =
+        exporters.saveSequenceCheck(order, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    if (!r.value(QStringLiteral("ok")).toBool())
+        return devcmd::fail(r.value(QStringLiteral("error")).toString());
+    devcmd::out(QStringLiteral("path: %1\n").arg(r.value(QStringLiteral("path")).toString()));
+    return 0;
+}
+
 int devExport(DevContext &ctx)
 {
-    const QString usage = QStringLiteral("export ORDER ksa|ksc|srv xlsx|zm7 PATH");
+    const QString usage = QStringLiteral("export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH");
     if (ctx.args.size() != 4)
         return devcmd::fail(usage);
     const QString &order = ctx.args.at(0);
@@ -40,12 +54,15 @@ int devExport(DevContext &ctx)
     const QString &path = ctx.args.at(3);
     if (doc == u"lkg")
         return exportSchedule(ctx, order, format, path);
-    if (doc != u"ksa" && doc != u"ksc" && doc != u"srv")
+    if (doc != u"ksa" && doc != u"ksc" && doc != u"srv" && doc != u"ptg")
         return devcmd::fail(
-            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg.")
+            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg.")
                 .arg(doc));
-    if (format != u"xlsx" && (format != u"zm7" || doc == u"srv"))
+    const bool workbookOnly = doc == u"srv" || doc == u"ptg";
+    if (format != u"xlsx" && (format != u"zm7" || workbookOnly))
         return devcmd::fail(usage);
+    if (doc == u"ptg")
+        return exportSequenceCheck(ctx, order, path);
     const an::SaveResult r = doc == u"srv" ? cmp::saveComparison(*ctx.store, order, path)
         : doc == u"ksc"                    ? kc::savePriced(*ctx.store, order, path, format)
                                            : an::saveAnalyses(*ctx.store, order, path, format);
@@ -54,6 +71,6 @@ int devExport(DevContext &ctx)
     devcmd::out(QStringLiteral("path: %1\nnote: %2\n").arg(r.path, r.note));
     return 0;
 }
-ZMO_DEV_COMMAND("export", "export ORDER ksa|ksc|srv xlsx|zm7 PATH | export ORDER lkg msp|zm PATH", devExport)
+ZMO_DEV_COMMAND("export", "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm PATH", devExport)
 
 } // namespace
