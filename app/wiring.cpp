@@ -18,6 +18,7 @@
 #include "domains/kol/documents.h"
 #include "domains/kol/toolfamily.h"
 #include "domains/ing/plan.h"
+#include "domains/ing/tools.h"
 #include "domains/lkg/document.h"
 #include "domains/lkg/files/files.h"
 #include "domains/lkg/tools.h"
@@ -179,6 +180,7 @@ ToolTable toolTable()
     an::addToolRows(table);
     kc::addToolRows(table);
     cmp::addToolRows(table);
+    ing::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
     tp::addToolRows(table, [] { return BaseModel::instance()->index(); }, proposalToolHooks());

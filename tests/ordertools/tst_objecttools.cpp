@@ -55,6 +55,7 @@ private Q_SLOTS:
                                              {"price_kss", f.order + "/ksc"},
                                              {"compare_tables", f.order + "/srv"},
                                              {"check_sequence", f.order + "/ptg"},
+                                             {"classify_spec_points", f.order + "/ing"},
                                              {"calibrate_sheet", f.order + "/kol"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
