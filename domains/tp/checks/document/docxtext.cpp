@@ -50,14 +50,6 @@ const Vazel *parvoDete(const Vazel *v, QStringView ns, QStringView ime)
     return nullptr;
 }
 
-// w:val of the first w:pStyle of the paragraph's first w:pPr.
-QString stilNa(const Vazel *p)
-{
-    const Vazel *pPr = parvoDete(p, kNsW, u"pPr");
-    const Vazel *style = pPr ? parvoDete(pPr, kNsW, u"pStyle") : nullptr;
-    return style ? style->atribut(kNsW, u"val") : QString();
-}
-
 // A run with non-blank text in a colour other than black, white, automatic
 // or the two blues of the template's headings.
 bool cvetnoNa(const Vazel *p)
@@ -150,7 +142,7 @@ void zapishiAbzac(const Chast &chast, const Vazel *p, QString &heading, DocxTeks
     if (predci.fallback)
         return;
     Abzac a;
-    a.stil = stilNa(p);
+    a.stil = stilNaAbzac(p);
     a.tekst = tekstNaVazel(p);
     if (izraz(QStringLiteral("(?i)heading\\d|заглавие")).match(a.stil).hasMatch() && !a.tekst.trimmed().isEmpty())
         heading = a.tekst.trimmed();
@@ -277,6 +269,14 @@ Vazel::~Vazel()
             pending.push_back(std::move(child));
         node->deca.clear();
     }
+}
+
+QString stilNaAbzac(const Vazel *p)
+{
+    using p5_docxtekst_detail::parvoDete;
+    const Vazel *pPr = parvoDete(p, kNsW, u"pPr");
+    const Vazel *style = pPr ? parvoDete(pPr, kNsW, u"pStyle") : nullptr;
+    return style ? style->atribut(kNsW, u"val") : QString();
 }
 
 QString Vazel::atribut(QStringView ns, QStringView ime) const

@@ -99,6 +99,10 @@ void namiVsichki(const Vazel *start, QStringView ns, QStringView ime, QList<cons
 // The own text of every w:t of the subtree, joined in pre-order.
 [[nodiscard]] QString tekstNaVazel(const Vazel *vazel);
 
+// A paragraph's style id: w:val of the first w:pStyle of its first w:pPr;
+// empty when it has none.
+[[nodiscard]] QString stilNaAbzac(const Vazel *p);
+
 // Reads the DOCX at `path` into `out`; failures go to its greshkaTekst.
 void chetiDocx(const QString &path, DocxTekst *out);
 // The same for a package held in memory (bytes that are no ZIP read as a

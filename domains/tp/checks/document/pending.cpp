@@ -4,7 +4,6 @@
 // driver's table and finds nothing yet.
 namespace tp::p5 {
 
-void proveriStruktura(Kontekst &) {}
 void proveriChisla(Kontekst &, const QList<int> &, std::optional<int>, const QStringList &) {}
 
 } // namespace tp::p5

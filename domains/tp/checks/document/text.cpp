@@ -1,5 +1,6 @@
 #include "domains/tp/checks/document/text.h"
 
+#include "core/safepath.h"
 #include "domains/tp/chapters/log.h"
 #include "domains/tp/checks/document/docxtext.h"
 #include "domains/tp/checks/document/p5.h"
@@ -266,8 +267,12 @@ QStringList faylove(const QString &folder, const QString &pattern)
     if (folder.isEmpty()) // QDir would list the working folder
         return out;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({pattern}, QDir::Files, QDir::Name))
-        out.append(dir.filePath(name));
+    for (const QString &name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+        // A link that leads out of the folder is not followed.
+        const QString path = dir.filePath(name);
+        if (!safepath::checked(folder, path).isEmpty())
+            out.append(path);
+    }
     return out;
 }
 

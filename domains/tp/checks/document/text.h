@@ -93,7 +93,8 @@ inline constexpr int kIzraziVKesha = 1024;
 [[nodiscard]] QString kratko(const QString &text, int n);
 
 // Full paths of the regular files of `folder` whose names match the
-// wildcard `pattern` (any case), sorted by name.
+// wildcard `pattern` (any case), sorted by name; links that lead out of the
+// folder are left out.
 [[nodiscard]] QStringList faylove(const QString &folder, const QString &pattern);
 
 } // namespace tp::p5

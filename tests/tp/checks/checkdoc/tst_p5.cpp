@@ -140,7 +140,8 @@ private Q_SLOTS:
                                       after + QStringLiteral(" (текстова кутия)"),
                                       QStringLiteral("текст, след „[ОБЕКТ] Глава“"),
                                       after,                          // the blank Heading3: "Празно заглавие"
-                                      QStringLiteral("документ")})); // no technology heading: "Технологии"
+                                      QStringLiteral("документ"), // no technology heading: "Технологии"
+                                      QStringLiteral("каре")}));  // the one-cell table: "Общо каре"
     }
 
     void report()

@@ -462,8 +462,9 @@ private Q_SLOTS:
                 "Съдържание", tp::p5::kVnimanie, "няма поле „Съдържание“ (TOC)", "документ") });
     }
 
-    // Checks 13 to 18 run from the driver in its order on a real package, and
-    // the cited acts reach the result.
+    // Checks 13 to 18 run from the driver in its order on a real package,
+    // the stage check after them (the schedule's two tasks have no
+    // technology), and the cited acts reach the result.
     void throughTheDriver()
     {
         QTemporaryDir dir;
@@ -483,7 +484,8 @@ private Q_SLOTS:
             vidove << n.vid;
         QCOMPARE(vidove,
             (QStringList { "Номерация", "Снимка без надпис", "Срок словом", "Брой машини",
-                "Остарял акт?", "Цвят на текста", "Съдържание", "Технологии" }));
+                "Остарял акт?", "Цвят на текста", "Съдържание", "Технологии",
+                "Позиция от КСС без технология", "Позиция от КСС без технология" }));
         QCOMPARE(rezultat.akti, QStringList { QStringLiteral("ЗУТ") });
         QCOMPARE(rezultat.aktiMesta, QStringList { QStringLiteral("текст, след „Организация“") });
     }

@@ -240,6 +240,22 @@ private Q_SLOTS:
         QVERIFY(tp::p5::faylove(QString(), QStringLiteral("*")).isEmpty());
     }
 
+    // A link to a file of the folder is listed; one that leads out is not.
+    void fileLinks()
+    {
+        QTemporaryDir outside;
+        QTemporaryDir dir;
+        QVERIFY(outside.isValid() && dir.isValid());
+        QFile secret(outside.filePath(QStringLiteral("g9.md")));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        QFile own(dir.filePath(QStringLiteral("g1.md")));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(secret.fileName(), dir.filePath(QStringLiteral("g2.md"))));
+        QVERIFY(QFile::link(own.fileName(), dir.filePath(QStringLiteral("g3.md"))));
+        QCOMPARE(tp::p5::faylove(dir.path(), QStringLiteral("g*.md")),
+                 (QStringList{dir.filePath(QStringLiteral("g1.md")), dir.filePath(QStringLiteral("g3.md"))}));
+    }
+
     void sharedPatterns()
     {
         const QString staff = QString::fromUtf16(tp::p5::kIzrazPersonal);
