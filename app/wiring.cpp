@@ -35,6 +35,7 @@
 #include "domains/tp/knowledge/varianttexts.h"
 #include "domains/zap/figuresources.h"
 #include "domains/zap/inquiry.h"
+#include "domains/zap/inquirytool.h"
 #include "folders/foldertools.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
@@ -174,6 +175,7 @@ ToolTable toolTable()
     an::addToolRows(table);
     kc::addToolRows(table);
     cmp::addToolRows(table);
+    zap::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
     tp::addToolRows(table, [] { return BaseModel::instance()->index(); }, proposalToolHooks());

@@ -54,6 +54,7 @@ private Q_SLOTS:
                                              {"lkg_edit", f.order + "/lkg"},
                                              {"price_kss", f.order + "/ksc"},
                                              {"compare_tables", f.order + "/srv"},
+                                             {"write_inquiry", f.order + "/zapitvane/"},
                                              {"calibrate_sheet", f.order + "/kol"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
