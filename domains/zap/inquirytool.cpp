@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace zap {
 
 void addToolRows(ToolTable &table)
@@ -502,17 +504,17 @@ ToolResult WriteInquiryTool::run(const QJsonObject &input, const ToolContext &co
     if (targovskoUslovie(z.obhvat) || targovskoUslovie(z.srokove))
         problems << QStringLiteral("в обхвата или сроковете има търговско условие (плащане, аванс, неустойка, "
                                    "удръжка, гаранция за изпълнение) — такива в запитването не се пишат");
-    // The scope and the terms are read back up to a line that looks like a
-    // heading, as the explanations and the records' texts are.
+    // A line that looks like a heading or a labelled line would end the scope
+    // or the terms when the text is read back.
     if (startsLikeMarkup(z.obhvat))
         problems << lineStartProblem(QStringLiteral("obhvat"));
     if (startsLikeMarkup(z.srokove))
         problems << lineStartProblem(QStringLiteral("srokove"));
     tool::readPositions(input, context, z, problems);
-    z.zadalzhenia = tool::readRecords(arrayOf(input, "zadalzhenia"), QStringLiteral("З"), QStringLiteral("задължението"),
-                                context, problems);
-    z.iziskvania = tool::readRecords(arrayOf(input, "iziskvania"), QStringLiteral("И"), QStringLiteral("изискването"),
-                               context, problems);
+    z.zadalzhenia = tool::readRecords(arrayOf(input, "zadalzhenia"), QStringLiteral("З"),
+                                      QStringLiteral("задължението"), context, problems);
+    z.iziskvania = tool::readRecords(arrayOf(input, "iziskvania"), QStringLiteral("И"),
+                                     QStringLiteral("изискването"), context, problems);
     if (z.zadalzhenia.isEmpty())
         problems << QStringLiteral("липсват задълженията — тези на изпълнителя по договора и документацията, които "
                                    "се прехвърлят върху подизпълнителя");

@@ -369,7 +369,7 @@ assert "Грунд / битумен" in cells and "всички" in cells, cells
         }
 
         // Against the checked-in files. Regenerate them with:
-        //   ZMO_UPDATE_GOLDEN=1 build/tests/zap/tst_zap TestZapDocx
+        //   ZMO_UPDATE_GOLDEN=1 build/tests/zap/tst_zap --class TestZapDocx
         QTemporaryDir pictures;
         tp::AssembleInput in;
         QVERIFY(docxInput(f.store.get(), f.order, z, builtinTemplate(), pictures.path(), &in, nullptr, nullptr));
