@@ -38,6 +38,7 @@
 #include "domains/tp/knowledge/varianttexts.h"
 #include "domains/zap/figuresources.h"
 #include "domains/zap/inquiry.h"
+#include "domains/zap/inquirytool.h"
 #include "folders/foldertools.h"
 #include "folders/registry.h"
 #include "formats/orderreader.h"
@@ -181,6 +182,7 @@ ToolTable toolTable()
     kc::addToolRows(table);
     cmp::addToolRows(table);
     ing::addToolRows(table);
+    zap::addToolRows(table);
     base::addToolRows(table, [] { return BaseModel::instance()->index(); });
     kol::addToolRows(table);
     tp::addToolRows(table, [] { return BaseModel::instance()->index(); }, proposalToolHooks());

@@ -143,8 +143,9 @@ bool checkMinLength(
     return true;
 }
 
-// "minimum" and "maximum", for numbers, inclusive. A bound that is not a
-// number checks nothing, as any other mistyped keyword.
+// "minimum" and "maximum", for numbers, inclusive, then "exclusiveMinimum"
+// (the value must lie above it). A bound that is not a number checks
+// nothing, as any other mistyped keyword.
 bool checkRange(
     const QJsonObject &schema, const QJsonValue &value, const QString &path, QString *error)
 {
@@ -153,6 +154,9 @@ bool checkRange(
     const double d = value.toDouble();
     const QJsonValue minimum = schema.value(QStringLiteral("minimum"));
     if (minimum.isDouble() && d < minimum.toDouble())
+        return schemaFail(path, QStringLiteral("под минимума"), error);
+    const QJsonValue exclusiveMinimum = schema.value(QStringLiteral("exclusiveMinimum"));
+    if (exclusiveMinimum.isDouble() && d <= exclusiveMinimum.toDouble())
         return schemaFail(path, QStringLiteral("под минимума"), error);
     const QJsonValue maximum = schema.value(QStringLiteral("maximum"));
     if (maximum.isDouble() && d > maximum.toDouble())

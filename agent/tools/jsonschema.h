@@ -5,9 +5,9 @@
 #include <QStringList>
 
 // The small subset of JSON Schema that the tools' input schemas rely on:
-// "type", "enum", "minLength", "minimum", "maximum", "properties",
-// "required", "additionalProperties", "items" and "minItems". Every other
-// keyword is for the model only and is ignored here.
+// "type", "enum", "minLength", "minimum", "exclusiveMinimum", "maximum",
+// "properties", "required", "additionalProperties", "items" and "minItems".
+// Every other keyword is for the model only and is ignored here.
 namespace JsonSchema {
 
 // Checks a value against a schema. On the first violation returns false and,

@@ -98,6 +98,14 @@ private Q_SLOTS:
         QTest::newRow("minimum string") << obj(R"({"minimum":"5"})") << val("-1") << "";
         QTest::newRow("maximum bool") << obj(R"({"maximum":true})") << val("1") << "";
         QTest::newRow("maximum null") << obj(R"({"maximum":null})") << val("0.5") << "";
+        // "exclusiveMinimum": the bound itself is refused, anything above it passes.
+        QTest::newRow("exclusive minimum equal") << obj(R"({"exclusiveMinimum":0})") << val("0")
+                                                 << "под минимума";
+        QTest::newRow("exclusive minimum below") << obj(R"({"exclusiveMinimum":0})") << val("-2")
+                                                 << "под минимума";
+        QTest::newRow("exclusive minimum above") << obj(R"({"exclusiveMinimum":0})") << val("0.001") << "";
+        QTest::newRow("exclusive minimum string") << obj(R"({"exclusiveMinimum":"0"})") << val("0") << "";
+        QTest::newRow("exclusive minimum, text value") << obj(R"({"exclusiveMinimum":0})") << val(R"("0")") << "";
         QTest::newRow("minimum object, maximum number")
             << obj(R"({"minimum":{},"maximum":0})") << val("0.5") << "над максимума";
 

@@ -171,6 +171,8 @@ private Q_SLOTS:
         QTest::newRow("scans missing") << "known" << "skanpdf/a" << "" << "Няма такъв опис на сканове.";
         QTest::newRow("drawing missing") << "known" << "chertezh/a" << "pdf" << "Няма такъв чертеж.";
         QTest::newRow("inquiry unknown order") << "nope" << "zapitvane/a" << "docx" << "Няма такава поръчка.";
+        QTest::newRow("inquiry missing") << "known" << "zapitvane/a" << "docx" << "Няма такова запитване.";
+        QTest::newRow("offer form missing") << "known" << "zapitvane/a" << "xlsx" << "Няма такова запитване.";
         QTest::newRow("acts") << "known" << "aktove" << "act" << notYet;
     }
     void entryPoints()

@@ -56,6 +56,7 @@ private Q_SLOTS:
                                              {"compare_tables", f.order + "/srv"},
                                              {"check_sequence", f.order + "/ptg"},
                                              {"classify_spec_points", f.order + "/ing"},
+                                             {"write_inquiry", f.order + "/zapitvane/"},
                                              {"calibrate_sheet", f.order + "/kol"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));

@@ -1,20 +1,27 @@
-// zmo-dev export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH: saves an order's
-// document as a file, as the program's save command does, and prints the
-// path and the note. The comparison ("srv") and the sequence check ("ptg")
-// are saved as workbooks only.
-// zmo-dev export ORDER lkg msp|zm PATH: the linear schedule as MS Project XML
-// or for Zamrik, through the orders model's save of the schedule.
+// zmo-dev export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH
+// zmo-dev export ORDER lkg msp|zm PATH
+// zmo-dev export ORDER zapitvane/NAME docx|xlsx PATH
+// saves an order's document as a file, as the program's save command does,
+// and prints the path and the note. The comparison ("srv") and the sequence
+// check ("ptg") are saved as workbooks only; the linear schedule as MS Project
+// XML or for Zamrik, through the orders model's save of the schedule; an
+// inquiry as its Word letter or its offer form, through the orders model's
+// exporters with the Word template of the settings.
 #include "devcommand.h"
 
 #include "domains/an/export.h"
 #include "domains/kc/compare.h"
 #include "domains/kc/export.h"
 #include "models/exporters.h"
+#include "models/exportresult.h"
 
 #include <QFileInfo>
 #include <QUrl>
 
 namespace {
+
+const char kUsage[] = "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm PATH"
+                      " | export ORDER zapitvane/NAME docx|xlsx PATH";
 
 int exportSchedule(DevContext &ctx, const QString &order, const QString &format, const QString &path)
 {
@@ -43,20 +50,37 @@ int exportSequenceCheck(DevContext &ctx, const QString &order, const QString &pa
     return 0;
 }
 
+int exportInquiry(DevContext &ctx, const QString &order, const QString &doc, const QString &format,
+                  const QString &path)
+{
+    // Any other format is refused by the exporters with the reason.
+    ResultExporters exporters(ctx.store);
+    const QVariantMap r = exportResult(exporters, order, doc, format, QFileInfo(path).absoluteFilePath());
+    if (!r.value(QStringLiteral("ok")).toBool())
+        return devcmd::fail(r.value(QStringLiteral("error")).toString());
+    QString text = QStringLiteral("path: %1\n").arg(r.value(QStringLiteral("path")).toString());
+    if (r.contains(QStringLiteral("note")))
+        text += QStringLiteral("note: %1\n").arg(r.value(QStringLiteral("note")).toString());
+    devcmd::out(text);
+    return 0;
+}
+
 int devExport(DevContext &ctx)
 {
     const QString usage = QStringLiteral("export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH");
     if (ctx.args.size() != 4)
-        return devcmd::fail(usage);
+        return devcmd::fail(QString::fromUtf8(kUsage));
     const QString &order = ctx.args.at(0);
     const QString &doc = ctx.args.at(1);
     const QString &format = ctx.args.at(2);
     const QString &path = ctx.args.at(3);
     if (doc == u"lkg")
         return exportSchedule(ctx, order, format, path);
+    if (doc.startsWith(u"zapitvane/"))
+        return exportInquiry(ctx, order, doc, format, path);
     if (doc != u"ksa" && doc != u"ksc" && doc != u"srv" && doc != u"ptg")
         return devcmd::fail(
-            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg.")
+            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ.")
                 .arg(doc));
     const bool workbookOnly = doc == u"srv" || doc == u"ptg";
     if (format != u"xlsx" && (format != u"zm7" || workbookOnly))
@@ -71,6 +95,6 @@ int devExport(DevContext &ctx)
     devcmd::out(QStringLiteral("path: %1\nnote: %2\n").arg(r.path, r.note));
     return 0;
 }
-ZMO_DEV_COMMAND("export", "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm PATH", devExport)
+ZMO_DEV_COMMAND("export", kUsage, devExport)
 
 } // namespace
