@@ -14,13 +14,13 @@ double round(double value, int decimals)
     return r == 0.0 ? 0.0 : r;                  // no "-0"
 }
 
-static QString groupDigits(const QString &digits)
+static QString groupDigits(const QString &digits, QChar separator)
 {
     QString out;
     const int n = digits.size();
     for (int i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0)
-            out.append(QLatin1Char(' '));
+            out.append(separator);
         out.append(digits.at(i));
     }
     return out;
@@ -31,7 +31,7 @@ QString noValue()
     return QStringLiteral("—");
 }
 
-QString fixed(double value, int decimals, bool group)
+QString fixed(double value, int decimals, bool group, QChar separator)
 {
     if (!std::isfinite(value))
         return noValue();
@@ -43,7 +43,7 @@ QString fixed(double value, int decimals, bool group)
         intPart = s.left(dot);
         frac = s.mid(dot + 1);
     }
-    QString out = group ? groupDigits(intPart) : intPart;
+    QString out = group ? groupDigits(intPart, separator) : intPart;
     if (!frac.isEmpty())
         out += QLatin1Char(',') + frac;
     if (r < 0)

@@ -15,8 +15,9 @@ QString noValue();
 // Rounds half away from zero to the given decimals.
 double round(double value, int decimals);
 
-// Fixed decimals, grouped thousands: 1250000.5, 2 → "1 250 000,50".
-QString fixed(double value, int decimals, bool group = true);
+// Fixed decimals, grouped thousands: 1250000.5, 2 → "1 250 000,50". Texts
+// that go into documents pass the no-break space U+00A0 as the separator.
+QString fixed(double value, int decimals, bool group = true, QChar separator = QLatin1Char(' '));
 
 // At most maxDecimals, trailing zeros dropped, no grouping: 12.50 → "12,5", 3.0 → "3".
 QString plain(double value, int maxDecimals = 6);

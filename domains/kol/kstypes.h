@@ -1,7 +1,8 @@
 #pragma once
-// The two records of the estimate language that other books carry without
+// The records of the estimate language that other books carry without
 // reading them: a value of the language and a parsed estimate template. The
-// language itself (reader, writer, calculation) builds on these.
+// language itself (domains/kol/ks: reader, writer, queries, results) builds
+// on these.
 #include <QList>
 #include <QString>
 
@@ -18,6 +19,35 @@ struct Value
     QString text;
     bool logical = false;
     QList<Value> list;
+
+    static Value ofNumber(double n)
+    {
+        Value v;
+        v.kind = Kind::Number;
+        v.number = n;
+        return v;
+    }
+    static Value ofText(const QString &t)
+    {
+        Value v;
+        v.kind = Kind::Text;
+        v.text = t;
+        return v;
+    }
+    static Value ofLogical(bool b)
+    {
+        Value v;
+        v.kind = Kind::Logical;
+        v.logical = b;
+        return v;
+    }
+    static Value ofList(const QList<Value> &items)
+    {
+        Value v;
+        v.kind = Kind::List;
+        v.list = items;
+        return v;
+    }
 };
 
 // One row of an estimate template.
