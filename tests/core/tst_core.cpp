@@ -2,6 +2,7 @@
 #include "core/bgnum.h"
 #include "core/fileio.h"
 #include "core/safepath.h"
+#include "support/otheruser.h"
 #include "support/testmain.h"
 
 #include <QDateTime>
@@ -12,41 +13,13 @@
 
 #include <cmath>
 #include <functional>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Runs fn in a thread of its own; as root under the file-system identity of
-// the unprivileged user 65534 ("nobody"). False when that identity cannot
-// be taken (fn has not run then).
-bool coreAsOtherUser(bool root, const std::function<void()> &fn)
-{
-    if (!root) {
-        fn();
-        return true;
-    }
-    bool ran = false;
-    std::thread t([&] {
-        const uid_t nobody = 65534;
-        const int oldGid = ::setfsgid(nobody);
-        const int oldUid = ::setfsuid(nobody);
-        // setfsuid(-1) changes nothing and tells the identity in force.
-        if (::setfsuid(uid_t(-1)) == int(nobody) && ::setfsgid(gid_t(-1)) == int(nobody)) {
-            fn();
-            ran = true;
-        }
-        ::setfsuid(uid_t(oldUid));
-        ::setfsgid(gid_t(oldGid));
-    });
-    t.join();
-    return ran;
-}
 
 } // namespace
 
@@ -98,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(::chmod(QFile::encodeName(dir).constData(), mode_t(folderMode)), 0);
         bool ok = true;
         QString err;
-        const bool ran = coreAsOtherUser(root, [&] { ok = writeFileViaTemp(p, "new", &err); });
+        const bool ran = testsupport::runAsOtherUser([&] { ok = writeFileViaTemp(p, "new", &err); });
         ::chmod(QFile::encodeName(dir).constData(), 0755);
         if (!ran)
             QSKIP("the file-system identity of another user cannot be taken here");

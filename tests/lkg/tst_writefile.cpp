@@ -1,4 +1,5 @@
 #include "domains/lkg/files/files.h"
+#include "support/otheruser.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -6,36 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/fsuid.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
-
-// Runs fn with the file-system identity of an unprivileged user when root
-// (root ignores permissions); false when that identity cannot be taken.
-bool writeAsOtherUser(const std::function<void()> &fn)
-{
-    if (::geteuid() != 0) {
-        fn();
-        return true;
-    }
-    bool ran = false;
-    std::thread t([&] {
-        const uid_t nobody = 65534;
-        const int oldGid = ::setfsgid(nobody);
-        const int oldUid = ::setfsuid(nobody);
-        if (::setfsuid(uid_t(-1)) == int(nobody) && ::setfsgid(gid_t(-1)) == int(nobody)) {
-            fn();
-            ran = true;
-        }
-        ::setfsuid(uid_t(oldUid));
-        ::setfsgid(gid_t(oldGid));
-    });
-    t.join();
-    return ran;
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -89,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0555), 0);
         bool ok = true;
         QString error;
-        const bool ran = writeAsOtherUser([&] { ok = lkg::writeFile(path, "new", &error); });
+        const bool ran = testsupport::runAsOtherUser([&] { ok = lkg::writeFile(path, "new", &error); });
         ::chmod(QFile::encodeName(dir).constData(), 0755);
         if (!ran)
             QSKIP("the file-system identity of another user cannot be taken here");
