@@ -104,9 +104,10 @@ QVariantMap ResultExporters::saveAnalyses(const QString &orderId, const QUrl &ur
     return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), saved.path}, {QStringLiteral("note"), saved.note}};
 }
 
-// "msp" is MS Project XML; any other format but "xlsx" is the Zamrik file:
-// the estimate with the schedule when the schedule takes its norms from the
-// analyses and the order has some, else the schedule alone.
+// "msp" is MS Project XML, "xlsx" the workbook with the diagrams; any other
+// format is the Zamrik file: the estimate with the schedule when the
+// schedule takes its norms from the analyses and the order has some, else
+// the schedule alone.
 QVariantMap ResultExporters::saveSchedule(const QString &orderId, const QUrl &url, const QString &format)
 {
     if (!m_store || !m_store->hasOrder(orderId))
@@ -119,7 +120,7 @@ QVariantMap ResultExporters::saveSchedule(const QString &orderId, const QUrl &ur
     if (!check.errors.isEmpty())
         return errorMap(QStringLiteral("Графикът има грешки: %1").arg(check.errors.first()));
     if (format == u"xlsx")
-        return notAvailable();
+        return saveScheduleXlsx(orderId, url, plan);
     const bool msp = format == u"msp";
     an::Sourced analyses;
     if (!msp && plan.normsFromAnalyses)

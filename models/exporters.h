@@ -6,6 +6,9 @@
 #include <functional>
 
 class OrderStore;
+namespace lkg {
+struct Plan;
+}
 
 // The exporters of the orders model that the document views' save buttons
 // and the agent's save_file tool both use. Each answers a map: "ok", "path"
@@ -64,6 +67,8 @@ protected:
 
 private:
     QByteArray wordTemplate() const;
+    // The schedule workbook of a checked plan, with the order's diagrams.
+    QVariantMap saveScheduleXlsx(const QString &orderId, const QUrl &url, const lkg::Plan &plan);
 
     const OrderStore *m_store;
     WordTemplate m_wordTemplate;

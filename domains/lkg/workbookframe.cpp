@@ -145,6 +145,9 @@ bool writeXlsx(const Plan &plan, const dg::Diagrams &diagrams, const an::Book *b
     linearSheet(ctx);
     workforceSheet(ctx);
     machinerySheet(ctx);
+    materialsSheet(ctx);
+    paymentsSheet(ctx);
+    summarySheet(ctx);
     return ctx.x.save(path, error);
 }
 

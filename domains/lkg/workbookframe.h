@@ -95,9 +95,12 @@ struct Context
     [[nodiscard]] const QString &col(int column) const { return dayLetters.at(column); }
 };
 
-// The sheets written so far; each fills its sheet of ctx.x.
+// The six sheets, in workbook order; each fills its sheet of ctx.x.
 void linearSheet(Context &ctx);
 void workforceSheet(Context &ctx);
 void machinerySheet(Context &ctx);
+void materialsSheet(Context &ctx);
+void paymentsSheet(Context &ctx);
+void summarySheet(Context &ctx);
 
 } // namespace lkg::workbook

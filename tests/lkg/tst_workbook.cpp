@@ -2,6 +2,7 @@
 #include "lkg/workbookfixture.h"
 #include "support/testmain.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -140,12 +141,31 @@ private Q_SLOTS:
                      QString::number(days));
     }
 
+    // A save that cannot open its file: false and the reason, and an
+    // earlier file is left as it was.
+    void saveFails_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a missing folder") << "missing/lkg.xlsx";
+        QTest::newRow("a file in place of the folder") << "lkg.xlsx/lkg.xlsx";
+    }
     void saveFails()
     {
+        QFETCH(QString, target);
         QTemporaryDir dir;
+        const QString earlier = write(dir, plan(5, 7, {}));
+        QVERIFY(!earlier.isEmpty());
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
         QString error;
-        QVERIFY(!lkg::writeXlsx(plan(5, 7, {}), dir.filePath(QStringLiteral("missing/lkg.xlsx")), &error));
+        QVERIFY(!lkg::writeXlsx(plan(9, 7, {}), dir.filePath(target), &error));
         QVERIFY2(error.startsWith(QStringLiteral("Файлът не може да се запише: ")), qPrintable(error));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("lkg.xlsx")});
     }
 
     // No rows: the totals, indicators, histogram and closing note right

@@ -49,7 +49,7 @@ QByteArray canonicalParts(const QString &path, const QStringList &names)
 } // namespace
 
 // The saved file as other programs see it: every formula recalculates to
-// its cached value, outside readers load it, and three sheets match their
+// its cached value, outside readers load it, and every sheet matches its
 // checked-in canonical form. Regenerate the golden files with
 //   ZMO_UPDATE_GOLDEN=1 build/tests/lkg/tst_lkgxlsx --class TestLkgWorkbookFile
 class TestLkgWorkbookFile : public QObject
@@ -91,6 +91,8 @@ private Q_SLOTS:
                 {"IF(AND(", "bars"},          {"'Диаграма работна ръка'!", "day totals"},
                 {"SUMPRODUCT(", "SUMPRODUCT"}, {"COUNTIF(", "indicators"},
                 {"MAX(IF(", "days"},           {"IF(C", "ratios"},
+                {"ROUND(", "VAT"},             {"IF($C$", "shares"},
+                {"IF(MAX(", "K1"},
             };
             for (const auto &[prefix, family] : kinds) {
                 if (formula.startsWith(QString::fromUtf8(prefix)))
@@ -119,7 +121,9 @@ private Q_SLOTS:
         for (const char *family : {"bars", "day totals", "SUMPRODUCT", "indicators", "days", "ratios",
                                    "Линеен график SUM", "Линеен график MAX", "Диаграма работна ръка SUM",
                                    "Диаграма работна ръка MAX", "Диаграма механизация SUM",
-                                   "Диаграма механизация MAX"})
+                                   "Диаграма механизация MAX", "График на материалите SUM",
+                                   "График на плащанията SUM", "VAT", "shares", "Обобщени показатели SUM",
+                                   "Обобщени показатели MAX", "K1"})
             QVERIFY2(families.value(QString::fromUtf8(family)) > 0, family);
         // R_ср on both sheets over the 12 days shown.
         const double average = formulaeval::evaluate(book, QStringLiteral("Линеен график"),
@@ -184,6 +188,11 @@ private Q_SLOTS:
         QTest::newRow("machinery") << "lkg-machinery.xlsx.txt"
                                    << QStringList{"xl/worksheets/sheet3.xml", "xl/drawings/drawing2.xml",
                                                   "xl/charts/chart2.xml"};
+        QTest::newRow("materials") << "lkg-materials.xlsx.txt" << QStringList{"xl/worksheets/sheet4.xml"};
+        QTest::newRow("payments") << "lkg-payments.xlsx.txt"
+                                  << QStringList{"xl/worksheets/sheet5.xml", "xl/worksheets/_rels/sheet5.xml.rels",
+                                                 "xl/drawings/drawing3.xml", "xl/charts/chart3.xml"};
+        QTest::newRow("summary") << "lkg-summary.xlsx.txt" << QStringList{"xl/worksheets/sheet6.xml"};
     }
     void golden()
     {

@@ -8,12 +8,16 @@
 #include "domains/lkg/workbook.h"
 #include "formats/xlsxbook.h"
 #include "formats/zipreader.h"
+#include "support/formulaeval.h"
+#include "support/golden.h"
 
 #include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 // Schedules, analyses and readers of saved files shared by the schedule
 // workbook tests. Sheets are counted from 1 in workbook order, as the
@@ -249,6 +253,30 @@ struct Saved
 inline Saved saved(const QString &path, int sheet)
 {
     return {sheetCells(path, sheet), looks(path)};
+}
+
+// The formulas of one sheet of a saved workbook that do not recalculate to
+// their cached value: "B12: SUM(…) = 3, cached 2". Numbers agree to 10⁻⁹.
+inline QStringList staleCaches(const QString &path, const QString &sheet)
+{
+    QFile f(path);
+    const formulaeval::Workbook book =
+        formulaeval::fromGolden(golden::canonicalPackage(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()));
+    const formulaeval::Sheet *s = book.sheet(sheet);
+    if (!s)
+        return {QStringLiteral("no sheet „%1“").arg(sheet)};
+    QStringList out;
+    for (auto it = s->cells.cbegin(); it != s->cells.cend(); ++it) {
+        if (it->formula.isEmpty())
+            continue;
+        const QString got = formulaeval::evaluate(book, sheet, it->formula);
+        bool a = false, b = false;
+        const double x = got.toDouble(&a);
+        const double y = it->cached.toDouble(&b);
+        if (got != it->cached && !(a && b && std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x))))
+            out << QStringLiteral("%1: %2 = %3, cached %4").arg(it.key(), it->formula, got, it->cached);
+    }
+    return out;
 }
 
 } // namespace wbtest

@@ -53,5 +53,5 @@ check "no order" "Няма такава поръчка." "$(z export nobody lkg 
 check "nothing written" "" "$(ls "$D/out" | grep none)"
 check "no folder" "Файлът не може да се запише:" "$(z export "$O" lkg msp "$D/missing/g.xml" 2>&1 | cut -d" " -f1-6)"
 check "folder not made" "" "$(ls "$D" | grep missing)"
-check "format" "export ORDER lkg msp|zm PATH" "$(z export "$O" lkg pdf "$D/out/g" 2>&1)"
+check "format" "export ORDER lkg msp|zm|xlsx PATH" "$(z export "$O" lkg pdf "$D/out/g" 2>&1)"
 finish

@@ -1,12 +1,13 @@
 // zmo-dev export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH
-// zmo-dev export ORDER lkg msp|zm PATH
+// zmo-dev export ORDER lkg msp|zm|xlsx PATH
 // zmo-dev export ORDER zapitvane/NAME docx|xlsx PATH
 // saves an order's document as a file, as the program's save command does,
 // and prints the path and the note. The comparison ("srv") and the sequence
 // check ("ptg") are saved as workbooks only; the linear schedule as MS Project
-// XML or for Zamrik, through the orders model's save of the schedule; an
-// inquiry as its Word letter or its offer form, through the orders model's
-// exporters with the Word template of the settings.
+// XML, for Zamrik or as the workbook with its diagrams, through the orders
+// model's save of the schedule; an inquiry as its Word letter or its offer
+// form, through the orders model's exporters with the Word template of the
+// settings.
 #include "devcommand.h"
 
 #include "domains/an/export.h"
@@ -20,13 +21,13 @@
 
 namespace {
 
-const char kUsage[] = "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm PATH"
+const char kUsage[] = "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm|xlsx PATH"
                       " | export ORDER zapitvane/NAME docx|xlsx PATH";
 
 int exportSchedule(DevContext &ctx, const QString &order, const QString &format, const QString &path)
 {
-    if (format != u"msp" && format != u"zm")
-        return devcmd::fail(QStringLiteral("export ORDER lkg msp|zm PATH"));
+    if (format != u"msp" && format != u"zm" && format != u"xlsx")
+        return devcmd::fail(QStringLiteral("export ORDER lkg msp|zm|xlsx PATH"));
     ResultExporters exporters(ctx.store);
     const QVariantMap r =
         exporters.saveSchedule(order, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), format);
