@@ -80,6 +80,16 @@ void kare(Kontekst &k, const QList<QStringList> &redove, const QSet<QString> &ko
             .arg(tekst.left(kKareVTekst)));
 }
 
+// The built-in template's cover band is a one-cell table in the cover style,
+// not a box of a chapter: it says nothing of the order by design.
+bool lentaNaKorica(const Vazel *tablica)
+{
+    const QList<const Vazel *> abzaci = namiVsichki(tablica, kNsW, u"p");
+    return !abzaci.isEmpty() && std::all_of(abzaci.cbegin(), abzaci.cend(), [](const Vazel *p) {
+        return stilNaAbzac(p) == u"Korica";
+    });
+}
+
 } // namespace
 
 QList<QStringList> redoveNaTablica(const Vazel *tablica)
@@ -124,7 +134,8 @@ void proveriTablici(Kontekst &k)
             mashiniVTablica(k, redove, grafik,
                 QStringLiteral("таблица „%1“").arg(parva.left(kKletkaVMyasto)));
         }
-        kare(k, redove, koreni);
+        if (!lentaNaKorica(tablica))
+            kare(k, redove, koreni);
     }
 }
 

@@ -154,7 +154,7 @@ private Q_SLOTS:
         const QList<tp::CheckIssue> found = withCode(report.issues, QStringLiteral("docx"));
         // The chapter has a heading but no technology section: the
         // technology check's finding belongs to the whole document.
-        QCOMPARE(found.size(), 3);
+        QCOMPARE(found.size(), 2);
         QCOMPARE(found.first().message,
                  QStringLiteral("Обозначение от базата (текст, след „Организация“): „[УЧАСТНИК]“ не е заменено с "
                                 "данните на поръчката: Работите се изпълняват от [УЧАСТНИК] по график."));
@@ -162,9 +162,11 @@ private Q_SLOTS:
         QCOMPARE(found.first().line, 1);
         QVERIFY(found.at(1).message.startsWith(QStringLiteral("Технологии (документ): ")));
         QVERIFY(found.at(1).doc.isEmpty());
-        // The cover's title band is a one-cell table without the object's
-        // name: the stage check asks about it as a summary box.
-        QVERIFY(found.last().message.startsWith(QStringLiteral("Общо каре (каре): ")));
+        // The cover's title band is a one-cell table of the template, not a
+        // summary box of a chapter.
+        QVERIFY(std::none_of(found.cbegin(), found.cend(), [](const tp::CheckIssue &i) {
+            return i.message.startsWith(QStringLiteral("Общо каре"));
+        }));
         QVERIFY(QFile::exists(checkDir(bed) + QStringLiteral("/otchet-docx.md")));
     }
 

@@ -677,6 +677,20 @@ private Q_SLOTS:
             expected);
     }
 
+    // The template's cover band, a one-cell table in the cover style, is not
+    // a box of a chapter; a box in another style beside it still is.
+    void coverBandIsNoBox()
+    {
+        const QString band = QStringLiteral("<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc>")
+            + docxpaket::p(QStringLiteral("ТЕХНИЧЕСКО ПРЕДЛОЖЕНИЕ"), QStringLiteral("Korica"))
+            + docxpaket::p(QStringLiteral("ПРЕДЛОЖЕНИЕ ЗА ИЗПЪЛНЕНИЕ НА ПОРЪЧКАТА"), QStringLiteral("Korica"))
+            + QStringLiteral("</w:tc></w:tr></w:tbl>");
+        const docxpaket::Docx docx(band + tablica({ { "Качество и безопасност" } }));
+        QCOMPARE(p5test::runDocx(tp::p5::proveriTablici, docx, tp::p5::Vhod()),
+            (QStringList { line("Общо каре", tp::p5::kVnimanie,
+                "„Качество и безопасност“ – без число, име на обекта или дейност от графика", "каре") }));
+    }
+
     // Long first cells and box texts are cut without a mark: 40 characters
     // in the place, 80 in the text.
     void tableTexts()
