@@ -1,0 +1,3 @@
+#include "domains/akt/log.h"
+
+Q_LOGGING_CATEGORY(lcAkt, "zmo.akt")
