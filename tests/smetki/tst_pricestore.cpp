@@ -74,7 +74,7 @@ Store::Reader reader(const std::shared_ptr<Reads> &reads)
     };
 }
 
-struct Bed
+struct StoreBed
 {
     QTemporaryDir dir;
     QTemporaryDir cache;
@@ -144,7 +144,7 @@ private Q_SLOTS:
     // every file but the one whose time moved by a millisecond.
     void refreshAndCache()
     {
-        Bed bed;
+        StoreBed bed;
         for (int i = 0; i < 12; ++i)
             bed.csv(QStringLiteral("%1 2024/Оферта %2.csv").arg(i % 2 ? "б" : "А").arg(i, 2, 10, QLatin1Char('0')),
                     "Мазилка", "19,56");
@@ -192,7 +192,7 @@ private Q_SLOTS:
 
     void sameFolder()
     {
-        Bed bed;
+        StoreBed bed;
         bed.csv(QStringLiteral("a.csv"), "Мазилка", "10");
         Store a(bed.cache.path());
         Store b(bed.cache.path());
@@ -217,7 +217,7 @@ private Q_SLOTS:
 
     void missingFolder()
     {
-        Bed bed;
+        StoreBed bed;
         Store store(bed.cache.path());
         QSignalSpy finished(&store, &Store::finished);
         store.setFolder(bed.dir.path() + QStringLiteral("/няма"));
@@ -230,7 +230,7 @@ private Q_SLOTS:
     // is read again.
     void oldCache()
     {
-        Bed bed;
+        StoreBed bed;
         bed.csv(QStringLiteral("a.csv"), "Мазилка", "10");
         bed.csv(QStringLiteral("b.csv"), "Шпакловка", "12");
         auto store = bed.store();
@@ -272,7 +272,7 @@ private Q_SLOTS:
     // Cached lines: kinds clamped, flags split, a path out of the folder dropped.
     void cachedLines()
     {
-        Bed bed;
+        StoreBed bed;
         QDir().mkpath(bed.folder());
         QJsonObject fileA{{QStringLiteral("path"), QStringLiteral("a.csv")},
                           {QStringLiteral("date"), QStringLiteral("2024-03-01")},
@@ -311,7 +311,7 @@ private Q_SLOTS:
     // Abandoned after its third file: files, library and cache stay as they were.
     void stopKeepsAll()
     {
-        Bed bed;
+        StoreBed bed;
         for (int i = 0; i < 6; ++i)
             bed.csv(QStringLiteral("f%1.csv").arg(i), "Мазилка", "10");
         auto store = bed.store();
@@ -341,7 +341,7 @@ private Q_SLOTS:
     // the refresh completes.
     void remappedDuringRefresh()
     {
-        Bed bed;
+        StoreBed bed;
         bed.csv(QStringLiteral("a.csv"), "Мазилка", "10");
         bed.csv(QStringLiteral("b.csv"), "Шпакловка", "12");
         auto store = bed.store();
@@ -366,7 +366,7 @@ private Q_SLOTS:
 
     void fixes()
     {
-        Bed bed;
+        StoreBed bed;
         bed.csv(QStringLiteral("a 2024.csv"), "Мазилка", "23,47");
         auto store = bed.store();
         store->setFolder(bed.folder());
@@ -396,7 +396,7 @@ private Q_SLOTS:
     // At most 5 000 files are listed, sorted without regard to case.
     void cap()
     {
-        Bed bed;
+        StoreBed bed;
         QDir().mkpath(bed.folder());
         for (int i = 0; i <= 5000; ++i) {
             QFile f(bed.folder() + QStringLiteral("/%1%2.csv").arg(i % 2 ? "a" : "B").arg(i, 4, 10, QLatin1Char('0')));
@@ -416,7 +416,7 @@ private Q_SLOTS:
     // file are never opened, and the refresh ends.
     void specialFiles()
     {
-        Bed bed;
+        StoreBed bed;
         bed.csv(QStringLiteral("real.csv"), "Мазилка", "10");
         QVERIFY(::mkfifo(QFile::encodeName(bed.folder() + QStringLiteral("/x.csv")).constData(), 0600) == 0);
         const QString outside = bed.dir.path() + QStringLiteral("/out.csv");
