@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace smetki {
 
@@ -234,12 +235,24 @@ void Library::build()
     const QList<int> lengths = idLengths(digests);
     QList<QStringList> entryWords;
     entryWords.reserve(entries.size());
+    m_units.clear();
+    m_digits.clear();
+    m_units.reserve(entries.size());
+    m_digits.reserve(entries.size());
+    // Estimates repeat their names across revisions and copies: each
+    // distinct name is split into words once.
+    QHash<QString, QStringList> wordsOfName;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         Entry &e = entries[i];
         e.id = QString::fromLatin1(digests.at(i).left(lengths.at(i)));
         byId.insert(e.id, int(i)); // equal digests: the later line keeps the id
-        const QStringList w = smetki::words(e.name);
+        auto known = wordsOfName.constFind(e.name);
+        if (known == wordsOfName.cend())
+            known = wordsOfName.insert(e.name, smetki::words(e.name));
+        const QStringList w = known.value();
         e.words = w.join(QLatin1Char(' '));
+        m_units.append(normUnit(e.unit));
+        m_digits.append(e.name.contains(digit()));
         byTwinKey[twinKey(e)].append(int(i));
         for (const QString &word : w)
             postings[word].append(int(i));
@@ -518,8 +531,11 @@ QList<Hit> Library::find(const QString &query, const QString &unit, const QList<
     const double unknownWeight = std::log(m + 1) + 0.3;
 
     double total = 0;
-    QHash<int, double> matched;
-    QSet<int> sharesNumber;
+    // Matched weights and number-word marks by entry index; touched lists
+    // the entries met, in the order first met.
+    std::vector<double> matched(size_t(entries.size()), 0.0);
+    std::vector<char> sharesNumber(size_t(entries.size()), 0);
+    QList<int> touched;
     bool hasNumberWord = false;
     for (const QString &w : qwords) {
         const double weight = weights.value(w, unknownWeight);
@@ -530,36 +546,46 @@ QList<Hit> Library::find(const QString &query, const QString &unit, const QList<
         if (it == postings.cend())
             continue;
         for (int i : it.value()) {
-            matched[i] += weight;
+            if (matched[size_t(i)] == 0)
+                touched.append(i);
+            matched[size_t(i)] += weight;
             if (number)
-                sharesNumber.insert(i);
+                sharesNumber[size_t(i)] = 1;
         }
     }
     const QString queryKey = qwords.join(QLatin1Char(' '));
     const QString queryUnit = normUnit(unit);
+    const bool cached = m_units.size() == entries.size() && m_digits.size() == entries.size();
+    const auto converts = [&queryUnit](const QString &a) {
+        const QString &b = queryUnit;
+        return a.isEmpty() || b.isEmpty() || a == b || (a == u"кг" && b == u"т") || (a == u"т" && b == u"кг");
+    };
 
     QList<Ranked> candidates;
-    candidates.reserve(matched.size());
-    for (auto it = matched.cbegin(); it != matched.cend(); ++it) {
-        const Entry &e = entries.at(it.key());
+    candidates.reserve(touched.size());
+    for (int index : std::as_const(touched)) {
+        const Entry &e = entries.at(index);
         if (!kinds.isEmpty() && !kinds.contains(e.kind))
             continue;
-        if (unitFactor(e.unit, queryUnit) == 0)
+        QString computed;
+        const QString &entryUnit = cached ? m_units.at(index) : (computed = normUnit(e.unit));
+        if (!converts(entryUnit))
             continue;
-        const double w = it.value();
-        double s = 0.62 * w / total + 0.38 * w / std::max(norms.value(it.key()), 0.01);
-        if (hasNumberWord && !sharesNumber.contains(it.key()) && e.name.contains(digit()))
+        const double w = matched[size_t(index)];
+        double s = 0.62 * w / total + 0.38 * w / std::max(norms.value(index), 0.01);
+        const bool digits = cached ? m_digits.at(index) : e.name.contains(digit());
+        if (hasNumberWord && !sharesNumber[size_t(index)] && digits)
             s *= 0.85;
         const QDate date = files.at(e.fileIndex).date;
         if (e.words == queryKey) {
             if (minScore > 100)
                 continue;
-            candidates.append({it.key(), 1.0, date, !queryUnit.isEmpty() && queryUnit == normUnit(e.unit)});
+            candidates.append({index, 1.0, date, !queryUnit.isEmpty() && queryUnit == entryUnit});
         } else {
             const double score = std::min(s, 0.99);
             if (100 * score < minScore)
                 continue;
-            candidates.append({it.key(), score, date, false});
+            candidates.append({index, score, date, false});
         }
     }
     rankCandidates(candidates);

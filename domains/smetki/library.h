@@ -93,6 +93,8 @@ public:
 
 private:
     QList<int> m_revisions; // of each file, set by findObjects
+    QStringList m_units;    // normUnit of each entry's unit, set by build
+    QList<bool> m_digits;   // whether each entry's name has a digit, set by build
 };
 
 } // namespace smetki
