@@ -253,7 +253,10 @@ void Library::build()
         e.words = w.join(QLatin1Char(' '));
         m_units.append(normUnit(e.unit));
         m_digits.append(e.name.contains(digit()));
-        byTwinKey[twinKey(e)].append(int(i));
+        // The twin key, with the unit just normalised.
+        const QString key = (e.words.isEmpty() ? normName(e.name) : e.words) + QLatin1Char('|') + m_units.last()
+            + QLatin1Char('|') + QString::number(int(e.kind)) + (e.label.isEmpty() ? QLatin1String("|0") : QLatin1String("|1"));
+        byTwinKey[key].append(int(i));
         for (const QString &word : w)
             postings[word].append(int(i));
         entryWords.append(w);
@@ -276,6 +279,10 @@ void Library::build()
 
 void Library::findObjects()
 {
+    const bool cached = m_units.size() == entries.size();
+    const auto unitOf = [&](const Entry &e) {
+        return cached ? m_units.at(&e - entries.constData()) : normUnit(e.unit);
+    };
     const qsizetype n = files.size();
     Sets sets(n);
     QList<int> keptCount(n, 0);
@@ -290,7 +297,7 @@ void Library::findObjects()
     for (const Entry &e : std::as_const(entries)) {
         if (e.kind != Kind::Smr || !e.hasQty || !(e.qty > 0) || e.fileIndex < 0 || e.fileIndex >= n)
             continue;
-        const QString key = e.words + QLatin1Char('|') + normUnit(e.unit) + QLatin1Char('|')
+        const QString key = e.words + QLatin1Char('|') + unitOf(e) + QLatin1Char('|')
             + QString::number(e.qty, 'f', 3);
         qtyKeys[e.fileIndex].insert(key);
         keyFiles[key].insert(e.fileIndex);
@@ -350,7 +357,7 @@ void Library::findObjects()
             keys.insert(f, {});
         for (const Entry &e : std::as_const(entries)) {
             if (e.kind == Kind::Smr && keys.contains(e.fileIndex))
-                keys[e.fileIndex].insert(e.words + QLatin1Char('|') + normUnit(e.unit));
+                keys[e.fileIndex].insert(e.words + QLatin1Char('|') + unitOf(e));
         }
         for (qsizetype a = 0; a < list.size(); ++a) {
             for (qsizetype b = a + 1; b < list.size(); ++b) {
