@@ -303,9 +303,35 @@ private Q_SLOTS:
         QCOMPARE(lines.at(1).kind, Kind::Labour);
         QVERIFY(lines.at(1).hasQty);
         QCOMPARE(store.files().first().date, QDate(2024, 3, 1));
+        QCOMPARE(store.library()->files.first().path, QStringLiteral("Сметки/a.csv"));
         QCOMPARE(store.library()->entries.first().priceEur, 10.23); // 24 leva with VAT
         QVERIFY(settle(store));
         QVERIFY(store.files().isEmpty()); // the folder holds no such file
+    }
+
+    // A cache written for another folder (a shared file name) is ignored whole.
+    void foreignCache()
+    {
+        StoreBed bed;
+        bed.csv(QStringLiteral("a.csv"), "Мазилка", "10");
+        Store store(bed.cache.path(), nullptr, reader(bed.reads));
+        {
+            Store at(bed.cache.path());
+            at.setFolder(bed.folder());
+            QVERIFY(settle(at));
+            writeCache(at, QJsonObject{{QStringLiteral("version"), 2},
+                                       {QStringLiteral("folder"), bed.folder() + QStringLiteral("/друга")},
+                                       {QStringLiteral("fixes"),
+                                        QJsonObject{{QStringLiteral("a.csv"),
+                                                     QJsonObject{{QStringLiteral("excluded"), true}}}}},
+                                       {QStringLiteral("files"),
+                                        QJsonArray{QJsonObject{{QStringLiteral("path"), QStringLiteral("a.csv")}}}}});
+        }
+        store.setFolder(bed.folder());
+        QVERIFY(store.files().isEmpty() && store.fixes().isEmpty());
+        QVERIFY(settle(store));
+        QCOMPARE(bed.reads->taken(), QStringList{QStringLiteral("a.csv")});
+        QCOMPARE(store.library()->entries.size(), 1);
     }
 
     // Abandoned after its third file: files, library and cache stay as they were.
