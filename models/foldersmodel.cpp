@@ -2,7 +2,9 @@
 #include "core/bgcount.h"
 
 #include "core/bgnum.h"
+#include "domains/smetki/shelf.h"
 #include "folders/registry.h"
+#include "models/shelfprices.h"
 
 #include <QDir>
 #include <QJSEngine>
@@ -59,10 +61,10 @@ FoldersModel::FoldersModel(folders::Registry *registry, FolderPriceSource *price
 
 FoldersModel *FoldersModel::instance()
 {
-    // The price library joins here once it is built; until then no folder
-    // has a price store.
     static FoldersModel *model = [] {
-        auto *made = new FoldersModel(folders::Registry::instance());
+        auto *prices = new ShelfPrices(smetki::Shelf::instance());
+        auto *made = new FoldersModel(folders::Registry::instance(), prices);
+        prices->setParent(made);
         QJSEngine::setObjectOwnership(made, QJSEngine::CppOwnership);
         return made;
     }();

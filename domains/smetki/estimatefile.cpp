@@ -6,6 +6,7 @@
 #include "domains/smetki/readrules.h"
 
 #include "core/clock.h"
+#include "core/fileio.h"
 #include "formats/docreader.h"
 
 #include <QFile>
@@ -74,6 +75,11 @@ Parsed parseFile(const QString &folder, const QString &path, const QHash<QString
     record.size = info.size();
     record.mtime = info.lastModified().toMSecsSinceEpoch();
     const QString suffix = info.suffix().toLower();
+    // Only a regular file is opened: a FIFO or device would block the reader.
+    if (info.exists() && !isRegularFile(fullPath)) {
+        record.error = QStringLiteral("не е обикновен файл");
+        return record;
+    }
     const QDate today = zclock::now().date();
 
     // Nothing opens the file before its suffix and size are known to be

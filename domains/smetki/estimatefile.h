@@ -39,6 +39,7 @@ struct Parsed
     QStringList unread; // sheets that look like price lists but gave no line
     QStringList ai;     // sheets read with a column mapping given for them
     int object = -1;    // set by the library
+    QString mapping;    // fingerprint of the column mappings it was read with (the store's)
     QList<Entry> entries;
 };
 

@@ -1,13 +1,17 @@
 // The folders model over a real registry in a temporary data folder, with a
 // price library of the test's own making.
+#include "domains/smetki/shelf.h"
 #include "folders/registry.h"
 #include "models/foldersmodel.h"
+#include "models/shelfprices.h"
 #include "support/tempdataroot.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QHash>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -199,6 +203,42 @@ private slots:
         QVERIFY(bed.registry.forOrder(QStringLiteral("o1")).isEmpty());
         QCOMPARE(bed.model.revision(), 4);
         QCOMPARE(changed.size(), 4);
+    }
+
+    // The real price shelf: the row reads while the folder's store reads,
+    // then shows what its library holds.
+    void showsTheShelf()
+    {
+        TempDataRoot root;
+        QTemporaryDir cache;
+        folders::Registry registry{ root.path() + QStringLiteral("/folders.json") };
+        const QString path = root.path() + QStringLiteral("/Сметки 2024");
+        QDir().mkpath(path);
+        QFile csv(path + QStringLiteral("/Оферта.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("Наименование;Мярка;Количество;Ед. цена\nМазилка;м2;20;19,56\nШпакловка;м2;20;8\n");
+        csv.close();
+        QVERIFY(!registry.add(path, QStringLiteral("o1")).isEmpty());
+        smetki::Shelf shelf{ cache.path(), [&registry](const QString &order) {
+                                QList<smetki::Shelf::Source> out;
+                                for (const folders::Folder &f : registry.forOrder(order))
+                                    out.append({ f.name, f.path });
+                                return out;
+                            } };
+        ShelfPrices prices{ &shelf };
+        FoldersModel model{ &registry, &prices };
+        QCOMPARE(model.list(QStringLiteral("o1")).value(0).toMap().value("prices").toString(), QString());
+        QSignalSpy changed(&model, &FoldersModel::changed);
+        shelf.read(QStringLiteral("o1"));
+        QVariantMap row = model.list(QStringLiteral("o1")).value(0).toMap();
+        QCOMPARE(row.value("reading").toBool(), true);
+        QVERIFY(row.value("prices").toString().startsWith(QStringLiteral("Чете сметките…")));
+        QTRY_VERIFY(!shelf.reading(QStringLiteral("o1")));
+        row = model.list(QStringLiteral("o1")).value(0).toMap();
+        QCOMPARE(row.value("reading").toBool(), false);
+        QCOMPARE(row.value("prices").toString(), QStringLiteral("1 сметка · СМР 2 · в 1 валутата е приета по датата"));
+        QVERIFY(changed.size() >= 2);
+        QCOMPARE(model.revision(), int(changed.size()));
     }
 
     void attachUrlRefusals()
