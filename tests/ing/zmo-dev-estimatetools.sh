@@ -58,4 +58,48 @@ out=$(t check_engineering '{}')
 check "no errors" "1" "$(echo "$out" | text | grep -c '^Без грешки. ')"
 check "three actions" '"actions":["open-ksc","save-ing-xlsx","save-ksc-zm7"]' "$(echo "$out" | field ui | grep -o '"actions":\[[^]]*\]')"
 check "vat tile" "1" "$(echo "$out" | field ui | grep -c 'Крайна сума с ДДС (20%)')"
+
+# The save of the marked priced bill writes the estimate's workbook.
+t set_engineering_items '{"items":[{"id":"2.2","group":"СМР › Покрив","name":"Подмяна на улуци","type":"смр","unit":"м","qty":12,"price":8,"price_basis":"монтаж","qty_basis":"оглед","basis":"Т3","nature":"тълкуване","note":"обичайно с ремонта"}]}' > /dev/null
+mkdir -p "$D/out"
+check "export" "path: $D/out/ing.xlsx" "$(z export "$O" ksc xlsx "$D/out/ing" 2>/dev/null | head -1)"
+mkdir -p "$D/parts" && (cd "$D/parts" && unzip -q "$D/out/ing.xlsx")
+bad=0
+for part in $(cd "$D/parts" && find . -name '*.xml' -o -name '*.rels'); do
+  xmllint --noout "$D/parts/$part" 2>/dev/null || { echo "not well-formed: $part"; bad=1; }
+done
+check "xmllint" "0" "$bad"
+check "openpyxl" "ok" "$(/usr/bin/python3 - "$D/out/ing.xlsx" <<'PY'
+import sys, openpyxl
+f = openpyxl.load_workbook(sys.argv[1])
+v = openpyxl.load_workbook(sys.argv[1], data_only=True)
+bad = []
+def expect(name, actual, wanted):
+    if actual != wanted:
+        bad.append(f"{name}: {actual!r} != {wanted!r}")
+expect("sheets", f.sheetnames, ["Проектосметка", "Допускания", "Покритие на заданието"])
+ws, wv = f["Проектосметка"], v["Проектосметка"]
+expect("notice", ws["A1"].value.startswith("ВНИМАНИЕ"), True)
+expect("title", ws["A2"].value, "ПРОЕКТОСМЕТКА — ИНЖЕНЕРИНГ")
+expect("object", ws["A3"].value, "Покрив")
+expect("pane", ws.freeze_panes, "B6")
+for ref, formula, cached in [("F6", "=SUBTOTAL(9,F7:F7)", 300), ("F7", "=ROUND(D7*E7,2)", 300),
+                             ("F8", "=SUBTOTAL(9,F9:F11)", 590), ("F9", "=SUBTOTAL(9,F10:F11)", 590),
+                             ("F13", "=SUBTOTAL(9,F6:F11)", 890), ("F14", "=ROUND(F13*E14,2)", 178),
+                             ("F15", "=F13+F14", 1068), ("F18", "=F13/F17", 890 / 950.5),
+                             ("F19", "=F17-F13", 60.5)]:
+    expect(ref, ws[ref].value, formula)
+    expect(ref + " cached", round(wv[ref].value, 6), round(cached, 6))
+expect("B9", ws["B9"].value, "   Покрив")
+expect("B13", ws["B13"].value, "Общо без ДДС")
+expect("E14", (ws["E14"].value, ws["E14"].number_format), (0.2, "0%"))
+expect("input colour", ws["D10"].font.color.rgb, "FF0000FF")
+expect("interpretation", ws["G11"].fill.fgColor.rgb, "FFFFF2CC")
+expect("interpretation text", ws["G11"].value.startswith("тълкуване"), True)
+expect("direct", ws["G10"].fill.fill_type, None)
+expect("coverage header", [c.value for c in f["Покритие на заданието"][2]],
+       ["Т", "Точка", "Текст на заданието", "Вид", "Позиции", "Причина / бележка"])
+print("; ".join(bad) if bad else "ok")
+PY
+)"
 finish
