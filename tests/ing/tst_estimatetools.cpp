@@ -206,6 +206,11 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("ДДС, %: 9")));
         QVERIFY(text.contains(QStringLiteral("Инженерингова сметка: да")));
 
+        // A new value alone is checked against the stored quote.
+        r = f.run(QStringLiteral("set_engineering_scope"), callArgs(R"({"estimated_value":900})"));
+        QVERIFY(r.isError);
+        QCOMPARE(r.text, QStringLiteral("Нищо не е записано:\n- Числото 900,00 го няма в цитата за прогнозната стойност."));
+
         // Fields left out stay; an empty quote empties the file and verifies
         // nothing; an empty array empties its list.
         r = f.run(QStringLiteral("set_engineering_scope"), callArgs(R"({"estimated_quote":"","limits":[]})"));
@@ -413,6 +418,48 @@ private Q_SLOTS:
                                      &error));
         QVERIFY2(error.startsWith(QStringLiteral("„")), qPrintable(error));
         QCOMPARE(f.store->document(f.order, QStringLiteral("ksc")), before);
+    }
+
+    // A new priced bill is taken away again when the plan is refused.
+    void refusedPlanRemovesANewBill()
+    {
+        OrderToolsFixture f;
+        writePlan(f, pointsPlan());
+        ToolContext c;
+        c.orderId = f.order;
+        c.store = f.store.get();
+        c.by = QStringLiteral("тест");
+        kc::Priced bill;
+        bill.engineering = true;
+        QString error;
+        QVERIFY(!ing::writeDocuments(c,
+                                     {{QStringLiteral("ksc"), kc::render(bill), QStringLiteral("x"), 0},
+                                      {QStringLiteral("ing"), ing::render(pointsPlan()), QStringLiteral("x"), 0}},
+                                     &error));
+        QVERIFY2(error.contains(QStringLiteral("променен междувременно")), qPrintable(error));
+        QCOMPARE(f.store->document(f.order, QStringLiteral("ksc")), QString());
+        QVERIFY(!kc::loadPriced(f.store.get(), f.order).engineering);
+    }
+
+    // Neither items nor deletions: the bill is still marked and both
+    // documents written; a long name is cut in the note line.
+    void emptyCallAndLongName()
+    {
+        OrderToolsFixture f;
+        writePlan(f, pointsPlan());
+        ToolResult r = f.run(QStringLiteral("set_engineering_items"), QJsonObject());
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QVERIFY2(r.text.startsWith(QStringLiteral("Записани 0 позиции. Точки: 5 ")), qPrintable(r.text));
+        QCOMPARE(r.detail, QStringLiteral("0 позиции · 0,00 € без ДДС"));
+        QVERIFY(kc::loadPriced(f.store.get(), f.order).engineering);
+        QCOMPARE(version(f, "ksc"), 1);
+
+        QString item = QString::fromUtf8(kItem);
+        item.replace(QStringLiteral("\"name\":\"Изкоп\""),
+                     QStringLiteral("\"name\":\"%1\"").arg(QString(100, QChar(u'я'))));
+        r = items(f, item);
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QCOMPARE(r.lines, QStringList{QStringLiteral("[2.1] %1 — 125,00 €").arg(QString(70, QChar(u'я')))});
     }
 
     void checkWithoutEstimate()
