@@ -3,6 +3,8 @@
 #include "domains/an/export.h"
 #include "domains/kc/compare.h"
 #include "domains/kc/export.h"
+#include "domains/ing/plan.h"
+#include "domains/ing/workbook.h"
 #include "domains/an/loader.h"
 #include "domains/lkg/document.h"
 #include "domains/lkg/files/files.h"
@@ -156,7 +158,14 @@ QVariantMap ResultExporters::saveKsc(const QString &orderId, const QUrl &url, co
     const QString path = savePath(url, QString(), &error);
     if (path.isEmpty())
         return errorMap(error);
-    const an::SaveResult saved = kc::savePriced(*m_store, orderId, path, format);
+    // An engineering estimate is saved as its own workbook, joining the
+    // priced bill with the estimate's points, items and scope.
+    const OrderStore *store = m_store;
+    const kc::EngineeringWriter engineering = [store, &orderId](const kc::Priced &bill, const QString &file,
+                                                                QString *reason) {
+        return ing::writeXlsx(ing::load(store, orderId), bill, an::exportInfo(*store, orderId).object, file, reason);
+    };
+    const an::SaveResult saved = kc::savePriced(*m_store, orderId, path, format, engineering);
     if (!saved.ok)
         return errorMap(saved.error);
     return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), saved.path}, {QStringLiteral("note"), saved.note}};

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class OrderStore;
 
 // The files a priced bill is saved as: the client's own bill-of-quantities
@@ -37,10 +39,17 @@ namespace kc {
 [[nodiscard]] QByteArray zm7Xml(const OrderStore *store, const QString &orderId, const Priced &priced,
                                 const an::ExportInfo &info);
 
+// The workbook of an engineering estimate, written by the library that owns
+// the estimate: the bill, the path with its extension, the reason on false.
+using EngineeringWriter = std::function<bool(const Priced &bill, const QString &path, QString *error)>;
+
 // Saves the order's priced bill as "zm7" or, for any other format, as a
-// workbook (".xlsm" when the template is one). Refuses an unknown order and
-// an order without a priced bill; fixes the path's extension.
+// workbook (".xlsm" when the template is one); a bill marked as an
+// engineering estimate is written by `engineering` (without one, the save
+// is not available). Refuses an unknown order and an order without a priced
+// bill; fixes the path's extension.
 [[nodiscard]] an::SaveResult savePriced(const OrderStore &store, const QString &orderId,
-                                        const QString &path, const QString &format);
+                                        const QString &path, const QString &format,
+                                        const EngineeringWriter &engineering = {});
 
 } // namespace kc

@@ -34,7 +34,7 @@ QString withExtension(const QString &path, const QString &ext, bool workbook)
 } // namespace
 
 an::SaveResult savePriced(const OrderStore &store, const QString &orderId, const QString &path,
-                          const QString &format)
+                          const QString &format, const EngineeringWriter &engineering)
 {
     if (!store.hasOrder(orderId))
         return failed(QStringLiteral("Няма такава поръчка."));
@@ -55,7 +55,10 @@ an::SaveResult savePriced(const OrderStore &store, const QString &orderId, const
             result.error = QStringLiteral("Файлът не може да се запише: %1").arg(reason);
     } else if (bill.engineering) {
         // The engineering estimate has a workbook of its own, not this one.
-        result.error = QStringLiteral("Този запис още не е наличен в програмата.");
+        if (engineering)
+            written = engineering(bill, result.path, &result.error);
+        else
+            result.error = QStringLiteral("Този запис още не е наличен в програмата.");
     } else {
         written = writeTemplate(&store, orderId, bill, result.path, &result.error, &result.note);
     }

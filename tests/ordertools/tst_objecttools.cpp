@@ -57,6 +57,8 @@ private Q_SLOTS:
                                              {"check_sequence", f.order + "/ptg"},
                                              {"classify_spec_points", f.order + "/ing"},
                                              {"write_inquiry", f.order + "/zapitvane/"},
+                                             {"set_engineering_scope", f.order + "/ing"},
+                                             {"set_engineering_items", f.order + "/ing"},
                                              {"calibrate_sheet", f.order + "/kol"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));

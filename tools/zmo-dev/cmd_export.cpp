@@ -12,7 +12,6 @@
 
 #include "domains/an/export.h"
 #include "domains/kc/compare.h"
-#include "domains/kc/export.h"
 #include "models/exporters.h"
 #include "models/exportresult.h"
 
@@ -66,6 +65,20 @@ int exportInquiry(DevContext &ctx, const QString &order, const QString &doc, con
     return 0;
 }
 
+// The priced bill through the orders model's save, which writes the
+// engineering estimate's workbook for a bill that is one.
+int exportPriced(DevContext &ctx, const QString &order, const QString &path, const QString &format)
+{
+    ResultExporters exporters(ctx.store);
+    const QVariantMap r =
+        exporters.saveKsc(order, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), format);
+    if (!r.value(QStringLiteral("ok")).toBool())
+        return devcmd::fail(r.value(QStringLiteral("error")).toString());
+    devcmd::out(QStringLiteral("path: %1\nnote: %2\n")
+                    .arg(r.value(QStringLiteral("path")).toString(), r.value(QStringLiteral("note")).toString()));
+    return 0;
+}
+
 int devExport(DevContext &ctx)
 {
     const QString usage = QStringLiteral("export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH");
@@ -88,8 +101,9 @@ int devExport(DevContext &ctx)
         return devcmd::fail(usage);
     if (doc == u"ptg")
         return exportSequenceCheck(ctx, order, path);
+    if (doc == u"ksc")
+        return exportPriced(ctx, order, path, format);
     const an::SaveResult r = doc == u"srv" ? cmp::saveComparison(*ctx.store, order, path)
-        : doc == u"ksc"                    ? kc::savePriced(*ctx.store, order, path, format)
                                            : an::saveAnalyses(*ctx.store, order, path, format);
     if (!r.ok)
         return devcmd::fail(r.error);
