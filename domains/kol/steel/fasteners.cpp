@@ -21,19 +21,19 @@ const QRegularExpression &fastenerRegex(int which)
     return expressions[which];
 }
 
-bool containsAny(const QString &s, std::initializer_list<const char *> words)
+bool containsAny(const QString &s, std::initializer_list<const char16_t *> words)
 {
-    for (const char *w : words) {
-        if (s.contains(QString::fromUtf8(w)))
+    for (const char16_t *w : words) {
+        if (s.contains(QStringView(w)))
             return true;
     }
     return false;
 }
 
-bool startsWithAny(const QString &s, std::initializer_list<const char *> words)
+bool startsWithAny(const QString &s, std::initializer_list<const char16_t *> words)
 {
-    for (const char *w : words) {
-        if (s.startsWith(QString::fromUtf8(w)))
+    for (const char16_t *w : words) {
+        if (s.startsWith(QStringView(w)))
             return true;
     }
     return false;
@@ -77,15 +77,18 @@ std::optional<Resolved> fastenerResult(const QString &family, const QString &nam
 std::optional<Resolved> resolveFastener(const QString &lower, const QString &text,
                                         const Catalog &catalog)
 {
+    // Every fastener has an M size: a text without an M is none.
+    if (!text.contains(u'M'))
+        return std::nullopt;
     const bool hv = fastenerRegex(0).match(text).hasMatch() || lower.contains(QLatin1String("14399"));
-    const bool nut = containsAny(lower, {"гайк", "nut", "4032", "4033"});
-    const bool washer = containsAny(lower, {"шайб", "washer", "7089", "7091", "14399-6"});
-    const bool stud = containsAny(lower, {"шпилк", "анкер", "976", "rod", "anchor"});
+    const bool nut = containsAny(lower, {u"гайк", u"nut", u"4032", u"4033"});
+    const bool washer = containsAny(lower, {u"шайб", u"washer", u"7089", u"7091", u"14399-6"});
+    const bool stud = containsAny(lower, {u"шпилк", u"анкер", u"976", u"rod", u"anchor"});
 
     QString cleaned = text;
     cleaned.replace(fastenerRegex(1), QStringLiteral(" "));
     const bool bolt = fastenerRegex(2).match(cleaned).hasMatch()
-                      || startsWithAny(lower, {"болт", "bolt", "винт"});
+                      || startsWithAny(lower, {u"болт", u"bolt", u"винт"});
     const QRegularExpressionMatch size = fastenerRegex(3).match(cleaned);
     if (!size.hasMatch() || !(nut || washer || stud || bolt))
         return std::nullopt;

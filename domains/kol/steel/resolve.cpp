@@ -338,7 +338,12 @@ Resolved resolve(const QString &label, const Catalog &catalog)
 
     QString grade;
     QString text = norm;
-    for (Pattern p : {GradeSteel, GradeStainless, GradeBolt}) {
+    // Each grade pattern needs one character (S, a dash, a point): a label
+    // without it skips the expression.
+    for (const auto &[p, needed] : {std::pair{GradeSteel, u'S'}, std::pair{GradeStainless, u'-'},
+                                    std::pair{GradeBolt, u'.'}}) {
+        if (!norm.contains(needed))
+            continue;
         const QRegularExpressionMatch m = rx(p).match(norm);
         if (!m.hasMatch())
             continue;
