@@ -240,9 +240,9 @@ def data_check(cat):
             fa, fal = circ_hollow(p["D"], p["t"])
         elif shape in ("FLAT", "SQUARE", "ROUND"):
             fa, fal = bar_area(fam, p), None
-        elif shape in ("I", "U") and all(k in p for k in ("h", "b", "tw", "tf")) and "r" in p:
-            tf, r = p["tf"], p["r"]
-            fa = (2 * p["b"] * tf + (p["h"] - 2 * tf) * p["tw"] + (4 - math.pi) * r * r) / 100
+        elif shape in ("I", "U"):
+            tf, r = p.get("tf", 0), p.get("r", p.get("r1", 0))
+            fa = (2 * p.get("b", 0) * tf + (p.get("h", 0) - 2 * tf) * p.get("tw", 0) + (4 - math.pi) * r * r) / 100
             fal = None
         else:
             fa, fal = None, None

@@ -83,6 +83,10 @@ private Q_SLOTS:
         QTest::newRow("Cyrillic alias") << "" << "2Т10" << "I10";
         QTest::newRow("bracket alias") << "" << "[5" << "U5У";
         QTest::newRow("alias with ×") << "" << "Уголок 20×20×3" << "L20x3 ГОСТ 8509";
+        // The same compact text in two families: each under its own family,
+        // the earlier row by text alone.
+        QTest::newRow("shared text, own family") << "GOST_L" << "L 50x50x5" << "L50x5 ГОСТ 8509";
+        QTest::newRow("shared text, earlier row") << "" << "L 50x50x5" << "L 50x50x5";
         QTest::newRow("wrong family") << "IPN" << "HE 1000 A" << "";
         QTest::newRow("blank text") << "" << "   " << "";
     }

@@ -116,7 +116,7 @@ private Q_SLOTS:
                 formula = squareBar(dimOf(p, "a"));
             } else if (shape == QLatin1String("ROUND")) {
                 formula = roundBar(dimOf(p, "d"));
-            } else if ((shape == QLatin1String("I") || shape == QLatin1String("U")) && !p.family.startsWith("GOST")) {
+            } else if (shape == QLatin1String("I") || shape == QLatin1String("U")) {
                 const double b = dimOf(p, "b"), h = dimOf(p, "h"), tw = dimOf(p, "tw"), tf = dimOf(p, "tf");
                 const double r = p.dims.contains("r") ? dimOf(p, "r") : dimOf(p, "r1");
                 const double area = (2 * b * tf + (h - 2 * tf) * tw + (4 - std::numbers::pi) * r * r) / 100;
