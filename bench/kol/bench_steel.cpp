@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -47,6 +49,34 @@ QStringList corpus()
     return out;
 }
 
+// The built-in file's header and families with as many generated rows as
+// the complete catalogue holds (2334 profiles with aliases, 690 fasteners),
+// so that the parse of a full-size file is measured while the data is short.
+QByteArray fullSize(const QByteArray &builtIn)
+{
+    QJsonObject root = QJsonDocument::fromJson(builtIn).object();
+    const QJsonArray families = root.value(QLatin1String("families")).toArray();
+    QJsonArray profiles;
+    for (int i = 0; i < 2334; ++i) {
+        const QString family = families.at(i % 31).toObject().value(QLatin1String("id")).toString();
+        const QString name = QStringLiteral("%1 %2x%3x%4").arg(family).arg(20 + i).arg(10 + i % 50).arg(1 + i % 9);
+        profiles.append(QJsonObject{{"family", family},
+                                    {"name", name},
+                                    {"aliases", QJsonArray{name + QStringLiteral(" A"), name + QStringLiteral(" B")}},
+                                    {"h", 20 + i}, {"b", 10 + i % 50}, {"t", 1 + i % 9},
+                                    {"A", 3.5}, {"G", 2.7475}, {"AL", 0.2}});
+    }
+    QJsonArray fasteners;
+    for (int i = 0; i < 690; ++i) {
+        fasteners.append(QJsonObject{{"family", QStringLiteral("ISO4017")},
+                                     {"name", QStringLiteral("M%1×%2").arg(12 + i % 25).arg(10 + i)},
+                                     {"d", 12 + i % 25}, {"l", 10 + i}, {"mass", 0.1}});
+    }
+    root.insert(QLatin1String("profiles"), profiles);
+    root.insert(QLatin1String("fasteners"), fasteners);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -71,6 +101,11 @@ int main(int argc, char **argv)
                 qlonglong(catalog.profiles.size()), qlonglong(catalog.fasteners.size()));
     bench::printMs("steel_builtin_first", firstMs, jsonMs);
     bench::printMs("steel_catalog_parse", parseMs, jsonMs);
+    const QByteArray full = fullSize(bytes);
+    const double fullJsonMs = bench::medianMs(Runs, [&] { (void)QJsonDocument::fromJson(full); });
+    const double fullParseMs = bench::medianMs(Runs, [&] { (void)kol::steel::Catalog::parse(full); });
+    std::printf("# full-size generated catalogue: %lld bytes\n", qlonglong(full.size()));
+    bench::printMs("steel_catalog_parse_fullsize", fullParseMs, fullJsonMs);
 
     const QStringList labels = corpus();
     QHash<QString, int> names;

@@ -148,9 +148,15 @@ Catalog Catalog::parse(const QByteArray &json, QStringList *messages)
             found << QStringLiteral("Профил без маса: ") + name;
             continue;
         }
-        QStringList keys{catalogKey(family.id, name)};
+        // compact() once per name and alias, for both indexes.
+        QStringList compacts{compact(name)};
         for (const QString &alias : std::as_const(p.aliases))
-            keys << catalogKey(family.id, alias);
+            compacts << compact(alias);
+        const QString familyKey = family.id.toUpper() + u'|';
+        QStringList keys;
+        keys.reserve(compacts.size());
+        for (const QString &k : std::as_const(compacts))
+            keys << familyKey + k;
         const bool repeated = std::any_of(keys.cbegin(), keys.cend(), [&](const QString &k) {
             return c.profileIndex.contains(k);
         });
@@ -161,8 +167,7 @@ Catalog Catalog::parse(const QByteArray &json, QStringList *messages)
         const int position = int(c.profiles.size());
         for (const QString &k : std::as_const(keys))
             c.profileIndex.insert(k, position);
-        for (const QString &text : QStringList{name} + p.aliases) {
-            const QString k = compact(text);
+        for (const QString &k : std::as_const(compacts)) {
             if (!c.compactIndex.contains(k))
                 c.compactIndex.insert(k, position);
         }
