@@ -202,6 +202,15 @@ def render(cat):
     return "\n".join(lines) + "\n"
 
 
+def half_last_decimal(v):
+    """Half a unit of the last decimal a value is written with."""
+    for d in range(6):
+        scaled = v * 10 ** d
+        if abs(scaled - round(scaled)) < 1e-6:
+            return 0.5 * 10 ** -d
+    return 0.5e-6
+
+
 def within(a, b, rel):
     return abs(a - b) <= rel * max(abs(b), 1e-12)
 
@@ -252,7 +261,7 @@ def data_check(cat):
                 problems.append("%s: A %.4f, the formula gives %.4f" % (name, got, fa))
         if fal is not None and "AL" in p and not within(p["AL"], fal, 0.01):
             problems.append("%s: AL %.5f, the formula gives %.5f" % (name, p["AL"], fal))
-        if a > 0 and abs(g - a * 0.785) > 0.00051 + 1e-4 * g:
+        if a > 0 and abs(g - a * 0.785) > half_last_decimal(g) + 0.785 * half_last_decimal(a) + 1e-9:
             problems.append("%s: G %.4f is not A x 0.785 = %.4f" % (name, g, a * 0.785))
     for f in cat["fasteners"]:
         fam = f["family"]

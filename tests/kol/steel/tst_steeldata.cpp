@@ -45,6 +45,23 @@ double dimOf(const Profile &p, const char *key)
     return p.dims.value(QLatin1String(key), 0);
 }
 
+// Half a unit of the last decimal a value is written with.
+double halfLastDecimal(double value)
+{
+    for (int d = 0; d < 6; ++d) {
+        const double scaled = value * std::pow(10.0, d);
+        if (std::abs(scaled - std::nearbyint(scaled)) < 1e-6)
+            return 0.5 * std::pow(10.0, -d);
+    }
+    return 0.5e-6;
+}
+
+// G = A × 0.785 within the rounding of both as written.
+bool massMatchesArea(double G, double A)
+{
+    return std::abs(G - A * 0.785) <= halfLastDecimal(G) + 0.785 * halfLastDecimal(A) + 1e-9;
+}
+
 bool withinPercent(double value, double expected)
 {
     return std::abs(value - expected) <= 0.01 * std::abs(expected);
@@ -134,7 +151,7 @@ private Q_SLOTS:
                 if (p.AL >= 0 && !withinPercent(p.AL, formula->AL))
                     wrong << QStringLiteral("%1: AL %2, formula %3").arg(p.name).arg(p.AL).arg(formula->AL);
             }
-            if (p.A > 0 && std::abs(p.G - p.A * 0.785) > 0.0006 + 1e-4 * p.G)
+            if (p.A > 0 && !massMatchesArea(p.G, p.A))
                 wrong << QStringLiteral("%1: G %2 is not A × 0.785").arg(p.name).arg(p.G);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
