@@ -2,6 +2,7 @@
 #include "domains/tp/checks/document/stages.h"
 #include "domains/tp/checks/document/text.h"
 
+#include <QHash>
 #include <QSet>
 
 // Materials the order does not use: a proposal adapted from an earlier
@@ -80,12 +81,22 @@ void proveriMateriali(Kontekst &k, const Struktura &s)
     if (k.vhod && (!k.vhod->kss.isEmpty() || !k.vhod->ts.isEmpty())) {
         const QString ref = referenten(k);
         QSet<QString> dokladvani;
+        // Whether the order's words name the material, looked up once each.
+        QHash<int, bool> vPoruchkata;
+        QList<QRegularExpression> izrazi;
+        for (const auto &material : materiali())
+            izrazi.append(izraz(material.first, true));
         const QString standart = QStringLiteral("БДС|EN\\s*\\d|ISO\\s*\\d");
         for (const int i : s.tyalo) {
             const Abzac &a = k.docx.abzaci.at(i);
-            for (const auto &[shablon, ime] : materiali()) {
-                if (dokladvani.contains(ime) || !imaSavpadenie(shablon, a.tekst, true)
-                    || imaSavpadenie(shablon, ref, true))
+            for (int j = 0; j < izrazi.size(); ++j) {
+                const QString &ime = materiali().at(j).second;
+                if (dokladvani.contains(ime) || !izrazi.at(j).match(a.tekst).hasMatch())
+                    continue;
+                auto it = vPoruchkata.find(j);
+                if (it == vPoruchkata.end())
+                    it = vPoruchkata.insert(j, izrazi.at(j).match(ref).hasMatch());
+                if (*it)
                     continue;
                 dokladvani.insert(ime);
                 const bool greshka = s.vTehnologia(i) && !imaSavpadenie(standart, a.tekst);

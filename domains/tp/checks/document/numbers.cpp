@@ -161,6 +161,58 @@ QString chetiStar(const QString &path)
     return text;
 }
 
+// A long text in pieces that the number readers read whole: lines kept
+// together up to their limit, a longer line cut at its last blank before it.
+QList<QPair<qint64, QString>> parcheta(const QString &text)
+{
+    QList<QPair<qint64, QString>> out;
+    if (text.size() <= kMaxTekstZaChisla) {
+        out.append({ 0, text });
+        return out;
+    }
+    qint64 ot = 0;
+    const qint64 n = text.size();
+    while (ot < n) {
+        qint64 do_ = std::min<qint64>(n, ot + kMaxTekstZaChisla);
+        if (do_ < n) {
+            const qint64 red = text.lastIndexOf(QLatin1Char('\n'), do_ - 1);
+            if (red >= ot) {
+                do_ = red + 1;
+            } else {
+                qint64 prazno = do_ - 1;
+                while (prazno > ot && !text.at(prazno).isSpace())
+                    --prazno;
+                if (prazno > ot)
+                    do_ = prazno + 1;
+            }
+        }
+        out.append({ ot, text.mid(ot, do_ - ot) });
+        ot = do_;
+    }
+    return out;
+}
+
+QSet<double> chislaVDalag(const QString &text)
+{
+    QSet<double> out;
+    for (const auto &[ot, chast] : parcheta(text))
+        out.unite(chislaVTekst(chast));
+    return out;
+}
+
+QList<Kolichestvo> kolichestvaVDalag(const QString &text)
+{
+    QList<Kolichestvo> out;
+    for (const auto &[ot, chast] : parcheta(text)) {
+        for (Kolichestvo m : kolichestva(chast)) {
+            m.nachalo += ot;
+            m.krai += ot;
+            out.append(m);
+        }
+    }
+    return out;
+}
+
 struct ChisloZapis
 {
     QString tezhest;
@@ -221,7 +273,7 @@ std::optional<OporniChisla> oporniChisla(Kontekst &k, std::optional<int> srok)
                 if (error.isEmpty())
                     chetiKniga(listove, b, q);
             } else {
-                b = chislaVTekst(chetiFail(v.kss, k.chetec));
+                b = chislaVDalag(chetiFail(v.kss, k.chetec));
             }
             if (q.isEmpty() && b.isEmpty())
                 dobavi(k, QStringLiteral("Числа – КСС"), QString::fromUtf16(kVnimanie), QStringLiteral("документ"),
@@ -235,9 +287,9 @@ std::optional<OporniChisla> oporniChisla(Kontekst &k, std::optional<int> srok)
 
     OporniChisla r;
     const QString svoi = v.svoi.join(QLatin1Char(' '));
-    r.chisla = chislaVTekst(d);
+    r.chisla = chislaVDalag(d);
     r.chisla.unite(b);
-    r.chisla.unite(chislaVTekst(svoi));
+    r.chisla.unite(chislaVDalag(svoi));
 
     for (const QJsonValue &e : zadachi(k.grafik)) {
         const QJsonObject t = e.toObject();
@@ -295,7 +347,7 @@ std::optional<OporniChisla> oporniChisla(Kontekst &k, std::optional<int> srok)
         }
     }
 
-    for (const Kolichestvo &m : kolichestva(d + QLatin1Char(' ') + svoi)) {
+    for (const Kolichestvo &m : kolichestvaVDalag(d + QLatin1Char(' ') + svoi)) {
         if (m.vid == QLatin1String("obekt"))
             r.obekti.insert({ m.stoinost, m.etiket });
     }
@@ -330,7 +382,7 @@ void proveriChisla(Kontekst &k, const QList<int> &tyalo, std::optional<int> srok
 
     const QString o = stariTekstove(stari);
     QHash<Kluch, QString> stariKonteksti;
-    for (const Kolichestvo &m : kolichestva(o)) {
+    for (const Kolichestvo &m : kolichestvaVDalag(o)) {
         const Kluch kluch { m.stoinost, m.etiket };
         if (stariKonteksti.contains(kluch))
             continue;

@@ -1,5 +1,6 @@
 #include "checkrun.h"
 #include "domains/tp/checks/document/numbers.h"
+#include "domains/tp/checks/document/quantities.h"
 #include "domains/tp/checks/document/text.h"
 #include "support/testmain.h"
 #include "support/xlsxpaket.h"
@@ -145,6 +146,21 @@ private Q_SLOTS:
         if (!staro.isEmpty())
             vhod.stari = QStringList { stari(staro) };
         QCOMPARE(run(chisla, abzaci, vhod), findings);
+    }
+
+    // Long specifications and earlier texts are read to their end.
+    void longTexts()
+    {
+        QByteArray filler;
+        while (filler.size() < 3 * tp::p5::kMaxTekstZaChisla)
+            filler += "Общ текст без числа на обекта.\n";
+        tp::p5::Vhod vhod;
+        vhod.ts = nPishi(m_dir.filePath(QStringLiteral("dalga-ts.txt")), filler + filler + "Площ 150 м2.\n");
+        vhod.stari = QStringList { stari(filler + "Положени 45 м2 плочки.\n") };
+        const QStringList found = run(chisla, { abzac(kNastilka), abzac(QStringLiteral("Още 45 м2 плочки.")) }, vhod);
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first().startsWith(QStringLiteral("Число от стария обект | ГРЕШКА | текст | „45 м2“")),
+            qPrintable(found.first()));
     }
 
     // Only the Markdown chapters of an earlier-text folder are read; the
