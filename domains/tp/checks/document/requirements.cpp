@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 // The methodology's requirements against the proposal: every required
 // element under a level-1 heading in the client's words and order, every
 // sub-point under a heading of its own, every measure with the attributes the
