@@ -208,10 +208,10 @@ QString requirementsText(const Requirements &requirements)
             appendOnce(risks, sub.risks);
             appendOnce(aspects, sub.aspects);
         }
-        if (!attributes.isEmpty())
-            lines << QStringLiteral("атрибути: ") + attributes.join(QStringLiteral("; "));
         for (const Requirement &sub : r.subpoints)
             lines << QStringLiteral("## ") + sub.title;
+        if (!attributes.isEmpty())
+            lines << QStringLiteral("атрибути: ") + attributes.join(QStringLiteral("; "));
     }
     if (!risks.isEmpty())
         lines << QStringLiteral("рискове: ") + risks.join(QStringLiteral("; "));

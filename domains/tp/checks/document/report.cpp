@@ -7,17 +7,44 @@ namespace tp::p5 {
 
 namespace p5_otchet_detail {
 
+// A table cell that shows its text as written: the proposal's and the
+// order's texts end up in place labels and messages, and a "|", a line break,
+// an HTML tag or a picture or link in them would break the table or put
+// something into the report that the text only quotes.
+QString kletka(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+        case u'|':
+        case u'<':
+        case u'>':
+        case u'[':
+        case u']':
+            out += QLatin1Char('\\');
+            out += c;
+            break;
+        case u'\n':
+        case u'\r':
+            out += QLatin1Char(' ');
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 void tablica(QStringList &lines, const QString &title, const QList<const Nahodka *> &group)
 {
     if (group.isEmpty())
         return;
     lines << QStringLiteral("## ") + title << QString() << QStringLiteral("| Вид | Къде | Текст |")
           << QStringLiteral("|---|---|---|");
-    for (const Nahodka *n : group) {
-        QString text = n->tekst;
-        text.replace(QLatin1Char('|'), QLatin1Char('/'));
-        lines << QStringLiteral("| %1 | %2 | %3 |").arg(n->vid, n->kade, text);
-    }
+    for (const Nahodka *n : group)
+        lines << QStringLiteral("| %1 | %2 | %3 |").arg(kletka(n->vid), kletka(n->kade), kletka(n->tekst));
     lines << QString();
 }
 

@@ -139,6 +139,9 @@ void proveriStruktura(Kontekst &k)
     proveriPrepratki(k, s);
     proveriZaglaviaIGrafik(k, s);
     proveriTablici(k);
+    proveriIziskvania(k, s);
+    proveriMateriali(k, s);
+    proveriPovtorenia(k, s);
 }
 
 } // namespace tp::p5

@@ -58,6 +58,38 @@ struct Vazel;
 // right ("1 234 567").
 [[nodiscard]] QString hilyadi(qint64 n);
 
+// The methodology's requirements as the requirements file states them.
+struct Iziskvania
+{
+    QStringList elementi;        // requirement titles in file order
+    QStringList podtochki;       // sub-point titles of all requirements
+    QStringList vsichkiAtributi; // every attribute item in order
+    // Attribute items by the requirement they follow, in order of the first
+    // such line; items before the first requirement under kKluchPrediZaglavie.
+    QList<QPair<QString, QStringList>> atributiPo;
+    QStringList riskove;
+    QStringList aspekti;
+};
+
+// Reads the requirements file; a file that cannot be read gives an empty
+// record.
+[[nodiscard]] Iziskvania chetiIziskvania(const QString &path);
+
+struct Kandidat;
+// The attributes demanded of a measure at record `a`: the general ones and
+// those of the requirement whose level-1 heading (`razdeli`: its record)
+// governs the place; when none, nothing under a placed requirement, or
+// every attribute when no requirement could be placed.
+[[nodiscard]] QStringList iziskuemiAtributi(const QStringList &obshti,
+    const QList<QPair<int, QStringList>> &razdeli, const QStringList &vsichki,
+    const QList<Kandidat> &nivo1, int a);
+
+// The bold text a paragraph begins with, trimmed; empty runs are passed over.
+[[nodiscard]] QString udebelenoNachalo(const Vazel *p);
+
+// The 25 materials that a base text may have left behind: (pattern, name).
+[[nodiscard]] const QList<QPair<QString, QString>> &materiali();
+
 // The checks of the stage check, in the order it runs them.
 void proveriChernova(Kontekst &k);
 void proveriPozicii(Kontekst &k, const Struktura &s);
@@ -67,5 +99,9 @@ void proveriOsnova(Kontekst &k, const Struktura &s);
 void proveriPrepratki(Kontekst &k, const Struktura &s);
 void proveriZaglaviaIGrafik(Kontekst &k, const Struktura &s);
 void proveriTablici(Kontekst &k);
+void proveriIziskvania(Kontekst &k, const Struktura &s); // ends with proveriMerki
+void proveriMerki(Kontekst &k, const Struktura &s, const Iziskvania &iz);
+void proveriMateriali(Kontekst &k, const Struktura &s);
+void proveriPovtorenia(Kontekst &k, const Struktura &s);
 
 } // namespace tp::p5

@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFile requirements(checkDir(bed) + QStringLiteral("/iziskvania.md"));
         QVERIFY(requirements.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(requirements.readAll()),
-                 QStringLiteral("# Организация\nатрибути: график; екип; ръководител\n## Екип\n# Качество\n"
+                 QStringLiteral("# Организация\n## Екип\nатрибути: график; екип; ръководител\n# Качество\n"
                                 "рискове: забава; дефекти\nаспекти: връзка\n"));
         QVERIFY(report.docx);
         // No base pictures were gathered, so "osnova-images" stays.
@@ -154,7 +154,7 @@ private Q_SLOTS:
         const QList<tp::CheckIssue> found = withCode(report.issues, QStringLiteral("docx"));
         // The chapter has a heading but no technology section: the
         // technology check's finding belongs to the whole document.
-        QCOMPARE(found.size(), 2);
+        QCOMPARE(found.size(), 7);
         QCOMPARE(found.first().message,
                  QStringLiteral("Обозначение от базата (текст, след „Организация“): „[УЧАСТНИК]“ не е заменено с "
                                 "данните на поръчката: Работите се изпълняват от [УЧАСТНИК] по график."));
@@ -167,6 +167,14 @@ private Q_SLOTS:
         QVERIFY(std::none_of(found.cbegin(), found.cend(), [](const tp::CheckIssue &i) {
             return i.message.startsWith(QStringLiteral("Общо каре"));
         }));
+        // The requirements written for the check are checked against the
+        // document's headings: the chapter answers "Организация" only.
+        QCOMPARE(found.at(2).message, QStringLiteral("Липсва изискуем елемент (документ): няма заглавие 1 за "
+                                                     "„Качество“ (думите на Възложителя – дословно)"));
+        QCOMPARE(found.at(3).message, QStringLiteral("Липсва подточка (документ): няма заглавие за „Екип“"));
+        QCOMPARE(found.at(4).message, QStringLiteral("Липсва риск (документ): няма заглавие за риска „забава“"));
+        QCOMPARE(found.at(5).message, QStringLiteral("Липсва риск (документ): няма заглавие за риска „дефекти“"));
+        QCOMPARE(found.at(6).message, QStringLiteral("Липсва аспект (документ): „връзка“ – няма заглавие/мярка"));
         QVERIFY(QFile::exists(checkDir(bed) + QStringLiteral("/otchet-docx.md")));
     }
 

@@ -161,7 +161,13 @@ private Q_SLOTS:
                  QStringLiteral("# Проверка на „tp.docx“\n\nГрешки: 1 · за преглед: 1\n\n## ГРЕШКА\n\n"
                                 "| Вид | Къде | Текст |\n|---|---|---|\n| Г | к2 | в |\n"));
         QVERIFY(text.contains(QStringLiteral("## ВНИМАНИЕ\n\n| Вид | Къде | Текст |\n|---|---|---|\n"
-                                             "| В | к|1 | а/б |\n\n## Цитирани нормативни актове")));
+                                             "| В | к\\|1 | а\\|б |\n\n## Цитирани нормативни актове")));
+        // Nothing of a quoted text turns into markup of the report.
+        r.nahodki = {tp::p5::Nahodka{QStringLiteral("В"), QStringLiteral("ГРЕШКА"), QStringLiteral("след „<b>x</b>“"),
+                                     QStringLiteral("![снимка](a.png)\nред \\ [връзка](http://x)")}};
+        QVERIFY(tp::p5::otchet(r, QStringLiteral("tp.docx"))
+                    .contains(QStringLiteral("| В | след „\\<b\\>x\\</b\\>“ | !\\[снимка\\](a.png) ред \\\\ "
+                                             "\\[връзка\\](http://x) |\n")));
         QVERIFY(text.endsWith(QStringLiteral("\n\n- ЗУТ")));
     }
 

@@ -1,5 +1,6 @@
 # check_chapter and run_check through the developer command: chapters not
-# found, a fast-variant chapter with designations, and the corrections file.
+# found, a fast-variant chapter with designations, the corrections file and
+# the report of the assembled proposal.
 source "$(dirname "$0")/../../../support/cli.sh" "$1"
 cd "$D"
 export XDG_CACHE_HOME="$D/cache"
@@ -27,5 +28,6 @@ out="$(z tool run_check '{}' --order "$O")"
 check "run_check answers" "yes" "$(echo "$out" | text | head -1 | grep -q '^Проверка на ТП: ' && echo yes)"
 check "fast detail" "yes" "$(echo "$out" | field detail | grep -q ' стр\. · от базата ' && echo yes)"
 check "corrections file" "# Поправки след проверката — по глави" "$(head -1 "$D/data/orders/$O/документи/тп/popravki.md")"
+check "docx report" "# Проверка на „tp-proverka.docx“" "$(head -1 "$D/data/orders/$O/документи/тп/proverka/otchet-docx.md")"
 check "history" "yes" "$(grep -q '"greshki"' "$D/data/orders/$O/документи/тп/proverka-hod.json" && echo yes)"
 finish
