@@ -103,6 +103,8 @@ bool hasWildcard(const QString &s)
 
 QString unescapePattern(QString s)
 {
+    if (!s.contains(QLatin1Char('\\')))
+        return s;
     s.replace(QLatin1String("\\*"), QLatin1String("*"));
     s.replace(QLatin1String("\\?"), QLatin1String("?"));
     return s;
@@ -434,12 +436,36 @@ Q_NEVER_INLINE Value call(EvalContext &c, const Node *n)
     fail(evalText(u"непозната функция %1").arg(name));
 }
 
+// valuesEqual(subject, s, true) for one subject value s, with the key of a
+// plain text pattern taken once.
+struct SubjectMatcher
+{
+    Value value;
+    bool plainText = false;
+    QString patternKey;
+
+    explicit SubjectMatcher(const Value &v)
+        : value(v)
+    {
+        if (v.kind == Value::Kind::Text && !hasWildcard(v.text)) {
+            plainText = true;
+            patternKey = key(unescapePattern(v.text));
+        }
+    }
+    bool matches(const Value &subject, const QString &subjectKey) const
+    {
+        if (plainText && subject.kind == Value::Kind::Text)
+            return subjectKey == patternKey;
+        return valuesEqual(subject, value, true);
+    }
+};
+
 Q_NEVER_INLINE Value aggregate(EvalContext &c, const Node *n)
 {
     const Table &table = tableOf(c, n->text);
-    QList<Value> subjects;
+    QList<SubjectMatcher> subjects;
     for (const NodePtr &s : n->subjects)
-        subjects.append(evalChild(c, s));
+        subjects.append(SubjectMatcher(evalChild(c, s)));
     const QString subjectField = QStringLiteral("ПРЕДМЕТ");
     const bool count = n->aggregate == Aggregate::Count;
     double sum = 0;
@@ -451,9 +477,10 @@ Q_NEVER_INLINE Value aggregate(EvalContext &c, const Node *n)
     for (const Row &row : table.rows) {
         if (n->bySubject) {
             const Value subject = row.values.value(subjectField);
+            const QString subjectKey = subject.kind == Value::Kind::Text ? key(subject.text) : QString();
             bool any = false;
-            for (const Value &s : subjects)
-                if (valuesEqual(subject, s, true)) {
+            for (const SubjectMatcher &s : subjects)
+                if (s.matches(subject, subjectKey)) {
                     any = true;
                     break;
                 }

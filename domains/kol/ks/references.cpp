@@ -146,12 +146,33 @@ bool holdsRowRef(const NodePtr &node)
     return false;
 }
 
+GroupKeys::GroupKeys(const Tables *t)
+    : tables(t)
+{
+    if (tables) {
+        markups.resize(tables->markups.rows.size());
+        rebar.resize(tables->rebar.rows.size());
+    }
+}
+
+GroupKeys::Known &GroupKeys::of(const Row *row)
+{
+    if (tables) {
+        for (auto [table, known] : {std::pair{&tables->markups, &markups}, std::pair{&tables->rebar, &rebar}}) {
+            const Row *first = table->rows.constData();
+            if (row >= first && row < first + table->rows.size())
+                return (*known)[row - first];
+        }
+    }
+    return other[row];
+}
+
 std::function<bool(const Row &)> groupMember(int k, const std::shared_ptr<GroupKeys> &keys, EvalContext *context,
                                               const NodePtr &group)
 {
     return [k, keys, context, group](const Row &row) {
-        auto found = keys->rows.constFind(&row);
-        if (found == keys->rows.constEnd()) {
+        GroupKeys::Known &known = keys->of(&row);
+        if (!known.seen) {
             const Row *savedRow = context->currentRow;
             const Table *savedTable = context->currentTable;
             context->currentRow = &row;
@@ -164,12 +185,11 @@ std::function<bool(const Row &)> groupMember(int k, const std::shared_ptr<GroupK
             }
             context->currentRow = savedRow;
             context->currentTable = savedTable;
-            GroupKeys::Known known;
+            known.seen = true;
             known.key = groupKey(v);
             known.group = keys->groups.value(known.key, 0);
-            found = keys->rows.insert(&row, known);
         }
-        return found->group == k;
+        return known.group == k;
     };
 }
 
@@ -327,7 +347,7 @@ void Calculator::grouped(Entry &entry, RowResult &result)
     result.unrounded = x;
     result.matched = matchedNames(caught);
 
-    auto keys = std::make_shared<GroupKeys>();
+    auto keys = std::make_shared<GroupKeys>(tables);
     QList<GroupSlot> groupSlots;
     QHash<QString, int> seen;
     bool blank = false;
@@ -350,7 +370,7 @@ void Calculator::grouped(Entry &entry, RowResult &result)
         context.currentRow = savedRow;
         context.currentTable = savedTable;
         const QString k = groupKey(v);
-        keys->rows.insert(row, GroupKeys::Known{k, 0});
+        keys->of(row) = GroupKeys::Known{true, k, 0};
         if (k.isEmpty()) {
             blank = true;
         } else if (!seen.contains(k)) {
@@ -363,8 +383,10 @@ void Calculator::grouped(Entry &entry, RowResult &result)
         groupSlots.append(GroupSlot{QString(), Value(), 0});
     for (int j = 0; j < groupSlots.size(); ++j)
         keys->groups.insert(groupSlots.at(j).key, j + 1);
-    for (auto it = keys->rows.begin(); it != keys->rows.end(); ++it)
-        it->group = keys->groups.value(it->key, 0);
+    for (const Row *row : caught) {
+        GroupKeys::Known &known = keys->of(row);
+        known.group = keys->groups.value(known.key, 0);
+    }
 
     const QString name = result.name;
     double sum = 0;

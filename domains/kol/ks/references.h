@@ -22,15 +22,24 @@ QString groupKey(const Value &v);
 // Whether the tree holds a РЕД anywhere.
 bool holdsRowRef(const NodePtr &node);
 
-// The keys of one ПО row's table rows, shared by all its groups.
+// The keys of one ПО row's table rows, shared by all its groups. Rows of
+// the two tables are kept by their position, any other row by address.
 struct GroupKeys
 {
     struct Known
     {
+        bool seen = false;
         QString key;
         int group = 0; // 0: in no group
     };
-    QHash<const Row *, Known> rows;
+    explicit GroupKeys(const Tables *tables);
+    // The entry of the row, made unseen when new.
+    Known &of(const Row *row);
+
+    const Tables *tables = nullptr;
+    QList<Known> markups;
+    QList<Known> rebar;
+    QHash<const Row *, Known> other;
     QHash<QString, int> groups; // key → group number, from 1
 };
 
