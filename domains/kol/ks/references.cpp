@@ -312,7 +312,17 @@ bool Calculator::rowValue(const QString &code, double *value, QString *error)
         }
     }
     *error = refText(u"няма ред с код %1").arg(k);
-    const QString near = closestName(k, codeIndex.keys());
+    // The codes in template order, so that a tie always picks the same one.
+    QList<QString> codes;
+    QSet<QString> listed;
+    for (const Entry &entry : std::as_const(entries)) {
+        const QString c = normalizeCode(entry.code);
+        if (!c.isEmpty() && !listed.contains(c)) {
+            listed.insert(c);
+            codes.append(c);
+        }
+    }
+    const QString near = closestName(k, codes);
     if (!near.isEmpty())
         *error += refText(u" - може би %1?").arg(near);
     return false;
