@@ -113,7 +113,7 @@ QStringList messageLines(const Result &result)
 QList<Mk> evalMarkups()
 {
     return {
-        {QStringLiteral("Греда"), {{QStringLiteral("ПЛОЩ"), num(1)}}, {}},
+        {QStringLiteral("Греда"), {{QStringLiteral("ПЛОЩ"), num(1)}}, {{QStringLiteral("Ниво"), num(1)}}},
         {QStringLiteral("Греда"), {{QStringLiteral("ПЛОЩ"), num(2)}, {QStringLiteral("ВИСОЧИНА"), num(3)}}, {}},
         {QStringLiteral("Стена"),
          {{QStringLiteral("ПЛОЩ"), num(4)}, {QStringLiteral("ВИСОЧИНА"), num(2.5)}, {QStringLiteral("КОЛИЧЕСТВО"), num(10)}},
@@ -226,6 +226,8 @@ private slots:
         row("СУМА ПЛОЩ ОТ МАРКИРОВКИ КЪДЕТО ВИСОЧИНА > 2", "6");
         row("СУМА ПЛОЩ * (ВИСОЧИНА > 2) ОТ МАРКИРОВКИ", "НИЩО не може да се сравнява с „<“ или „>“");
         row("СУМА ВИСОЧИНА + 1 ОТ МАРКИРОВКИ", "„ВИСОЧИНА“ няма стойност");
+        row("СУМА [ нивО ] ОТ „Греда“ КЪДЕТО ПЛОЩ < 2", "1");
+        row("СУМА [Нив] ОТ МАРКИРОВКИ", "няма колона [Нив]; има [Ниво]");
         row("СУМА ПРЕДМЕТ ОТ МАРКИРОВКИ", "СУМА: стойността „Греда“ е текст, а трябва число (Греда m1)");
         row("БРОЙ ОТ МАРКИРОВКИ КЪДЕТО ПРЕДМЕТ = \"с*\"", "3");
         row("БРОЙ ОТ МАРКИРОВКИ КЪДЕТО \"с*\" = ПРЕДМЕТ", "0");
@@ -252,6 +254,28 @@ private slots:
             got = e.message;
         }
         QCOMPARE(got, expected);
+    }
+
+    void breakdown_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("sum") << QStringLiteral("СУМА ПЛОЩ ОТ „Греда“ * 2")
+                             << QStringList{"Греда m1 = 2", "Греда m2 = 4"};
+        QTest::newRow("count") << QStringLiteral("-(БРОЙ ОТ „Греда“) / 2")
+                               << QStringList{"Греда m1 = -0,5", "Греда m2 = -0,5"};
+        QTest::newRow("net") << QStringLiteral("НЕТО „Стена“")
+                             << QStringList{"Стена m3 = 10", "Стена — отвори m4 = -3"};
+        QTest::newRow("other") << QStringLiteral("СУМА ПЛОЩ ОТ „Греда“ + 1")
+                               << QStringList{"Греда m1", "Греда m2"};
+    }
+
+    void breakdown()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, lines);
+        const Result r = calculate(makeEstimate({QStringLiteral("1|||") + query}), makeTables(evalMarkups()));
+        QCOMPARE(QStringList(r.sections.at(0).rows.at(0).breakdown), lines);
     }
 
     void references_data()
