@@ -30,10 +30,17 @@ struct EvalContext
     bool inWhere = false;                    // while a КЪДЕТО condition is evaluated
     const Tables *tables = nullptr;
     qint64 steps = 0;                        // over the whole calculation
+    int depth = 0;                           // nested evaluations, row references included
 };
 
 struct Calculator
 {
+    // The row-reference resolver is installed as context.rowValue; it points
+    // back at this calculator, which therefore stays where it is made.
+    Calculator();
+    Calculator(const Calculator &) = delete;
+    Calculator &operator=(const Calculator &) = delete;
+
     struct Entry
     {
         const TemplateRow *row = nullptr; // in the caller's estimate
@@ -75,6 +82,33 @@ struct Calculator
     [[nodiscard]] static bool applyRowSettings(const Entry &entry, RowResult *result);
     // A computed number rounded as the row asks.
     static double roundQuantity(double value, int decimals, bool up);
+
+    // The whole calculation, step by step: entries, codes and subjects over
+    // the estimate and the tables; every row evaluated; the result with its
+    // totals and messages.
+    void prepare(const Estimate &estimate, const Tables &tables);
+    void evaluateAll();
+    [[nodiscard]] Result assemble();
+
+    // The number of a query: true with *out, or false with *error. rows
+    // receives the table rows caught by its aggregates and НЕТО, each once.
+    [[nodiscard]] bool evalNumber(const NodePtr &node, const std::function<bool(const Row &)> &filter,
+                                  QList<const Row *> *rows, double *out, QString *error);
+    // Appends one explanatory line per caught row to result.breakdown.
+    void explain(RowResult *result, const NodePtr &query, const QList<const Row *> &rows);
+
+    // Computes entry i once (rows it refers to first); afterwards it is done.
+    void evaluate(int i);
+    void compute(Entry &entry, RowResult &result);
+    // The quantity of the row with this code, for РЕД.
+    [[nodiscard]] bool rowValue(const QString &code, double *value, QString *error);
+    // The message of a reference cycle closed at entry e; marks its entries.
+    QString cycleMessage(int e);
+    // Expands a ПО row into its groups.
+    void grouped(Entry &entry, RowResult &result);
+
+    // Appends the estimate's errors and then its warnings to the result.
+    void diagnose(Result *result) const;
 };
 
 } // namespace kol::ks
