@@ -2,10 +2,14 @@
 // An orders model on a fresh data folder, wired as the program wires it, with
 // a folder registry of its own; and a recorder of the model's signals.
 #include "app/wiring.h"
+#include "folders/foldertools.h"
 #include "folders/registry.h"
+#include "models/exporters.h"
+#include "models/exportresult.h"
 #include "models/ordersmodel.h"
 #include "support/tempdataroot.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,6 +58,30 @@ struct ModelFixture
             qWarning("%s", qPrintable(error));
         return ok;
     }
+    // The agent's save_file over the program's exporters, writing into the
+    // order's attached folder "Изход" (made on first call); the tool's answer.
+    ToolResult saveFile(const QString &orderId, const QString &what, const QString &format,
+                        const QString &name)
+    {
+        const QString out = root.path() + QStringLiteral("/Изход");
+        if (!QDir(out).exists() && QDir().mkpath(out))
+            (void)registry.add(out, orderId);
+        folders::SaveFileTool tool(&registry, [](const OrderStore *s, const QString &o, const QString &w,
+                                                 const QString &f, const QString &p) {
+            ResultExporters exporters(s);
+            return exportResult(exporters, o, w, f, p);
+        });
+        ToolContext context;
+        context.chatId = QStringLiteral("c1");
+        context.orderId = orderId;
+        context.store = &store();
+        context.by = QStringLiteral("агент");
+        QJsonObject input{{QStringLiteral("what"), what}, {QStringLiteral("path"), QStringLiteral("Изход/") + name}};
+        if (!format.isEmpty())
+            input.insert(QStringLiteral("format"), format);
+        return tool.run(input, context);
+    }
+    QString outDir() const { return root.path() + QStringLiteral("/Изход"); }
     // Puts a text into the order's document file over a version the store
     // took, as a hand edit leaves it: the kind's check is not asked.
     bool lay(const QString &orderId, const QString &docId, const QString &stored, const QString &edited)
