@@ -106,6 +106,27 @@ QVariantMap ResultExporters::saveAnalyses(const QString &orderId, const QUrl &ur
     return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), saved.path}, {QStringLiteral("note"), saved.note}};
 }
 
+an::ExportInfo ResultExporters::header(const OrderStore &store, const QString &orderId)
+{
+    return an::exportInfo(store, orderId);
+}
+
+an::Book ResultExporters::tiedAnalyses(const OrderStore *store, const QString &orderId, const lkg::Plan &plan)
+{
+    if (!store || !plan.normsFromAnalyses)
+        return an::Book();
+    return an::loadOrderAnalyses(store, orderId).book;
+}
+
+QString ResultExporters::scheduleExtension(const QString &format, bool tied)
+{
+    if (format == u"msp")
+        return QStringLiteral(".xml");
+    if (format == u"xlsx")
+        return QStringLiteral(".xlsx");
+    return tied ? QStringLiteral(".zm7") : QStringLiteral(".zmgantt");
+}
+
 // "msp" is MS Project XML, "xlsx" the workbook with the diagrams; any other
 // format is the Zamrik file: the estimate with the schedule when the
 // schedule takes its norms from the analyses and the order has some, else
@@ -124,20 +145,17 @@ QVariantMap ResultExporters::saveSchedule(const QString &orderId, const QUrl &ur
     if (format == u"xlsx")
         return saveScheduleXlsx(orderId, url, plan);
     const bool msp = format == u"msp";
-    an::Sourced analyses;
-    if (!msp && plan.normsFromAnalyses)
-        analyses = an::loadOrderAnalyses(m_store, orderId);
-    const bool tied = !analyses.book.analyses.isEmpty();
-    const QString extension = msp ? QStringLiteral(".xml") : tied ? QStringLiteral(".zm7") : QStringLiteral(".zmgantt");
+    const an::Book analyses = msp ? an::Book() : tiedAnalyses(m_store, orderId, plan);
+    const bool tied = !analyses.analyses.isEmpty();
     QString error;
-    const QString path = savePath(url, extension, &error);
+    const QString path = savePath(url, scheduleExtension(format, tied), &error);
     if (path.isEmpty())
         return errorMap(error);
     QByteArray bytes;
     if (msp)
-        bytes = lkg::mspXml(plan, an::exportInfo(*m_store, orderId).participant);
+        bytes = lkg::mspXml(plan, header(*m_store, orderId).participant);
     else if (tied)
-        bytes = lkg::zm7Xml(plan, &analyses.book, an::exportInfo(*m_store, orderId));
+        bytes = lkg::zm7Xml(plan, &analyses, header(*m_store, orderId));
     else
         bytes = lkg::zmganttXml(plan);
     if (!lkg::writeFile(path, bytes, &error))

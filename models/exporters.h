@@ -6,6 +6,10 @@
 #include <functional>
 
 class OrderStore;
+namespace an {
+struct Book;
+struct ExportInfo;
+}
 namespace lkg {
 struct Plan;
 }
@@ -34,6 +38,17 @@ public:
     // extension (".docx", ".xlsx" …) appended when it does not end in it.
     // Empty, with the Bulgarian reason in *error, for any other URL.
     static QString savePath(const QUrl &url, const QString &extension, QString *error);
+
+    // The heading of the estimate and schedule exports: "Обект", else
+    // "Наименование", else the order's name; "Възложител" and "Участник".
+    static an::ExportInfo header(const OrderStore &store, const QString &orderId);
+    // The analyses a Zamrik save of the plan writes with it: the order's own
+    // (its "ksa", else an attached file) when the plan takes its norms from
+    // the analyses; none otherwise. The schedule is tied when it has some.
+    static an::Book tiedAnalyses(const OrderStore *store, const QString &orderId, const lkg::Plan &plan);
+    // The extension saveSchedule writes: ".xml" for "msp", ".xlsx" for
+    // "xlsx", otherwise the Zamrik file, ".zm7" when tied, else ".zmgantt".
+    static QString scheduleExtension(const QString &format, bool tied);
 
     virtual QVariantMap saveDocx(const QString &orderId, const QUrl &url, bool force);
     virtual QVariantMap saveTpAnalysis(const QString &orderId, const QUrl &url);

@@ -20,7 +20,7 @@ QVariantMap ResultExporters::saveScheduleXlsx(const QString &orderId, const QUrl
     const an::Sourced analyses = an::loadOrderAnalyses(m_store, orderId);
     const an::Book *book = analyses.book.analyses.isEmpty() ? nullptr : &analyses.book;
     const dg::Diagrams diagrams = dg::load(m_store, orderId);
-    if (!lkg::writeXlsx(plan, diagrams, book, an::exportInfo(*m_store, orderId), path, &error))
+    if (!lkg::writeXlsx(plan, diagrams, book, header(*m_store, orderId), path, &error))
         return {{QStringLiteral("error"), error}};
     return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}, {QStringLiteral("note"), QString()}};
 }

@@ -23,6 +23,10 @@
 
 class ResultExporters;
 
+namespace an {
+struct ExportInfo;
+}
+
 namespace tp {
 struct Issue;
 }
@@ -117,7 +121,20 @@ public:
     Q_INVOKABLE QVariantMap scanPdfs(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantList inquiries(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantMap pricedKss(const QString &orderId, int revision = 0) const;
+    // The linear schedule: its parameters, rows with links and critical
+    // marks, the workers per day, their indicators and the check's messages.
     Q_INVOKABLE QVariantMap schedule(const QString &orderId, int revision = 0) const;
+    // The schedule's resource diagrams: workforce by trade, machinery,
+    // materials and payments by month, with number and money texts.
+    Q_INVOKABLE QVariantMap diagrams(const QString &orderId, int revision = 0) const;
+    // The sequence check of the schedule with its counts and findings.
+    Q_INVOKABLE QVariantMap sequenceCheck(const QString &orderId, int revision = 0) const;
+    // Marks finding `no` (from 1) as no problem with the reason, or opens it
+    // again when the reason is blank; "" when written, else the reason why
+    // not. `version` is the check's version the caller showed (below 1: the
+    // current one), so a mark never lands on a check written meanwhile.
+    Q_INVOKABLE QString acceptFinding(const QString &orderId, int no, const QString &reason,
+                                      int version = -1);
     // The proposal as DOCX and the findings of its check as a workbook.
     Q_INVOKABLE QVariantMap saveDocx(const QString &orderId, const QUrl &url, bool force);
     Q_INVOKABLE QString exportCheck(const QString &orderId, const QUrl &url);
@@ -147,6 +164,10 @@ public:
                                           const QString &ext = QString()) const;
     Q_INVOKABLE QString suggestedDrawingName(const QString &orderId, const QString &name,
                                              const QString &format) const;
+    // The heading of every estimate and schedule export, and the title of
+    // the file names offered for them: "Обект", else "Наименование", else
+    // the order's name; "Възложител" and "Участник" (empty when unset).
+    an::ExportInfo orderHeader(const QString &orderId) const;
     // A file name made safe: each of \ / : * ? " < > | a blank, white
     // space simplified.
     static QString cleanFileName(const QString &text);
@@ -205,8 +226,6 @@ private:
     QVariantMap baseView(const QString &orderId) const;
     QVariantMap scheduleView(const QString &orderId) const;
     QVariantList paramEntries(const QString &orderId, int *version) const;
-    // "Обект", else "Наименование", else the order's name.
-    QString objectTitle(const QString &orderId) const;
     // Whether a Zamrik save of the schedule writes the estimate with it.
     bool scheduleOnAnalyses(const QString &orderId) const;
 

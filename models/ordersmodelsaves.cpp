@@ -55,9 +55,9 @@ QString OrdersModel::cleanFileName(const QString &text)
     return out.simplified();
 }
 
-QString OrdersModel::objectTitle(const QString &orderId) const
+an::ExportInfo OrdersModel::orderHeader(const QString &orderId) const
 {
-    return an::exportInfo(*store(), orderId).object;
+    return ResultExporters::header(*store(), orderId);
 }
 
 bool OrdersModel::scheduleOnAnalyses(const QString &orderId) const
@@ -66,9 +66,9 @@ bool OrdersModel::scheduleOnAnalyses(const QString &orderId) const
         return false;
     int version = 0;
     const lkg::Plan plan = lkg::loadPlan(m_store.get(), orderId, &version);
-    if (version < 1 || !plan.normsFromAnalyses)
+    if (version < 1)
         return false;
-    return !an::loadBook(m_store.get(), orderId).analyses.isEmpty();
+    return !ResultExporters::tiedAnalyses(m_store.get(), orderId, plan).analyses.isEmpty();
 }
 
 QString OrdersModel::suggestedDocxName(const QString &orderId) const
@@ -91,20 +91,16 @@ QString OrdersModel::suggestedTpAnalysisName(const QString &orderId) const
 
 QString OrdersModel::suggestedAnalysesName(const QString &orderId, const QString &format) const
 {
-    return fileName(QStringLiteral("КСС с анализи – "), objectTitle(orderId), 70,
+    return fileName(QStringLiteral("КСС с анализи – "), orderHeader(orderId).object, 70,
                     format == u"zm7" ? QStringLiteral(".zm7") : QStringLiteral(".xlsx"));
 }
 
 QString OrdersModel::suggestedScheduleName(const QString &orderId, const QString &format) const
 {
-    QString extension = QStringLiteral(".zmgantt");
-    if (format == u"msp")
-        extension = QStringLiteral(".xml");
-    else if (format == u"xlsx")
-        extension = QStringLiteral(".xlsx");
-    else if (format == u"zm" && scheduleOnAnalyses(orderId))
-        extension = QStringLiteral(".zm7");
-    return fileName(QStringLiteral("Линеен график – "), objectTitle(orderId), 70, extension);
+    // The branch the save takes: a Zamrik file in every format but these two.
+    const bool zamrik = format != u"msp" && format != u"xlsx";
+    const QString extension = ResultExporters::scheduleExtension(format, zamrik && scheduleOnAnalyses(orderId));
+    return fileName(QStringLiteral("Линеен график – "), orderHeader(orderId).object, 70, extension);
 }
 
 QString OrdersModel::suggestedKscName(const QString &orderId, const QString &format) const
@@ -118,28 +114,28 @@ QString OrdersModel::suggestedKscName(const QString &orderId, const QString &for
         extension = QStringLiteral(".zm7");
     else if (!bill.engineering && bill.kssFile.endsWith(QLatin1String(".xlsm"), Qt::CaseInsensitive))
         extension = QStringLiteral(".xlsm");
-    return fileName(head + QStringLiteral(" – "), objectTitle(orderId), 70, extension);
+    return fileName(head + QStringLiteral(" – "), orderHeader(orderId).object, 70, extension);
 }
 
 QString OrdersModel::suggestedComparisonName(const QString &orderId) const
 {
-    return fileName(QStringLiteral("Сравнителна таблица – "), objectTitle(orderId), 60, QStringLiteral(".xlsx"));
+    return fileName(QStringLiteral("Сравнителна таблица – "), orderHeader(orderId).object, 60, QStringLiteral(".xlsx"));
 }
 
 QString OrdersModel::suggestedSequenceName(const QString &orderId) const
 {
-    return fileName(QStringLiteral("Проверка на графика – "), objectTitle(orderId), 60, QStringLiteral(".xlsx"));
+    return fileName(QStringLiteral("Проверка на графика – "), orderHeader(orderId).object, 60, QStringLiteral(".xlsx"));
 }
 
 QString OrdersModel::suggestedInvoicesName(const QString &orderId) const
 {
-    return fileName(QStringLiteral("Регистър на фактурите – "), objectTitle(orderId), 60,
+    return fileName(QStringLiteral("Регистър на фактурите – "), orderHeader(orderId).object, 60,
                     QStringLiteral(".xlsx"));
 }
 
 QString OrdersModel::suggestedDistributionName(const QString &orderId) const
 {
-    return fileName(QStringLiteral("Разходи по СМР – "), objectTitle(orderId), 60, QStringLiteral(".xlsx"));
+    return fileName(QStringLiteral("Разходи по СМР – "), orderHeader(orderId).object, 60, QStringLiteral(".xlsx"));
 }
 
 QString OrdersModel::suggestedWorkbookName(const QString &orderId, const QString &name) const
@@ -185,14 +181,14 @@ QString OrdersModel::suggestedQuantitiesName(const QString &orderId, const QStri
     else if (part == u"kolm")
         what = QStringLiteral("метални конструкции");
     const QString head = xlsx ? QStringLiteral("КС") : QStringLiteral("Количества");
-    return fileName(head + QLatin1Char(' ') + what + QStringLiteral(" – "), objectTitle(orderId), 60,
+    return fileName(head + QLatin1Char(' ') + what + QStringLiteral(" – "), orderHeader(orderId).object, 60,
                     xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".zmq"));
 }
 
 QString OrdersModel::suggestedActsName(const QString &orderId, const QString &docId, const QString &ext) const
 {
     const QString head = docId.isEmpty() ? QStringLiteral("Актове") : documentTitle(docId);
-    return fileName(head + QStringLiteral(" – "), objectTitle(orderId), 60,
+    return fileName(head + QStringLiteral(" – "), orderHeader(orderId).object, 60,
                     QLatin1Char('.') + (ext.isEmpty() ? QStringLiteral("docx") : ext));
 }
 

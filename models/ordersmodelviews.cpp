@@ -78,15 +78,3 @@ QVariantMap OrdersModel::pricedKss(const QString &orderId, int revision) const
         return {};
     return {{QStringLiteral("exists"), false}};
 }
-
-QVariantMap OrdersModel::schedule(const QString &orderId, int revision) const
-{
-    Q_UNUSED(revision);
-    if (!holds(orderId))
-        return {};
-    QVariantMap view{{QStringLiteral("exists"), false}};
-    // The extension of the schedule's Zamrik file, which the save dialog offers.
-    if (m_store->version(orderId, QStringLiteral("lkg")) >= 1)
-        view.insert(QStringLiteral("zmExt"), scheduleOnAnalyses(orderId) ? QStringLiteral("zm7") : QStringLiteral("zmgantt"));
-    return view;
-}

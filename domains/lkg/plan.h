@@ -178,6 +178,9 @@ void autoPlan(Plan &plan);
 // Column titles of the activities table.
 [[nodiscard]] const QStringList &columns();
 [[nodiscard]] Plan parse(const QString &text);
+// The "Хора" cell of every row as written, in the order parse reads the rows:
+// parse counts no workers on a staff or non-task row, a view shows them.
+[[nodiscard]] QList<int> writtenWorkers(const QString &text);
 // The basis of a bill position's row, "КСС поз. 12.3"; a number with a blank
 // goes in quotes („1 а“), so that reading the text gives it back whole.
 [[nodiscard]] QString kssBasis(const QString &position);

@@ -239,6 +239,28 @@ Section openSection(Plan &plan, int line, const QString &heading)
 
 } // namespace
 
+QList<int> writtenWorkers(const QString &text)
+{
+    static const QRegularExpression separator(QStringLiteral("^\\|?\\s*:?-{3,}"));
+    const int want = int(columns().size());
+    QList<int> out;
+    bool activities = false;
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
+        const QString t = raw.trimmed();
+        if (t.startsWith(QLatin1String("## "))) {
+            activities = t.mid(3).trimmed().toLower().startsWith(QStringLiteral("дейности"));
+            continue;
+        }
+        if (!activities || !t.startsWith(QLatin1Char('|')) || separator.match(t).hasMatch())
+            continue;
+        const QStringList c = cells(t);
+        if (c.at(0) == QStringLiteral("№") || c.size() < want || c.size() > want + 1)
+            continue;
+        out << intCell(c.at(8));
+    }
+    return out;
+}
+
 Plan parse(const QString &text)
 {
     Plan plan;

@@ -130,6 +130,18 @@ private Q_SLOTS:
                                                       << "a " + QString(78, QLatin1Char('d')) + ".pdf";
         QTest::newRow("drawing other") << "Склад" << QByteArray("Drawing") << QStringList{"n1", ""} << "n1.detail";
         QTest::newRow("unknown order") << "-" << QByteArray("Analyses") << QStringList{"xlsx"} << "КСС с анализи –.xlsx";
+        QTest::newRow("unsafe title") << "Покрив: ламарина/улуци?" << QByteArray("Analyses") << QStringList{"xlsx"}
+                                      << "КСС с анализи – Покрив ламарина улуци.xlsx";
+        QTest::newRow("tab and line break") << "Склад" << QByteArray("Montage") << QStringList{"Покрив\tламарина\nулуци"}
+                                            << "Сглобка – Покрив ламарина улуци.pdf";
+        QTest::newRow("schedule cut at 70") << QString(100, QChar(0x433)) << QByteArray("Schedule") << QStringList{"xlsx"}
+                                            << "Линеен график – " + QString(70, QChar(0x433)) + ".xlsx";
+        QTest::newRow("schedule other format") << "Склад" << QByteArray("Schedule") << QStringList{"pdf"}
+                                               << "Линеен график – Склад.zmgantt";
+        QTest::newRow("sequence cut at 60") << QString(75, QChar(0x441)) << QByteArray("Sequence") << QStringList()
+                                            << "Проверка на графика – " + QString(60, QChar(0x441)) + ".xlsx";
+        QTest::newRow("sequence unknown order") << "-" << QByteArray("Sequence") << QStringList()
+                                                << "Проверка на графика –.xlsx";
     }
 
     void names()
