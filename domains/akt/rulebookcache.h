@@ -9,9 +9,13 @@
 // root drops them all.
 namespace pipsmr::detail {
 
-// The folded text of one unit of a book (lines joined by blanks), in the
-// order of units(book).
-using FoldedUnits = QList<QString>;
+// A book's units as the search sees them, with the folded text of each (its
+// lines joined by blanks), in the order of units(book).
+struct FoldedUnits
+{
+    QList<Unit> units;
+    QList<QString> texts;
+};
 
 struct Store
 {
@@ -22,7 +26,7 @@ struct Store
     QList<Book> books;
     QHash<QString, QString> texts;           // path → text
     QHash<QString, QList<Section>> sections; // code → sections
-    QHash<QString, FoldedUnits> folded;      // code → folded unit texts
+    QHash<QString, FoldedUnits> folded;      // code → units and their folded texts
 };
 
 Store &store();

@@ -44,8 +44,8 @@ int occurrences(const QString &text, const QString &term)
     return n;
 }
 
-// The folded texts of a book's units, made once per book.
-detail::FoldedUnits foldedUnits(const Book &book, const QList<Unit> &units)
+// The units of a book and their folded texts, made once per book.
+detail::FoldedUnits foldedUnits(const Book &book)
 {
     detail::Store &s = detail::store();
     {
@@ -55,9 +55,10 @@ detail::FoldedUnits foldedUnits(const Book &book, const QList<Unit> &units)
             return *it;
     }
     detail::FoldedUnits folded;
-    folded.reserve(units.size());
-    for (const Unit &u : units)
-        folded << normalize(u.lines.join(u' '));
+    folded.units = units(book);
+    folded.texts.reserve(folded.units.size());
+    for (const Unit &u : std::as_const(folded.units))
+        folded.texts << normalize(u.lines.join(u' '));
     QMutexLocker lock(&s.mutex);
     return *s.folded.insert(book.code, folded);
 }
@@ -112,11 +113,11 @@ QList<Hit> search(const QString &query, const QString &book, int max, int *total
     for (const Book &b : books()) {
         if (!book.isEmpty() && b.code != book)
             continue;
-        const QList<Unit> all = units(b);
-        const detail::FoldedUnits folded = foldedUnits(b, all);
+        const detail::FoldedUnits folded = foldedUnits(b);
+        const QList<Unit> &all = folded.units;
         QList<Section> secs;
-        for (int i = 0; i < all.size() && i < folded.size(); ++i) {
-            const QString &text = folded.at(i);
+        for (int i = 0; i < all.size() && i < folded.texts.size(); ++i) {
+            const QString &text = folded.texts.at(i);
             const bool hasPhrase = !phrase.isEmpty() && text.contains(phrase);
             if (anyPhrase && !hasPhrase)
                 continue; // would be dropped by the phrase rule anyway

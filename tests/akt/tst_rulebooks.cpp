@@ -113,6 +113,9 @@ private slots:
                                   << "К008 — Мазачески работи, р1 Раздел I. Първи документ:\nТаблица 35\n| д | е |\n"
                                      "## "
                                   << "";
+        QTest::newRow("table 3а") << "К008" << "таблица 3а"
+                                  << "К008 — Мазачески работи, р1 Раздел I. Първи документ:\nТаблица 3а\n| в | г |\n## "
+                                  << "";
         QTest::newRow("no table") << "К008" << "таблица 4" << ""
                                   << "В К008 няма надпис „Таблица 4“ (някои таблици нямат номер — виж раздела).";
     }
@@ -240,6 +243,17 @@ private slots:
                                 "Бояджии\u0306ски работи (4 раздела)\n— К008 — Мазачески работи (2 раздела)\n(К009 — "
                                 "Облицовъчни работи (тестов ред): не е включена — дубликат на К008 (тестов ред))\n")
                      + kOverviewEnd);
+    }
+
+    // The books among the resources, when they are there.
+    void realBooks()
+    {
+        pipsmr::setRoot(QString());
+        if (pipsmr::books().isEmpty())
+            QSKIP("the PIPSMR books are not among the resources (resources/naredbi/pipsmr/kNNN.md)");
+        QCOMPARE(pipsmr::books().size(), 18);
+        QCOMPARE(PipsmrTool().run(json(QStringLiteral("{}")), {}).detail, QStringLiteral("18 книги"));
+        QVERIFY(pipsmr::overview().contains(QStringLiteral("\n(К009 — ")));
     }
 
     void missingBooks()
