@@ -45,7 +45,7 @@ const QList<Regulation> &regulations();
 
 // The catalogue entry of an id (ignoring case); the first entry for an empty
 // id; null for an unknown one.
-const Regulation *findRegulation(const QString &id);
+[[nodiscard]] const Regulation *findRegulation(const QString &id);
 
 // The folder that stands for ":/naredbi" when the texts are read (tests and
 // zmo-dev point it at a folder of files); empty restores the resources. It
@@ -60,7 +60,7 @@ QList<Unit> units(const Regulation &regulation);
 QString tableOfContents(const Regulation &regulation);
 
 // The answer for a reference, or an empty text with the message in *error.
-QString excerpt(const Regulation &regulation, const QString &reference, QString *error = nullptr);
+[[nodiscard]] QString excerpt(const Regulation &regulation, const QString &reference, QString *error = nullptr);
 
 // Lines matching the query, the whole phrase first, else all its words on one
 // line; at most limit hits, *total the number found.

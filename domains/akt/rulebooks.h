@@ -44,7 +44,7 @@ void setRoot(const QString &folder);
 
 // The book a user's text names: a code («К008», «k 8», «0008») or a part of
 // the title («земни»); null when none.
-const Book *findBook(const QString &text);
+[[nodiscard]] const Book *findBook(const QString &text);
 
 QString overview();
 QList<Section> sections(const Book &book);
@@ -53,7 +53,7 @@ QString tableOfContents(const Book &book);
 
 // The text a reference asks for («р5», «чл. 12, ал. 2», «таблица 3»), or an
 // empty text with the message in *error.
-QString excerpt(const Book &book, const QString &reference, QString *error = nullptr);
+[[nodiscard]] QString excerpt(const Book &book, const QString &reference, QString *error = nullptr);
 
 // The text when it holds at most n characters, else its first n trimmed and "…".
 QString shorten(const QString &text, int n);
