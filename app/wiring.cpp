@@ -4,6 +4,7 @@
 #include "agent/tools/documentlocks.h"
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
+#include "domains/akt/tools.h"
 #include "domains/an/document.h"
 #include "domains/an/loader.h"
 #include "domains/an/tools.h"
@@ -190,6 +191,7 @@ ToolTable toolTable()
     dg::addToolRows(table);
     seq::addToolRows(table);
     mpp::addToolRows(table);
+    akt::addToolRows(table);
     return table;
 }
 

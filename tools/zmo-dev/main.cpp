@@ -4,6 +4,8 @@
 #include "devcommand.h"
 
 #include "app/wiring.h"
+#include "domains/akt/regulationtext.h"
+#include "domains/akt/rulebooks.h"
 #include "folders/registry.h"
 #include "orders/orderstore.h"
 
@@ -200,6 +202,13 @@ int main(int argc, char **argv)
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("ZM"));
     QCoreApplication::setApplicationName(QStringLiteral("ZM Office"));
+    // ZMO_REFERENCE_TEXTS=DIR reads the ordinance text and the rule books from
+    // DIR/naredbi and DIR/pipsmr in place of the resources.
+    if (!qEnvironmentVariableIsEmpty("ZMO_REFERENCE_TEXTS")) {
+        const QString texts = QFileInfo(qEnvironmentVariable("ZMO_REFERENCE_TEXTS")).absoluteFilePath();
+        naredbi::setTextRoot(texts + QStringLiteral("/naredbi"));
+        pipsmr::setRoot(texts + QStringLiteral("/pipsmr"));
+    }
 
     QStringList all = QCoreApplication::arguments().mid(1);
     QString dataDir;

@@ -1,0 +1,7 @@
+#pragma once
+#include "agent/tools/tool.h"
+
+// The base of the act, ordinance and rule-book tools.
+class NaredbiTool : public Tool
+{
+};

@@ -1,0 +1,19 @@
+#include "domains/akt/tools.h"
+
+#include "agent/tools/tooltable.h"
+#include "domains/akt/regulationtools.h"
+#include "domains/akt/rulebooktools.h"
+
+namespace akt {
+
+void addToolRows(ToolTable &table)
+{
+    table.add({
+        {112, [] { return new RegulationTool; }},
+        {113, [] { return new SearchRegulationTool; }},
+        {119, [] { return new PipsmrTool; }},
+        {120, [] { return new SearchPipsmrTool; }},
+    });
+}
+
+} // namespace akt
