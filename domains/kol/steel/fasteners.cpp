@@ -21,24 +21,6 @@ const QRegularExpression &fastenerRegex(int which)
     return expressions[which];
 }
 
-bool containsAny(const QString &s, std::initializer_list<const char16_t *> words)
-{
-    for (const char16_t *w : words) {
-        if (s.contains(QStringView(w)))
-            return true;
-    }
-    return false;
-}
-
-bool startsWithAny(const QString &s, std::initializer_list<const char16_t *> words)
-{
-    for (const char16_t *w : words) {
-        if (s.startsWith(QStringView(w)))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 Resolved unresolvedResult(const QString &designation, const QString &note)

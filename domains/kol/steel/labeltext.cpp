@@ -234,4 +234,22 @@ int naturalCompare(const QString &a, const QString &b)
     return 0;
 }
 
+bool containsAny(const QString &s, std::initializer_list<const char16_t *> words)
+{
+    for (const char16_t *w : words) {
+        if (s.contains(QStringView(w)))
+            return true;
+    }
+    return false;
+}
+
+bool startsWithAny(const QString &s, std::initializer_list<const char16_t *> words)
+{
+    for (const char16_t *w : words) {
+        if (s.startsWith(QStringView(w)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace kol::steel

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
+
 namespace kol::steel {
 
 // Trimmed, upper case, Cyrillic look-alikes as Latin letters, multiplication
@@ -23,5 +25,8 @@ double roundEven(double value, int decimals);
 // Orders designations with their numbers by value ("IPE 80" before
 // "IPE 100"), other runs by the Bulgarian collation without regard to case.
 int naturalCompare(const QString &a, const QString &b);
+// Whether the text contains / starts with any of the given words.
+bool containsAny(const QString &s, std::initializer_list<const char16_t *> words);
+bool startsWithAny(const QString &s, std::initializer_list<const char16_t *> words);
 
 } // namespace kol::steel

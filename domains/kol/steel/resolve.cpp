@@ -239,24 +239,6 @@ std::optional<Resolved> resolveIU(const QRegularExpressionMatch &m, const Catalo
     return resolveByNames(QStringLiteral("GOST_U_P"), {u + u'\u041F'}, catalog);
 }
 
-bool startsWithAnyOf(const QString &s, std::initializer_list<const char16_t *> words)
-{
-    for (const char16_t *w : words) {
-        if (s.startsWith(QStringView(w)))
-            return true;
-    }
-    return false;
-}
-
-bool containsAnyOf(const QString &s, std::initializer_list<const char16_t *> words)
-{
-    for (const char16_t *w : words) {
-        if (s.contains(QStringView(w)))
-            return true;
-    }
-    return false;
-}
-
 std::optional<Resolved> resolveShape(const QString &lower, const QString &text, const Catalog &catalog)
 {
     QString N = text;
@@ -266,13 +248,13 @@ std::optional<Resolved> resolveShape(const QString &lower, const QString &text, 
     if (nums.isEmpty())
         return std::nullopt;
 
-    const bool hot = containsAnyOf(lower, {u"10210", u"горещ"}) || rx(HotMark).match(text).hasMatch();
-    const bool gost = containsAnyOf(lower, {u"гост", u"gost"});
+    const bool hot = containsAny(lower, {u"10210", u"горещ"}) || rx(HotMark).match(text).hasMatch();
+    const bool gost = containsAny(lower, {u"гост", u"gost"});
     const bool round = text.contains(u'\u00D8') || text.contains(QLatin1String("CHS"))
                        || lower.contains(QStringView(u"кр.тр"));
     const bool squareMark = text.contains(u'\u25A1');
     const bool box = text.contains(QLatin1String("SHS")) || text.contains(QLatin1String("RHS"))
-                     || containsAnyOf(lower, {u"тръб", u"кв.тр", u"пр.тр", u"кух"});
+                     || containsAny(lower, {u"тръб", u"кв.тр", u"пр.тр", u"кух"});
 
     if (round)
         return resolveRound(hot, text, lower, nums, catalog);
@@ -288,7 +270,7 @@ std::optional<Resolved> resolveShape(const QString &lower, const QString &text, 
             return resolveRectHollow(hot, nums.at(0), nums.at(1), nums.at(2), catalog);
         return std::nullopt;
     }
-    if (rx(PlateStart).match(text).hasMatch() || startsWithAnyOf(lower, {u"δ", u"лист", u"ламарин"})
+    if (rx(PlateStart).match(text).hasMatch() || startsWithAny(lower, {u"δ", u"лист", u"ламарин"})
         || (text.startsWith(u'-') && nums.size() == 1)) {
         if (nums.size() == 2)
             return resolveFlat(nums.at(0), nums.at(1), catalog);
@@ -298,7 +280,7 @@ std::optional<Resolved> resolveShape(const QString &lower, const QString &text, 
         }
         return std::nullopt;
     }
-    if (rx(FlatStart).match(text).hasMatch() || startsWithAnyOf(lower, {u"шина", u"полоса"})
+    if (rx(FlatStart).match(text).hasMatch() || startsWithAny(lower, {u"шина", u"полоса"})
         || text.startsWith(u'-')) {
         if (nums.size() == 2)
             return resolveFlat(nums.at(0), nums.at(1), catalog);
