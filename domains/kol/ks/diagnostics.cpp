@@ -96,14 +96,7 @@ QList<QString> namedSubjects(const NodePtr &root)
             for (const NodePtr &s : n->subjects)
                 if (s->kind == NodeKind::Literal && s->value.kind == Value::Kind::Text)
                     found.append({s->pos, s->value.text});
-        for (const NodePtr &c : n->children)
-            work.push_back(c.get());
-        for (const NodePtr &c : n->subjects)
-            work.push_back(c.get());
-        if (n->expr)
-            work.push_back(n->expr.get());
-        if (n->where)
-            work.push_back(n->where.get());
+        pushSubtrees(n, work);
     }
     std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<QString> texts;

@@ -900,4 +900,16 @@ bool parseQuery(const QString &text, ParsedQuery *out, QString *error, int *erro
     }
 }
 
+void pushSubtrees(const Node *n, std::vector<const Node *> &work)
+{
+    for (const NodePtr &c : n->children)
+        work.push_back(c.get());
+    for (const NodePtr &c : n->subjects)
+        work.push_back(c.get());
+    if (n->expr)
+        work.push_back(n->expr.get());
+    if (n->where)
+        work.push_back(n->where.get());
+}
+
 } // namespace kol::ks

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace kol::ks {
 
@@ -70,6 +71,10 @@ struct Node
     // recurse once per level.
     ~Node();
 };
+
+// Adds the node's subtrees (children, subjects, the aggregated expression
+// and its condition) to a work list, for walks that must not recurse.
+void pushSubtrees(const Node *n, std::vector<const Node *> &work);
 
 struct ParsedQuery
 {

@@ -134,14 +134,7 @@ bool holdsRowRef(const NodePtr &node)
         work.pop_back();
         if (n->kind == NodeKind::RowRef)
             return true;
-        for (const NodePtr &c : n->children)
-            work.push_back(c.get());
-        for (const NodePtr &c : n->subjects)
-            work.push_back(c.get());
-        if (n->expr)
-            work.push_back(n->expr.get());
-        if (n->where)
-            work.push_back(n->where.get());
+        pushSubtrees(n, work);
     }
     return false;
 }
