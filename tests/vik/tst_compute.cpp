@@ -4,6 +4,7 @@
 // plan geometry.
 #include "domains/vik/compute.h"
 #include "domains/vik/plangeometry.h"
+#include "domains/vik/plantable.h"
 #include "domains/vik/stageorder.h"
 #include "support/testmain.h"
 
@@ -674,6 +675,90 @@ private slots:
                                       QStringLiteral("без етап")}));
         QVERIFY(!vik::stageLess(QStringLiteral("без етап"), QStringLiteral("без етап")));
         QVERIFY(vik::stageLess(QStringLiteral("Етап 99999999999"), QStringLiteral("Етап 1")));
+    }
+
+
+    // A domestic sewer route on В1 with a placed manhole, and an item marked
+    // at three places of which one has no spots and one is on no sheet.
+    void planTable()
+    {
+        vik::Book book = withScope();
+        book.sheets << sheet(QStringLiteral("В1"));
+        book.trenches << trench(QStringLiteral("Т1"));
+        vik::Route route;
+        route.name = QStringLiteral("Клон 3");
+        route.net = vik::Net::Domestic;
+        route.trench = QStringLiteral("Т1");
+        vik::Part part;
+        part.sheet = QStringLiteral("В1");
+        part.whole = true;
+        part.axis = QPolygonF({QPointF(0, 0), QPointF(300, 0)});
+        route.parts << part;
+        vik::Point a = levelled(QStringLiteral("1"), 0, 100.00, 98.50);
+        a.structure = QStringLiteral("РШ");
+        a.setPlace(QStringLiteral("В1"), QPointF(0, 0));
+        vik::Point b = levelled(QStringLiteral("2"), 30, 100.00, 98.50);
+        b.setPlace(QStringLiteral("В1"), QPointF(310, 0));
+        route.points << a << b;
+        book.routes << route;
+        vik::Item item;
+        item.no = 4;
+        item.group = QStringLiteral("armatura");
+        item.name = QStringLiteral(" Спирателен  кран ");
+        item.unit = QStringLiteral("бр.");
+        item.places << vik::ItemPlace{QStringLiteral("в1"), {}, QPolygonF({QPointF(1, 1), QPointF(2, 2)}),
+                                      {QStringLiteral(" СК1 "), QStringLiteral("СК1"), QString()}}
+                    << vik::ItemPlace{QStringLiteral("В1"), {}, {}, {}}
+                    << vik::ItemPlace{QStringLiteral("В9"), {}, QPolygonF({QPointF(3, 3)}), {}}
+                    << vik::ItemPlace{QStringLiteral("В1"), {}, QPolygonF({QPointF(4, 4)}), {}};
+        book.items << item;
+
+        vik::Result result = vik::compute(book);
+        QVERIFY(!result.staged);
+        QCOMPARE(vik::planColumns(result).size(), 17);
+        kol::PlainBook plain = vik::plan(book, result);
+        QStringList ids;
+        for (const kol::PlainMarkup &m : plain.markups)
+            ids << m.id;
+        QCOMPARE(ids, (QStringList{QStringLiteral("У|Клон 3|1"), QStringLiteral("Ш|1"),
+                                   QStringLiteral("Е|4"), QStringLiteral("Е|4|2")}));
+        const kol::PlainMarkup &span = plain.markups.at(0);
+        QCOMPARE(span.title, QStringLiteral("Канализация PVC DN200"));
+        QCOMPARE(span.part, QStringLiteral("битова канализация"));
+        QCOMPARE(span.color, QColor(QStringLiteral("#c2571a")));
+        QCOMPARE(span.values.size(), 17);
+        QCOMPARE(span.values.at(3).text, QStringLiteral("Клон 3"));
+        QCOMPARE(span.values.at(7).kind, kol::ks::Value::Kind::Nothing);
+        QCOMPARE(span.values.at(12).number, 38.4);
+        QCOMPARE(span.notes, QStringLiteral("L 30 m · дълбочина 1,6 / 1,6 m · B 0,8 m — по ситуацията 31 m"));
+        const kol::PlainMarkup &manhole = plain.markups.at(1);
+        QVERIFY(manhole.counted);
+        QCOMPARE(manhole.values.at(10).number, 1.5);
+        QCOMPARE(manhole.notes, QStringLiteral("кота терен 100,00 · кота дъно 98,50 · дълбочина 1,50 m"));
+        QCOMPARE(plain.markups.at(2).title, QStringLiteral("Спирателен кран"));
+        QCOMPARE(plain.markups.at(2).values.at(0).text, QStringLiteral("Арматура"));
+        QCOMPARE(plain.markups.at(2).notes, QStringLiteral("СК1"));
+
+        // Staged, with a derived item: two more columns and the quantity
+        // last; the haul of a span without backfill from the excavation is
+        // its excavation.
+        book.routes[0].stage = QStringLiteral("1");
+        book.items[0].qtyOf << vik::ItemTerm{QStringLiteral("РШ"), 2};
+        result = vik::compute(book);
+        vik::addMark(result, 4, book.items[0].qtyOf.first(), QStringLiteral("рш"), QStringLiteral("В1"),
+                     QStringLiteral("Етап 1"), QPointF(0, 0));
+        const QList<kol::PlainColumn> columns = vik::planColumns(result);
+        QCOMPARE(columns.size(), 20);
+        QCOMPARE(columns.at(17).title, QStringLiteral("Етап"));
+        QCOMPARE(columns.at(18).title, QStringLiteral("Извозване"));
+        QCOMPARE(columns.last().title, QStringLiteral("Количество"));
+        plain = vik::plan(book, result);
+        QCOMPARE(plain.markups.first().values.at(17).text, QStringLiteral("Етап 1"));
+        QCOMPARE(plain.markups.first().values.at(18).number, 38.4);
+        const kol::PlainMarkup &derived = plain.markups.last();
+        QCOMPARE(derived.id, QStringLiteral("П|4|1"));
+        QCOMPARE(derived.values.at(19).number, 2.0);
+        QCOMPARE(derived.notes, QStringLiteral("по 2 на всяко „РШ“ — 1 места"));
     }
 
     void geometry()
