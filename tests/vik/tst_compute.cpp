@@ -377,6 +377,40 @@ private slots:
         QCOMPARE(result.spans.first().planLength, 40.0);
     }
 
+
+    void planLengthCheck_data()
+    {
+        QTest::addColumn<double>("endX");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("21.4 m on a 20 m span passes") << 214.0 << false;
+        QTest::newRow("21.6 m warns") << 216.0 << true;
+    }
+
+    void planLengthCheck()
+    {
+        QFETCH(double, endX);
+        QFETCH(bool, warns);
+        vik::Book book = withScope();
+        book.sheets << sheet(QStringLiteral("В1"));
+        vik::Route route;
+        route.name = QStringLiteral("Клон 3");
+        vik::Part part;
+        part.sheet = QStringLiteral("В1");
+        part.whole = true;
+        route.parts << part;
+        vik::Point a = point(QStringLiteral("1"), 0);
+        a.setPlace(QStringLiteral("В1"), QPointF(0, 0));
+        vik::Point b = point(QStringLiteral("2"), 20);
+        b.setPlace(QStringLiteral("В1"), QPointF(endX, 0));
+        route.points << a << b;
+        book.routes << route;
+        const QStringList warnings = vik::compute(book).warnings;
+        const QString warning = QStringLiteral(
+            "Трасе „Клон 3“, 1 → 2: по ситуацията 21,6 m, по профила 20 m — провери местата на "
+            "двете точки (place_vik_route) и мащаба на лист В1.");
+        QCOMPARE(warnings.contains(warning), warns);
+    }
+
     void placementMissing()
     {
         vik::Book book = withScope();
