@@ -24,6 +24,7 @@
 #include "domains/lkg/tools.h"
 #include "domains/seq/document.h"
 #include "domains/seq/tool.h"
+#include "domains/smetki/pricetools.h"
 #include "domains/tp/knowledge/baseaccess.h"
 #include "domains/tp/knowledge/library.h"
 #include "domains/tp/knowledge/cardimages.h"
@@ -180,6 +181,7 @@ ToolTable toolTable()
     folders::addToolRows(table, &saveFileExport);
     an::addToolRows(table);
     kc::addToolRows(table);
+    smetki::addToolRows(table);
     cmp::addToolRows(table);
     ing::addToolRows(table);
     zap::addToolRows(table);
