@@ -47,11 +47,20 @@ check "match 3" "= · 7,50|= · 7,16" \
 check "match no-match" "1" "$(text <<<"$out" | grep -c '^Без сходен ред: 1 — ')"
 check "match detail" "2 от 3 позиции имат сходен ред" "$(field detail <<<"$out")"
 check "match ids" "Няма такива позиции в КСС: 99" "$(z match_prices '{"ids":["2","99"]}' | text)"
+out=$(z match_prices '{"limit":2}')
+check "portion" "показани 1–2|Следващата порция: offset 2 (ако междувременно запишеш цените на тези, остави offset 0)." \
+  "$(text <<<"$out" | grep -o 'показани [0-9–]*\|^Следващата порция: .*' | paste -sd'|')"
+check "last portion" "показани 3–3|0" \
+  "$(z match_prices '{"offset":2}' | text | grep -o 'показани [0-9–]*\|^Следващата порция' | paste -sd'|')|$(z match_prices '{"offset":2}' | text | grep -c '^Следващата')"
+check "past the end" "показани 0–5; с кандидати 0|0 от 0 позиции имат сходен ред" \
+  "$(z match_prices '{"offset":5}' | text | grep -o 'показани .*; с кандидати [0-9]*')|$(z match_prices '{"offset":5}' | field detail)"
+check "ids priced too" "[3] Шпакловка по стени — м2, 300" "$(z match_prices '{"ids":[" 3 "]}' | text | grep '^\[')"
 check "match limit" "true" "$(z match_prices '{"limit":81}' | field error)"
 
 out=$(z search_prices '{"query":"шпакловка","unit":"м2"}')
 check "search scores" "81|81" "$(text <<<"$out" | grep . | awk -F' · ' '{print $2}' | paste -sd'|')"
 check "search detail" "2 реда" "$(field detail <<<"$out")"
+check "search limit" "1 реда" "$(z search_prices '{"query":"шпакловка","limit":1}' | field detail)"
 check "search blank" "Дай query (думи) или analysis (код)." "$(z search_prices '{"query":" "}' | text)"
 id=$(text <<<"$out" | head -1 | awk -F' · ' '{print $1}')
 check "search no analysis" "Редът $id няма анализ." "$(z search_prices "{\"analysis\":\"$id\"}" | text)"
