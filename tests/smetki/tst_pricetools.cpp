@@ -229,6 +229,37 @@ private Q_SLOTS:
                                              "пазарна оценка без съгласието му.")));
     }
 
+    void searchReadsTheAnalysisOfALine()
+    {
+        ToolBed bed;
+        bed.attach(QStringLiteral("А"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("ZMO_PRICE_FIXTURES") + QStringLiteral("/Анализи.xlsx"),
+                            bed.sources.first().path + QStringLiteral("/Анализи.xlsx")));
+        QVERIFY(bed.readAll());
+        const auto lib = bed.shelf.library(bed.order);
+        const smetki::Entry *row = nullptr;
+        for (const smetki::Entry &e : lib->entries)
+            if (!e.analysis.isEmpty() && e.unit == QStringLiteral("м3"))
+                row = &e;
+        QVERIFY(row);
+        smetki::SearchPricesTool tool(&bed.shelf);
+        // The code with blanks and in other letter case finds the row; the query is then not used.
+        const QString code = QStringLiteral(" ") + row->id.toLower() + QStringLiteral(" ");
+        const ToolResult r = tool.run(QJsonObject{{"analysis", code}, {"query", "нищо такова"}}, bed.context());
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        const QStringList got = lines(r.text);
+        QCOMPARE(got.at(0), smetki::candidateLine(*lib, smetki::Hit{row, 100, false, 1}, false, QString()));
+        QCOMPARE(got.at(1), QStringLiteral("Норми за 1 м3:"));
+        // Each resource with the best line of its own kind as its price.
+        QVERIFY2(got.at(2).startsWith(QStringLiteral("- труд: Бетонджия — 1,5 ч.ч. · цена: ")), qPrintable(r.text));
+        QVERIFY(got.at(2).contains(QStringLiteral(" · = · 12,00 €/ч.ч. · Бетонджия [труд] · ")));
+        QCOMPARE(r.detail, row->name.left(80));
+        QCOMPARE(tool.title(QJsonObject{{"analysis", code}, {"query", "нищо такова"}}),
+                 QStringLiteral("Търси в сметките: нищо такова"));
+        QCOMPARE(tool.run(QJsonObject{{"analysis", "zz9"}}, bed.context()).text,
+                 QStringLiteral("Няма ред с код zz9 в сметките."));
+    }
+
     void kindsForUnit_data()
     {
         QTest::addColumn<QString>("unit");
