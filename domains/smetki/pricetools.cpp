@@ -235,7 +235,8 @@ ToolResult PriceLibraryTool::report(const QJsonObject &input, const QString &ord
         const QString name = item.value(QStringLiteral("file")).toString().trimmed();
         Override fix;
         const Parsed *matched = nullptr;
-        for (const Parsed &f : m_shelf->library(orderId)->files) {
+        const std::shared_ptr<const Library> current = m_shelf->library(orderId);
+        for (const Parsed &f : current->files) {
             if (f.path == name) {
                 matched = &f;
                 break;
