@@ -25,6 +25,7 @@
 #include "domains/lkg/tools.h"
 #include "domains/seq/document.h"
 #include "domains/seq/tool.h"
+#include "domains/smetki/pricetools.h"
 #include "domains/tp/knowledge/baseaccess.h"
 #include "domains/tp/knowledge/library.h"
 #include "domains/tp/knowledge/cardimages.h"
@@ -181,6 +182,7 @@ ToolTable toolTable()
     folders::addToolRows(table, &saveFileExport);
     an::addToolRows(table);
     kc::addToolRows(table);
+    smetki::addToolRows(table);
     cmp::addToolRows(table);
     ing::addToolRows(table);
     zap::addToolRows(table);

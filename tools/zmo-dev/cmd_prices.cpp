@@ -5,8 +5,25 @@
 
 #include "domains/an/money.h"
 #include "domains/smetki/estimatefile.h"
+#include "domains/smetki/shelf.h"
 
 #include <QDateTime>
+#include <QEventLoop>
+
+void devcmd::readPriceFolders(const QString &orderId)
+{
+    smetki::Shelf *shelf = smetki::Shelf::instance();
+    if (orderId.isEmpty() || shelf->sources(orderId).isEmpty())
+        return;
+    QEventLoop wait;
+    QObject::connect(shelf, &smetki::Shelf::changed, &wait, [&] {
+        if (!shelf->reading(orderId))
+            wait.quit();
+    }, Qt::QueuedConnection);
+    shelf->read(orderId);
+    if (shelf->reading(orderId))
+        wait.exec();
+}
 
 namespace {
 

@@ -167,6 +167,7 @@ int toolCommand(DevContext &ctx)
         context.scope = scope.object();
     }
 
+    devcmd::readPriceFolders(context.orderId);
     ToolResult r = executor.run(call, context);
     const bool job = !r.isError && !r.job.isEmpty();
     const bool answered = !r.isError && r.asksUser && ctx.hasOption(QStringLiteral("answer"));

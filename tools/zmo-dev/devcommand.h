@@ -35,6 +35,9 @@ int fail(const QString &message);
 // The technical-solutions index of the data folder and the library scope of
 // an order, for the library tools.
 void wireBase(const DevContext &ctx);
+// Reads the price folders attached to the order to their end, as the
+// application's folder panel does on start, so the price tools find them read.
+void readPriceFolders(const QString &orderId);
 } // namespace devcmd
 
 #define ZMO_DEV_COMMAND(name, usage, fn)                                                       \
