@@ -570,40 +570,35 @@ bool firstText(Parser &p, Value *v, QString *t)
     return true;
 }
 
-Value fnLen(Parser &p)
+// A function of the first argument's text; a failure passes through.
+template <typename F>
+Value ofText(Parser &p, F f)
 {
     Value v;
     QString t;
     if (!firstText(p, &v, &t))
         return v;
-    return Value::num(double(t.size()));
+    return f(t);
+}
+
+Value fnLen(Parser &p)
+{
+    return ofText(p, [](const QString &t) { return Value::num(double(t.size())); });
 }
 
 Value fnTrim(Parser &p)
 {
-    Value v;
-    QString t;
-    if (!firstText(p, &v, &t))
-        return v;
-    return Value::str(t.simplified());
+    return ofText(p, [](const QString &t) { return Value::str(t.simplified()); });
 }
 
 Value fnUpper(Parser &p)
 {
-    Value v;
-    QString t;
-    if (!firstText(p, &v, &t))
-        return v;
-    return Value::str(t.toUpper());
+    return ofText(p, [](const QString &t) { return Value::str(t.toUpper()); });
 }
 
 Value fnLower(Parser &p)
 {
-    Value v;
-    QString t;
-    if (!firstText(p, &v, &t))
-        return v;
-    return Value::str(t.toLower());
+    return ofText(p, [](const QString &t) { return Value::str(t.toLower()); });
 }
 
 Value fnValue(Parser &p)
