@@ -13,7 +13,7 @@ PKGS=(
   fonts-liberation2
   qml6-module-qtqml-models qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-dialogs qml6-module-qtquick-shapes
-  qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-settings
+  qml6-module-qt-labs-settings
   qml6-module-qt-labs-folderlistmodel qml6-module-qtcore qml6-module-qttest
   libxcb1-dev fonts-jetbrains-mono python3-fonttools python3-brotli
   xvfb xauth libgl1-mesa-dri
