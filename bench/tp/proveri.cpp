@@ -1,7 +1,7 @@
 // Benchmark of the whole-proposal check (tp::p5::proveri) on a generated
 // 300-page proposal: 3 000 paragraphs under 160 headings, 300 pictures with
 // captions, 40 measure tables; a 2 000-row bill of quantities (.xlsx), a
-// specification, a schedule of 400 tasks, a requirements file and 1 MB of
+// technical brief, a schedule of 400 tasks, a requirements file and 1 MB of
 // earlier texts. The baseline, measured in the same run, reads
 // word/document.xml from the package and passes a bare QXmlStreamReader over
 // it. Prints one line per figure: name value unit baseline ratio; the whole

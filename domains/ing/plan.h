@@ -8,7 +8,7 @@
 class OrderStore;
 
 // The engineering estimate of a design-and-build order (document "ing"): the
-// scope conditions, the client's specification split into points "Т1", "Т2" …
+// scope conditions, the client's assignment split into points "Т1", "Т2" …
 // and the engineering data of every priced position. The priced positions
 // themselves live in the order's priced bill ("ksc"); an item belongs to the
 // position whose "№" equals the item's id.
@@ -42,7 +42,7 @@ struct DesignPart
     friend bool operator==(const DesignPart &, const DesignPart &) = default;
 };
 
-// One point of the client's specification.
+// One point of the client's assignment.
 struct Point
 {
     QString id;      // "Т" followed by a whole number, unique in the plan

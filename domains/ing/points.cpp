@@ -353,7 +353,7 @@ int mergePoints(Plan &plan, QList<Point> points, const QString &file)
     return vanished;
 }
 
-bool expandPoints(const QString &spec, const Plan &plan, QStringList *ids, QString *error)
+bool expandPoints(const QString &ranges, const Plan &plan, QStringList *ids, QString *error)
 {
     static const QRegularExpression range(QStringLiteral("^[ТT](\\d+)\\s*[-–—]\\s*[ТT]?(\\d+)$"));
     static const QRegularExpression single(QStringLiteral("^[ТT](\\d+)$"));
@@ -373,7 +373,7 @@ bool expandPoints(const QString &spec, const Plan &plan, QStringList *ids, QStri
     }
 
     static const QRegularExpression separators(QStringLiteral("[,;]"));
-    for (const QString &raw : spec.split(separators, Qt::SkipEmptyParts)) {
+    for (const QString &raw : ranges.split(separators, Qt::SkipEmptyParts)) {
         const QString part = raw.trimmed();
         qint64 a = 0;
         qint64 b = 0;

@@ -31,7 +31,7 @@ int mergePoints(Plan &plan, QList<Point> points, const QString &file);
 // holds. A range skips the ids the plan lacks and is walked no further than
 // the plan's largest point number. False on the first bad part, with its
 // message in *error when given.
-[[nodiscard]] bool expandPoints(const QString &spec, const Plan &plan, QStringList *ids,
+[[nodiscard]] bool expandPoints(const QString &ranges, const Plan &plan, QStringList *ids,
                                 QString *error = nullptr);
 
 // The references to sections, chapters, parts and annexes ("съгласно

@@ -243,7 +243,7 @@ private Q_SLOTS:
 
     void expandPoints_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("ranges");
         QTest::addColumn<int>("points");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QStringList>("ids");
@@ -258,20 +258,20 @@ private Q_SLOTS:
         QTest::newRow("empty parts dropped") << "Т1,,Т2;" << 40 << true << QStringList{"Т1", "Т2"} << "";
         QTest::newRow("a part of blanks") << "Т1, " << 40 << false << QStringList{"Т1"}
                                           << "„“ не е точка (Т12 или Т1-Т25).";
-        QTest::newRow("spec order, repeats kept") << "Т3; Т1-Т2, Т3" << 5 << true
+        QTest::newRow("given order, repeats kept") << "Т3; Т1-Т2, Т3" << 5 << true
                                                   << QStringList{"Т3", "Т1", "Т2", "Т3"} << "";
         QTest::newRow("empty") << "" << 5 << true << QStringList() << "";
     }
     void expandPoints()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, ranges);
         QFETCH(int, points);
         QFETCH(bool, ok);
         QFETCH(QStringList, ids);
         QFETCH(QString, error);
         QStringList got;
         QString message;
-        QCOMPARE(ing::expandPoints(spec, pointsUpTo(points), &got, &message), ok);
+        QCOMPARE(ing::expandPoints(ranges, pointsUpTo(points), &got, &message), ok);
         QCOMPARE(got, ids);
         QCOMPARE(message, error);
     }

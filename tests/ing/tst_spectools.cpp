@@ -69,9 +69,9 @@ private Q_SLOTS:
     void rows()
     {
         OrderToolsFixture f;
-        const Tool *spec = f.registry.find(QStringLiteral("engineering_spec"));
+        const Tool *splitter = f.registry.find(QStringLiteral("engineering_spec"));
         const Tool *classify = f.registry.find(QStringLiteral("classify_spec_points"));
-        QVERIFY(spec && classify);
+        QVERIFY(splitter && classify);
         // Places 59 and 60: after the comparison and inquiry tools, before
         // the schedule's.
         QStringList names;
@@ -81,20 +81,20 @@ private Q_SLOTS:
         QCOMPARE(names.at(at + 1), QStringLiteral("classify_spec_points"));
         QVERIFY(names.indexOf(QStringLiteral("compare_tables")) < at);
         QVERIFY(names.indexOf(QStringLiteral("lkg_build")) > at + 1);
-        QCOMPARE(f.registry.threadOf(spec), ToolThread::Worker);
+        QCOMPARE(f.registry.threadOf(splitter), ToolThread::Worker);
         QCOMPARE(f.registry.threadOf(classify), ToolThread::Worker);
-        QCOMPARE(spec->sections(), QStringLiteral("01"));
+        QCOMPARE(splitter->sections(), QStringLiteral("01"));
         QCOMPARE(classify->sections(), QStringLiteral("01"));
-        QCOMPARE(spec->icon(), QStringLiteral("list"));
+        QCOMPARE(splitter->icon(), QStringLiteral("list"));
         QCOMPARE(classify->icon(), QStringLiteral("checklist"));
         ToolContext c;
         c.orderId = QStringLiteral("p1");
         // A listing locks nothing; a reading, even of an empty name, locks "ing".
-        QCOMPARE(spec->writesDocument(QJsonObject(), c), QString());
-        QCOMPARE(spec->writesDocument(jsonObject(R"({"file":""})"), c), QStringLiteral("p1/ing"));
+        QCOMPARE(splitter->writesDocument(QJsonObject(), c), QString());
+        QCOMPARE(splitter->writesDocument(jsonObject(R"({"file":""})"), c), QStringLiteral("p1/ing"));
         QCOMPARE(classify->writesDocument(QJsonObject(), c), QStringLiteral("p1/ing"));
-        QCOMPARE(spec->title(jsonObject(R"({"file":" zadanie.docx"})")), QStringLiteral("Разделя на точки:  zadanie.docx"));
-        QCOMPARE(spec->title(jsonObject(R"({"file":""})")), QStringLiteral("Преглежда точките на заданието"));
+        QCOMPARE(splitter->title(jsonObject(R"({"file":" zadanie.docx"})")), QStringLiteral("Разделя на точки:  zadanie.docx"));
+        QCOMPARE(splitter->title(jsonObject(R"({"file":""})")), QStringLiteral("Преглежда точките на заданието"));
         QCOMPARE(classify->title(jsonObject(R"({"points":[{"ids":"Т1-Т5"}]})")), QStringLiteral("Разглежда Т1-Т5"));
         QCOMPARE(classify->title(jsonObject(R"({"points":[{"ids":"Т1"},{"ids":"Т2"}]})")),
                  QStringLiteral("Разглежда точките на заданието"));

@@ -14,7 +14,7 @@
 #include <cmath>
 
 // The number check: every quantity the proposal's body states must be
-// accounted for by the order's own documents (bill, schedule, specification,
+// accounted for by the order's own documents (bill, schedule, technical brief,
 // contract, other files, own names). One that is not is reported, as a
 // number carried over from another object when the earlier texts state it.
 namespace tp::p5 {

@@ -25,7 +25,7 @@ struct OporniChisla
     QSet<double> dni;                      // the schedule's day numbers and the deadlines
     QHash<QString, QSet<double>> poEdinica; // per unit: the known quantities, their total, runs of up to 40
     QSet<QPair<double, QString>> obekti;   // object counts the documents and own names state
-    bool imaTs = false;                    // a specification, contract or other file gave text
+    bool imaTs = false;                    // a technical brief, contract or other file gave text
     QList<Poznato> poznati;                // the known quantities: the bill's, then the schedule's
 };
 

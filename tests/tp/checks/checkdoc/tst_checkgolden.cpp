@@ -139,7 +139,7 @@ class TestCheckGolden : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // An order with its schedule, bill, specification, contract,
+    // An order with its schedule, bill, technical brief, contract,
     // requirements and an earlier text: the report of its proposal is the
     // committed one.
     void report()

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(run(chisla, abzaci, vhod), findings);
     }
 
-    // Long specifications and earlier texts are read to their end.
+    // Long technical briefs and earlier texts are read to their end.
     void longTexts()
     {
         QByteArray filler;

@@ -310,7 +310,7 @@ private Q_SLOTS:
     }
 
     // The schedule's task names count as the order's words; without a bill
-    // and a specification the materials are not looked at.
+    // and a technical brief the materials are not looked at.
     void materialsFromSchedule()
     {
         tp::p5::Vhod vhod;
