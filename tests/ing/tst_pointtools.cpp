@@ -391,4 +391,4 @@ private Q_SLOTS:
 };
 
 ZMO_TEST(TestIngSpecTools)
-#include "tst_spectools.moc"
+#include "tst_pointtools.moc"
