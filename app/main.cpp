@@ -24,6 +24,8 @@
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <thread>
+
 Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 
 namespace {
@@ -97,7 +99,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QStringLiteral("1.1.0.19"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     loadQtTranslation(app);
-    startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
+    // The faces of the first frame are there before the window is made; the
+    // document faces are registered on a worker while it loads, and are
+    // there before the event loop runs (no view that shows them exists yet).
+    const QString fontDir = QStringLiteral(":/qt/qml/ZMOffice/fonts");
+    startup::registerFonts(fontDir, startup::Fonts::FirstFrame);
+    std::thread laterFonts([fontDir] { startup::registerFonts(fontDir, startup::Fonts::Later); });
     QFont font(QStringLiteral("Onest"));
     font.setPixelSize(13);
     QGuiApplication::setFont(font);
@@ -148,5 +155,6 @@ int main(int argc, char *argv[])
     } else {
         launcher.startWithSplash();
     }
+    laterFonts.join();
     return app.exec();
 }

@@ -11,14 +11,32 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace startup {
 
-int registerFonts(const QString &dir)
+QStringList fontFiles(const QString &dir, Fonts which)
+{
+    // What the first frame and the splash show: Theme.sans, Theme.icons
+    // (both styles) and the splash's title.
+    static const QStringList firstFrame = { QStringLiteral("Onest-"),
+        QStringLiteral("MaterialSymbols"), QStringLiteral("Michroma-") };
+    QStringList files = QDir(dir).entryList(
+        { QStringLiteral("*.ttf"), QStringLiteral("*.otf") }, QDir::Files, QDir::Name);
+    if (which == Fonts::All)
+        return files;
+    files.removeIf([&](const QString &name) {
+        const bool first = std::any_of(firstFrame.cbegin(), firstFrame.cend(),
+            [&](const QString &prefix) { return name.startsWith(prefix); });
+        return first != (which == Fonts::FirstFrame);
+    });
+    return files;
+}
+
+int registerFonts(const QString &dir, Fonts which)
 {
     int refused = 0;
-    const QStringList files = QDir(dir).entryList(
-        { QStringLiteral("*.ttf"), QStringLiteral("*.otf") }, QDir::Files, QDir::Name);
-    for (const QString &name : files) {
+    for (const QString &name : fontFiles(dir, which)) {
         const QString path = dir + QLatin1Char('/') + name;
         if (QFontDatabase::addApplicationFont(path) < 0) {
             qCWarning(lcApp, "Font not loaded: %s", path.toLocal8Bit().constData());

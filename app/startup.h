@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -11,10 +12,19 @@ class QQmlApplicationEngine;
 
 namespace startup {
 
-// Adds every *.ttf and *.otf of dir (no subfolders) to the application's
-// font database; a file it refuses gives the warning "Font not loaded: %s".
-// Returns the number of files refused.
-int registerFonts(const QString &dir);
+// Which font files of a folder a call takes: those that the window's first
+// frame and the splash show (the interface face, the icons, the splash's
+// title face), the others (the document faces), or every one.
+enum class Fonts { FirstFrame, Later, All };
+
+// The *.ttf and *.otf files of dir (no subfolders) of that part, by name.
+QStringList fontFiles(const QString &dir, Fonts which = Fonts::All);
+
+// Adds those files to the application's font database; a file it refuses
+// gives the warning "Font not loaded: %s". Returns the number of files
+// refused. The font database may be called from any thread: the program
+// registers the later part on a worker while the window loads.
+int registerFonts(const QString &dir, Fonts which = Fonts::All);
 
 // The two roads from a ready application to the shown main window.
 class Launcher : public QObject

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Window
 import Qt.labs.settings 1.0 as QC
@@ -91,11 +90,12 @@ Window {
 
     // A member made after the first frame, in the background, or at once
     // when it is wanted sooner. A dialog opened before it is there opens as
-    // soon as it is; dialogs sit on the window's overlay.
+    // soon as it is; the dialogs put themselves on the window's overlay.
+    // Nothing here imports Qt Quick Controls, so the first frame does not
+    // wait for that module to load.
     component Later: Loader {
         property bool wanted: false
         property bool opening: false
-        property bool dialog: false
         active: win.drawn || wanted
         asynchronous: !wanted
         function open() {
@@ -111,8 +111,6 @@ Window {
                 item.close()
         }
         onLoaded: {
-            if (dialog)
-                item.parent = Overlay.overlay
             if (opening) {
                 opening = false
                 item.open()
@@ -236,21 +234,18 @@ Window {
         id: settingsDialog
         objectName: "settingsLater"
         source: "SettingsDialog.qml"
-        dialog: true
     }
 
     Later {
         id: updateDialog
         objectName: "updateLater"
         source: "UpdateDialog.qml"
-        dialog: true
     }
 
     Later {
         id: dataDialog
         objectName: "dataLater"
         source: "DataDialog.qml"
-        dialog: true
     }
 
     Connections {

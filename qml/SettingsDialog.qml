@@ -11,6 +11,8 @@ import ZMOffice
 Popup {
     id: dlg
     objectName: "settingsDialog"
+    // Over everything in the window, whoever loads it.
+    parent: Overlay.overlay
     modal: true
     focus: true
     padding: 0

@@ -33,7 +33,8 @@ RoundRect {
         return "Готов"
     }
 
-    component BarButton: HoverButton {
+    // Part of the first frame: the tooltip comes through LazyTip.
+    component BarButton: HoverBase {
         id: button
         property string icon: ""
         property string text: ""
@@ -62,6 +63,7 @@ RoundRect {
                 color: Theme.ink2
             }
         }
+        LazyTip { text: button.tip; shown: button.tipWanted }
     }
 
     component Counter: Row {

@@ -20,7 +20,9 @@ RoundRect {
     bottomLeftRadius: 0
     bottomRightRadius: 0
 
-    component BarToggle: HoverButton {
+    // The bar's buttons show their tooltips through LazyTip: the bar is part
+    // of the first frame.
+    component BarToggle: HoverBase {
         property string icon: ""
         property bool on: false
         implicitWidth: 34
@@ -34,9 +36,10 @@ RoundRect {
             size: 19
             color: "#FFFFFF"
         }
+        LazyTip { text: parent.tip; shown: parent.tipWanted }
     }
 
-    component WinButton: HoverButton {
+    component WinButton: HoverBase {
         property string icon: ""
         property real iconSize: 18
         implicitWidth: 44
@@ -50,6 +53,7 @@ RoundRect {
             size: parent.iconSize
             color: "#FFFFFF"
         }
+        LazyTip { text: parent.tip; shown: parent.tipWanted }
     }
 
     // Moves the window by the pointer's offset from the press point, rounded

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <thread>
+
 Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 
 namespace {
@@ -85,6 +87,30 @@ private slots:
         for (const char *family : { "Onest", "JetBrains Mono", "Source Serif Pro", "Michroma",
                  "Material Symbols Rounded", "Material Symbols Rounded Filled" })
             QVERIFY2(families.contains(QString::fromLatin1(family)), family);
+    }
+
+    // The first frame's faces and the later ones split the shipped files
+    // between them, and the later part registers from another thread, as
+    // the program does while its window loads.
+    void fontPartsSplitTheShippedFiles()
+    {
+        const QString dir = QStringLiteral(":/qt/qml/ZMOffice/fonts");
+        const QStringList first = startup::fontFiles(dir, startup::Fonts::FirstFrame);
+        const QStringList later = startup::fontFiles(dir, startup::Fonts::Later);
+        QCOMPARE(first, (QStringList { "MaterialSymbolsRounded-Filled.ttf", "MaterialSymbolsRounded.ttf",
+                             "Michroma-Regular.ttf", "Onest-Bold.ttf", "Onest-Medium.ttf",
+                             "Onest-Regular.ttf", "Onest-SemiBold.ttf" }));
+        QStringList both = first + later;
+        both.sort();
+        QCOMPARE(both, startup::fontFiles(dir));
+        QVERIFY(!later.isEmpty());
+        int refused = -1;
+        std::thread worker([&] { refused = startup::registerFonts(dir, startup::Fonts::Later); });
+        worker.join();
+        QCOMPARE(refused, 0);
+        const QStringList families = QFontDatabase::families();
+        QVERIFY(families.contains(QStringLiteral("JetBrains Mono")));
+        QVERIFY(families.contains(QStringLiteral("Source Serif Pro")));
     }
 
     void splashHandsOverToMain()

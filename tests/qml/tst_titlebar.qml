@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import ZMOffice
 
@@ -86,6 +87,20 @@ Item {
                 verify(title.width <= data.max)
             }
             fuzzyCompare(title.x + title.width / 2, bar.width / 2, 1)
+        }
+
+        // The bar's tooltips load with the first hover and show the tip
+        // after the buttons' delay; moving away hides them.
+        function test_tooltip() {
+            const max = item("maxButton")
+            const lazy = findChild(max, "lazyTip")
+            verify(!lazy.item)
+            mouseMove(max)
+            tryVerify(() => lazy.item && lazy.item.ToolTip.visible)
+            compare(lazy.item.ToolTip.text, "Максимизирай")
+            compare(lazy.item.ToolTip.delay, 600)
+            mouseMove(tc, 5, 95)
+            tryVerify(() => !lazy.item.ToolTip.visible)
         }
 
         function test_pickerTitle() {
