@@ -71,7 +71,7 @@ private:
             }
             for (const fak::Line &l : inv.lines) {
                 LineItem item;
-                item.key = QStringLiteral("%1.%2").arg(inv.id).arg(l.no);
+                item.key = QStringLiteral("%1.%2").arg(inv.id, QString::number(l.no));
                 item.invoice = &inv;
                 item.line = &l;
                 item.qty = l.hasQty ? l.qty * sign : 0.0;
