@@ -1,0 +1,3 @@
+#include "domains/raz/log.h"
+
+Q_LOGGING_CATEGORY(lcRaz, "zmo.raz")

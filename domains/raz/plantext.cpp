@@ -1,0 +1,241 @@
+#include "domains/raz/plantext.h"
+
+#include "domains/fak/register.h"
+#include "domains/kol/markdown.h"
+#include "domains/kol/num.h"
+
+namespace raz {
+
+namespace {
+
+const QString kMaterials = QStringLiteral("Материали");
+const QString kLines = QStringLiteral("Фактури");
+const QString kPositions = QStringLiteral("Позиции");
+const QString kUnallocated = QStringLiteral("Неразпределени");
+
+void table(QStringList &out, const QString &section, const QStringList &header)
+{
+    out << QStringLiteral("## ") + section << kol::md::row(header)
+        << kol::md::separator(int(header.size()));
+}
+
+// One data row with its header; columns are found by name, an exact header
+// first, else the first header beginning with the name.
+struct Row
+{
+    const QStringList &header;
+    const QStringList &cells;
+    int lineNo;
+    QStringList *messages;
+
+    QString text(const QString &name) const
+    {
+        int at = -1;
+        for (int i = 0; i < header.size() && at < 0; ++i) {
+            if (header.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                at = i;
+        }
+        if (at < 0)
+            at = kol::md::colIndex(header, name);
+        return kol::md::cell(cells, at);
+    }
+
+    void message(const QString &m) const
+    {
+        if (messages)
+            messages->append(QStringLiteral("Ред %1: ").arg(lineNo) + m);
+    }
+
+    // True when the cell holds a number; an empty cell is quietly no number,
+    // an unreadable one with a message.
+    bool number(const QString &name, double *out) const
+    {
+        const QString t = text(name);
+        if (t.isEmpty())
+            return false;
+        if (kol::parseNum(t, out))
+            return true;
+        message(QStringLiteral("„%1“ не е число (%2).").arg(t, name));
+        return false;
+    }
+};
+
+Material readMaterial(const Row &row)
+{
+    Material m;
+    m.id = row.text(QStringLiteral("М"));
+    m.name = row.text(QStringLiteral("Материал"));
+    m.unit = row.text(QStringLiteral("Мярка"));
+    const QString key = row.text(QStringLiteral("Ключ"));
+    if (!parseKey(key, &m.key))
+        row.message(
+            QStringLiteral("ключът е „норма“, „количество“ или „стойност“, а не „%1“.").arg(key));
+    m.hasPlannedPrice = row.number(QStringLiteral("Заложена цена"), &m.plannedPrice);
+    if (!m.hasPlannedPrice)
+        m.plannedPrice = 0;
+    m.source = row.text(QStringLiteral("Източник"));
+    m.note = row.text(QStringLiteral("Бележка"));
+    return m;
+}
+
+// A row of the line or position table, attached to its material once every
+// material is known.
+struct Held
+{
+    QString material;
+    int lineNo = 0;
+    bool isLine = true;
+    LineRef line {};
+    PositionRef position {};
+};
+
+Held readLineRef(const Row &row)
+{
+    Held h;
+    h.material = row.text(QStringLiteral("М"));
+    h.lineNo = row.lineNo;
+    h.line.ref = row.text(QStringLiteral("Ред"));
+    if (!row.number(QStringLiteral("Коеф"), &h.line.coef))
+        h.line.coef = 1;
+    h.line.note = row.text(QStringLiteral("Бележка"));
+    return h;
+}
+
+Held readPositionRef(const Row &row)
+{
+    Held h;
+    h.material = row.text(QStringLiteral("М"));
+    h.lineNo = row.lineNo;
+    h.isLine = false;
+    h.position.ref = row.text(QStringLiteral("Позиция"));
+    h.position.hasNorm = row.number(QStringLiteral("Норма"), &h.position.norm);
+    if (!h.position.hasNorm)
+        h.position.norm = 0;
+    h.position.basis = row.text(QStringLiteral("Основание"));
+    return h;
+}
+
+} // namespace
+
+QString render(const Plan &plan)
+{
+    using kol::md::clean;
+    QStringList out;
+    out << QStringLiteral("# Разпределение на разходите върху СМР") << QString()
+        << QStringLiteral("Валута: ") + plan.currency << QString();
+    table(out, kMaterials,
+        { QStringLiteral("М"), QStringLiteral("Материал"), QStringLiteral("Мярка"),
+            QStringLiteral("Ключ"), QStringLiteral("Заложена цена"), QStringLiteral("Източник"),
+            QStringLiteral("Бележка") });
+    for (const Material &m : plan.materials) {
+        out << kol::md::row({ m.id, clean(m.name), clean(m.unit), keyName(m.key),
+            m.hasPlannedPrice ? fak::qtyText(m.plannedPrice) : QString(), clean(m.source),
+            clean(m.note) });
+    }
+    out << QString();
+    table(out, kLines,
+        { QStringLiteral("Ред"), QStringLiteral("М"), QStringLiteral("Коеф."),
+            QStringLiteral("Бележка") });
+    for (const Material &m : plan.materials) {
+        for (const LineRef &l : m.lines)
+            out << kol::md::row({ clean(l.ref), m.id,
+                l.coef == 1 ? QString() : fak::qtyText(l.coef), clean(l.note) });
+    }
+    out << QString();
+    table(out, kPositions,
+        { QStringLiteral("М"), QStringLiteral("Позиция"), QStringLiteral("Норма"),
+            QStringLiteral("Основание") });
+    for (const Material &m : plan.materials) {
+        for (const PositionRef &p : m.positions)
+            out << kol::md::row({ m.id, clean(p.ref), p.hasNorm ? fak::qtyText(p.norm) : QString(),
+                clean(p.basis) });
+    }
+    if (!plan.unallocated.isEmpty()) {
+        out << QString();
+        table(out, kUnallocated, { QStringLiteral("Ред"), QStringLiteral("Причина") });
+        for (const Unallocated &u : plan.unallocated)
+            out << kol::md::row({ clean(u.ref), clean(u.reason) });
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+Plan parse(const QString &text, QStringList *messages)
+{
+    Plan plan;
+    QList<Held> held;
+    QString section;
+    QStringList header;
+    bool haveHeader = false;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const int lineNo = i + 1;
+        const QString line = lines.at(i).trimmed();
+        const auto message = [&](const QString &m) {
+            if (messages)
+                messages->append(QStringLiteral("Ред %1: ").arg(lineNo) + m);
+        };
+        if (line.isEmpty() || line.startsWith(QLatin1String("# ")))
+            continue;
+        if (line.startsWith(QStringLiteral("Валута:"))) {
+            const QString currency = fak::normalizeCurrency(line.mid(7));
+            if (currency == QLatin1String("EUR") || currency == QLatin1String("BGN"))
+                plan.currency = currency;
+            else
+                message(QStringLiteral("валутата на разпределението е EUR или BGN."));
+            continue;
+        }
+        if (line.startsWith(QLatin1String("## "))) {
+            section = line.mid(3).trimmed();
+            header.clear();
+            haveHeader = false;
+            if (section != kMaterials && section != kLines && section != kPositions
+                && section != kUnallocated)
+                message(QStringLiteral(
+                    "непознат раздел „%1“ (Материали, Фактури, Позиции, Неразпределени).")
+                            .arg(section));
+            continue;
+        }
+        if (!line.startsWith(QLatin1Char('|'))) {
+            message(QStringLiteral("очаква се ред от таблица."));
+            continue;
+        }
+        if (kol::md::isSeparator(line))
+            continue;
+        const QStringList cells = kol::md::cells(line);
+        if (!haveHeader) {
+            header = cells;
+            haveHeader = true;
+            continue;
+        }
+        const Row row { header, cells, lineNo, messages };
+        if (section == kMaterials) {
+            plan.materials.append(readMaterial(row));
+        } else if (section == kLines) {
+            held.append(readLineRef(row));
+        } else if (section == kPositions) {
+            held.append(readPositionRef(row));
+        } else if (section == kUnallocated) {
+            plan.unallocated.append(
+                { row.text(QStringLiteral("Ред")), row.text(QStringLiteral("Причина")) });
+        } else {
+            message(QStringLiteral("таблица извън раздел."));
+        }
+    }
+    // Line and position rows go to their material wherever its row stands.
+    for (const Held &h : held) {
+        const int at = plan.indexOf(h.material);
+        if (at < 0) {
+            if (messages)
+                messages->append(QStringLiteral("Ред %1: няма материал „%2“ в раздел „Материали“.")
+                                     .arg(QString::number(h.lineNo), h.material));
+            continue;
+        }
+        if (h.isLine)
+            plan.materials[at].lines.append(h.line);
+        else
+            plan.materials[at].positions.append(h.position);
+    }
+    return plan;
+}
+
+} // namespace raz
