@@ -49,6 +49,8 @@ check "closeness" "- [1] близостта на реда е под 60 — об�
   "$(pbl "{\"base_version\":0,\"items\":[{\"id\":\"1\",\"refs\":[\"$A\"]}]}" | text | sed -n 2p)"
 check "call-wide decision" "Нищо не е записано:|- [3] decision иска note — какво е изключено и защо, или какво е избрал потребителят" \
   "$(pbl "{\"base_version\":0,\"decision\":\"reviewed\",\"items\":[{\"id\":\"3\",\"refs\":[\"$A\"]}]}" | text | paste -sd'|')"
+check "schema" "1 1 1" "$(for in in '{}' '{"base_version":0,"items":[{"id":"3","refs":[]}]}' '{"base_version":0,"rule":"avg"}'; do
+  pbl "$in" | text | grep -c '^Невалиден вход за „price_by_library“ — '; done | paste -sd' ')"
 check "unknown ref" "- [3] няма ред с код zz9 в сметките" "$(pbl '{"base_version":0,"items":[{"id":"3","refs":["zz9"]}]}' | text | sed -n 2p)"
 
 # Two objects: the median of their prices.
