@@ -1,4 +1,5 @@
-// The agent's price tools that read: price_library, search_prices and match_prices.
+// The agent's price tools that read: price_library, price_columns, search_prices and match_prices
+// (price_by_library, which writes, is in pricebylibrary.cpp).
 #include "domains/smetki/pricetools.h"
 #include "agent/loop/agentloop.h"
 #include "agent/ordertools/ordertools.h"
@@ -752,6 +753,7 @@ void addToolRows(ToolTable &table)
         {53, [] { return new PriceColumnsTool(Shelf::instance()); }},
         {54, [] { return new MatchPricesTool(Shelf::instance()); }},
         {55, [] { return new SearchPricesTool(Shelf::instance()); }},
+        {56, [] { return new PriceByLibraryTool(Shelf::instance()); }},
     });
 }
 

@@ -103,6 +103,25 @@ private:
     Shelf *m_shelf;
 };
 
+// price_by_library: writes prices from the library rows the model names
+// (or composes them from resource rows) into the priced bill "ksc".
+class PriceByLibraryTool : public Tool
+{
+public:
+    explicit PriceByLibraryTool(Shelf *shelf);
+
+    QString name() const override;
+    QString description() const override;
+    QJsonObject schema() const override;
+    QString writesDocument(const QJsonObject &input, const ToolContext &context) const override;
+    QString icon() const override;
+    QString title(const QJsonObject &input) const override;
+    ToolResult run(const QJsonObject &input, const ToolContext &context) override;
+
+private:
+    Shelf *m_shelf;
+};
+
 // Adds the price tools to the program's tool table at their places.
 void addToolRows(ToolTable &table);
 
