@@ -183,6 +183,9 @@ private Q_SLOTS:
         QTest::newRow("no bill: own group items") << "nokss" << "nodes.2.parent" << QVariant("g:Покрив");
         QTest::newRow("no bill: second group") << "nokss" << "nodes.4.id" << QVariant("g:Стени");
         QTest::newRow("no bill: analysis quantity") << "nokss" << "nodes.5.total" << QVariant("1 260,00");
+        QTest::newRow("tiny quantity") << "tiny" << "nodes.2.qty" << QVariant("0,0001");
+        QTest::newRow("tiny value") << "tiny" << "nodes.2.total" << QVariant("0,00");
+        // Three values of 0,00336 rounded to 0,00 each, not summed to 0,01.
         QTest::newRow("rounded values summed") << "tiny" << "nodes.1.total" << QVariant("0,00");
         QTest::newRow("repeated number") << "tiny" << "nodes.4.id" << QVariant("i:2.1");
         QTest::newRow("empty book: pending") << "empty" << "nodes.#" << QVariant(1);
