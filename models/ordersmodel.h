@@ -27,6 +27,14 @@ namespace an {
 struct ExportInfo;
 }
 
+namespace ing {
+struct Plan;
+}
+
+namespace kc {
+struct Priced;
+}
+
 namespace tp {
 struct Issue;
 }
@@ -120,7 +128,32 @@ public:
     Q_INVOKABLE QVariantMap montages(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantMap scanPdfs(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantList inquiries(const QString &orderId, int revision = 0) const;
+    // The analyses: the book's summary against the bill of quantities, the
+    // bill as a tree of groups with analysed prices, one analysis for the
+    // analysis panel (a position without one: "pending") and as a priced
+    // sheet. Empty maps for an unknown order.
+    Q_INVOKABLE QVariantMap analyses(const QString &orderId, int revision = 0) const;
+    Q_INVOKABLE QVariantMap analysesTree(const QString &orderId, int revision = 0) const;
+    Q_INVOKABLE QVariantMap analysisItem(const QString &orderId, const QString &id, int revision = 0) const;
+    Q_INVOKABLE QVariantMap analysisDetail(const QString &orderId, const QString &id, int revision = 0) const;
+    // The user's word that a change of depId leaves docId as it is; "" when
+    // recorded, else the store's reason.
+    Q_INVOKABLE QString acknowledgeStale(const QString &orderId, const QString &docId, const QString &depId);
+    // The priced bill (or engineering estimate): its tree with prices and
+    // sources, totals, indicators and the checks' messages; "engineering"
+    // the estimate's own map (engineeringView) when the bill is one.
     Q_INVOKABLE QVariantMap pricedKss(const QString &orderId, int revision = 0) const;
+    QVariantMap engineeringView(const ing::Plan &plan, const kc::Priced &bill) const;
+    // The user's edits of the priced bill: a manual unit price (a price that
+    // is no number above 0 takes it away again) and a final total without
+    // VAT spread over the prices; "" when done, else the reason (for a
+    // total that cannot be met exactly, the distribution's own sentences,
+    // with the bill written).
+    Q_INVOKABLE QString setKssPrice(const QString &orderId, const QString &number, double price);
+    Q_INVOKABLE QString distributeKss(const QString &orderId, double total);
+    // The comparison table: its sources with totals and differences, and
+    // the rows with one cell per source and the deviations from the base.
+    Q_INVOKABLE QVariantMap comparison(const QString &orderId, int revision = 0) const;
     // The linear schedule: its parameters, rows with links and critical
     // marks, the workers per day, their indicators and the check's messages.
     Q_INVOKABLE QVariantMap schedule(const QString &orderId, int revision = 0) const;

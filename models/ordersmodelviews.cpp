@@ -70,11 +70,3 @@ QVariantList OrdersModel::inquiries(const QString &orderId, int revision) const
     Q_UNUSED(revision);
     return {};
 }
-
-QVariantMap OrdersModel::pricedKss(const QString &orderId, int revision) const
-{
-    Q_UNUSED(revision);
-    if (!holds(orderId))
-        return {};
-    return {{QStringLiteral("exists"), false}};
-}
