@@ -23,6 +23,9 @@ Item {
     readonly property var st: S.mapOf(g.stats)
     readonly property var notes: S.notesOf(g)
     readonly property bool has: g.exists === true
+    // The schedule is read and the chart laid out (screenshot runs wait
+    // for it).
+    readonly property bool ready: has && chart.width > 0
     readonly property bool seqCheck: orderId !== ""
                                      && S.mapOf(Orders.sequenceCheck(orderId, Orders.revision)).exists === true
 
