@@ -694,8 +694,16 @@ Item {
                             }
                         }
 
+                        // Only the arrows near the visible window are drawn;
+                        // the window moves by whole screens, so scrolling
+                        // within one makes no new arrows.
+                        readonly property real winX: chart.width > 0 ? Math.floor(chart.contentX / chart.width) * chart.width : 0
+                        readonly property real winY: chart.height > 0 ? Math.floor(chart.contentY / chart.height) * chart.height : 0
+                        readonly property var nearArrows: S.arrowsNear(view.arrowGeo, winX, winY,
+                                                                       Math.max(1, chart.width), Math.max(1, chart.height))
+
                         Repeater {
-                            model: view.arrowGeo
+                            model: area.nearArrows
 
                             Shape {
                                 id: arrow

@@ -108,11 +108,20 @@ function arrowGeometry(flat, rowOf, dw, rowH) {
                     pts = [[x0, y0], [x0 + 5, y0], [x0 + 5, ym], [into - 7, ym], [into - 7, y1], [into, y1]]
                 }
             }
+            const xsOf = pts.map(q => q[0])
             out.push({ pts: pts, dir: dir, from: p.n, to: r.n,
+                       left: Math.min.apply(null, xsOf) - 7, right: Math.max.apply(null, xsOf) + 7,
+                       top: Math.min(y0, y1) - 4, bottom: Math.max(y0, y1) + 4,
                        crit: r.crit === true && p.crit === true && r.span !== true && p.span !== true })
         }
     }
     return out
+}
+
+// The arrows whose box meets the area from one window before to two windows
+// after (x0, y0), the window being w by h.
+function arrowsNear(geometry, x0, y0, w, h) {
+    return geometry.filter(a => a.right >= x0 - w && a.left <= x0 + 2 * w && a.bottom >= y0 - h && a.top <= y0 + 2 * h)
 }
 
 function withSelection(geometry, sel) {

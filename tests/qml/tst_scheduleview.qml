@@ -345,6 +345,28 @@ Item {
             compare(item("termLine").x, data.x)
         }
 
+        // A hundred years at the day scale: the lines and cells drawn are
+        // those of the visible window, in their places after a scroll; the
+        // arrows too are made only near the window.
+        function test_longAxis() {
+            AppState.lkgScale = "day"
+            schedule([row(1, "task", 1, 3), row(2, "task", 36490, 36495, { linkList: [{ pred: 1, type: "FS" }] }),
+                      row(3, "task", 36496, 36500, { linkList: [{ pred: 2, type: "FS" }] })],
+                     { deadline: 36500, finish: 36500 })
+            compare(view.arrows.length, 2)
+            verify(items("dayLine").length < 60)
+            verify(items("dayCell").length < 60)
+            compare(items("arrow").length, 1)
+            view.scrollBy(1e9, 0)
+            const body = item("body")
+            compare(body.contentX, 36500 * 22 + 40 - body.width)
+            verify(items("dayLabel").some(l => l.text === "36500" && l.parent.x === 36499 * 22))
+            verify(items("dayLine").some(l => l.x === 36500 * 22 - 1))
+            verify(items("periodLabel").some(l => l.text === "36491–36500"))
+            // The first link's long run to the far successor crosses it too.
+            compare(items("arrow").map(a => a.modelData.to), [2, 3])
+        }
+
         // Names with markup are shown as written, in the table and the tip.
         function test_plainNames() {
             schedule([row(1, "task", 1, 3, { name: "<img src=\"http://127.0.0.1:9/x.png\">Изкоп", labor: 2 })])
