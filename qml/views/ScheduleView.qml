@@ -69,6 +69,10 @@ Item {
         chart.contentY = S.clamp(chart.contentY + dy, 0, chart.contentHeight - chart.height)
     }
     function wheelDelta(w) { return S.wheelDelta(w) }
+    // A fold or a coarser scale shrinks the content: the scroll position
+    // comes back within it.
+    onFlatChanged: Qt.callLater(scrollBy, 0, 0)
+    onGWChanged: Qt.callLater(scrollBy, 0, 0)
     function scaleLabel(i) { return S.scaleLabel(i, scale, days) }
 
     // The entry shown by slot i of a window of `count` slots whose first

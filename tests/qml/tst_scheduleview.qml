@@ -417,6 +417,10 @@ Item {
             mouseWheel(item("tableWheel"), 50, 50, 0, -120)
             compare(body.contentY, 40)
             compare(body.contentX, body.contentWidth - body.width)
+            // A coarser scale brings the position back within the axis.
+            AppState.lkgScale = "dek"
+            tryCompare(body, "contentX", body.contentWidth - body.width)
+            AppState.lkgScale = "day"
             // The rows follow: the one at the top of the table is the second.
             const top = items("tableRow").filter(r => r.mapToItem(item("tableWheel"), 0, 0).y > -view.rowH
                                                      && r.mapToItem(item("tableWheel"), 0, 0).y <= 0)
