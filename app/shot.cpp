@@ -281,6 +281,11 @@ QString itemText(QQuickWindow *window, const char *name)
 // a document that is not there shows its notice.
 bool docShown(QQuickWindow *window)
 {
+    // The schedule has a view of its own, ready once it holds its data.
+    if (text("ZMO_SHOT_DOC") == QLatin1String("lkg")) {
+        auto *schedule = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("scheduleView")));
+        return schedule && schedule->width() > 0 && schedule->property("ready").toBool();
+    }
     QObject *view = findObject(window, QStringLiteral("docView"));
     if (!view || view->property("docId").toString() != text("ZMO_SHOT_DOC"))
         return false;
@@ -302,6 +307,31 @@ bool docShown(QQuickWindow *window)
            && first.value(QStringLiteral("secs")).toList().isEmpty();
 }
 
+void collectNamed(QQuickItem *item, const QString &name, QList<QObject *> &out);
+
+// The schedule view's title, its mean label and where the middle of its
+// first critical task bar lies in the window, for the picture's checks.
+void logSchedule(QQuickItem *view)
+{
+    auto named = [view](const char *name) { return findIn(view, QString::fromLatin1(name)); };
+    QObject *title = named("title");
+    QObject *mean = named("meanLabel");
+    qCInfo(lcApp, "ZMO_SHOT_DOC: заглавие „%s“, средно „%s“",
+        qUtf8Printable(title ? title->property("text").toString() : QString()),
+        qUtf8Printable(mean ? mean->property("text").toString() : QString()));
+    QList<QObject *> bars;
+    collectNamed(view, QStringLiteral("barBody"), bars);
+    for (QObject *object : bars) {
+        auto *bar = qobject_cast<QQuickItem *>(object);
+        if (!bar || !bar->isVisible() || !bar->parentItem() || !bar->parentItem()->isVisible()
+            || bar->property("look").toInt() != 1)
+            continue;
+        const QPointF middle = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2));
+        qCInfo(lcApp, "ZMO_SHOT_DOC: критична лента при %d,%d", qRound(middle.x()), qRound(middle.y()));
+        break;
+    }
+}
+
 void logDoc(QQuickWindow *window)
 {
     qCInfo(lcApp, "ZMO_SHOT_DOC: %s е показан", qUtf8Printable(text("ZMO_SHOT_DOC")));
@@ -311,6 +341,8 @@ void logDoc(QQuickWindow *window)
         qCInfo(lcApp, "ZMO_SHOT_DOC: знак „%s“, път „%s“", qUtf8Printable(chip),
             qUtf8Printable(path.join(QStringLiteral(" › "))));
     }
+    if (auto *schedule = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("scheduleView"))))
+        logSchedule(schedule);
     const QString strip = itemText(window, "approvalText");
     if (!strip.isEmpty())
         qCInfo(lcApp, "ZMO_SHOT_DOC: лента „%s“", qUtf8Printable(strip));

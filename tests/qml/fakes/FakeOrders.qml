@@ -32,6 +32,7 @@ QtObject {
         calls = []
         scheduleMap = {}; pricedMap = {}; suggestion = ""; answers = []
         saveAnswer = { ok: true, path: "/data/file" }
+        sequenceMap = {}
     }
     function createOrder(name) {
         log(["createOrder", name])
@@ -97,4 +98,45 @@ QtObject {
     function saveActs(o, u, d) { return save(["saveActs", o, u, d]) }
     function saveActsFile(o, u) { return save(["saveActsFile", o, u]) }
     function saveDrawing(o, u, n, f) { return save(["saveDrawing", o, u, n, f]) }
+
+    // The map sequenceCheck() answers for every order.
+    property var sequenceMap: ({})
+    function sequenceCheck(orderId, rev) { return sequenceMap }
+
+    // A schedule of eleven rows for the schedule view: branches at levels 1
+    // and 2, tasks with links of all four kinds, a milestone, a staff task
+    // running through the whole term, an activity outside the term and a
+    // 20-day workforce.
+    function scheduleRow(n, level, kind, name, start, end, more) {
+        return Object.assign({ n: n, level: level, kind: kind, name: name, unit: "", qty: "", hora: 0,
+                               labor: 0, days: start > 0 ? end - start + 1 : 0, start: start, end: end,
+                               links: "", linkList: [], meh: "", spec: "", nvr: "", crit: false,
+                               frame: false, itr: false, span: false, kss: "", analysis: false }, more || {})
+    }
+    readonly property var scheduleSample: ({
+        exists: true, version: 3, deadline: 20, finish: 20, start: "14.04.2025", mode: 6,
+        frame: "с възлагателно писмо", fromAnalyses: true, zmExt: "zm7",
+        stats: { rMax: 6, rAvg: "4,1", rAvgValue: 4.1, k1: "0,68", k2: "0,45" },
+        errors: ["№ 5 „Насип“: връзка към себе си"], warnings: ["Срокът е достигнат"],
+        daily: [4, 4, 4, 6, 6, 6, 0, 3, 3, 3, 5, 5, 5, 5, 5, 5, 4, 4, 4, 4],
+        rows: [
+            scheduleRow(1, 1, "branch", "Подготовка", 1, 10),
+            scheduleRow(2, 2, "task", "Ограда", 1, 3, { hora: 4, labor: 4, crit: true, unit: "м", nvr: "0,5",
+                                                        analysis: true, meh: "Багер", spec: "Геодезист" }),
+            scheduleRow(3, 2, "task", "Изкоп", 4, 6, { hora: 6, labor: 6, crit: true, links: "2",
+                                                       linkList: [{ pred: 2, type: "FS", lag: 0 }] }),
+            scheduleRow(4, 2, "branch", "Земни работи", 8, 10),
+            scheduleRow(5, 3, "task", "Насип", 8, 10, { hora: 3, labor: 3, links: "3SS+4",
+                                                        linkList: [{ pred: 3, type: "SS", lag: 4 }] }),
+            scheduleRow(6, 2, "milestone", "Приемане", 9, 9, { crit: true, links: "5FF",
+                                                              linkList: [{ pred: 5, type: "FF", lag: 0 }] }),
+            scheduleRow(7, 1, "branch", "Груб строеж", 11, 20),
+            scheduleRow(8, 2, "task", "Кофраж", 11, 16, { hora: 5, labor: 5, crit: true, links: "6",
+                                                         linkList: [{ pred: 6, type: "FS", lag: 0 }] }),
+            scheduleRow(9, 2, "task", "Технически ръководител", 1, 20, { hora: 1, itr: true, span: true, crit: true }),
+            scheduleRow(10, 2, "info", "Гаранционно поддържане", 0, 0),
+            scheduleRow(11, 2, "task", "Бетон", 17, 20, { hora: 4, labor: 4, links: "8SF",
+                                                         linkList: [{ pred: 8, type: "SF", lag: 0 }] })
+        ]
+    })
 }
