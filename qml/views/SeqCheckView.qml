@@ -143,7 +143,7 @@ Item {
                 model: view.rows
                 delegate: SeqFindingRow {
                     width: list.width
-                    view: view
+                    check: view
                 }
             }
         }

@@ -9,14 +9,14 @@ import "diagrams.js" as Dg
 Rectangle {
     id: row
     required property var modelData
-    property Item view
+    property Item check
 
     readonly property var f: Dg.mapOf(modelData)
     readonly property int no: Dg.num(f.no)
     readonly property bool closed: Dg.str(f.status) !== ""
     readonly property bool error: f.sev === "error"
     readonly property bool model: f.model === true
-    readonly property bool editorOpen: view !== null && view.editing === no
+    readonly property bool editorOpen: check !== null && check.editing === no
 
     objectName: "findingRow"
     height: content.implicitHeight + 18
@@ -68,7 +68,7 @@ Rectangle {
                     id: codeText
                     objectName: "codeText"
                     anchors.centerIn: parent
-                    text: row.view ? row.view.codeLabel(row.f.code) : ""
+                    text: row.check ? row.check.codeLabel(row.f.code) : ""
                     size: 10
                     weight: 600
                     color: row.model ? "#5B3A8C" : Theme.muted
@@ -98,7 +98,7 @@ Rectangle {
                 implicitHeight: 26
                 text: row.closed ? "Отново открита" : "Не е проблем"
                 icon: row.closed ? "undo" : "check_circle"
-                onClicked: row.closed ? row.view.reopen(row.no) : row.view.openEditor(row.no)
+                onClicked: row.closed ? row.check.reopen(row.no) : row.check.openEditor(row.no)
             }
         }
 
@@ -140,7 +140,7 @@ Rectangle {
                     bottomPadding: 5
                     placeholderText: "Защо не е проблем (напр. „бетон с ускорител“)"
                     Component.onCompleted: forceActiveFocus()
-                    onAccepted: if (parent.canSave) row.view.accept(row.no, text)
+                    onAccepted: if (parent.canSave) row.check.accept(row.no, text)
                 }
                 PButton {
                     objectName: "saveButton"
@@ -148,13 +148,13 @@ Rectangle {
                     text: "Запази"
                     variant: "primary"
                     interactive: parent.canSave
-                    onClicked: row.view.accept(row.no, reason.text)
+                    onClicked: row.check.accept(row.no, reason.text)
                 }
                 PButton {
                     objectName: "cancelButton"
                     implicitHeight: 30
                     text: "Отказ"
-                    onClicked: row.view.closeEditor()
+                    onClicked: row.check.closeEditor()
                 }
             }
         }
