@@ -55,11 +55,15 @@ Flickable {
             objectName: "labCanvas"
             // The mean line's label as painted; empty without a mean line.
             readonly property string meanLabel: Dg.meanLabel(root.labour.rAvg)
+            // Its width in the canvas's font, as last painted: a canvas falls
+            // back to another font without a word when its own is missing.
+            property real meanLabelWidth: 0
             width: parent.width
             height: 230
             onPaint: {
                 const ctx = getContext("2d")
                 Dg.paintLabour(ctx, width, height, root.days, root.labour, root.colors)
+                meanLabelWidth = Dg.meanLabelWidth(ctx, meanLabel)
             }
             onWidthChanged: requestPaint()
             Connections {

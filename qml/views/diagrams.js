@@ -125,6 +125,14 @@ function paintLabour(ctx, w, height, days, labour, colors) {
         ctx.fillText(String(day), (day - 1) * dw, h + 13)
 }
 
+// The mean label's width in the font it is painted with; 0 without one.
+function meanLabelWidth(ctx, label) {
+    if (label === "")
+        return 0
+    ctx.font = "600 10px Onest"
+    return ctx.measureText(label).width
+}
+
 // A machine group's strip: the rental periods tinted, then the machines of
 // each day as bars on the group's own scale.
 function paintMachines(ctx, w, h, days, m) {
