@@ -557,12 +557,13 @@ void addStateSteps(QQuickWindow *w, QList<Step> &steps)
                            && itemText(w, "approvalText").startsWith(QStringLiteral("Одобрена от"));
                 } });
         }
-        // The labour chart is painted before its label is measured.
+        // The labour chart is painted before its mean label is measured.
         if (text("ZMO_SHOT_DOC") == QLatin1String("lkd"))
             steps.append({ QStringLiteral("ZMO_SHOT_DOC"), {}, {},
                 [w] {
                     QObject *chart = findObject(w, QStringLiteral("labCanvas"));
-                    return chart && chart->property("meanLabelWidth").toDouble() > 0;
+                    return chart && (chart->property("meanLabel").toString().isEmpty()
+                                     || chart->property("meanLabelWidth").toDouble() > 0);
                 } });
         if (isSet("ZMO_SHOT_ACCEPT"))
             addAcceptSteps(w, steps);

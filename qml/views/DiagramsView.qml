@@ -18,8 +18,8 @@ Item {
     readonly property var colors: ["#2B5797", "#ED7D31", "#70AD47", "#FFC000", "#5B9BD5", "#A5A5A5",
                                    "#9E480E", "#264478", "#636363", "#997300", "#43682B", "#7E3794"]
     readonly property int nameW: 168
-    // The schedule is there and its diagrams are laid out.
-    readonly property bool ready: d.exists === true && card.width > 0
+    // The order's diagrams are read (with or without a schedule) and laid out.
+    readonly property bool ready: typeof d.exists === "boolean" && card.width > 0
 
     ColumnLayout {
         anchors.fill: parent

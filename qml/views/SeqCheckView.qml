@@ -27,8 +27,8 @@ Item {
         "kss-qty": "КСС", "kss-unit": "КСС", "resource": "ресурс", "duration": "продължителност",
         "model": "от модела"
     })
-    // The check is read and laid out.
-    readonly property bool ready: r.exists === true && card.width > 0
+    // The order's check is read (made or not yet) and laid out.
+    readonly property bool ready: typeof r.exists === "boolean" && card.width > 0
     readonly property string subtitle: Dg.str(r.source) + " · " + Dg.num(r.activities) + " дейности · срок "
                                        + (Dg.num(r.deadline) > 0 ? Dg.num(r.deadline) : "—") + " дни · "
                                        + Dg.str(r.checked)
