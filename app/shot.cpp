@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QJSValue>
@@ -276,15 +277,29 @@ QString itemText(QQuickWindow *window, const char *name)
     return item ? item->property("text").toString() : QString();
 }
 
+// The view of a schedule document that has a view of its own: the schedule
+// ("lkg"), the diagrams ("lkd") or the sequence check ("ptg"); none for
+// other documents.
+QObject *scheduleView(QQuickWindow *window, const QString &doc)
+{
+    if (doc == QLatin1String("lkg"))
+        return findObject(window, QStringLiteral("scheduleView"));
+    if (doc == QLatin1String("lkd"))
+        return findObject(window, QStringLiteral("diagramsView"));
+    if (doc == QLatin1String("ptg"))
+        return findObject(window, QStringLiteral("seqCheckView"));
+    return nullptr;
+}
+
 // Whether the document view shows ZMO_SHOT_DOC with its data read: the
 // document found and, for an order document, its toolbar and path in place;
-// a document that is not there shows its notice.
+// a document that is not there shows its notice. A schedule document's own
+// view is ready once it holds its data.
 bool docShown(QQuickWindow *window)
 {
-    // The schedule has a view of its own, ready once it holds its data.
-    if (text("ZMO_SHOT_DOC") == QLatin1String("lkg")) {
-        auto *schedule = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("scheduleView")));
-        return schedule && schedule->width() > 0 && schedule->property("ready").toBool();
+    if (QObject *own = scheduleView(window, text("ZMO_SHOT_DOC"))) {
+        auto *item = qobject_cast<QQuickItem *>(own);
+        return item && item->width() > 0 && own->property("ready").toBool();
     }
     QObject *view = findObject(window, QStringLiteral("docView"));
     if (!view || view->property("docId").toString() != text("ZMO_SHOT_DOC"))
@@ -348,6 +363,10 @@ void logDoc(QQuickWindow *window)
         qCInfo(lcApp, "ZMO_SHOT_DOC: лента „%s“", qUtf8Printable(strip));
     if (isSet("ZMO_SHOT_APPROVE"))
         qCInfo(lcApp, "ZMO_SHOT_DOC: съобщение „%s“", qUtf8Printable(itemText(window, "toastText")));
+    // The canvas names its font and falls back silently: the width tells.
+    if (QObject *chart = findObject(window, QStringLiteral("labCanvas")))
+        qCInfo(lcApp, "ZMO_SHOT_DOC: надпис „%s“ %.2f px", qUtf8Printable(chart->property("meanLabel").toString()),
+            chart->property("meanLabelWidth").toDouble());
 }
 
 // An object of the window that is there and, when it is a popup, has
@@ -362,6 +381,66 @@ bool shown(QQuickWindow *window, const char *name)
         return opened.toBool();
     auto *item = qobject_cast<QQuickItem *>(object);
     return !item || (item->isVisible() && item->width() > 0 && item->height() > 0);
+}
+
+// The finding of the check view with that number, as the view read it.
+QVariantMap findingOf(QObject *view, int no)
+{
+    const QVariantList findings = plain(view->property("r")).toMap().value(QStringLiteral("findings")).toList();
+    return no >= 1 && no <= findings.size() ? findings.at(no - 1).toMap() : QVariantMap();
+}
+
+int firstOpenFinding(QObject *view)
+{
+    const QVariantList findings = plain(view->property("r")).toMap().value(QStringLiteral("findings")).toList();
+    for (const QVariant &f : findings)
+        if (f.toMap().value(QStringLiteral("status")).toString().isEmpty())
+            return f.toMap().value(QStringLiteral("no")).toInt();
+    return 0;
+}
+
+// ZMO_SHOT_ACCEPT: the first open finding of the sequence check marked "не
+// е проблем" with that reason through its editor, under the filter "all";
+// with ZMO_SHOT_ACCEPT_WAIT the save waits, editor open, until that file
+// exists, so that a test may change the check meanwhile.
+void addAcceptSteps(QQuickWindow *w, QList<Step> &steps)
+{
+    auto no = std::make_shared<int>(0);
+    const auto view = [w] { return findObject(w, QStringLiteral("seqCheckView")); };
+    steps.append({ QStringLiteral("ZMO_SHOT_ACCEPT"),
+        [view] { return view() && firstOpenFinding(view()) > 0; },
+        [view, no] {
+            *no = firstOpenFinding(view());
+            view()->setProperty("filter", QStringLiteral("all"));
+            QMetaObject::invokeMethod(view(), "openEditor", Q_ARG(QVariant, *no));
+        },
+        [w] { return shown(w, "reasonField"); } });
+    steps.append({ QStringLiteral("ZMO_SHOT_ACCEPT"), {},
+        [w, view, no] {
+            set(findObject(w, QStringLiteral("reasonField")), "text", text("ZMO_SHOT_ACCEPT"));
+            qCInfo(lcApp, "ZMO_SHOT_ACCEPT: редакторът е отворен на констатация %d, версия %d", *no,
+                plain(view()->property("r")).toMap().value(QStringLiteral("version")).toInt());
+        },
+        [] { return !isSet("ZMO_SHOT_ACCEPT_WAIT") || QFileInfo::exists(text("ZMO_SHOT_ACCEPT_WAIT")); } });
+    steps.append({ QStringLiteral("ZMO_SHOT_ACCEPT"), {},
+        [w] { QMetaObject::invokeMethod(findObject(w, QStringLiteral("saveButton")), "clicked"); },
+        [w, view, no] {
+            const QString toast = plain(appState(w)->property("toast")).toString();
+            if (toast.isEmpty() || view()->property("editing").toInt() != 0)
+                return false;
+            return toast != QLatin1String("Отбелязано: не е проблем")
+                   || !findingOf(view(), *no).value(QStringLiteral("status")).toString().isEmpty();
+        } });
+    steps.append({ QStringLiteral("ZMO_SHOT_ACCEPT"), {},
+        [w, view, no] {
+            const QVariantMap r = plain(view()->property("r")).toMap();
+            qCInfo(lcApp, "ZMO_SHOT_ACCEPT: съобщение „%s“, версия %d, статус „%s“, редактор %d",
+                qUtf8Printable(plain(appState(w)->property("toast")).toString()),
+                r.value(QStringLiteral("version")).toInt(),
+                qUtf8Printable(findingOf(view(), *no).value(QStringLiteral("status")).toString()),
+                view()->property("editing").toInt());
+        },
+        {} });
 }
 
 bool near(double a, double b) { return qAbs(a - b) < 0.5; }
@@ -511,6 +590,16 @@ void addStateSteps(QQuickWindow *w, QList<Step> &steps)
                            && itemText(w, "approvalText").startsWith(QStringLiteral("Одобрена от"));
                 } });
         }
+        // The labour chart is painted before its mean label is measured.
+        if (text("ZMO_SHOT_DOC") == QLatin1String("lkd"))
+            steps.append({ QStringLiteral("ZMO_SHOT_DOC"), {}, {},
+                [w] {
+                    QObject *chart = findObject(w, QStringLiteral("labCanvas"));
+                    return chart && (chart->property("meanLabel").toString().isEmpty()
+                                     || chart->property("meanLabelWidth").toDouble() > 0);
+                } });
+        if (isSet("ZMO_SHOT_ACCEPT"))
+            addAcceptSteps(w, steps);
         steps.append({ QStringLiteral("ZMO_SHOT_DOC"), {}, [w] { logDoc(w); }, {} });
     }
     if (isSet("ZMO_SHOT_PREVIEW"))

@@ -99,10 +99,6 @@ QtObject {
     function saveActsFile(o, u) { return save(["saveActsFile", o, u]) }
     function saveDrawing(o, u, n, f) { return save(["saveDrawing", o, u, n, f]) }
 
-    // The map sequenceCheck() answers for every order.
-    property var sequenceMap: ({})
-    function sequenceCheck(orderId, rev) { return sequenceMap }
-
     // A schedule of eleven rows for the schedule view: branches at levels 1
     // and 2, tasks with links of all four kinds, a milestone, a staff task
     // running through the whole term, an activity outside the term and a
@@ -139,4 +135,85 @@ QtObject {
                                                          linkList: [{ pred: 8, type: "SF", lag: 0 }] })
         ]
     })
+
+    // ---- The schedule's diagrams and its sequence check -------------------
+    // The maps diagrams() and sequenceCheck() answer for every order; tests
+    // start from the canned ones below. acceptFinding() logs its call and
+    // answers acceptAnswer; an empty answer marks the finding in
+    // sequenceMap as the orders model would and raises the revision.
+    property var diagramsMap: ({})
+    property var sequenceMap: ({})
+    property string acceptAnswer: ""
+
+    function diagrams(orderId, rev) { return diagramsMap }
+    function sequenceCheck(orderId, rev) { return sequenceMap }
+    function acceptFinding(o, no, reason, version) {
+        log(["acceptFinding", o, no, reason, version])
+        if (acceptAnswer !== "")
+            return acceptAnswer
+        const why = String(reason).trim().replace(/\s+/g, " ")
+        const m = Object.assign({}, sequenceMap)
+        m.findings = m.findings.map(f => f.no !== no ? f
+            : Object.assign({}, f, { status: why === "" ? "" : "не е проблем (потребител): " + why }))
+        m.version = m.version + 1
+        sequenceMap = m
+        revision += 1
+        return ""
+    }
+    // 120 days from 02.06.2025 by the analyses: 3 trades, 2 machine groups
+    // with hire periods, 2 materials, 3 payment months and 2 groups.
+    function cannedDiagrams() {
+        const days = n => { const a = []; for (let i = 0; i < 120; ++i) a.push(n(i + 1)); return a }
+        return {
+            exists: true, version: 1, days: 120, fromAnalyses: true, startDate: "02.06.2025", notes: [],
+            labour: {
+                specs: [
+                    { name: "Бетонджия", peak: 4, daily: days(d => d <= 30 ? 4 : 0) },
+                    { name: "Кофражист", peak: 3, daily: days(d => d <= 40 ? 3 : 0) },
+                    { name: "Зидар", peak: 2, daily: days(d => d > 40 && d <= 90 ? 2 : 0) }
+                ],
+                rMax: 9, rAvg: 6.25, k1: "0,69", k2: "0,5"
+            },
+            machines: [
+                { group: "Багери", names: "Багер JCB; Багер CAT", peak: 3, machineDays: 41, msm: "12,5",
+                  daily: days(d => d >= 2 && d <= 4 ? 3 : d === 9 ? 1 : 0), periods: [[2, 4], [9, 9]] },
+                { group: "Кран", names: "Кран", peak: 1, machineDays: 20, msm: "",
+                  daily: days(d => d <= 20 ? 1 : 0), periods: [[1, 20]] }
+            ],
+            materials: [
+                { name: "Бетон C25/30", unit: "м3", qty: "—", supplier: "Бетонов възел", lead: 7,
+                  delivery: "в деня на влагането", deliveries: [12, 20], use: [[12, 13], [20, 20]], kss: "2.1, 2.4" },
+                { name: "Тухли", unit: "", qty: "1200", supplier: "Склад", lead: 3,
+                  delivery: "еднократно", deliveries: [40], use: [[41, 90]], kss: "" }
+            ],
+            pay: {
+                source: "остойностената КСС", monthDays: 50, total: "1 000,00", vat: "20", withVat: "1 200,00",
+                months: [
+                    { value: 400, text: "400,00", cum: 400, cumText: "400,00", pct: "40" },
+                    { value: 500, text: "500,00", cum: 900, cumText: "900,00", pct: "90" },
+                    { value: 100, text: "100,00", cum: 1000, cumText: "1 000,00", pct: "100" }
+                ],
+                rows: [
+                    { group: "Груб строеж", months: ["400,00", "300,00", "0,00"], total: "700,00" },
+                    { group: "Довършителни", months: ["0,00", "200,00", "100,00"], total: "300,00" }
+                ]
+            }
+        }
+    }
+    // A check of the own schedule: 5 findings, one of them the model's and
+    // one closed.
+    function cannedSequence() {
+        return {
+            exists: true, version: 3, source: "графикът на програмата", deadline: 180,
+            checked: "12.05.2025 09:40", activities: 31, errors: 2, warnings: 2, closed: 1,
+            findings: [
+                { no: 1, sev: "error", code: "link", n: 7, n2: 9, text: "Връзката е обърната.", status: "", model: false },
+                { no: 2, sev: "warn", code: "resource", n: 7, n2: 0, text: "Няма ресурс.", status: "", model: false },
+                { no: 3, sev: "warn", code: "model", n: 0, n2: 0, text: "Бетонът зимно време.", status: "", model: true },
+                { no: 4, sev: "error", code: "deadline", n: 0, n2: 0, text: "Краят е след срока.", status: "", model: false },
+                { no: 5, sev: "warn", code: "pause", n: 12, n2: 0, text: "Пауза 6 дни.",
+                  status: "не е проблем (потребител): съхне", model: false }
+            ]
+        }
+    }
 }
