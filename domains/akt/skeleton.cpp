@@ -25,6 +25,9 @@ Act skeleton(const Form &form, const SiteData &site, int number, const QString &
             act.fields.insert(field.key, date);
             continue;
         }
+        // A section's date ("I/Дата") is the act's to give, never the site's.
+        if (field.name == u"Дата")
+            continue;
         const QString value = site.value(field.name);
         if (value.isEmpty())
             continue;

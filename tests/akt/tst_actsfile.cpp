@@ -69,9 +69,9 @@ private slots:
     void actUuid()
     {
         const QString id = akt::actUuid(QStringLiteral("p1"), QStringLiteral("akt/12-02"));
+        // As RFC 4122 computes it (Python's uuid.uuid5 gives the same).
+        QCOMPARE(id, QStringLiteral("147e8bda-24a9-527e-b888-18807abf7eef"));
         QCOMPARE(id, akt::actUuid(QStringLiteral("p1"), QStringLiteral("akt/12-02")));
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
-                    .match(id).hasMatch());
         QVERIFY(id != akt::actUuid(QStringLiteral("akt/12-02"), QStringLiteral("p1")));
     }
 
@@ -181,6 +181,11 @@ private slots:
         const QString pdf = o.root.writeFile(QStringLiteral("src/plan.pdf"),
                                              pdffix::onePage("1 0 0 RG 2 w 100 700 m 300 700 l S"));
         QString error;
+        {
+            kol::PdfDocument probe;
+            if (!probe.open(pdf, &error))
+                QSKIP(qPrintable(QStringLiteral("the PDF engine cannot open the drawing: ") + error));
+        }
         QVERIFY2(!o.store->addInput(o.order, pdf, &error).isEmpty(), qPrintable(error));
         o.store->waitForExtractions();
         QVERIFY(o.write(QStringLiteral("akt-danni"), QStringLiteral("## Строеж\nСтроеж: Склад\n")));

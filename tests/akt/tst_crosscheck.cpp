@@ -86,6 +86,16 @@ private slots:
                            "продължаване на строителството, 16 — когато се назначава ДПК, 17 — когато се изисква "
                            "72-часова проба)."}
             << QStringList{"Няма „Строеж"};
+        // An id naming a form outside the catalogue: that error alone, and
+        // the act counts for no mandatory form.
+        QTest::newRow("id of an unknown form")
+            << QStringList{"akt-danni", QStringLiteral("## Строеж\nКатегория: VI\n"), "akt/18-01",
+                           actText("2", 1, "", sections("", "1.3.2024"))}
+            << QStringList{"akt/18-01|E|akt/18-01: непознат образец",
+                           "|W|Задължителни за 6 категория по чл. 2, ал. 2, още не съставени: 2 (само раздел II) (10 и 11 — при "
+                           "спиране и продължаване на строителството, 16 — когато се назначава ДПК, 17 — когато се "
+                           "изисква 72-часова проба)."}
+            << QStringList{"akt/18-01|W|"};
         QTest::newRow("category from the parameters")
             << QStringList{"params", ParamsDocument::render({{QStringLiteral("Наименование"), QStringLiteral("Склад")},
                                                              {QStringLiteral("Категория на строежа"), QStringLiteral("VI")}}),

@@ -19,6 +19,7 @@ private slots:
     {
         const akt::Form form = akt::parseForm(akttest::sectionedTemplate(), nullptr);
         akt::SiteData site;
+        site.fields.insert(QStringLiteral("Дата"), QStringLiteral("1.1.2020"));
         site.persons = {{QStringLiteral("Геодезист към надзора"), QStringLiteral("инж. Петрова"), QString()}};
         QList<QString> filled;
         const akt::Act act = akt::skeleton(form, site, 3, QStringLiteral("5.3.2025"), &filled);
