@@ -10,6 +10,8 @@
 #include "domains/akt/forms.h"
 #include "orders/orderstore.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -170,6 +172,21 @@ private slots:
         QVERIFY(!bare.contains(QStringLiteral("<Sketch ")));
         QVERIFY(bare.contains(QStringLiteral("<ActsDocument FormatVersion=\"1\">")));
         QCOMPARE(quiet.size(), 5);
+
+        // A sketch cut short at its cap is told.
+        akt::Act one;
+        one.form = QStringLiteral("2");
+        one.number = 1;
+        one.attachments = {akttest::drawing(QStringLiteral("plan.pdf"), 1)};
+        QList<QString> capped;
+        (void)akt::writeActsFile(QString(), {}, {{QStringLiteral("a"), one, &m_form}},
+                                 [](const Attachment &, akt::Sketch *s) {
+                                     s->simplified = true;
+                                     return true;
+                                 },
+                                 &capped);
+        QCOMPARE(capped, QList<QString>{QStringLiteral("Протокол обр. 2 № 1: чертежът „plan.pdf“, стр. 1, има над 50 000 "
+                                                       "елемента — пренесен е опростено.")});
     }
 
     // The order's export: the acts of known forms with their stable ids and
@@ -193,6 +210,14 @@ private slots:
                         akttest::actText(QStringLiteral("2"), 1, QStringLiteral("1.3.2024"),
                                          QStringLiteral("## Приложения\n- чертеж: plan.pdf, стр. 1, в Скица на строежа\n"
                                                         "- чертеж: plan.pdf, стр. 2\n"))));
+        // An input record whose file lies outside the order's folder is
+        // never opened.
+        QJsonArray inputs = o.store->inputs(o.order);
+        inputs.append(QJsonObject{{"id", "x"}, {"name", "out.pdf"}, {"file", "../../src/plan.pdf"}, {"format", "pdf"}});
+        QVERIFY(o.setInputs(inputs));
+        QVERIFY(o.write(QStringLiteral("akt/5-01"),
+                        akttest::actText(QStringLiteral("5"), 1, QStringLiteral("2.3.2024"),
+                                         QStringLiteral("## Приложения\n- чертеж: out.pdf, стр. 1\n"))));
         QList<QString> notes;
         const QByteArray bytes = akt::orderActsFile(o.store.get(), o.order, QStringLiteral("Склад"), &notes);
         const QString text = QString::fromUtf8(bytes);
@@ -202,7 +227,9 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("<Sketch Key=\"II/Скица на строежа\" Width=\"209.9\" Height=\"297.04\">")));
         QVERIFY2(text.contains(QStringLiteral("<Shape Kind=\"Line\" Points=\"35.28,50.09 105.83,50.09\" Stroke=\"#FF0000\" Weight=\"0.71\"/>")),
                  qPrintable(text));
-        QCOMPARE(notes, QList<QString>{QStringLiteral("Протокол обр. 2 № 1: чертежът „plan.pdf“, стр. 2, не може да се прочете — остава само в описа.")});
+        QCOMPARE(notes, (QList<QString>{
+                            QStringLiteral("Протокол обр. 2 № 1: чертежът „plan.pdf“, стр. 2, не може да се прочете — остава само в описа."),
+                            QStringLiteral("Акт обр. 5 № 1: чертежът „out.pdf“, стр. 1, не може да се прочете — остава само в описа.")}));
     }
 };
 
