@@ -71,10 +71,25 @@ public:
         const QPointF d = s.b - s.a;
         const QPointF p0 = s.a + t0 * d;
         const QPointF p1 = s.a + t1 * d;
+        const bool continues = !m_points.isEmpty() && s.path == m_start.path && t0 == 0 && sameStyle(s, m_start)
+                               && near(m_hasTail ? m_tail : m_points.last(), p0, 0.01);
+        // A piece under kMinPiece adds no point of its own, but the path
+        // stays joined through it; a run of them adds a point once it has
+        // moved kMinPiece away.
+        if (s.length() < kMinPiece) {
+            if (continues && t1 == 1) {
+                m_hasTail = near(m_points.last(), p1, kMinPiece);
+                if (m_hasTail)
+                    m_tail = p1;
+                else
+                    m_points.append(p1);
+            }
+            return;
+        }
         if (near(p0, p1, 0.02))
             return;
-        if (!m_points.isEmpty() && s.path == m_start.path && t0 == 0 && sameStyle(s, m_start)
-            && near(m_points.last(), p0, 0.01)) {
+        if (continues) {
+            m_hasTail = false;
             m_points.append(p1);
         } else {
             finish();
@@ -87,6 +102,9 @@ public:
 
     void finish()
     {
+        if (m_hasTail && !m_points.isEmpty())
+            m_points.append(m_tail);
+        m_hasTail = false;
         if (m_points.size() < 2) {
             m_points.clear();
             return;
@@ -130,6 +148,9 @@ private:
     bool *m_cut;
     QList<QPointF> m_points;
     kol::Segment m_start;
+    // The end of the tiny pieces after the polyline's last point.
+    QPointF m_tail;
+    bool m_hasTail = false;
 };
 
 bool inside(const QRectF &r, const QPointF &p)
@@ -158,11 +179,8 @@ Sketch sketchFromPdf(const QList<kol::Segment> &segments, const QList<kol::Word>
     bool cut = false;
 
     Builder lines(r, s, &sketch, &cut);
-    for (const kol::Segment &segment : segments) {
-        if (segment.length() < kMinPiece)
-            continue;
+    for (const kol::Segment &segment : segments)
         lines.add(segment);
-    }
     lines.finish();
 
     for (const kol::Word &w : words) {

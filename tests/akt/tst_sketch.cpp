@@ -110,6 +110,14 @@ private slots:
             << QList<Segment>{seg({0, 0}, {10, 0}), seg({10, 0}, {0, 0.01})} << QList<int>{SketchShape::Polyline} << false << "";
         QTest::newRow("other path") << QList<Segment>{seg({0, 0}, {10, 0}, 1), seg({10, 0}, {10, 10}, 2)}
                                     << QList<int>{SketchShape::Line, SketchShape::Line} << false << "";
+        // A piece under 0.1 pt adds no point but keeps the path joined.
+        QTest::newRow("tiny piece inside a path")
+            << QList<Segment>{seg({0, 0}, {10, 0}), seg({10, 0}, {10.05, 0}), seg({10.05, 0}, {10.05, 10})}
+            << QList<int>{SketchShape::Polyline} << false << "";
+        QTest::newRow("tiny closing piece")
+            << QList<Segment>{seg({10, 10}, {50, 10}), seg({50, 10}, {50, 30}), seg({50, 30}, {10, 30}),
+                              seg({10, 30}, {10, 10.05}), seg({10, 10.05}, {10, 10})}
+            << QList<int>{SketchShape::Polyline} << true << "";
         QTest::newRow("nothing under 0.1 pt")
             << QList<Segment>{seg({5, 5}, {5, 5}), seg({5, 5}, {5.05, 5}), seg({0, 0}, {0.015, 0.015})}
             << QList<int>{} << false << "";
@@ -129,8 +137,10 @@ private slots:
             return;
         QCOMPARE(sketch.shapes.first().closed, closed);
         QCOMPARE(sketch.shapes.first().fill, fill);
-        if (closed)
-            QCOMPARE(sketch.shapes.first().points.size(), 4);
+        if (closed) // one point a piece: the closing point is the first
+            QCOMPARE(sketch.shapes.first().points.size(), segments.size());
+        else if (kinds == QList<int>{SketchShape::Polyline})
+            QCOMPARE(sketch.shapes.first().points.size(), 3);
     }
 
     void strokes_data()
