@@ -4,6 +4,7 @@
 #include "agent/tools/documentlocks.h"
 #include "agent/tools/toolexecutor.h"
 #include "agent/tools/toolregistry.h"
+#include "domains/akt/documents.h"
 #include "domains/akt/tools.h"
 #include "domains/an/document.h"
 #include "domains/an/loader.h"
@@ -87,6 +88,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     seq::addDocumentKinds, // ptg
     kol::addDocumentKinds, // kol, kola, kold, kolm
     zap::addDocumentKinds, // zapitvane/NAME
+    akt::addDocumentKinds, // akt-danni, akt/FORM-NN
     ing::addDocumentTypes, // ing
 };
 

@@ -2,6 +2,7 @@
 
 #include "domains/akt/forms.h"
 #include "domains/akt/identity.h"
+#include "domains/akt/tablerows.h"
 
 #include <QRegularExpression>
 
@@ -22,50 +23,6 @@ const QRegularExpression &documentPattern()
 {
     static const QRegularExpression re(QStringLiteral("^-\\s*документ:\\s*(.+)$"));
     return re;
-}
-
-// One cell of a separator row: a run of hyphens, with a colon on either side
-// for the alignment.
-const QRegularExpression &separatorCellPattern()
-{
-    static const QRegularExpression re(QStringLiteral("^:?-+:?$"));
-    return re;
-}
-
-// The cells of a pipe-table row; "\|" stands for a bar inside a cell.
-QStringList splitTableRow(const QString &line)
-{
-    QString row = line.trimmed();
-    if (row.startsWith(u'|'))
-        row.remove(0, 1);
-    if (row.endsWith(u'|') && !row.endsWith(QStringLiteral("\\|")))
-        row.chop(1);
-    QStringList cells;
-    QString cell;
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        const QChar c = row.at(i);
-        if (c == u'\\' && i + 1 < row.size() && row.at(i + 1) == u'|') {
-            cell += u'|';
-            ++i;
-        } else if (c == u'|') {
-            cells.append(cell.trimmed());
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    cells.append(cell.trimmed());
-    return cells;
-}
-
-// A separator row only when every cell is a run of hyphens: a data row that
-// merely starts with "--" (a "none" mark) is kept.
-bool isSeparatorRow(const QStringList &cells)
-{
-    for (const QString &cell : cells)
-        if (!separatorCellPattern().match(cell).hasMatch())
-            return false;
-    return true;
 }
 
 QString escapeCell(QString text)

@@ -1,6 +1,7 @@
 #include "domains/akt/forms.h"
 
 #include "domains/akt/log.h"
+#include "domains/akt/skeleton.h"
 #include "resources/naredbi/naredbi.h"
 
 #include <QFile>
@@ -16,12 +17,6 @@ const QRegularExpression &bracketPattern()
 {
     static const QRegularExpression re(
         QStringLiteral("^\\[(таблица|скица|подписи|подпис)\\s+(.*)\\]$"));
-    return re;
-}
-
-const QRegularExpression &placeholderPattern()
-{
-    static const QRegularExpression re(QStringLiteral("\\{([^{}]+)\\}"));
     return re;
 }
 

@@ -1,9 +1,15 @@
 #include "akt/akttest.h"
 
+#include "core/fileio.h"
+#include "domains/akt/documents.h"
 #include "domains/akt/forms.h"
+#include "orders/orderstore.h"
+#include "orders/paramsdocument.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -46,6 +52,15 @@ QString sectionedTemplate()
                           "{Забележка?*}\n");
 }
 
+QString orderBookTemplate()
+{
+    return QStringLiteral("@образец 4\n"
+                          "@вид ЗАПОВЕДНА КНИГА\n"
+                          "^^ ЗАПОВЕДНА КНИГА\n"
+                          "Заверена на {Дата на заверката} г.\n"
+                          "[подпис (подпис и печат)]\n");
+}
+
 bool writeStubs(const QString &folder, const QStringList &ids)
 {
     const QStringList formIds = {QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("2а"),
@@ -77,9 +92,69 @@ bool writeStubs(const QString &folder, const QStringList &ids)
 bool useStubCatalogue()
 {
     static QTemporaryDir folder;
+    const auto put = [](const QString &path, const QString &text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+    };
     static const bool ready = folder.isValid() && writeStubs(folder.path(), akt::formFileIds())
+                              && put(folder.filePath(QStringLiteral("obr-02.txt")), sectionedTemplate())
+                              && put(folder.filePath(QStringLiteral("obr-04.txt")), orderBookTemplate())
                               && akt::setTemplateRoot(folder.path());
     return ready;
+}
+
+akt::Attachment drawing(const QString &file, int page, const QString &sketch, const QString &caption)
+{
+    akt::Attachment a;
+    a.kind = akt::Attachment::Drawing;
+    a.file = file;
+    a.page = page;
+    a.sketch = sketch;
+    a.caption = caption;
+    return a;
+}
+
+ActsOrder::ActsOrder()
+{
+    store = std::make_unique<OrderStore>(root.ordersDir());
+    store->addType(new ParamsDocument(ParamsRecognisers{}));
+    akt::addDocumentKinds(*store);
+    // Attached files are read as one page of no text.
+    store->setInputReader([](const QString &) {
+        InputReading reading;
+        reading.ok = true;
+        reading.pages = 1;
+        return reading;
+    });
+    QString error;
+    order = store->create(QStringLiteral("Склад"), &error);
+    if (order.isEmpty())
+        qWarning("ActsOrder: the order was not made: %s", qPrintable(error));
+}
+
+ActsOrder::~ActsOrder() = default;
+
+bool ActsOrder::write(const QString &docId, const QString &text, QString *error)
+{
+    return store->write(order, docId, text, QStringLiteral("тест"), QStringLiteral("запис"), -1, error);
+}
+
+bool ActsOrder::setInputs(const QJsonArray &inputs)
+{
+    QJsonObject record = store->orderRecord(order);
+    record.insert(QStringLiteral("inputs"), inputs);
+    if (!writeFileViaTemp(store->orderDir(order) + u'/' + OrderStore::RecordFile, QJsonDocument(record).toJson()))
+        return false;
+    store->reload();
+    return true;
+}
+
+QString actText(const QString &form, int number, const QString &date, const QString &body)
+{
+    QString text = QStringLiteral("Образец: %1\nНомер: %2\n").arg(form, QString::number(number));
+    if (!date.isEmpty())
+        text += QStringLiteral("Дата: ") + date + u'\n';
+    return text + body;
 }
 
 } // namespace akttest

@@ -1,14 +1,19 @@
 // zmo-dev export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH
 // zmo-dev export ORDER lkg msp|zm|xlsx PATH
 // zmo-dev export ORDER zapitvane/NAME docx|xlsx PATH
+// zmo-dev export ORDER akt act PATH
 // saves an order's document as a file, as the program's save command does,
 // and prints the path and the note. The comparison ("srv") and the sequence
 // check ("ptg") are saved as workbooks only; the linear schedule as MS Project
 // XML, for Zamrik or as the workbook with its diagrams, through the orders
 // model's save of the schedule; an inquiry as its Word letter or its offer
 // form, through the orders model's exporters with the Word template of the
-// settings.
+// settings. The acts go into the acts XML file for Zamrik (".act" added when
+// the name lacks it), with the notes on what could not be carried over.
 #include "devcommand.h"
+
+#include "core/fileio.h"
+#include "domains/akt/actsfile.h"
 
 #include "domains/an/export.h"
 #include "domains/kc/compare.h"
@@ -21,7 +26,7 @@
 namespace {
 
 const char kUsage[] = "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm|xlsx PATH"
-                      " | export ORDER zapitvane/NAME docx|xlsx PATH";
+                      " | export ORDER zapitvane/NAME docx|xlsx PATH | export ORDER akt act PATH";
 
 int exportSchedule(DevContext &ctx, const QString &order, const QString &format, const QString &path)
 {
@@ -79,6 +84,28 @@ int exportPriced(DevContext &ctx, const QString &order, const QString &path, con
     return 0;
 }
 
+int exportActsFile(DevContext &ctx, const QString &order, const QString &format, QString path)
+{
+    if (format != u"act")
+        return devcmd::fail(QStringLiteral("export ORDER akt act PATH"));
+    if (!ctx.store->hasOrder(order))
+        return devcmd::fail(QStringLiteral("Няма поръчка „%1“.").arg(order));
+    if (!path.endsWith(QStringLiteral(".act"), Qt::CaseInsensitive))
+        path += QStringLiteral(".act");
+    path = QFileInfo(path).absoluteFilePath();
+    QList<QString> notes;
+    const QByteArray bytes =
+        akt::orderActsFile(ctx.store, order, an::exportInfo(*ctx.store, order).object, &notes);
+    QString error;
+    if (!writeFileViaTemp(path, bytes, &error))
+        return devcmd::fail(QStringLiteral("Файлът не може да се запише: %1").arg(error));
+    QString text = QStringLiteral("path: %1\n").arg(path);
+    for (const QString &note : std::as_const(notes))
+        text += QStringLiteral("note: %1\n").arg(note);
+    devcmd::out(text);
+    return 0;
+}
+
 int devExport(DevContext &ctx)
 {
     const QString usage = QStringLiteral("export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH");
@@ -92,9 +119,11 @@ int devExport(DevContext &ctx)
         return exportSchedule(ctx, order, format, path);
     if (doc.startsWith(u"zapitvane/"))
         return exportInquiry(ctx, order, doc, format, path);
+    if (doc == u"akt")
+        return exportActsFile(ctx, order, format, path);
     if (doc != u"ksa" && doc != u"ksc" && doc != u"srv" && doc != u"ptg")
         return devcmd::fail(
-            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ.")
+            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt.")
                 .arg(doc));
     const bool workbookOnly = doc == u"srv" || doc == u"ptg";
     if (format != u"xlsx" && (format != u"zm7" || workbookOnly))
