@@ -1,7 +1,12 @@
 // Speed of the PDF engine on a generated 100-page A1 drawing set: words and
 // lines (pages/s, segments/s) and pictures at 150 dpi of an A4 and an A1 page
-// (ms p50/p95), each beside Qt Pdf (text per page, pictures) in the same run.
+// (ms p50/p95), each beside Qt Pdf (text per page, pictures) in the same run;
+// and a composition of 20 sheets of 5 clips each from one 10-page drawing,
+// beside qpdf copying the same pages in the same run (skipped when qpdf is
+// not installed), and beside the same composition with every clip holding
+// its own copy of the drawing's bytes.
 // Prints "name value unit baseline-value ratio".
+#include "formats/pdfcompose.h"
 #include "formats/pdfdocument.h"
 #include "formats/pdfium.h"
 #include "pdf/pdffixtures.h"
@@ -10,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPdfDocument>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -132,6 +139,60 @@ void pictures(const char *name, const QByteArray &bytes)
           percentile(peer, 0.95));
 }
 
+// Composes 20 A1 sheets of 5 clips each; `shared` false gives every clip a
+// copy of its own of the drawing's bytes. Seconds, and the output's size.
+double composition(const QByteArray &drawing, bool shared, qsizetype *size)
+{
+    constexpr int Sheets = 20, Clips = 5;
+    QList<kol::ComposedSheet> sheets;
+    for (int s = 0; s < Sheets; ++s) {
+        kol::ComposedSheet sheet{QSizeF(2384, 1684), {}};
+        for (int c = 0; c < Clips; ++c) {
+            const QByteArray bytes = shared ? drawing : QByteArray(drawing.constData(), drawing.size());
+            const QTransform at = QTransform::fromTranslate(c * 450, 100).scale(0.25, 0.25);
+            sheet.clips.append({bytes, (s * Clips + c) % 10, at, QRectF(c * 450, 100, 440, 620)});
+        }
+        sheets.append(sheet);
+    }
+    QElapsedTimer t;
+    t.start();
+    QString error;
+    const QByteArray out = kol::composeSheets(sheets, {}, &error);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    if (out.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    *size = out.size();
+    return seconds;
+}
+
+void compositions()
+{
+    const QByteArray drawing = drawingSet(10, "[0 0 1684 2384]");
+    qsizetype sharedSize = 0, copiedSize = 0;
+    const double sharedTime = composition(drawing, true, &sharedSize);
+    const double copiedTime = composition(drawing, false, &copiedSize);
+    QTemporaryDir dir;
+    QFile src(dir.filePath(QStringLiteral("src.pdf")));
+    double qpdfTime = 0;
+    if (src.open(QIODevice::WriteOnly) && src.write(drawing) == drawing.size()) {
+        src.close();
+        QElapsedTimer t;
+        t.start();
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--empty"), QStringLiteral("--pages"), src.fileName(),
+                                            QStringLiteral("1-10"), QStringLiteral("--"),
+                                            dir.filePath(QStringLiteral("out.pdf"))});
+        if (qpdf.waitForStarted() && qpdf.waitForFinished(120000) && qpdf.exitCode() == 0)
+            qpdfTime = t.nsecsElapsed() / 1e9;
+        else
+            std::printf("# qpdf is not installed or failed: no baseline for the composition\n");
+    }
+    print("compose_20_sheets_100_clips", sharedTime * 1000, "ms", qpdfTime * 1000);
+    std::printf("# output %.1f MiB\n", sharedSize / 1048576.0);
+    print("compose_100_separate_copies", copiedTime * 1000, "ms", sharedTime * 1000);
+    std::printf("# output %.1f MiB\n", copiedSize / 1048576.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -142,5 +203,6 @@ int main(int argc, char **argv)
     textAndLines(a1);
     pictures("picture_a4_150dpi", drawingSet(1, "[0 0 595 842]"));
     pictures("picture_a1_150dpi", drawingSet(1, "[0 0 1684 2384]"));
+    compositions();
     return 0;
 }

@@ -149,6 +149,11 @@ QByteArray textPage(const QByteArray &tm, const QByteArray &text, int rotate)
 
 QByteArray writerTextPage(const QString &text)
 {
+    return writerTextPages({text});
+}
+
+QByteArray writerTextPages(const QStringList &texts, QPointF at)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -161,7 +166,11 @@ QByteArray writerTextPage(const QString &text)
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(12);
         painter.setFont(font);
-        painter.drawText(QPointF(100, 100), text);
+        for (int i = 0; i < texts.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.drawText(at, texts[i]);
+        }
     }
     return bytes;
 }

@@ -3,6 +3,7 @@
 // (rotation, boxes, nested forms, paths, images) and QPdfWriter pages for text.
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 namespace pdffix {
@@ -32,6 +33,8 @@ QByteArray imagePage(int pw, int ph, const QByteArray &cm, const QByteArray &med
 QByteArray textPage(const QByteArray &tm, const QByteArray &text, int rotate);
 // A QPdfWriter page (A4, 72 dpi) with `text` drawn at (100, 100) in 12 pt.
 QByteArray writerTextPage(const QString &text);
+// QPdfWriter pages (A4, 72 dpi), one a text, each drawn at `at` in 12 pt.
+QByteArray writerTextPages(const QStringList &texts, QPointF at = QPointF(100, 100));
 // A page whose content stream, about a thousandth of `decodedBytes` in the
 // file, inflates to `decodedBytes` of line drawing (a whole number of MiB).
 QByteArray inflatingPage(qint64 decodedBytes);

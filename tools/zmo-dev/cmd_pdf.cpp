@@ -1,15 +1,24 @@
 // zmo-dev pdf info|words|lines|render|region|picture FILE PAGE …, pdf sample NAME OUT.pdf:
 // the PDF engine's view of a drawing (pages counted from 1), the contour around
-// a point, framed pictures with rulers, and the test PDFs.
+// a point, framed pictures with rulers, and the test PDFs; pdf stamp and pdf
+// compose make new PDFs from drawing pages.
 #include "devcommand.h"
 
 #include "domains/kol/picture.h"
 #include "domains/kol/region.h"
 #include "domains/kol/scale.h"
+#include "core/fileio.h"
+#include "formats/pdfcompose.h"
 #include "formats/pdfdocument.h"
 #include "pdf/pdffixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -18,7 +27,8 @@ namespace {
 const QString kUsage = QStringLiteral(
     "pdf info FILE | pdf words FILE PAGE | pdf lines FILE PAGE [MINLEN] | "
     "pdf render FILE PAGE OUT.png [SCALE] [MAXPX] | pdf region FILE PAGE X Y [GAP_CLOSE] | "
-    "pdf picture FILE PAGE OUT.png [X Y W H] [ROTATION] | pdf sample NAME OUT.pdf");
+    "pdf picture FILE PAGE OUT.png [X Y W H] [ROTATION] | pdf sample NAME OUT.pdf | "
+    "pdf stamp PROJECT.pdf PAGE STAMP.pdf OUT.pdf | pdf compose SHEETS.json OUT.pdf");
 
 QString num(double v)
 {
@@ -155,11 +165,120 @@ int sample(const QStringList &args)
     return 0;
 }
 
+bool readWhole(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return true;
+}
+
+int writeResult(const QString &path, const QByteArray &bytes)
+{
+    QString error;
+    if (!writeFileViaTemp(path, bytes, &error))
+        return devcmd::fail(QStringLiteral("Файлът „%1“ не може да се запише.").arg(path));
+    devcmd::out(QStringLiteral("%1 B").arg(bytes.size()));
+    return 0;
+}
+
+// pdf stamp PROJECT.pdf PAGE STAMP.pdf OUT.pdf: page PAGE (from 1) of the
+// project with the stamp's first page over it. Nothing is written on failure.
+int stamp(const QStringList &args)
+{
+    if (args.size() != 5)
+        return devcmd::fail(kUsage);
+    QByteArray project, over;
+    if (!readWhole(args[1], &project))
+        return devcmd::fail(QStringLiteral("Файлът „%1“ не може да се прочете.").arg(args[1]));
+    if (!readWhole(args[3], &over))
+        return devcmd::fail(QStringLiteral("Файлът „%1“ не може да се прочете.").arg(args[3]));
+    bool ok = false;
+    const int page = args[2].toInt(&ok) - 1;
+    if (!ok)
+        return devcmd::fail(kUsage);
+    QString error;
+    const QByteArray bytes = kol::stampPage(project, page, over, &error);
+    if (bytes.isEmpty())
+        return devcmd::fail(error);
+    return writeResult(args[4], bytes);
+}
+
+// pdf compose SHEETS.json OUT.pdf, the JSON being
+// {"sheets":[{"size":[W,H],"clips":[{"file":F,"page":N,"transform":[a,b,c,d,e,f],
+// "rect":[X,Y,W,H]}]}],"marks":F}: zero-based pages, files relative to the
+// JSON's folder, one reading of each file shared by its clips.
+int compose(const QStringList &args)
+{
+    if (args.size() != 3)
+        return devcmd::fail(kUsage);
+    QByteArray json;
+    if (!readWhole(args[1], &json))
+        return devcmd::fail(QStringLiteral("Файлът „%1“ не може да се прочете.").arg(args[1]));
+    QJsonParseError parseError{};
+    const QJsonObject root = QJsonDocument::fromJson(json, &parseError).object();
+    if (parseError.error != QJsonParseError::NoError)
+        return devcmd::fail(QStringLiteral("„%1“ не е JSON: %2").arg(args[1], parseError.errorString()));
+    const QDir base = QFileInfo(args[1]).absoluteDir();
+    QHash<QString, QByteArray> files;
+    QString unreadable;
+    const auto fileBytes = [&](const QString &name) {
+        const QString path = base.absoluteFilePath(name);
+        if (!files.contains(path)) {
+            QByteArray bytes;
+            if (!readWhole(path, &bytes) && unreadable.isEmpty())
+                unreadable = name;
+            files.insert(path, bytes);
+        }
+        return files.value(path);
+    };
+    const auto numbers = [](const QJsonValue &v) {
+        QList<double> out;
+        for (const QJsonValue &n : v.toArray())
+            out << n.toDouble();
+        return out;
+    };
+    QList<kol::ComposedSheet> sheets;
+    for (const QJsonValue &s : root.value(QStringLiteral("sheets")).toArray()) {
+        const QJsonObject sheet = s.toObject();
+        const QList<double> size = numbers(sheet.value(QStringLiteral("size")));
+        kol::ComposedSheet out;
+        out.size = QSizeF(size.value(0), size.value(1));
+        for (const QJsonValue &c : sheet.value(QStringLiteral("clips")).toArray()) {
+            const QJsonObject clip = c.toObject();
+            const QList<double> t = numbers(clip.value(QStringLiteral("transform")));
+            const QList<double> r = numbers(clip.value(QStringLiteral("rect")));
+            kol::SheetClip piece;
+            piece.pdf = fileBytes(clip.value(QStringLiteral("file")).toString());
+            piece.page = clip.value(QStringLiteral("page")).toInt();
+            if (t.size() == 6)
+                piece.transform = QTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
+            piece.rect = QRectF(r.value(0), r.value(1), r.value(2), r.value(3));
+            out.clips.append(piece);
+        }
+        sheets.append(out);
+    }
+    const QString marksFile = root.value(QStringLiteral("marks")).toString();
+    const QByteArray marks = marksFile.isEmpty() ? QByteArray() : fileBytes(marksFile);
+    if (!unreadable.isEmpty())
+        return devcmd::fail(QStringLiteral("Файлът „%1“ не може да се прочете.").arg(unreadable));
+    QString error;
+    const QByteArray bytes = kol::composeSheets(sheets, marks, &error);
+    if (bytes.isEmpty())
+        return devcmd::fail(error);
+    return writeResult(args[2], bytes);
+}
+
 int devPdf(DevContext &ctx)
 {
     const QStringList &a = ctx.args;
     if (a.value(0) == u"sample")
         return sample(a);
+    if (a.value(0) == u"stamp")
+        return stamp(a);
+    if (a.value(0) == u"compose")
+        return compose(a);
     if (a.size() < 2 || (a[0] != u"info" && a.size() < 3))
         return devcmd::fail(kUsage);
     kol::PdfDocument doc;
@@ -184,6 +303,6 @@ int devPdf(DevContext &ctx)
     return devcmd::fail(kUsage);
 }
 // Framed pictures draw their ruler labels: the command needs fonts.
-ZMO_DEV_GUI_COMMAND("pdf", "pdf info|words|lines|render|region|picture FILE PAGE … | pdf sample NAME OUT.pdf", devPdf)
+ZMO_DEV_GUI_COMMAND("pdf", "pdf info|words|lines|render|region|picture FILE PAGE … | pdf sample NAME OUT.pdf | pdf stamp|compose …", devPdf)
 
 } // namespace
