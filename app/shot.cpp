@@ -132,11 +132,26 @@ void setPreview(QObject *menu, const QString &id)
             menu->setProperty("previewSkill", record);
 }
 
+// Scrolls the menu's list so that the row of that skill shows whole.
+void showRow(QQuickWindow *window, QObject *menu, const QString &id)
+{
+    QObject *list = findObject(window, QStringLiteral("skillsList"));
+    const QVariantList rows = plain(menu->property("rows")).toList();
+    for (int i = 0; list && i < rows.size(); ++i)
+        if (rows.at(i).toMap().value(QStringLiteral("id")).toString() == id) {
+            constexpr int Contain = 4; // ListView.Contain
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, Contain));
+            return;
+        }
+}
+
 void previewSkill(QQuickWindow *window)
 {
     QObject *menu = findObject(window, QStringLiteral("skillsMenu"));
-    if (menu)
+    if (menu) {
         setPreview(menu, text("ZMO_SHOT_SKILL"));
+        showRow(window, menu, text("ZMO_SHOT_SKILL"));
+    }
     logPreview(menu);
 }
 

@@ -53,6 +53,7 @@ private Q_SLOTS:
                                              {"lkg_build", f.order + "/lkg"},
                                              {"lkg_edit", f.order + "/lkg"},
                                              {"price_kss", f.order + "/ksc"},
+                                             {"price_by_library", f.order + "/ksc"},
                                              {"compare_tables", f.order + "/srv"},
                                              {"check_sequence", f.order + "/ptg"},
                                              {"classify_spec_points", f.order + "/ing"},
