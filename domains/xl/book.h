@@ -60,6 +60,10 @@ struct BookData
 // The full read of a workbook package, without the cache.
 [[nodiscard]] BookData readPackage(const ZipReader &zip);
 
+// One sheet part's XML on its own (no shared strings, no styles), as the
+// full read walks it; *note gets what the bounds cut.
+[[nodiscard]] BookSheet readSheetXml(const QByteArray &xml, QString *note);
+
 // How many books readBook has read from disk in this process.
 [[nodiscard]] qint64 bookDiskReads();
 

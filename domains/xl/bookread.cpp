@@ -546,6 +546,23 @@ BookData readPackage(const ZipReader &zip)
     return book;
 }
 
+BookSheet readSheetXml(const QByteArray &xml, QString *note)
+{
+    const Package pkg;
+    BookSheet sheet;
+    int cells = 0;
+    QStringList notes;
+    XmlPart part(xml);
+    SheetWalk walk(pkg, &sheet, &cells);
+    (void)walk.walk(part, &notes);
+    const QString why = part.refusal();
+    if (!why.isEmpty())
+        notes << why;
+    if (note)
+        *note = notes.join(QLatin1Char(' '));
+    return sheet;
+}
+
 QString cellText(const Cell &cell, bool decimalComma)
 {
     const double x = cell.value.number;
