@@ -314,10 +314,10 @@ public:
                     m_hasFormula = true;
                     m_shared = a.value(QLatin1String("t")) == u"shared";
                     m_group = a.value(QLatin1String("si")).toString();
-                    m_formula.clear();
+                    m_formula.truncate(0);
                     part.appendText(&m_formula, kMaxCellChars);
                 } else if (m_inCell && n == u"v") {
-                    m_value.clear();
+                    m_value.truncate(0);
                     part.appendText(&m_value, kMaxCellChars);
                 } else if (m_inCell && n == u"t") {
                     part.appendText(&m_value, kMaxCellChars);
@@ -384,13 +384,19 @@ private:
         }
         m_col = col;
         m_nextCol = col + 1;
-        m_type = a.value(QLatin1String("t")).toString();
+        const QStringView type = a.value(QLatin1String("t"));
+        m_type = type == u"s" ? Type::Shared
+            : type == u"str" || type == u"inlineStr" ? Type::Text
+            : type == u"b"                          ? Type::Bool
+            : type == u"e"                          ? Type::Error
+                                                    : Type::Other;
         bool ok = false;
         m_style = a.value(QLatin1String("s")).toInt(&ok);
         if (!ok)
             m_style = 0;
-        m_value.clear();
-        m_formula.clear();
+        // Emptied, not released: most cells' texts are not kept.
+        m_value.truncate(0);
+        m_formula.truncate(0);
         m_hasFormula = false;
         m_shared = false;
         m_group.clear();
@@ -421,15 +427,15 @@ private:
                 }
             }
         }
-        if (m_type == u"s") {
+        if (m_type == Type::Shared) {
             bool ok = false;
             const int index = m_value.toInt(&ok);
             cell.value = Value::str(ok && index >= 0 && index < m_pkg.strings.size() ? m_pkg.strings.at(index) : QString());
-        } else if (m_type == u"str" || m_type == u"inlineStr") {
+        } else if (m_type == Type::Text) {
             cell.value = Value::str(m_value);
-        } else if (m_type == u"b") {
+        } else if (m_type == Type::Bool) {
             cell.value = Value::boolean(m_value == u"1");
-        } else if (m_type == u"e") {
+        } else if (m_type == Type::Error) {
             cell.value = Value::error(m_value);
         } else if (!m_value.isEmpty()) {
             bool ok = false;
@@ -486,7 +492,8 @@ private:
     int m_nextCol = 0;
     int m_col = 0;
     bool m_inCell = false;
-    QString m_type;
+    enum class Type { Other, Shared, Text, Bool, Error };
+    Type m_type = Type::Other;
     int m_style = 0;
     QString m_value;
     QString m_formula;
