@@ -254,6 +254,49 @@ def package_seeds():
         package(os.path.join(folder, "doctype.xlsx"), doctype)
 
 
+def xl_seeds():
+    """The workbook engine's reader: a package with every kind of cell,
+    shared formulas, styles and a chart sheet; addresses past the sheet's
+    end; and the same sheets as bare sheet parts."""
+    sheet = ('<cols><col min="2" max="16384" width="9.5"/></cols><sheetData>'
+             '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><r><t>в</t></r>'
+             '<rPh><t>x</t></rPh></is></c><c r="C1" t="b"><v>1</v></c><c r="D1" t="e"><v>#N/A</v></c>'
+             '<c r="E1" s="1"><v>45292.5</v></c><c s="2"><v>1e20</v></c><c r="g1"><v>x</v></c></row>'
+             '<row r="2"><c r="A7"><v>2</v></c><c r="B2"><f t="shared" si="0" ref="B2:B4">A2*2</f><v>4</v></c>'
+             '<c r="C2"><f t="shared" si="1"/><v>1</v></c></row>'
+             '<row><c r="B3"><f t="shared" si="0"/></c><c r="C3"><f t="shared" si="1">B3+1</f></c>'
+             '<c r="D3"><f>SUM(A1:A3)</f><v>3</v></c></row>'
+             '</sheetData><mergeCells><mergeCell ref="A1:B1"/></mergeCells>')
+    outside = ('<sheetData><row r="1"><c r="A1"><v>1</v></c></row><row r="2000000000"><c><v>2</v></c></row>'
+               '<row r="3"><c r="ZZZZZZZ3"><v>3</v></c></row></sheetData>')
+    styles = ('<numFmts><numFmt numFmtId="164" formatCode="[Red]dd.mm.yy &quot;d&quot;"/></numFmts>'
+              '<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="4"/></cellXfs>')
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    parts = {
+        "xl/workbook.xml": f'<workbook {S}><sheets><sheet name="Смета" r:id="rId1"/>'
+                           f'<sheet name="Вън" r:id="rId2" state="veryHidden"/>'
+                           f'<sheet name="Диаграма" r:id="rId3"/><sheet name="Няма" r:id="rId9"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels": '<Relationships>'
+                                      f'<Relationship Id="rId1" Type="{rel}worksheet" Target="worksheets/sheet1.xml"/>'
+                                      f'<Relationship Id="rId2" Type="{rel}worksheet" Target="/xl/worksheets/s2.xml"/>'
+                                      f'<Relationship Id="rId3" Type="{rel}chartsheet" Target="chartsheets/c1.xml"/>'
+                                      '</Relationships>',
+        "xl/sharedStrings.xml": f'<sst {S}><si><r><t>Из</t></r><r><t>коп</t></r><rPh><t>ф</t></rPh></si></sst>',
+        "xl/styles.xml": f'<styleSheet {S}>{styles}</styleSheet>',
+        "xl/worksheets/sheet1.xml": f'<worksheet {S}>{sheet}</worksheet>',
+        "xl/worksheets/s2.xml": f'<worksheet {S}>{outside}</worksheet>',
+    }
+    books = os.path.join(HERE, "seeds", "xlbook")
+    os.makedirs(books, exist_ok=True)
+    package(os.path.join(books, "cells.xlsx"), parts)
+    package(os.path.join(books, "deflated.xlsx"), parts, zipfile.ZIP_DEFLATED)
+    sheets = os.path.join(HERE, "seeds", "xlsheet")
+    os.makedirs(sheets, exist_ok=True)
+    for name, body in (("cells.xml", sheet), ("outside.xml", outside)):
+        with open(os.path.join(sheets, name), "w", encoding="utf-8") as f:
+            f.write(f'<worksheet {S}>{body}</worksheet>')
+
+
 def main():
     zips = os.path.join(HERE, "seeds", "zip")
     sheets = os.path.join(HERE, "seeds", "xlsx")
@@ -274,6 +317,7 @@ def main():
     p5docx_seeds()
     hostile_seeds()
     package_seeds()
+    xl_seeds()
 
 
 if __name__ == "__main__":

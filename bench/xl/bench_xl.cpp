@@ -125,8 +125,22 @@ double plainLoop(const Sheet *s)
 
 } // namespace
 
-int main()
+void benchRead();
+void benchLookups();
+
+int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // "read" or "lookups" runs that part alone.
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (only == "read") {
+        benchRead();
+        return 0;
+    }
+    if (only == "lookups") {
+        benchLookups();
+        return 0;
+    }
     for (const int cells : {10000, 100000, 500000}) {
         Sheet s;
         build(&s, cells / kCols);
@@ -143,5 +157,7 @@ int main()
         std::printf("%s_peak %.1f MB %.1f %.2f\n", name.constData(), bench::peakMb() - before, before,
                     before > 0 ? (bench::peakMb() - before) / before : 0.0);
     }
+    benchLookups();
+    benchRead();
     return 0;
 }

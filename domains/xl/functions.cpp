@@ -1,5 +1,6 @@
 // The worksheet functions: one table of names and handlers over the frame
 // of Parser (argument reading, visiting cells, collecting numbers).
+#include "domains/xl/conditionals.h"
 #include "domains/xl/parser.h"
 
 #include <QDate>
@@ -828,6 +829,17 @@ constexpr Function kFunctions[] = {
     {"YEAR", fnYear},
     {"MONTH", fnMonth},
     {"DAY", fnDay},
+
+    {"SUMIF", fnSumIf},
+    {"COUNTIF", fnCountIf},
+    {"AVERAGEIF", fnAverageIf},
+    {"SUMIFS", fnSumIfs},
+    {"COUNTIFS", fnCountIfs},
+    {"SUMPRODUCT", fnSumProduct},
+    {"VLOOKUP", fnVLookup},
+    {"HLOOKUP", fnHLookup},
+    {"MATCH", fnMatch},
+    {"INDEX", fnIndex},
 };
 
 const QHash<QString, Handler> &functionTable()

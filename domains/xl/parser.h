@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace xl {
 
 // A parser level's result: a value, or a reference not yet read.
@@ -61,6 +63,10 @@ public:
 
     // The function table (functions.cpp).
     Value call(const QString &name, const QList<Operand> &args);
+
+    // The test of a conditional aggregate's criterion (conditionals.cpp).
+    using Criterion = std::function<bool(const Value &)>;
+    [[nodiscard]] static Criterion criterion(const Value &c);
 
     // Frame of the functions, over the arguments of the call being made.
     const QList<Operand> *args = nullptr;
