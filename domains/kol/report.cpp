@@ -1,5 +1,6 @@
 #include "domains/kol/report.h"
 
+#include "domains/kol/bookgroups.h"
 #include "domains/kol/elementq.h"
 #include "domains/kol/ks/calculate.h"
 #include "domains/kol/ks/results.h"
@@ -15,24 +16,21 @@ namespace kol {
 QList<Total> totals(const Book &book)
 {
     QList<Total> out;
-    for (const QString &level : book.levels()) {
-        for (const KindInfo &kind : kinds()) {
+    for (const LevelGroup &level : groupByLevelAndKind(book)) {
+        for (const KindGroup &group : level.kinds) {
             Total t;
-            t.level = level;
-            t.kind = kind.kind;
+            t.level = level.level;
+            t.kind = group.kind->kind;
             QSet<QString> names;
-            for (const Element &e : book.elements) {
-                if (e.kind != kind.kind || e.level.trimmed() != level)
-                    continue;
-                const ElementQ q = compute(e, book.mpp(e.sheet));
+            for (int i = 0; i < group.elements.size(); ++i) {
+                const ElementQ q = compute(*group.elements.at(i), group.mpp.at(i));
                 t.area += q.area;
                 t.volume += q.volume;
                 t.formwork += q.formwork;
-                names.insert(e.name);
+                names.insert(group.elements.at(i)->name);
             }
             t.count = int(names.size());
-            if (t.count > 0)
-                out << t;
+            out << t;
         }
     }
     return out;

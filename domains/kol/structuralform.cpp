@@ -2,6 +2,7 @@
 // table per element kind, the rebar notes, the totals and the estimate. The
 // computed columns and sections are written for the reader of the document
 // and never read back.
+#include "domains/kol/bookgroups.h"
 #include "domains/kol/books.h"
 #include "domains/kol/elementq.h"
 #include "domains/kol/ks/booktables.h"
@@ -93,6 +94,7 @@ private:
         const QStringList cells = md::cells(t);
         if (m_header.isEmpty()) {
             m_header = cells;
+            m_columns.clear();
             return;
         }
         if (m_section == Section::Sheets)
@@ -154,9 +156,14 @@ private:
         m_section = Section::Elements;
     }
 
-    QString cell(const QStringList &cells, const char *name) const
+    // The cell of the column whose header begins with the name; the
+    // positions are found once per header.
+    QString cell(const QStringList &cells, const char *name)
     {
-        return md::cell(cells, md::colIndex(m_header, QString::fromUtf8(name)));
+        auto at = m_columns.constFind(name);
+        if (at == m_columns.constEnd())
+            at = m_columns.insert(name, md::colIndex(m_header, QString::fromUtf8(name)));
+        return md::cell(cells, at.value());
     }
 
     Element element(int n, const QStringList &cells)
@@ -231,39 +238,40 @@ private:
     const KindInfo *m_kind = nullptr;
     QString m_level;
     QStringList m_header;
+    QHash<const char *, int> m_columns; // by the name literals of this reader
     bool m_fenceOpen = false;
     QStringList m_template;
 };
 
-// Footing steps stand together: by the first place of their name, then by step.
-QList<const Element *> footingOrder(QList<const Element *> elements)
+// Footing steps stand together: by the first place of their name, then by
+// step. Gives the order of the group's positions.
+QList<int> footingOrder(const QList<const Element *> &elements)
 {
     QHash<QString, int> first;
+    QList<int> order;
     for (int i = 0; i < elements.size(); ++i) {
         if (!first.contains(elements.at(i)->name))
             first.insert(elements.at(i)->name, i);
+        order << i;
     }
-    std::stable_sort(elements.begin(), elements.end(),
-                     [&first](const Element *a, const Element *b) {
-                         const int fa = first.value(a->name);
-                         const int fb = first.value(b->name);
-                         return fa != fb ? fa < fb : a->step < b->step;
-                     });
-    return elements;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int fa = first.value(elements.at(a)->name);
+        const int fb = first.value(elements.at(b)->name);
+        return fa != fb ? fa < fb : elements.at(a)->step < elements.at(b)->step;
+    });
+    return order;
 }
 
-void writeElements(const Book &book, const QString &level, const KindInfo &kind,
-                   QStringList &lines)
+void writeElements(const KindGroup &group, QStringList &lines)
 {
-    QList<const Element *> rows;
-    for (const Element &e : book.elements) {
-        if (e.kind == kind.kind && e.level.trimmed() == level)
-            rows << &e;
+    const KindInfo &kind = *group.kind;
+    QList<int> order;
+    if (kind.hasSteps) {
+        order = footingOrder(group.elements);
+    } else {
+        for (int i = 0; i < group.elements.size(); ++i)
+            order << i;
     }
-    if (rows.isEmpty())
-        return;
-    if (kind.hasSteps)
-        rows = footingOrder(rows);
     QStringList header{QStringLiteral("Елемент"), QStringLiteral("Лист")};
     if (kind.hasSteps)
         header << QStringLiteral("Стъпало");
@@ -274,8 +282,9 @@ void writeElements(const Book &book, const QString &level, const KindInfo &kind,
         header << QStringLiteral("Отвори, pt");
     lines << QStringLiteral("### ") + kind.plural << md::row(header)
           << md::separator(int(header.size()));
-    for (const Element *e : rows) {
-        const ElementQ q = compute(*e, book.mpp(e->sheet));
+    for (int i : order) {
+        const Element *e = group.elements.at(i);
+        const ElementQ q = compute(*e, group.mpp.at(i));
         QStringList cells{md::clean(e->name), md::clean(e->sheet)};
         if (kind.hasSteps)
             cells << QString::number(e->step);
@@ -356,10 +365,10 @@ QString render(const Book &book)
 {
     QStringList lines{QStringLiteral("# ") + kTitle, QString()};
     lines << sheetTable(book.sheets);
-    for (const QString &level : book.levels()) {
-        lines << QStringLiteral("## Ниво %1").arg(oneLine(level)) << QString();
-        for (const KindInfo &kind : kinds())
-            writeElements(book, level, kind, lines);
+    for (const LevelGroup &level : groupByLevelAndKind(book)) {
+        lines << QStringLiteral("## Ниво %1").arg(oneLine(level.level)) << QString();
+        for (const KindGroup &group : level.kinds)
+            writeElements(group, lines);
     }
     writeRebars(book, lines);
     writeTotals(book, lines);
