@@ -286,7 +286,6 @@ std::optional<GroupRow> woodGroup(const QString &) { return std::nullopt; }
 std::optional<GroupRow> steelGroup(const QString &) { return std::nullopt; }
 QList<SeriesMember> seriesMembers(const WoodItem &, double) { return {}; }
 
-Book parse(const QString &text, QStringList *errors) { return readBook<Book>(text, errors); }
 ArhBook parseArh(const QString &text, QStringList *errors)
 {
     return readBook<ArhBook>(text, errors);
@@ -300,10 +299,6 @@ SteelBook parseSteel(const QString &text, QStringList *errors)
     return readBook<SteelBook>(text, errors);
 }
 
-QString render(const Book &book)
-{
-    return writeBook(QStringLiteral("Количества — част Конструктивна"), book.sheets, book.kept);
-}
 QString renderArh(const ArhBook &book)
 {
     return writeBook(QStringLiteral("Количества — част Архитектура"), book.sheets, book.kept);
@@ -336,12 +331,6 @@ void checkSheets(const QList<Sheet> &sheets, const std::function<bool(const QStr
     }
 }
 
-Issues check(const Book &book)
-{
-    Issues issues;
-    checkSheets(book.sheets, usedBy(book.elements), issues);
-    return issues;
-}
 Issues check(const ArhBook &book)
 {
     Issues issues;

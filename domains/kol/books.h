@@ -1,9 +1,10 @@
 #pragma once
 // The four quantity books: their calibrated sheets and the take-off items
 // drawn over a page; for the structural book its elements with the table of
-// element kinds, its rebar notes and its estimate template. The readers take
-// the sheet section; every other section is kept as written, so that saving
-// a book never drops what this reader does not interpret.
+// element kinds, its rebar notes and its estimate template. The structural
+// book is read and written whole (structuralform.cpp); the readers of the
+// other three take the sheet section and keep every other section as
+// written, so that saving a book never drops what they do not interpret.
 #include "domains/kol/kstypes.h"
 #include "domains/kol/markdown.h"
 #include "domains/kol/rebar.h"
@@ -94,7 +95,6 @@ struct Book
     QList<Element> elements;
     QList<Rebar> rebars;
     ks::Estimate estimate;
-    KeptText kept;
 
     // The first sheet whose id equals the trimmed id, letter case ignored;
     // null when none.
@@ -190,8 +190,12 @@ struct SeriesMember
 };
 QList<SeriesMember> seriesMembers(const WoodItem &item, double mpp);
 
+// The structural book's text: every problem of reading as "Ред N: …" in
+// *errors (replaced), and everything that could be read in the book.
 Book parse(const QString &text, QStringList *errors = nullptr);
+// The text with the computed columns and sections, which parse never reads.
 QString render(const Book &book);
+// Sheets, elements, rebar notes, then the overlaps of elements on one page.
 Issues check(const Book &book);
 ArhBook parseArh(const QString &text, QStringList *errors = nullptr);
 QString renderArh(const ArhBook &book);

@@ -2,7 +2,6 @@
 
 #include "core/bgnum.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -17,8 +16,39 @@ QString num(double value, int decimals)
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
+namespace {
+
+// Characters that the reader removes or replaces before it converts.
+bool needsCleaning(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.isSpace() || c == QLatin1Char(',') || c == QChar(0x00A0) || c == QChar(0x202F)
+            || c == QChar(0x2212))
+            return true;
+    }
+    return false;
+}
+
+bool asciiBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || (c.unicode() >= 0x09 && c.unicode() <= 0x0D);
+}
+
+} // namespace
+
 bool parseNum(const QString &text, double *out)
 {
+    if (!text.isEmpty() && !needsCleaning(text)) {
+        // Nothing to clean: convert as it stands (the common case of a
+        // coordinate written by the book itself).
+        bool ok = false;
+        const double v = QStringView(text).toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return false;
+        if (out)
+            *out = v;
+        return true;
+    }
     QString t = text.trimmed();
     t.remove(QLatin1Char(' '));
     t.remove(QChar(0x00A0));
@@ -48,11 +78,23 @@ QString formatPolygon(const QPolygonF &polygon)
 
 bool parsePolygon(const QString &text, QPolygonF *out)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QPolygonF polygon;
     const QStringList parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    polygon.reserve(parts.size());
+    QStringList xy;
     for (const QString &part : parts) {
-        const QStringList xy = part.trimmed().split(blanks, Qt::SkipEmptyParts);
+        // The pieces between runs of blanks.
+        xy.clear();
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= part.size(); ++i) {
+            const bool blank = i == part.size() || asciiBlank(part.at(i));
+            if (!blank && start < 0)
+                start = i;
+            else if (blank && start >= 0) {
+                xy << part.mid(start, i - start);
+                start = -1;
+            }
+        }
         double x = 0, y = 0;
         if (xy.size() != 2 || !parseNum(xy.at(0), &x) || !parseNum(xy.at(1), &y))
             return false;

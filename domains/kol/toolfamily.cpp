@@ -2,6 +2,7 @@
 
 #include "agent/tools/tooltable.h"
 #include "domains/kol/drawingtools.h"
+#include "domains/kol/quantitytools.h"
 
 namespace kol {
 
@@ -74,6 +75,11 @@ QString familyTitle(const QString &name)
     return QString::fromUtf8(toolIdentity(name).title);
 }
 
+QString quantitiesModuleName()
+{
+    return QStringLiteral("Zamrik Количества");
+}
+
 void addToolRows(ToolTable &table)
 {
     table.add({
@@ -85,6 +91,8 @@ void addToolRows(ToolTable &table)
         {76, [] { return new FindOpeningsTool; }, ToolThread::Worker},
         {77, [] { return new MeasureDrawingTool; }, ToolThread::Worker},
         {78, [] { return new CalibrateSheetTool; }, ToolThread::Worker},
+        {82, [] { return new CheckQuantitiesTool; }, ToolThread::Worker},
+        {87, [] { return new CheckRebarTool; }, ToolThread::Worker},
     });
 }
 

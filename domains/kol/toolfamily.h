@@ -24,8 +24,11 @@ const ToolIdentity &toolIdentity(const QString &name);
 QString familyIcon(const QString &name);
 QString familyTitle(const QString &name);
 
-// Adds the drawing tools that exist to the program's tool table at their
-// places (71 to 78).
+// The name of Zamrik's quantities module, as the report tools' hints name it.
+QString quantitiesModuleName();
+
+// Adds the drawing and quantity tools that exist to the program's tool table
+// at their places.
 void addToolRows(ToolTable &table);
 
 } // namespace kol

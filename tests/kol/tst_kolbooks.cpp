@@ -238,24 +238,20 @@ private Q_SLOTS:
         QCOMPARE(steel.nextSheetId(), QString("М2"));
     }
 
-    // The sheets are read back and the sections this reader does not
-    // interpret survive a save unchanged.
+    // The sheets of a book read as sheets only are read back, and the
+    // sections its reader does not interpret survive a save unchanged.
     void bookKeepsOtherSections()
     {
-        const QString text = "# Количества — част Конструктивна\n\n## Листове\n\n"
-                             "| Лист | Файл | Стр. |\n|---|---|---|\n| Л1 | plan.pdf | 2 |\n\n"
-                             "## Ниво 1\n\n### Колони\n| Елемент | Лист |\n|---|---|\n| К1 | Л1 |\n";
-        const kol::Book book = kol::parse(text);
+        const QString text = "# Количества — част Архитектура\n\n## Листове\n\n"
+                             "| Лист | Файл | Стр. |\n|---|---|---|\n| А1 | plan.pdf | 2 |\n\n"
+                             "## Стени\n\n| № | Лист |\n|---|---|\n| 1 | А1 |\n";
+        const kol::ArhBook book = kol::parseArh(text);
         QCOMPARE(book.sheets.size(), 1);
         QCOMPARE(book.sheets.at(0).page, 2);
-        const QString written = kol::render(book);
-        QVERIFY(written.contains("| К1 | Л1 |"));
-        QVERIFY(written.startsWith("# Количества — част Конструктивна\n\n## Листове\n"));
-        QCOMPARE(kol::render(kol::parse(written)), written);
-        QCOMPARE(kol::render(kol::Book()),
-                 QString("# Количества — част Конструктивна\n\n## Листове\n\n"
-                         "| Лист | Файл | Стр. | Чертеж | Мащаб | m/pt | Калибрация |\n"
-                         "|---|---|---|---|---|---|---|\n"));
+        const QString written = kol::renderArh(book);
+        QVERIFY(written.contains("| 1 | А1 |"));
+        QVERIFY(written.startsWith("# Количества — част Архитектура\n\n## Листове\n"));
+        QCOMPARE(kol::renderArh(kol::parseArh(written)), written);
     }
 
     void checkSheets()
@@ -268,7 +264,8 @@ private Q_SLOTS:
         kol::Book used;
         used.sheets = {sheet("Л1", "a.pdf", 1, 0)};
         QVERIFY(kol::check(used).errors.isEmpty());
-        used.elements << kol::Element{"К1", kol::Kind::Column, "1", "л1", 0, 2.8, {}, {}, {}};
+        used.elements << kol::Element{"К1", kol::Kind::Column, "1", "л1", 0, 2.8,
+                                     QPolygonF({{0, 0}, {10, 0}, {10, 10}}), {}, {}};
         QCOMPARE(kol::check(used).errors, QStringList{"Лист Л1 не е калибриран (m/pt)."});
     }
 

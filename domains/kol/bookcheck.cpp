@@ -1,0 +1,215 @@
+// The check of the structural book: its sheets, each element, each rebar
+// note, and the elements of one layer that cover each other on one page.
+#include "domains/kol/books.h"
+#include "domains/kol/elementq.h"
+#include "domains/kol/geometry.h"
+#include "domains/kol/num.h"
+
+#include <QHash>
+#include <QRectF>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kol {
+
+namespace {
+
+QString elementLabel(const Element &e)
+{
+    const KindInfo *kind = kindInfo(e.kind);
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(kind ? kind->name : QStringLiteral("Елемент"), e.name, e.level);
+}
+
+// A point inside the outline, or on one of its corners.
+bool insideOrOnCorner(const QPolygonF &outline, const QPointF &p)
+{
+    if (polygonContains(outline, p))
+        return true;
+    return std::any_of(outline.cbegin(), outline.cend(), [&p](const QPointF &c) {
+        return std::hypot(c.x() - p.x(), c.y() - p.y()) <= 0.01;
+    });
+}
+
+void checkHoles(const Element &e, const QString &label, Issues &issues)
+{
+    for (int k = 0; k < e.holes.size(); ++k) {
+        const QPolygonF &hole = e.holes.at(k);
+        if (!isSimplePolygon(hole)) {
+            issues.errors << QStringLiteral("%1: отвор %2 не е затворен прост многоъгълник.")
+                                 .arg(label, QString::number(k + 1));
+            continue;
+        }
+        for (const QPointF &p : hole) {
+            if (!insideOrOnCorner(e.outline, p)) {
+                issues.errors
+                    << QStringLiteral("%1: отвор %2 излиза извън контура.")
+                           .arg(label, QString::number(k + 1));
+                break;
+            }
+        }
+        for (int j = 0; j < k; ++j) {
+            if (polygonsOverlap(hole, e.holes.at(j), 0.5))
+                issues.errors << QStringLiteral("%1: отвори %2 и %3 се застъпват.")
+                                     .arg(label, QString::number(j + 1), QString::number(k + 1));
+        }
+    }
+}
+
+void checkElements(const Book &book, Issues &issues)
+{
+    QSet<QString> keys;
+    for (const Element &e : book.elements) {
+        const QString label = elementLabel(e);
+        const KindInfo *kind = kindInfo(e.kind);
+        if (e.name.trimmed().isEmpty())
+            issues.errors << QStringLiteral("%1: без означение.").arg(label);
+        if (e.level.trimmed().isEmpty())
+            issues.errors << QStringLiteral("%1: без ниво.").arg(label);
+        const QString key = e.key();
+        if (keys.contains(key)) {
+            const QString step = kind && kind->hasSteps
+                                     ? QStringLiteral(" (стъпало %1)").arg(e.step)
+                                     : QString();
+            issues.errors << QStringLiteral("%1 е два пъти%2.").arg(label, step);
+        }
+        keys.insert(key);
+        if (!book.sheet(e.sheet))
+            issues.errors << QStringLiteral("%1: няма лист „%2“.").arg(label, e.sheet);
+        if (e.height <= 0)
+            issues.errors << QStringLiteral("%1: височината трябва да е над 0.").arg(label);
+        else if (e.height > 30)
+            issues.warnings << QStringLiteral("%1: височина %2 m — проверете (в метри ли е?).")
+                                   .arg(label, num(e.height, 3));
+        if (!isSimplePolygon(e.outline))
+            issues.errors << QStringLiteral("%1: контурът не е затворен прост многоъгълник (поне "
+                                            "3 точки, без пресичане).")
+                                 .arg(label);
+        if (kind) {
+            if (kind->hasSteps && e.step < 1)
+                issues.errors << QStringLiteral("%1: липсва стъпалото (1, 2…).").arg(label);
+            if (!kind->hasSteps && e.step > 0)
+                issues.warnings
+                    << QStringLiteral("%1: стъпало се ползва само при фундаментите.").arg(label);
+            if (!kind->hasHoles && !e.holes.isEmpty())
+                issues.errors << QStringLiteral("%1: %2 нямат отвори.")
+                                     .arg(label, kind->plural.toLower());
+        }
+        checkHoles(e, label, issues);
+    }
+}
+
+void checkRebars(const Book &book, Issues &issues)
+{
+    QSet<int> numbers;
+    for (const Rebar &r : book.rebars) {
+        const QString label = QStringLiteral("Армировка № %1 („%2“)")
+                                  .arg(QString::number(r.no),
+                                       r.original.isEmpty() ? r.text : r.original);
+        if (r.no <= 0 || numbers.contains(r.no))
+            issues.errors << QStringLiteral("%1: номерът трябва да е уникален и над 0.").arg(label);
+        numbers.insert(r.no);
+        if (!book.sheet(r.sheet))
+            issues.errors << QStringLiteral("%1: няма лист „%2“.").arg(label, r.sheet);
+        QList<RebarItem> items;
+        if (!parseRebar(r.text, &items)) {
+            issues.errors << QStringLiteral("%1: записът „%2“ не е във вида на Zamrik — [множител "
+                                            "x][брой] N|ф диаметър x дължина в cm (напр. "
+                                            "„2N14x245“).")
+                                 .arg(label, r.text);
+            continue;
+        }
+        if (r.elements < 1)
+            issues.errors << QStringLiteral("%1: броят на елементите е поне 1.").arg(label);
+        for (const RebarShape &s : r.shapes) {
+            if (s.position < 0 || s.position >= items.size()) {
+                issues.errors << QStringLiteral("%1: форма за позиция %2 — записът има %3 позиции.")
+                                     .arg(label, QString::number(qint64(s.position) + 1),
+                                          QString::number(items.size()));
+            } else if (!s.isValid()) {
+                issues.errors << QStringLiteral("%1, позиция %2: размерите на формата „%3“ трябва "
+                                                "да са над 0 (%4).")
+                                     .arg(label, QString::number(s.position + 1),
+                                          shapeName(s.kind),
+                                          shapeParams(s.kind).join(QStringLiteral(", ")));
+            }
+        }
+    }
+}
+
+// What the overlap pass needs of one element, made once: pairs of different
+// pages or layers are told apart by one number.
+struct OverlapEntry
+{
+    int group = -1; // sheet and layer; -1 for an outline of fewer than 3 points
+    QRectF bounds;
+    double area = 0;
+};
+
+void checkOverlaps(const Book &book, Issues &issues)
+{
+    const qsizetype n = book.elements.size();
+    QList<OverlapEntry> entries(n);
+    QHash<QString, int> groups;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Element &e = book.elements.at(i);
+        if (e.outline.size() < 3)
+            continue;
+        const QString key = e.sheet.toLower() + QLatin1Char('\x1f') + e.layer();
+        entries[i].group = int(groups.insert(key, groups.value(key, int(groups.size()))).value());
+        entries[i].bounds = e.outline.boundingRect();
+        entries[i].area = polygonArea(e.outline);
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        const OverlapEntry &a = entries.at(i);
+        if (a.group < 0)
+            continue;
+        for (qsizetype j = i + 1; j < n; ++j) {
+            const OverlapEntry &b = entries.at(j);
+            if (b.group != a.group || !a.bounds.intersects(b.bounds))
+                continue;
+            const Element &ei = book.elements.at(i);
+            const Element &ej = book.elements.at(j);
+            const double ov = overlapArea(ei.outline, ei.holes, ej.outline, ej.holes);
+            if (ov <= std::max(1.0, 0.001 * std::min(a.area, b.area)))
+                continue;
+            auto named = [](const Element &e) {
+                const KindInfo *kind = kindInfo(e.kind);
+                return QStringLiteral("%1 %2").arg(kind ? kind->name : QStringLiteral("Елемент"),
+                                                   e.name);
+            };
+            const double mpp = book.mpp(ei.sheet);
+            const QString size = mpp > 0
+                                     ? QStringLiteral(" с %1 m²").arg(num(ov * mpp * mpp, 3))
+                                     : QString();
+            issues.errors << QStringLiteral("%1 и %2 (%3, лист %4) се застъпват%5 — в една "
+                                            "страница площите не бива да се застъпват; ако са "
+                                            "различни нива, сложете ги на отделни листове.")
+                                 .arg(named(ei), named(ej), ei.layer(), ei.sheet, size);
+        }
+    }
+}
+
+} // namespace
+
+Issues check(const Book &book)
+{
+    Issues issues;
+    checkSheets(
+        book.sheets,
+        [&book](const QString &id) {
+            return std::any_of(book.elements.cbegin(), book.elements.cend(),
+                               [&id](const Element &e) {
+                                   return e.sheet.compare(id, Qt::CaseInsensitive) == 0;
+                               });
+        },
+        issues);
+    checkElements(book, issues);
+    checkRebars(book, issues);
+    checkOverlaps(book, issues);
+    return issues;
+}
+
+} // namespace kol

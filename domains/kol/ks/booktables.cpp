@@ -1,0 +1,11 @@
+#include "domains/kol/ks/booktables.h"
+
+namespace kol::ks {
+
+Tables tablesFor(const Book &book)
+{
+    Q_UNUSED(book);
+    return Tables();
+}
+
+} // namespace kol::ks
