@@ -1,5 +1,6 @@
 #include "domains/raz/plantext.h"
 
+#include "domains/fak/tablerow.h"
 #include "domains/fak/register.h"
 #include "domains/kol/markdown.h"
 #include "domains/kol/num.h"
@@ -19,46 +20,7 @@ void table(QStringList &out, const QString &section, const QStringList &header)
         << kol::md::separator(int(header.size()));
 }
 
-// One data row with its header; columns are found by name, an exact header
-// first, else the first header beginning with the name.
-struct Row
-{
-    const QStringList &header;
-    const QStringList &cells;
-    int lineNo;
-    QStringList *messages;
-
-    QString text(const QString &name) const
-    {
-        int at = -1;
-        for (int i = 0; i < header.size() && at < 0; ++i) {
-            if (header.at(i).compare(name, Qt::CaseInsensitive) == 0)
-                at = i;
-        }
-        if (at < 0)
-            at = kol::md::colIndex(header, name);
-        return kol::md::cell(cells, at);
-    }
-
-    void message(const QString &m) const
-    {
-        if (messages)
-            messages->append(QStringLiteral("Ред %1: ").arg(lineNo) + m);
-    }
-
-    // True when the cell holds a number; an empty cell is quietly no number,
-    // an unreadable one with a message.
-    bool number(const QString &name, double *out) const
-    {
-        const QString t = text(name);
-        if (t.isEmpty())
-            return false;
-        if (kol::parseNum(t, out))
-            return true;
-        message(QStringLiteral("„%1“ не е число (%2).").arg(t, name));
-        return false;
-    }
-};
+using Row = fak::TableRow;
 
 Material readMaterial(const Row &row)
 {
