@@ -1,5 +1,7 @@
 #include "qml/paramrowsmodel.h"
 
+#include "qml/rowsync.h"
+
 #include <QSet>
 
 int ParamRowsModel::rowCount(const QModelIndex &parent) const
@@ -51,30 +53,22 @@ void ParamRowsModel::setParams(const QVariantList &params)
         }
     }
     // Then each wanted row in turn: kept in place, moved up, or inserted.
-    for (int i = 0; i < wanted.size(); ++i) {
-        const Row &want = wanted.at(i);
-        int at = -1;
-        for (int j = i; j < m_rows.size(); ++j) {
-            if (m_rows.at(j).label == want.label) {
-                at = j;
-                break;
-            }
-        }
-        if (at < 0) {
-            beginInsertRows({}, i, i);
-            m_rows.insert(i, want);
+    rowsync::placeInTurn(m_rows, wanted, [](const Row &row) { return row.label; },
+        [this](int at, const Row &row) {
+            beginInsertRows({}, at, at);
+            m_rows.insert(at, row);
             endInsertRows();
-            continue;
-        }
-        if (at != i) {
-            beginMoveRows({}, at, at, {}, i);
-            m_rows.move(at, i);
+        },
+        [this](int from, int to) {
+            beginMoveRows({}, from, from, {}, to);
+            m_rows.move(from, to);
             endMoveRows();
-        }
-        if (!(m_rows.at(i) == want)) {
-            m_rows[i] = want;
-            emit dataChanged(index(i), index(i), { ValueRole, HintRole, KindRole });
-        }
-    }
+        },
+        [this](int at, const Row &row) {
+            if (!(m_rows.at(at) == row)) {
+                m_rows[at] = row;
+                emit dataChanged(index(at), index(at), { ValueRole, HintRole, KindRole });
+            }
+        });
     emit paramsChanged();
 }

@@ -1,5 +1,7 @@
 #include "qml/sessionrowsmodel.h"
 
+#include "qml/rowsync.h"
+
 #include <QHash>
 
 namespace {
@@ -109,29 +111,18 @@ void SessionRowsModel::setRows(const QVariantList &rows)
     }
 
     // Then each wanted row in turn: kept in place, moved up, or inserted.
-    for (int i = 0; i < wanted.size(); ++i) {
-        const QVariantMap &want = wanted.at(i);
-        const QString id = idOf(want);
-        int at = -1;
-        for (int j = i; j < m_rows.size(); ++j) {
-            if (idOf(m_rows.at(j)) == id) {
-                at = j;
-                break;
-            }
-        }
-        if (at < 0) {
-            beginInsertRows({}, i, i);
-            m_rows.insert(i, want);
+    rowsync::placeInTurn(m_rows, wanted, [](const QVariantMap &row) { return idOf(row); },
+        [this](int at, const QVariantMap &row) {
+            beginInsertRows({}, at, at);
+            m_rows.insert(at, row);
             endInsertRows();
-            continue;
-        }
-        if (at != i) {
-            beginMoveRows({}, at, at, {}, i);
-            m_rows.move(at, i);
+        },
+        [this](int from, int to) {
+            beginMoveRows({}, from, from, {}, to);
+            m_rows.move(from, to);
             endMoveRows();
-        }
-        replace(i, want);
-    }
+        },
+        [this](int at, const QVariantMap &row) { replace(at, row); });
     if (count() != before)
         emit countChanged();
 }
