@@ -12,6 +12,8 @@
 #include "domains/base/tools.h"
 #include "domains/dg/document.h"
 #include "domains/dg/tool.h"
+#include "domains/fak/documents.h"
+#include "domains/fak/invoicetools.h"
 #include "domains/kc/compare.h"
 #include "domains/kc/comparetool.h"
 #include "domains/kc/document.h"
@@ -23,6 +25,7 @@
 #include "domains/lkg/document.h"
 #include "domains/lkg/files/files.h"
 #include "domains/lkg/tools.h"
+#include "domains/raz/document.h"
 #include "domains/seq/document.h"
 #include "domains/seq/tool.h"
 #include "domains/smetki/pricetools.h"
@@ -87,6 +90,8 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     seq::addDocumentKinds, // ptg
     kol::addDocumentKinds, // kol, kola, kold, kolm
     zap::addDocumentKinds, // zapitvane/NAME
+    fak::addDocumentKinds, // fak
+    raz::addDocumentKinds, // raz
     ing::addDocumentTypes, // ing
 };
 
@@ -194,6 +199,7 @@ ToolTable toolTable()
     seq::addToolRows(table);
     mpp::addToolRows(table);
     akt::addToolRows(table);
+    fak::addToolRows(table);
     return table;
 }
 
