@@ -54,7 +54,7 @@ struct Checked
     QStringList errors;
 };
 
-Checked checkInvoice(const QJsonObject &o, const fak::Register &reg, const ToolContext &context)
+Checked readInvoice(const QJsonObject &o, const fak::Register &reg, const ToolContext &context)
 {
     Checked c;
     fak::Invoice &inv = c.invoice;
@@ -261,7 +261,7 @@ ToolResult AddInvoicesTool::run(const QJsonObject &input, const ToolContext &con
     QStringList written, cardLines, refused;
     int added = 0, replaced = 0;
     for (const QJsonValue &v : input.value(QStringLiteral("invoices")).toArray()) {
-        Checked c = checkInvoice(v.toObject(), reg, context);
+        Checked c = readInvoice(v.toObject(), reg, context);
         const fak::Invoice &inv = c.invoice;
         if (!c.errors.isEmpty()) {
             refused << QStringLiteral("№ %1 (%2): %3")
