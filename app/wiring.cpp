@@ -13,6 +13,8 @@
 #include "domains/base/tools.h"
 #include "domains/dg/document.h"
 #include "domains/dg/tool.h"
+#include "domains/fak/documents.h"
+#include "domains/fak/invoicetools.h"
 #include "domains/kc/compare.h"
 #include "domains/kc/comparetool.h"
 #include "domains/kc/document.h"
@@ -24,6 +26,7 @@
 #include "domains/lkg/document.h"
 #include "domains/lkg/files/files.h"
 #include "domains/lkg/tools.h"
+#include "domains/raz/document.h"
 #include "domains/seq/document.h"
 #include "domains/seq/tool.h"
 #include "domains/smetki/pricetools.h"
@@ -89,6 +92,8 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     kol::addDocumentKinds, // kol, kola, kold, kolm
     zap::addDocumentKinds, // zapitvane/NAME
     akt::addDocumentKinds, // akt-danni, akt/FORM-NN
+    fak::addDocumentKinds, // fak
+    raz::addDocumentKinds, // raz
     ing::addDocumentTypes, // ing
 };
 
@@ -196,6 +201,7 @@ ToolTable toolTable()
     seq::addToolRows(table);
     mpp::addToolRows(table);
     akt::addToolRows(table);
+    fak::addToolRows(table);
     return table;
 }
 

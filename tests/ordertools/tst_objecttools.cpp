@@ -60,7 +60,10 @@ private Q_SLOTS:
                                              {"write_inquiry", f.order + "/zapitvane/"},
                                              {"set_engineering_scope", f.order + "/ing"},
                                              {"set_engineering_items", f.order + "/ing"},
-                                             {"calibrate_sheet", f.order + "/kol"}};
+                                             {"calibrate_sheet", f.order + "/kol"},
+                                             {"add_invoices", f.order + "/fak"},
+                                             {"delete_invoices", f.order + "/fak"},
+                                             {"mark_not_invoices", f.order + "/fak"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
     }
