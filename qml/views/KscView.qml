@@ -355,7 +355,7 @@ Item {
 
             ListView {
                 id: notesList
-                objectName: "notesList"
+                objectName: "assumptionsList"
                 visible: view.ing !== null && view.tab === "notes"
                 anchors.fill: parent
                 clip: true
