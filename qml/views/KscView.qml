@@ -458,11 +458,14 @@ Item {
                 anchors.margins: 10
                 spacing: 6
 
-                RowLayout {
+                // Number, description, source chip and close, 6 px apart.
+                Item {
                     Layout.fillWidth: true
-                    spacing: 6
+                    implicitHeight: 24
                     PText {
+                        id: panelNum
                         objectName: "panelNum"
+                        anchors.verticalCenter: parent.verticalCenter
                         text: K.str(panel.n.num)
                         mono: true
                         size: 11
@@ -470,15 +473,29 @@ Item {
                     }
                     PText {
                         objectName: "panelDesc"
-                        Layout.fillWidth: true
+                        anchors.left: panelNum.right
+                        anchors.leftMargin: 6
+                        anchors.right: panelChip.visible ? panelChip.left : panelClose.left
+                        anchors.rightMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
                         text: K.str(panel.n.desc)
                         size: 12
                         weight: 600
                         elide: Text.ElideRight
                     }
-                    SourceChip { objectName: "panelChip"; src: panel.src }
+                    SourceChip {
+                        id: panelChip
+                        objectName: "panelChip"
+                        anchors.right: panelClose.left
+                        anchors.rightMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        src: panel.src
+                    }
                     IconButton {
+                        id: panelClose
                         objectName: "panelClose"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
                         implicitWidth: 24
                         implicitHeight: 24
                         icon: "close"
