@@ -138,6 +138,21 @@ Item {
             compare(view.sel, "9.9")
         }
 
+        // The stand-in panel's note while an analysis is made or still to come.
+        function test_panelNote_data() {
+            return [{ tag: "pending", item: { id: "1.1.1.1", status: "pending" }, note: "Анализът на тази позиция предстои." },
+                    { tag: "run", item: { id: "1.1.1.1", status: "run", analysis: { res: [], sum: [] } },
+                      note: "Анализът се изготвя…" }]
+        }
+        function test_panelNote(data) {
+            Orders.analysisItems = { "1.1.1.1": data.item }
+            view.sel = "1.1.1.1"
+            const note = findChild(panel(), "panelNote")
+            verify(note.visible)
+            compare(note.text, data.note)
+            verify(!findChild(panel(), "panelRows").visible)
+        }
+
         function test_buttons_data() {
             return [{ tag: "exists", map: { exists: true }, calls: [["o1", "xlsx"], ["o1", "zm7"]] },
                     { tag: "no document", map: { exists: false }, calls: [] }]
