@@ -303,6 +303,13 @@ QObject *scheduleView(QQuickWindow *window, const QString &doc)
         return findObject(window, QStringLiteral("diagramsView"));
     if (doc == QLatin1String("ptg"))
         return findObject(window, QStringLiteral("seqCheckView"));
+    // The estimate views have views of their own as well.
+    if (doc == QLatin1String("ksa"))
+        return findObject(window, QStringLiteral("analysesView"));
+    if (doc == QLatin1String("ksc") || doc == QLatin1String("ing"))
+        return findObject(window, QStringLiteral("kscView"));
+    if (doc == QLatin1String("srv"))
+        return findObject(window, QStringLiteral("compareView"));
     return nullptr;
 }
 

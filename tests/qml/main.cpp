@@ -20,7 +20,12 @@ class Setup : public QObject
     Q_OBJECT
 
 public:
-    Setup() { testfakes::isolateHome(m_home.path()); }
+    Setup()
+    {
+        testfakes::isolateHome(m_home.path());
+        // The fake orders model reads its canned estimate maps from JSON files.
+        qputenv("QML_XHR_ALLOW_FILE_READ", "1");
+    }
 
 public slots:
     void applicationAvailable()

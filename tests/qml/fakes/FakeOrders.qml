@@ -33,6 +33,8 @@ QtObject {
         scheduleMap = {}; pricedMap = {}; suggestion = ""; answers = []
         saveAnswer = { ok: true, path: "/data/file" }
         sequenceMap = {}
+        analysesMap = {}; analysesTreeMap = {}; analysisItems = {}; comparisonMap = {}
+        priceAnswer = ""; distributeAnswer = ""
     }
     function createOrder(name) {
         log(["createOrder", name])
@@ -215,5 +217,60 @@ QtObject {
                   status: "не е проблем (потребител): съхне", model: false }
             ]
         }
+    }
+
+    // ---- The estimates: analyses, priced bill and comparison --------------
+    // The maps analyses(), analysesTree() and comparison() answer for every
+    // order; analysisItem() answers analysisItems[number], else for a
+    // position of the tree a pending map, else an empty map. setKssPrice()
+    // and distributeKss() log their call and answer priceAnswer or
+    // distributeAnswer; an empty answer changes pricedMap as the orders
+    // model would and raises the revision.
+    property var analysesMap: ({})
+    property var analysesTreeMap: ({})
+    property var analysisItems: ({})
+    property var comparisonMap: ({})
+    property string priceAnswer: ""
+    property string distributeAnswer: ""
+
+    function analyses(orderId, rev) { return analysesMap }
+    function analysesTree(orderId, rev) { return analysesTreeMap }
+    function analysisItem(orderId, id, rev) {
+        if (analysisItems[id] !== undefined)
+            return analysisItems[id]
+        const node = (analysesTreeMap.nodes || []).find(n => n.kind === "item" && n.num === id)
+        return node ? { id: id, desc: node.desc, unit: node.unit, status: "pending" } : {}
+    }
+    function comparison(orderId, rev) { return comparisonMap }
+    function setKssPrice(o, id, price) {
+        log(["setKssPrice", o, id, price])
+        if (priceAnswer !== "")
+            return priceAnswer
+        const m = Object.assign({}, pricedMap)
+        m.nodes = m.nodes.map(n => n.kind !== "item" || n.num !== id ? n
+            : Object.assign({}, n, price > 0 ? { source: "ръчно", price: String(price.toFixed(2)).replace(".", ",") }
+                                             : { source: "", price: "—", total: "—" }))
+        m.version = m.version + 1
+        pricedMap = m
+        revision += 1
+        return ""
+    }
+    function distributeKss(o, amount) {
+        log(["distributeKss", o, amount])
+        if (distributeAnswer !== "")
+            return distributeAnswer
+        pricedMap = Object.assign({}, pricedMap, { target: String(amount.toFixed(2)).replace(".", ","),
+                                                   version: pricedMap.version + 1 })
+        revision += 1
+        return ""
+    }
+    // A canned map kept as JSON in tests/qml/estimates: "ksa" (a 300-node
+    // tree with three group levels and its analyses summary), "ksc" (a plain
+    // and an engineering priced bill) or "srv" (three compared sources).
+    function cannedEstimate(name) {
+        const xhr = new XMLHttpRequest()
+        xhr.open("GET", Qt.resolvedUrl("../estimates/" + name + ".json"), false)
+        xhr.send()
+        return JSON.parse(xhr.responseText)
     }
 }
