@@ -9,7 +9,7 @@ import "kss.js" as K
 // keeping the clicked row where it was on the screen, and swaps new rows in
 // through AppState.swapRows so that neither a fold nor new data throw the
 // list back to its top. `priced` switches on the priced bill's cells (source
-// chip under the price, specification reference, italic schedule events);
+// chip under the price, the assignment points it cites, italic schedule events);
 // `lead` is the width of a leading status column (the analyses' dots).
 // No "ComponentBehavior: Bound" here: with it Qt 6.4 cannot create the
 // header of a list that also has a delegate ("Component is not ready").
