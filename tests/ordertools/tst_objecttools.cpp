@@ -60,7 +60,14 @@ private Q_SLOTS:
                                              {"write_inquiry", f.order + "/zapitvane/"},
                                              {"set_engineering_scope", f.order + "/ing"},
                                              {"set_engineering_items", f.order + "/ing"},
-                                             {"calibrate_sheet", f.order + "/kol"}};
+                                             {"calibrate_sheet", f.order + "/kol"},
+                                             {"add_elements", f.order + "/kol"},
+                                             {"edit_elements", f.order + "/kol"},
+                                             {"delete_elements", f.order + "/kol"},
+                                             {"add_rebar", f.order + "/kol"},
+                                             {"edit_rebar", f.order + "/kol"},
+                                             {"delete_rebar", f.order + "/kol"},
+                                             {"set_rebar_shapes", f.order + "/kol"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
     }
