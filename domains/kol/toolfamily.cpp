@@ -2,7 +2,9 @@
 
 #include "agent/tools/tooltable.h"
 #include "domains/kol/drawingtools.h"
+#include "domains/kol/elementtools.h"
 #include "domains/kol/quantitytools.h"
+#include "domains/kol/rebartools.h"
 
 namespace kol {
 
@@ -91,7 +93,14 @@ void addToolRows(ToolTable &table)
         {76, [] { return new FindOpeningsTool; }, ToolThread::Worker},
         {77, [] { return new MeasureDrawingTool; }, ToolThread::Worker},
         {78, [] { return new CalibrateSheetTool; }, ToolThread::Worker},
+        {79, [] { return new AddElementsTool; }, ToolThread::Worker},
+        {80, [] { return new EditElementsTool; }, ToolThread::Worker},
+        {81, [] { return new DeleteElementsTool; }, ToolThread::Worker},
         {82, [] { return new CheckQuantitiesTool; }, ToolThread::Worker},
+        {83, [] { return new AddRebarTool; }, ToolThread::Worker},
+        {84, [] { return new EditRebarTool; }, ToolThread::Worker},
+        {85, [] { return new DeleteRebarTool; }, ToolThread::Worker},
+        {86, [] { return new SetRebarShapesTool; }, ToolThread::Worker},
         {87, [] { return new CheckRebarTool; }, ToolThread::Worker},
     });
 }

@@ -1,5 +1,6 @@
-// Writes a generated drawing: drawingpdf plan|set|takeoff|scan|takeoff-area|door OUT.pdf.
+// Writes a generated drawing: drawingpdf plan|set|takeoff|scan|takeoff-area|door|structure OUT.pdf.
 #include "kol/drawingfixture.h"
+#include "kol/structurefixture.h"
 #include "kol/takeofffixture.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
         : kind == "scan"                    ? kolfix::scanSheet()
         : kind == "takeoff-area"            ? kolfix::takeoffPlanWithArea()
         : kind == "door"                    ? kolfix::doorPlan()
+        : kind == "structure"               ? kolfix::structurePlan()
                                             : QByteArray();
     QFile out(QString::fromLocal8Bit(argv[2]));
     return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()

@@ -63,7 +63,14 @@ private Q_SLOTS:
                                              {"calibrate_sheet", f.order + "/kol"},
                                              {"add_invoices", f.order + "/fak"},
                                              {"delete_invoices", f.order + "/fak"},
-                                             {"mark_not_invoices", f.order + "/fak"}};
+                                             {"mark_not_invoices", f.order + "/fak"},
+                                             {"add_elements", f.order + "/kol"},
+                                             {"edit_elements", f.order + "/kol"},
+                                             {"delete_elements", f.order + "/kol"},
+                                             {"add_rebar", f.order + "/kol"},
+                                             {"edit_rebar", f.order + "/kol"},
+                                             {"delete_rebar", f.order + "/kol"},
+                                             {"set_rebar_shapes", f.order + "/kol"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
     }
