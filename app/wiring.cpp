@@ -38,6 +38,7 @@
 #include "domains/tp/documentkinds.h"
 #include "domains/tp/documents/tpkinds.h"
 #include "domains/tp/tools.h"
+#include "domains/xl/document.h"
 #include "domains/tp/knowledge/varianttexts.h"
 #include "domains/zap/figuresources.h"
 #include "domains/zap/inquiry.h"
@@ -90,6 +91,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     zap::addDocumentKinds, // zapitvane/NAME
     akt::addDocumentKinds, // akt-danni, akt/FORM-NN
     ing::addDocumentTypes, // ing
+    xl::addDocumentKinds,  // tablica/NAME
 };
 
 // save_file's exporter: the orders model's exporters over the chat's store.

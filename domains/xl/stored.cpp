@@ -36,7 +36,7 @@ QString basePathFor(const OrderStore *store, const QString &orderId, const QStri
         const QJsonObject input = v.toObject();
         if (input.value(QStringLiteral("name")).toString().compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
-        const QString suffix = QFileInfo(baseName).suffix().toLower();
+        const QString suffix = QFileInfo(wanted).suffix().toLower();
         if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm"))
             return store->orderDir(orderId) + QLatin1Char('/') + input.value(QStringLiteral("file")).toString();
         *error = QStringLiteral("Основата „%1“ е .%2 — върху копие се пише само в .xlsx и .xlsm. Направи нова "
