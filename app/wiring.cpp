@@ -41,6 +41,7 @@
 #include "domains/tp/documentkinds.h"
 #include "domains/tp/documents/tpkinds.h"
 #include "domains/tp/tools.h"
+#include "domains/xl/document.h"
 #include "domains/tp/knowledge/varianttexts.h"
 #include "domains/zap/figuresources.h"
 #include "domains/zap/inquiry.h"
@@ -95,6 +96,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     fak::addDocumentKinds, // fak
     raz::addDocumentKinds, // raz
     ing::addDocumentTypes, // ing
+    xl::addDocumentKinds,  // tablica/NAME
 };
 
 // save_file's exporter: the orders model's exporters over the chat's store.

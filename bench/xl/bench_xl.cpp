@@ -4,6 +4,7 @@
 // 100 rows). A request builds a new xl::Calc over the in-memory source and
 // asks every cell in key order. The baseline is a plain loop computing the
 // same values over the same cells. A figure is the median of five runs.
+// "read", "lookups" or "export" runs that part alone (exportbench.cpp).
 // The peak line gives the memory one request adds, its baseline the resident
 // size with the workbook built. Every line: "name value unit baseline ratio".
 #include "bench/benchstats.h"
@@ -127,6 +128,7 @@ double plainLoop(const Sheet *s)
 
 void benchRead();
 void benchLookups();
+void benchExport();
 
 int main(int argc, char **argv)
 {
@@ -139,6 +141,10 @@ int main(int argc, char **argv)
     }
     if (only == "lookups") {
         benchLookups();
+        return 0;
+    }
+    if (only == "export") {
+        benchExport();
         return 0;
     }
     for (const int cells : {10000, 100000, 500000}) {
@@ -159,5 +165,6 @@ int main(int argc, char **argv)
     }
     benchLookups();
     benchRead();
+    benchExport();
     return 0;
 }

@@ -97,6 +97,72 @@ def csv(path):
         f.write("1.5;-2e3;1,5;+5; 5\nа;б;в;г;д\n")
 
 
+def base(path):
+    """A base workbook for own workbooks laid over it: sheets "Лист1" and
+    "Данни", a shared formula B2:B4, a function the program does not compute
+    with its stored result, and styled cells; every part a real package has."""
+    ct = "application/vnd.openxmlformats-officedocument.spreadsheetml"
+
+    def text(ref, value, style=0):
+        return f'<c r="{ref}" s="{style}" t="inlineStr"><is><t>{value}</t></is></c>'
+
+    def num(ref, value, style=0):
+        return f'<c r="{ref}" s="{style}"><v>{value}</v></c>'
+
+    sheet1 = ('<row r="1">' + text("A1", "Заглавие", 1) + '</row>'
+              '<row r="2">' + num("A2", 5) + '<c r="B2"><f>XYZ(A2)</f><v>42</v></c></row>')
+    sheet2 = ('<row r="1">' + text("A1", "Вид", 1) + text("B1", "Кол.", 1) + '</row>'
+              '<row r="2">' + num("A2", 1, 2) + '<c r="B2"><f t="shared" ref="B2:B4" si="0">A2*2</f><v>2</v></c>'
+              + num("C2", 10, 2) + '</row>'
+              '<row r="3">' + num("A3", 2, 2) + '<c r="B3"><f t="shared" si="0"/><v>4</v></c>'
+              + text("C3", "бележка", 2) + '</row>'
+              '<row r="4">' + num("A4", 3, 2) + '<c r="B4"><f t="shared" si="0"/><v>6</v></c></row>')
+    parts = {
+        "[Content_Types].xml":
+            '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+            '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+            '<Default Extension="xml" ContentType="application/xml"/>'
+            f'<Override PartName="/xl/workbook.xml" ContentType="{ct}.sheet.main+xml"/>'
+            f'<Override PartName="/xl/worksheets/sheet1.xml" ContentType="{ct}.worksheet+xml"/>'
+            f'<Override PartName="/xl/worksheets/sheet2.xml" ContentType="{ct}.worksheet+xml"/>'
+            f'<Override PartName="/xl/styles.xml" ContentType="{ct}.styles+xml"/>'
+            '</Types>',
+        "_rels/.rels":
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+            'officeDocument" Target="xl/workbook.xml"/></Relationships>',
+        "xl/workbook.xml":
+            f'<workbook {NS}><sheets><sheet name="Лист1" sheetId="1" r:id="rId1"/>'
+            '<sheet name="Данни" sheetId="2" r:id="rId2"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels":
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            f'<Relationship Id="rId1" Type="{REL}" Target="worksheets/sheet1.xml"/>'
+            f'<Relationship Id="rId2" Type="{REL}" Target="worksheets/sheet2.xml"/>'
+            '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+            'styles" Target="styles.xml"/></Relationships>',
+        "xl/styles.xml":
+            f'<styleSheet {NS}>'
+            '<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>'
+            '<font><b/><sz val="11"/><name val="Calibri"/></font></fonts>'
+            '<fills count="3"><fill><patternFill patternType="none"/></fill>'
+            '<fill><patternFill patternType="gray125"/></fill>'
+            '<fill><patternFill patternType="solid"><fgColor rgb="FFFFFF00"/></patternFill></fill></fills>'
+            '<borders count="1"><border/></borders>'
+            '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
+            '<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
+            '<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>'
+            '<xf numFmtId="0" fontId="0" fillId="2" borderId="0" xfId="0" applyFill="1"/></cellXfs>'
+            '<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>'
+            '</styleSheet>',
+        "xl/worksheets/sheet1.xml": f'<worksheet {NS}><sheetData>{sheet1}</sheetData></worksheet>',
+        "xl/worksheets/sheet2.xml": f'<worksheet {NS}><sheetData>{sheet2}</sheetData></worksheet>',
+    }
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, body in parts.items():
+            z.writestr(name, body)
+
+
 def hostile(out):
     row = '<row r="1"><c r="A1"><v>1</v></c></row>'
     package(os.path.join(out, "row-2e9.xlsx"),
@@ -129,6 +195,7 @@ def main():
     no_shared_strings(os.path.join(out, "no-strings.xlsx"))
     formats(os.path.join(out, "formats.xlsx"))
     csv(os.path.join(out, "values.csv"))
+    base(os.path.join(out, "base.xlsx"))
     hostile(out)
 
 

@@ -2,6 +2,7 @@
 // zmo-dev export ORDER lkg msp|zm|xlsx PATH
 // zmo-dev export ORDER zapitvane/NAME docx|xlsx PATH
 // zmo-dev export ORDER akt act PATH
+// zmo-dev export ORDER tablica/NAME xlsx PATH
 // saves an order's document as a file, as the program's save command does,
 // and prints the path and the note. The comparison ("srv") and the sequence
 // check ("ptg") are saved as workbooks only; the linear schedule as MS Project
@@ -9,7 +10,10 @@
 // model's save of the schedule; an inquiry as its Word letter or its offer
 // form, through the orders model's exporters with the Word template of the
 // settings. The acts go into the acts XML file for Zamrik (".act" added when
-// the name lacks it), with the notes on what could not be carried over.
+// the name lacks it), with the notes on what could not be carried over. An
+// own workbook is written as a new book or as a changed copy of its base
+// (".xlsm" for a book over an .xlsm base), with the extension added when the
+// path lacks it.
 #include "devcommand.h"
 
 #include "core/fileio.h"
@@ -17,6 +21,7 @@
 
 #include "domains/an/export.h"
 #include "domains/kc/compare.h"
+#include "domains/xl/stored.h"
 #include "models/exporters.h"
 #include "models/exportresult.h"
 
@@ -26,7 +31,8 @@
 namespace {
 
 const char kUsage[] = "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm|xlsx PATH"
-                      " | export ORDER zapitvane/NAME docx|xlsx PATH | export ORDER akt act PATH";
+                      " | export ORDER zapitvane/NAME docx|xlsx PATH | export ORDER akt act PATH"
+                      " | export ORDER tablica/NAME xlsx PATH";
 
 int exportSchedule(DevContext &ctx, const QString &order, const QString &format, const QString &path)
 {
@@ -106,6 +112,31 @@ int exportActsFile(DevContext &ctx, const QString &order, const QString &format,
     return 0;
 }
 
+int exportWorkbook(DevContext &ctx, const QString &order, const QString &doc, const QString &format,
+                   QString path)
+{
+    if (format != u"xlsx")
+        return devcmd::fail(QStringLiteral("export ORDER tablica/NAME xlsx PATH"));
+    if (!ctx.store->hasOrder(order))
+        return devcmd::fail(QStringLiteral("Няма поръчка „%1“.").arg(order));
+    xl::Stored stored;
+    if (!xl::loadBook(ctx.store, order, xl::bookName(doc), &stored))
+        return devcmd::fail(QStringLiteral("Няма документ „%1“.").arg(doc));
+    const QString extension = QLatin1Char('.') + xl::exportExtension(stored);
+    if (!path.endsWith(extension, Qt::CaseInsensitive))
+        path += extension;
+    path = QFileInfo(path).absoluteFilePath();
+    QString error;
+    QString note;
+    if (!xl::exportBook(stored, path, &error, &note))
+        return devcmd::fail(error);
+    QString text = QStringLiteral("path: %1\n").arg(path);
+    if (!note.isEmpty())
+        text += QStringLiteral("note: %1\n").arg(note);
+    devcmd::out(text);
+    return 0;
+}
+
 int devExport(DevContext &ctx)
 {
     const QString usage = QStringLiteral("export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH");
@@ -121,6 +152,8 @@ int devExport(DevContext &ctx)
         return exportInquiry(ctx, order, doc, format, path);
     if (doc == u"akt")
         return exportActsFile(ctx, order, format, path);
+    if (doc.startsWith(u"tablica/"))
+        return exportWorkbook(ctx, order, doc, format, path);
     if (doc != u"ksa" && doc != u"ksc" && doc != u"srv" && doc != u"ptg")
         return devcmd::fail(
             QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt.")
