@@ -79,8 +79,10 @@ const QString kTemplate = QStringLiteral(
 // Sheet Л1 (plan.pdf, 400 × 300 pt): column К1 on level 1 and slab П1 with
 // a hole on level 2, call-outs 1 and 2; sheet Л2 (fund.pdf, 300 × 600 pt,
 // no drawing title): the two steps of footing Ф1 and call-out 3 over two
-// elements; sheet Л3 on a file the order does not hold. All at 0,01 m/pt.
-kol::Book book()
+// elements; sheet Л3 on a file the order does not hold; with `unlisted`
+// column К9 and call-out 4 on a sheet the book does not list (which the
+// book's check refuses). All at 0,01 m/pt.
+kol::Book book(bool unlisted = false)
 {
     kol::Book b;
     b.sheets = {sheet(QStringLiteral("Л1"), QStringLiteral("plan.pdf"), QStringLiteral("План")),
@@ -105,6 +107,11 @@ kol::Book book()
     r2.shapes = {straight};
     b.rebars = {rebar(1, QStringLiteral("Л1"), QStringLiteral("К1"), QStringLiteral("4N12x300")), r2,
                 rebar(3, QStringLiteral("Л2"), QStringLiteral("Ф1"), QStringLiteral("2N10x100; 1N16x400"), 2)};
+    if (unlisted) {
+        b.elements << element(kol::Kind::Column, QStringLiteral("К9"), QStringLiteral("3"), QStringLiteral("Л9"), 3,
+                              rect(0, 0, 10, 10));
+        b.rebars << rebar(4, QStringLiteral("Л9"), QStringLiteral("К9"), QStringLiteral("4N12x300"));
+    }
     [[maybe_unused]] const bool read = kol::ks::parseTemplate(kTemplate, &b.estimate, nullptr);
     return b;
 }
@@ -261,7 +268,7 @@ private Q_SLOTS:
         row("elements.2.page", 5);
         row("elements.2.label", QStringLiteral("Ф1/2: 0,12 m³"));
         // Totals by level and kind; two steps of one footing count once.
-        row("totals.#", 3);
+        row("totals.#", 4);
         row("totals.1.kind", QStringLiteral("Ивични фундаменти"));
         row("totals.1.count", 1);
         row("totals.1.volume", QStringLiteral("0,52"));
@@ -295,6 +302,13 @@ private Q_SLOTS:
         row("spec.3.count", 4);
         row("spec.4.notation", QStringLiteral("2x1N16x400"));
         row("spec.4.n", 5);
+        // Markups on a sheet the book does not list: no page; the check's
+        // errors travel beside the data.
+        row("errors.#", 2);
+        row("elements.4.page", 0);
+        row("elements.4.pageName", QString());
+        row("rebars.3.page", 0);
+        row("spec.5.drawing", QStringLiteral("Л9"));
         row("rebarTotals.0.label", QStringLiteral("ф8"));
         row("rebarTotals.1.label", QStringLiteral("N10"));
         row("rebarTotals.1.count", 4);
@@ -307,7 +321,7 @@ private Q_SLOTS:
         static bool built = false;
         if (!built) {
             QuantitiesFixture f;
-            QVERIFY(f.write(f.order, QStringLiteral("kol"), kol::render(book())));
+            QVERIFY(f.lay(f.order, QStringLiteral("kol"), kol::render(book()), kol::render(book(true))));
             map = f.map();
             built = true;
         }
