@@ -21,7 +21,12 @@
 #include <functional>
 #include <memory>
 
+class QImage;
 class ResultExporters;
+
+namespace akt {
+struct Attachment;
+}
 
 namespace an {
 struct ExportInfo;
@@ -172,6 +177,24 @@ public:
     Q_INVOKABLE QVariantMap saveDocx(const QString &orderId, const QUrl &url, bool force);
     Q_INVOKABLE QString exportCheck(const QString &orderId, const QUrl &url);
 
+    // The quantity viewer's map of one take-off: part "kol" (any other text
+    // too), "kola", "kold", "kolm" or "vik"; empty for an unknown order.
+    Q_INVOKABLE QVariantMap quantities(const QString &orderId, int revision = 0,
+                                       const QString &part = QStringLiteral("kol")) const;
+    // The "file:" URL of a PNG picture of a quantity book's sheet (420 px on
+    // the longer side for a thumbnail, else 3600), made once into the cache
+    // folder "kol"; "" when there is none.
+    Q_INVOKABLE QString quantitiesSheetImage(const QString &orderId, const QString &sheetId,
+                                             bool thumb = false, int revision = 0) const;
+    // A region of a page of the order's PDF input (the whole page when the
+    // region has no size), maxSide pixels on its longer side; null when the
+    // input is missing, no PDF, or the page cannot be read.
+    static QImage inputPageImage(const OrderStore *store, const QString &orderId,
+                                 const akt::Attachment &attachment, unsigned maxSide);
+    // Whether the quantity maps keep the page sizes of sheets' PDF files
+    // between calls (by path, size and time); on unless turned off.
+    static void setPageSizeCache(bool on);
+
     // The file names the save dialogs offer: a fixed text and a title cut to
     // a length, the characters that file systems refuse made blanks, white
     // space simplified, and the extension of the format.
@@ -259,6 +282,12 @@ private:
     QVariantMap baseView(const QString &orderId) const;
     QVariantMap scheduleView(const QString &orderId) const;
     QVariantList paramEntries(const QString &orderId, int *version) const;
+    // The quantity maps of the single take-offs, after the order check.
+    QVariantMap structuralQuantities(const QString &orderId) const;
+    QVariantMap arhQuantities(const QString &orderId) const;
+    QVariantMap woodQuantities(const QString &orderId) const;
+    QVariantMap steelQuantities(const QString &orderId) const;
+    QVariantMap vikQuantities(const QString &orderId) const;
     // Whether a Zamrik save of the schedule writes the estimate with it.
     bool scheduleOnAnalyses(const QString &orderId) const;
 

@@ -1,0 +1,149 @@
+// The structural quantities map over 20 sheets, each a page of one 20-MB
+// PDF of line drawing (about 1 MB of drawing a page), with ten elements a
+// sheet: the map as it reads every sheet's page size on every call, and with
+// the page-size cache warm; the baseline is the same map of a book whose
+// sheets name no input (no page sizes). Then the first 3600-px picture of a
+// sheet against pdftoppm -scale-to 3600 of the same page.
+#include "app/wiring.h"
+#include "benchstats.h"
+#include "domains/kol/books.h"
+#include "formats/pdfium.h"
+#include "models/ordersmodel.h"
+#include "pdf/pdffixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kSheets = 20;
+constexpr int kLinesPerPage = 60000; // about 1 MB of content a page
+
+QByteArray ref(int n)
+{
+    return QByteArray::number(n) + " 0 R";
+}
+
+// kSheets A3 pages of short strokes spread over the page.
+QByteArray drawingPdf()
+{
+    pdffix::RawPdf pdf;
+    const int pages = pdf.reserve();
+    QByteArray kids;
+    for (int p = 0; p < kSheets; ++p) {
+        QByteArray content;
+        content.reserve(kLinesPerPage * 20);
+        for (int i = 0; i < kLinesPerPage; ++i) {
+            const int x = (i * 37 + p * 11) % 1180;
+            const int y = (i * 53 + p * 7) % 830;
+            content += QByteArray::number(x) + ' ' + QByteArray::number(y) + " m " + QByteArray::number(x + 9) + ' '
+                       + QByteArray::number(y + 4) + " l S\n";
+        }
+        const int stream = pdf.addStream({}, content);
+        const int page = pdf.add("<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 1191 842] /Contents "
+                                 + ref(stream) + " /Resources << >> >>");
+        kids += ref(page) + ' ';
+    }
+    pdf.set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(kSheets) + " >>");
+    return pdf.finish(pdf.add("<< /Type /Catalog /Pages " + ref(pages) + " >>"));
+}
+
+kol::Book sheetsBook(const QString &file)
+{
+    kol::Book b;
+    for (int s = 1; s <= kSheets; ++s) {
+        kol::Sheet sheet;
+        sheet.id = QStringLiteral("Л%1").arg(s);
+        sheet.file = file;
+        sheet.page = s;
+        sheet.mpp = 0.01;
+        b.sheets << sheet;
+        for (int e = 0; e < 10; ++e) {
+            kol::Element el;
+            el.kind = e % 2 ? kol::Kind::Column : kol::Kind::Slab;
+            el.name = QStringLiteral("Е%1").arg(s * 100 + e);
+            el.level = QString::number(1 + e % 3);
+            el.sheet = sheet.id;
+            el.height = 3;
+            const double x = 20 + e * 60;
+            el.outline = QPolygonF({{x, 20}, {x + 40, 20}, {x + 40, 60}, {x, 60}});
+            b.elements << el;
+        }
+    }
+    return b;
+}
+
+void print(const char *name, double value, double baseline)
+{
+    std::printf("%s %.2f ms %.2f %.2f\n", name, value, baseline, baseline > 0 ? value / baseline : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int reps = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (dir.path() + QStringLiteral("/cache")).toUtf8());
+    kol::Pdfium::addSearchDir(QStringLiteral(ZMO_PDFIUM_BUILD_DIR));
+
+    const QString pdfPath = dir.path() + QStringLiteral("/drawings.pdf");
+    {
+        QFile out(pdfPath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(drawingPdf()) < 0)
+            return 1;
+    }
+    OrdersModel model(OrdersModelDeps{dir.path() + QStringLiteral("/orders"), &wiring::wireOrderStore, nullptr});
+    OrderStore &store = *model.store();
+    const QString withPdf = store.create(QStringLiteral("Чертежи"));
+    const QString without = store.create(QStringLiteral("Без чертежи"));
+    QString error;
+    if (store.addInput(withPdf, pdfPath, &error).isEmpty()
+        || !store.write(withPdf, QStringLiteral("kol"), kol::render(sheetsBook(QStringLiteral("drawings.pdf"))),
+                        QStringLiteral("бенчмарк"), QStringLiteral("книга"), 0, &error)
+        || !store.write(without, QStringLiteral("kol"), kol::render(sheetsBook(QStringLiteral("няма.pdf"))),
+                        QStringLiteral("бенчмарк"), QStringLiteral("книга"), 0, &error)) {
+        std::fprintf(stderr, "the order cannot be made: %s\n", qPrintable(error));
+        return 1;
+    }
+    store.waitForExtractions();
+    std::printf("# %d sheets of one %.1f MB PDF, %d elements; median of %d calls\n", kSheets,
+                QFileInfo(pdfPath).size() / 1048576.0, kSheets * 10, reps);
+
+    qsizetype sink = 0;
+    const double baseline = bench::medianMs(reps, [&] { sink += model.quantities(without).size(); });
+    OrdersModel::setPageSizeCache(false);
+    const double plain = bench::medianMs(reps, [&] { sink += model.quantities(withPdf).size(); });
+    OrdersModel::setPageSizeCache(true);
+    sink += model.quantities(withPdf).size();
+    const double cached = bench::medianMs(reps, [&] { sink += model.quantities(withPdf).size(); });
+    print("quantities_map_page_sizes", plain, baseline);
+    print("quantities_map_size_cache", cached, baseline);
+
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/kol");
+    const double picture = bench::medianMs(reps, [&] {
+        QDir(cache).removeRecursively();
+        sink += model.quantitiesSheetImage(withPdf, QStringLiteral("Л1"), false).size();
+    });
+    const QString stored = store.orderDir(withPdf) + QLatin1Char('/')
+                           + store.findInput(withPdf, QStringLiteral("drawings.pdf")).value(QLatin1String("file")).toString();
+    const double poppler = bench::medianMs(reps, [&] {
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                           QStringLiteral("1"), QStringLiteral("-scale-to"), QStringLiteral("3600"), stored,
+                           dir.path() + QStringLiteral("/poppler")});
+    });
+    print("sheet_picture_3600_first", picture, poppler);
+    return sink > 0 ? 0 : 1;
+}

@@ -1,0 +1,753 @@
+// The quantity viewer's query: one map per take-off of an order, with the
+// drawing pages and their sizes, every markup as an element entry with its
+// shape, and the estimate of the book's template. The structural book's map
+// is built here in full; every call reads the current documents again.
+#include "models/ordersmodel.h"
+
+#include "domains/kol/documents.h"
+#include "domains/kol/elementq.h"
+#include "domains/kol/ks/calculate.h"
+#include "domains/kol/ks/results.h"
+#include "domains/kol/ks/tables.h"
+#include "domains/kol/ks/template.h"
+#include "domains/kol/num.h"
+#include "domains/kol/report.h"
+#include "domains/kol/sketch.h"
+#include "formats/pdfdocument.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSizeF>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <optional>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Page sizes of the sheets' PDF files.
+
+// Page sizes already read, by file path, size, modification time and page:
+// a file replaced under the same name has another size or time and is read
+// again. Small: only the sheets' pages of the orders looked at.
+struct PageSizeCache
+{
+    QMutex mutex;
+    QHash<QString, QSizeF> sizes;
+};
+
+PageSizeCache &pageSizeCache()
+{
+    static PageSizeCache cache;
+    return cache;
+}
+
+std::atomic<bool> g_pageSizeCacheOn{true};
+constexpr int kPageSizeCacheMax = 4096;
+
+// The displayed size of page `index` of the PDF at `path`; nullopt when the
+// file does not open. A page the engine cannot load has the size 0 × 0.
+std::optional<QSizeF> qtyPageSize(const QString &path, int index)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    const QString key = QStringLiteral("%1\n%2\n%3\n%4")
+                            .arg(path)
+                            .arg(info.size())
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(index);
+    const bool cached = g_pageSizeCacheOn.load();
+    if (cached) {
+        PageSizeCache &cache = pageSizeCache();
+        const QMutexLocker lock(&cache.mutex);
+        const auto it = cache.sizes.constFind(key);
+        if (it != cache.sizes.constEnd())
+            return *it;
+    }
+    kol::PdfDocument pdf;
+    if (!pdf.open(path, nullptr))
+        return std::nullopt;
+    const kol::PageInfo page = pdf.pageInfo(index);
+    const QSizeF size = page.page < 0 ? QSizeF(0, 0) : page.size;
+    if (cached) {
+        PageSizeCache &cache = pageSizeCache();
+        const QMutexLocker lock(&cache.mutex);
+        if (cache.sizes.size() >= kPageSizeCacheMax)
+            cache.sizes.clear();
+        cache.sizes.insert(key, size);
+    }
+    return size;
+}
+
+// Sheet id → page size in points, for every sheet whose input is found and
+// opens; a later sheet with the same id replaces an earlier one.
+QHash<QString, QSizeF> qtyPageSizes(const OrderStore &store, const QString &orderId,
+                                    const QList<kol::Sheet> &sheets)
+{
+    QHash<QString, QSizeF> out;
+    for (const kol::Sheet &s : sheets) {
+        const QJsonObject input = store.findInput(orderId, s.file);
+        if (input.isEmpty())
+            continue;
+        const QString path = store.orderDir(orderId) + QLatin1Char('/')
+                             + input.value(QLatin1String("file")).toString();
+        if (const auto size = qtyPageSize(path, s.page - 1))
+            out.insert(s.id, *size);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// The common skeleton: page entries, flat point lists, bounding boxes.
+
+QVariantList qtyFlat(const QPolygonF &polygon)
+{
+    QVariantList out;
+    out.reserve(polygon.size() * 2);
+    for (const QPointF &p : polygon)
+        out << p.x() << p.y();
+    return out;
+}
+
+QVariantList qtyFlatHoles(const QList<QPolygonF> &holes)
+{
+    QVariantList out;
+    for (const QPolygonF &h : holes)
+        out << QVariant(qtyFlat(h));
+    return out;
+}
+
+QVariantList qtyBox(const QPolygonF &polygon)
+{
+    const QRectF r = polygon.boundingRect();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// One drawing page of a sheet and layer, as a book's page list gives it.
+struct QtyPage
+{
+    QString sheet;
+    QString layer;
+    QString name;
+};
+
+QVariantMap qtyPageEntry(int n, const QtyPage &page, const kol::Sheet *sheet,
+                         const QHash<QString, QSizeF> &sizes, int count)
+{
+    const auto size = sizes.constFind(page.sheet);
+    const bool sized = size != sizes.constEnd();
+    return {{QStringLiteral("n"), n},
+            {QStringLiteral("sheet"), page.sheet},
+            {QStringLiteral("layer"), page.layer},
+            {QStringLiteral("name"), page.name},
+            {QStringLiteral("file"), sheet ? sheet->file : QString()},
+            {QStringLiteral("page"), sheet ? sheet->page : 1},
+            {QStringLiteral("scale"), sheet && sheet->scale >= 1
+                                          ? QStringLiteral("1:%1").arg(sheet->scale)
+                                          : QString()},
+            {QStringLiteral("calibration"), sheet ? sheet->calibration : QString()},
+            {QStringLiteral("count"), count},
+            {QStringLiteral("width"), sized ? size->width() : -1.0},
+            {QStringLiteral("height"), sized ? size->height() : -1.0}};
+}
+
+// ---------------------------------------------------------------------------
+// The structural book's pages and calculator tables.
+
+const QString kRebarLayer = QStringLiteral("армировка");
+
+int qtyLayerRank(const QString &layer)
+{
+    static const QStringList fixed = {QStringLiteral("вертикали"), QStringLiteral("плоча"),
+                                      QStringLiteral("греди"), QStringLiteral("фундаментна плоча"),
+                                      QStringLiteral("подложен бетон")};
+    const int i = int(fixed.indexOf(layer));
+    if (i >= 0)
+        return i;
+    static const QString step = QStringLiteral("стъпало ");
+    if (layer.startsWith(step)) {
+        bool ok = false;
+        const int n = layer.mid(step.size()).trimmed().toInt(&ok);
+        return 10 + (ok ? n : 0);
+    }
+    if (layer == kRebarLayer)
+        return 90;
+    return 100;
+}
+
+bool qtySameSheet(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Per sheet in book order, one page per layer used on it (elements' layers
+// and "армировка" for rebar notes), ordered by rank, equal ranks in order of
+// first use; a sheet with nothing on it gives one page without a layer.
+QList<QtyPage> structuralPages(const kol::Book &book)
+{
+    QList<QtyPage> out;
+    for (const kol::Sheet &s : book.sheets) {
+        QStringList layers;
+        for (const kol::Element &e : book.elements)
+            if (qtySameSheet(e.sheet, s.id) && !layers.contains(e.layer()))
+                layers << e.layer();
+        for (const kol::Rebar &r : book.rebars)
+            if (qtySameSheet(r.sheet, s.id) && !layers.contains(kRebarLayer)) {
+                layers << kRebarLayer;
+                break;
+            }
+        std::stable_sort(layers.begin(), layers.end(), [](const QString &a, const QString &b) {
+            return qtyLayerRank(a) < qtyLayerRank(b);
+        });
+        if (layers.isEmpty())
+            layers << QString();
+        const QString title =
+            s.drawing.isEmpty() ? QFileInfo(s.file).completeBaseName() : s.drawing;
+        for (const QString &layer : layers)
+            out << QtyPage{s.id, layer,
+                           layer.isEmpty() ? title : title + QStringLiteral(" — ") + layer};
+    }
+    return out;
+}
+
+// The measures of one МАРКИРОВКИ row that the structural book sets.
+struct QtyMeasure
+{
+    QString vid;
+    QString unit;
+    QString record;
+    double quantity = 0;
+    double length = 0;
+    double perimeter = 0;
+    double area = 0;
+    double volume = 0;
+    double frame = 0;
+    double count = 0;
+    double weight = 0;
+    double height = 0;
+};
+
+kol::ks::Row qtyMarkupRow(const QString &subject, const QtyMeasure &m, const QString &pageName,
+                          int pageNo, const QString &note,
+                          const QList<QPair<QString, kol::ks::Value>> &columns, const QString &id)
+{
+    using kol::ks::Value;
+    kol::ks::Row row;
+    QHash<QString, Value> &v = row.values;
+    for (const QString &f : kol::ks::markupFields())
+        v.insert(f, Value::ofNumber(0));
+    for (const char *f : {"ПОМЕЩЕНИЕ", "НАКЛОН", "МАТЕРИАЛ", "ПРОФИЛ", "СЕМЕЙСТВО", "КЛАС", "МАРКА"})
+        v.insert(QString::fromUtf8(f), Value::ofText(QString()));
+    v.insert(QStringLiteral("К_НАКЛОН"), Value::ofNumber(1));
+    v.insert(QStringLiteral("БРОЙ_МАРКИ"), Value::ofNumber(1));
+    v.insert(QStringLiteral("ПРЕДМЕТ"), Value::ofText(subject));
+    v.insert(QStringLiteral("ВИД"), Value::ofText(m.vid));
+    v.insert(QStringLiteral("СЛОЙ"), Value::ofText(QStringLiteral("Default")));
+    v.insert(QStringLiteral("ЧЕРТЕЖ"), Value::ofText(pageName));
+    v.insert(QStringLiteral("СТРАНИЦА"), Value::ofNumber(pageNo));
+    v.insert(QStringLiteral("МЯРКА"), Value::ofText(m.unit));
+    v.insert(QStringLiteral("КОЛИЧЕСТВО"), Value::ofNumber(m.quantity));
+    v.insert(QStringLiteral("ДЪЛЖИНА"), Value::ofNumber(m.length));
+    v.insert(QStringLiteral("ПЕРИМЕТЪР"), Value::ofNumber(m.perimeter));
+    v.insert(QStringLiteral("ПЛОЩ"), Value::ofNumber(m.area));
+    v.insert(QStringLiteral("ОБЕМ"), Value::ofNumber(m.volume));
+    v.insert(QStringLiteral("ОБРАМЧВАНЕ"), Value::ofNumber(m.frame));
+    v.insert(QStringLiteral("БРОЙ"), Value::ofNumber(m.count));
+    v.insert(QStringLiteral("ТЕГЛО"), Value::ofNumber(m.weight));
+    v.insert(QStringLiteral("ВИСОЧИНА"), Value::ofNumber(m.height));
+    v.insert(QStringLiteral("ЗАПИС"), Value::ofText(m.record));
+    v.insert(QStringLiteral("БЕЛЕЖКА"), Value::ofText(note));
+    v.insert(QStringLiteral("ВИДИМА"), Value::ofLogical(true));
+    row.columns = columns;
+    row.id = id;
+    QStringList label{QStringLiteral("стр. %1").arg(pageNo)};
+    if (!pageName.trimmed().isEmpty())
+        label << pageName.trimmed();
+    if (!subject.trimmed().isEmpty())
+        label << subject.trimmed();
+    row.label = label.join(QStringLiteral(" · "));
+    return row;
+}
+
+void qtyAddMarkup(kol::ks::Tables &tables, const kol::ks::Row &row)
+{
+    tables.markups.rows << row;
+    if (!tables.ids.contains(row.id)) {
+        tables.ids << row.id;
+        tables.subjects.insert(row.id, row.values.value(QStringLiteral("ПРЕДМЕТ")).text);
+    }
+}
+
+// The last valid shape given for item `index` of the note; null when none.
+const kol::RebarShape *qtyItemShape(const kol::Rebar &rebar, int index)
+{
+    const kol::RebarShape *found = nullptr;
+    for (const kol::RebarShape &s : rebar.shapes)
+        if (s.position == index && s.isValid())
+            found = &s;
+    return found;
+}
+
+bool qtyRibbed(const QString &mark)
+{
+    const QString m = mark.toUpper();
+    return m == u"N" || m == u"Н";
+}
+
+// The calculator tables of the structural book: one МАРКИРОВКИ row per
+// element and rebar note, page by page, and one АРМИРОВКА row per rebar item.
+kol::ks::Tables structuralTables(const kol::Book &book, const QList<QtyPage> &pages)
+{
+    using kol::ks::Value;
+    kol::ks::Tables tables;
+    int position = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QtyPage &page = pages.at(p);
+        const int pageNo = p + 1;
+        if (page.layer == kRebarLayer) {
+            for (const kol::Rebar &r : book.rebars) {
+                if (!qtySameSheet(r.sheet, page.sheet))
+                    continue;
+                const QString subject =
+                    r.element.isEmpty() ? QStringLiteral("Армировка") : r.element;
+                QString note;
+                if (!r.original.isEmpty())
+                    note = QStringLiteral("На чертежа: ") + r.original;
+                if (!r.note.isEmpty())
+                    note += (note.isEmpty() ? QString() : QStringLiteral(" — ")) + r.note;
+                QtyMeasure m;
+                m.vid = QStringLiteral("армировка");
+                m.unit = QStringLiteral("kg");
+                m.record = r.zm7Text();
+                const QList<kol::RebarItem> items = r.items();
+                for (const kol::RebarItem &item : items) {
+                    const double bars = double(item.bars());
+                    const double metres = item.length * bars / 100;
+                    m.count += bars;
+                    m.length += metres;
+                    m.weight += metres * item.kgPerMeter();
+                }
+                m.quantity = m.weight;
+                const QList<QPair<QString, Value>> columns{
+                    {QStringLiteral("Елемент"), Value::ofText(r.element)},
+                    {QStringLiteral("Ниво"), Value::ofText(r.level)}};
+                const QString id = QStringLiteral("R|%1").arg(r.no);
+                qtyAddMarkup(tables, qtyMarkupRow(subject, m, page.name, pageNo, note, columns, id));
+                for (int i = 0; i < items.size(); ++i) {
+                    const kol::RebarItem &item = items.at(i);
+                    const kol::RebarShape *shape = qtyItemShape(r, i);
+                    const double bars = double(item.bars());
+                    const double metres = item.length * bars / 100;
+                    kol::ks::Row row;
+                    row.values = {
+                        {QStringLiteral("ПОЗИЦИЯ"), Value::ofNumber(++position)},
+                        {QStringLiteral("ЕЛЕМЕНТ"), Value::ofText(subject)},
+                        {QStringLiteral("ЧЕРТЕЖ"), Value::ofText(page.name)},
+                        {QStringLiteral("СТРАНИЦА"), Value::ofNumber(pageNo)},
+                        {QStringLiteral("ЗАПИС"), Value::ofText(kol::formatRebar({item}))},
+                        {QStringLiteral("КЛАС"),
+                         Value::ofText(qtyRibbed(item.mark) ? QStringLiteral("N") : QStringLiteral("ф"))},
+                        {QStringLiteral("Ø"), Value::ofNumber(item.diameter)},
+                        {QStringLiteral("ЕЛЕМЕНТИ"), Value::ofNumber(std::max(1, item.multiplier))},
+                        {QStringLiteral("ПРЪТИ"), Value::ofNumber(bars)},
+                        {QStringLiteral("L"), Value::ofNumber(item.length)},
+                        {QStringLiteral("ДЪЛЖИНА"), Value::ofNumber(metres)},
+                        {QStringLiteral("КГ_М"), Value::ofNumber(item.kgPerMeter())},
+                        {QStringLiteral("ТЕГЛО"), Value::ofNumber(metres * item.kgPerMeter())},
+                        {QStringLiteral("ФОРМА"),
+                         Value::ofText(shape ? kol::shapeName(shape->kind) : QString())},
+                        {QStringLiteral("РАЗМЕРИ"), Value::ofText(shape ? kol::shapeDims(*shape) : QString())}};
+                    row.columns = columns;
+                    row.id = id;
+                    row.label = QStringLiteral("поз. %1 · %2 · %3")
+                                    .arg(QString::number(position), kol::formatRebar({item}), subject);
+                    tables.rebar.rows << row;
+                }
+            }
+            continue;
+        }
+        for (const kol::Element &e : book.elements) {
+            if (!qtySameSheet(e.sheet, page.sheet) || e.layer() != page.layer)
+                continue;
+            const kol::ElementQ q = kol::compute(e, book.mpp(e.sheet));
+            const kol::KindInfo *kind = kol::kindInfo(e.kind);
+            QtyMeasure m;
+            m.vid = QStringLiteral("площ");
+            m.unit = q.volume > 0 ? QStringLiteral("m³") : QStringLiteral("m²");
+            m.quantity = q.volume > 0 ? q.volume : q.area;
+            m.length = m.perimeter = q.perimeter;
+            m.area = q.area;
+            m.volume = q.volume;
+            m.frame = q.formwork;
+            m.height = std::max(e.height, 0.0);
+            const QString subject =
+                QStringLiteral("%1 · %2").arg(kind ? kind->plural : QString(), e.level);
+            QString note = e.name;
+            if (e.step > 0)
+                note += QStringLiteral(", стъпало %1").arg(e.step);
+            if (!e.note.isEmpty())
+                note += QStringLiteral(" — ") + e.note;
+            const QString elementName =
+                e.step >= 1 ? QStringLiteral("%1 (стъпало %2)").arg(e.name).arg(e.step) : e.name;
+            const QList<QPair<QString, Value>> columns{
+                {QStringLiteral("Елемент"), Value::ofText(elementName)},
+                {QStringLiteral("Ниво"), Value::ofText(e.level)}};
+            qtyAddMarkup(tables, qtyMarkupRow(subject, m, page.name, pageNo, note, columns, e.key()));
+        }
+    }
+    return tables;
+}
+
+// ---------------------------------------------------------------------------
+// The estimate map.
+
+QVariantMap qtyRowMap(const kol::ks::RowResult &r, bool child)
+{
+    using kol::ks::RowKind;
+    // A row in error shows no quantity.
+    QString quantity;
+    if (r.error.isEmpty() && r.kind == RowKind::ByBill)
+        quantity = QStringLiteral("по ВП");
+    else if (r.error.isEmpty() && r.hasQuantity)
+        quantity = kol::ks::quantityText(r.quantity, r.decimals);
+    QVariantList children;
+    for (const kol::ks::RowResult &g : r.groups)
+        children << qtyRowMap(g, true);
+    const QStringList markups(r.matched.begin(), r.matched.end());
+    return {{QStringLiteral("code"), r.code},
+            {QStringLiteral("name"), r.name},
+            {QStringLiteral("unit"), r.unit},
+            {QStringLiteral("query"), child ? QString() : r.query},
+            {QStringLiteral("quantity"), quantity},
+            {QStringLiteral("raw"), r.hasQuantity && r.kind == RowKind::Expression
+                                        ? kol::num(r.unrounded, 6)
+                                        : QString()},
+            {QStringLiteral("error"), r.error},
+            {QStringLiteral("note"), r.note.isEmpty() ? r.manualNote : r.note},
+            {QStringLiteral("manual"), r.kind == RowKind::Manual},
+            {QStringLiteral("markups"), markups},
+            {QStringLiteral("count"), qint64(markups.size())},
+            {QStringLiteral("child"), child},
+            {QStringLiteral("group"), r.groupValue},
+            {QStringLiteral("children"), children}};
+}
+
+// The estimate of a book's template over the book's tables, flattened for
+// the view; {exists: false} for a book without a template section.
+QVariantMap estimateMap(const kol::ks::Estimate &estimate, const kol::ks::Tables &tables)
+{
+    if (estimate.sections.isEmpty())
+        return {{QStringLiteral("exists"), false}};
+    const kol::ks::Result result = kol::ks::calculate(estimate, tables);
+    QVariantList sections;
+    for (const kol::ks::SectionResult &s : result.sections) {
+        QVariantList rows;
+        for (const kol::ks::RowResult &r : s.rows)
+            rows << qtyRowMap(r, false);
+        QVariantList totals;
+        for (const kol::ks::UnitTotal &t : s.totals)
+            totals << QVariantMap{{QStringLiteral("unit"), t.unit},
+                                  {QStringLiteral("quantity"),
+                                   kol::ks::quantityText(t.quantity, t.decimals)}};
+        sections << QVariantMap{{QStringLiteral("name"), s.title},
+                                {QStringLiteral("rows"), rows},
+                                {QStringLiteral("totals"), totals}};
+    }
+    QVariantList checks;
+    for (const kol::ks::ResultMessage &m : result.messages)
+        checks << QVariantMap{{QStringLiteral("error"), m.error},
+                              {QStringLiteral("message"), m.text},
+                              {QStringLiteral("code"), m.code},
+                              {QStringLiteral("markups"), QStringList(m.markups.begin(), m.markups.end())}};
+    return {{QStringLiteral("exists"), true},
+            {QStringLiteral("name"), estimate.name},
+            {QStringLiteral("rows"), estimate.rowCount()},
+            {QStringLiteral("sections"), sections},
+            {QStringLiteral("checks"), checks},
+            {QStringLiteral("errors"), result.errors()},
+            {QStringLiteral("warnings"), result.warnings()},
+            {QStringLiteral("template"), kol::ks::formatTemplate(estimate)}};
+}
+
+// ---------------------------------------------------------------------------
+// The structural map's entries.
+
+QVariantMap qtyElementEntry(const kol::Book &book, const kol::Element &e,
+                            const QHash<QString, int> &pageIndex, const QVariantList &pageEntries)
+{
+    const kol::KindInfo *kind = kol::kindInfo(e.kind);
+    const kol::ElementQ q = kol::compute(e, book.mpp(e.sheet));
+    const QString area = kol::num(q.area, 3);
+    const QString perimeter = kol::num(q.perimeter, 3);
+    const QString height = kol::num(e.height, 3);
+    const QString volume = kol::num(q.volume, 3);
+    const QString frame = kol::num(q.formwork, 3);
+    const QString layer = e.layer();
+    const int page = pageIndex.value(e.sheet + QLatin1Char('|') + layer, 0);
+    const QString kindName = kind ? kind->name : QString();
+    const QString id = e.step >= 1 ? QStringLiteral("%1/%2").arg(e.name).arg(e.step) : e.name;
+    const QString tip =
+        QStringLiteral("%1 %2 · %3\nплощ %4 m² · h %5 m · обем %6 m³ · обрамчване %7 m²%8")
+            .arg(kindName, e.name, e.level, area, height, volume, frame,
+                 e.note.isEmpty() ? QString() : QStringLiteral("\n") + e.note);
+    const QString status =
+        QStringLiteral("%1 %2 · площ %3 m² · периметър %4 m · h %5 m · обем %6 m³ · обрамчване %7 m²")
+            .arg(kindName, e.name, area, perimeter, height, volume, frame);
+    return {{QStringLiteral("key"), e.key()},
+            {QStringLiteral("page"), page},
+            {QStringLiteral("pageName"),
+             page > 0 ? pageEntries.at(page - 1).toMap().value(QStringLiteral("name")) : QString()},
+            {QStringLiteral("sheet"), e.sheet},
+            {QStringLiteral("layer"), layer},
+            {QStringLiteral("level"), e.level},
+            {QStringLiteral("kind"), kindName},
+            {QStringLiteral("subject"),
+             QStringLiteral("%1 · %2").arg(kind ? kind->plural : QString(), e.level)},
+            {QStringLiteral("color"), kol::kindColor(e.kind).name()},
+            {QStringLiteral("id"), id},
+            {QStringLiteral("height"), height},
+            {QStringLiteral("area"), area},
+            {QStringLiteral("perimeter"), perimeter},
+            {QStringLiteral("volume"), volume},
+            {QStringLiteral("frame"), frame},
+            {QStringLiteral("note"), e.note},
+            {QStringLiteral("v"), QVariantMap{{QStringLiteral("area"), q.area},
+                                             {QStringLiteral("perimeter"), q.perimeter},
+                                             {QStringLiteral("volume"), q.volume},
+                                             {QStringLiteral("frame"), q.formwork}}},
+            {QStringLiteral("pts"), qtyFlat(e.outline)},
+            {QStringLiteral("holes"), qtyFlatHoles(e.holes)},
+            {QStringLiteral("shape"), QStringLiteral("area")},
+            {QStringLiteral("label"), QStringLiteral("%1: %2 m³").arg(id, volume)},
+            {QStringLiteral("tip"), tip},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("bbox"), qtyBox(e.outline)}};
+}
+
+// The rebar notes, their bar items and the total weight.
+void qtyRebars(const kol::Book &book, const QHash<QString, int> &pageIndex,
+               const QVariantList &pageEntries, QVariantList *rebars, QVariantList *spec,
+               double *weight)
+{
+    int position = 0;
+    for (const kol::Rebar &r : book.rebars) {
+        const QList<kol::RebarItem> items = r.items();
+        qint64 bars = 0;
+        double metres = 0;
+        double kilograms = 0;
+        for (const kol::RebarItem &item : items) {
+            bars += item.bars();
+            const double m = item.length * double(item.bars()) / 100;
+            metres += m;
+            kilograms += item.kgPerMeter() * m;
+        }
+        const QString key = QStringLiteral("R|%1").arg(r.no);
+        const int page = pageIndex.value(r.sheet + QLatin1Char('|') + kRebarLayer, 0);
+        *rebars << QVariantMap{{QStringLiteral("key"), key},
+                               {QStringLiteral("no"), r.no},
+                               {QStringLiteral("page"), page},
+                               {QStringLiteral("x"), r.x},
+                               {QStringLiteral("y"), r.y},
+                               {QStringLiteral("text"), r.zm7Text()},
+                               {QStringLiteral("original"), r.original},
+                               {QStringLiteral("element"), r.element},
+                               {QStringLiteral("level"), r.level},
+                               {QStringLiteral("elements"), r.elements},
+                               {QStringLiteral("sketch"), r.hasSketch()},
+                               {QStringLiteral("note"), r.note},
+                               {QStringLiteral("bars"), int(std::min<qint64>(bars, INT_MAX))},
+                               {QStringLiteral("length"), kol::num(metres, 2)},
+                               {QStringLiteral("weight"), kol::num(kilograms, 2)}};
+        *weight += kilograms;
+        const QString drawing =
+            page > 0 ? pageEntries.at(page - 1).toMap().value(QStringLiteral("name")).toString() : r.sheet;
+        for (int j = 0; j < items.size(); ++j) {
+            const kol::RebarItem &item = items.at(j);
+            const double m = item.length * double(item.bars()) / 100;
+            const kol::RebarShape *shape = qtyItemShape(r, j);
+            QVariantMap bar{{QStringLiteral("n"), ++position},
+                            {QStringLiteral("key"), key},
+                            {QStringLiteral("page"), page},
+                            {QStringLiteral("drawing"), drawing},
+                            {QStringLiteral("element"), r.element},
+                            {QStringLiteral("notation"), kol::formatRebar({item})},
+                            {QStringLiteral("count"), int(std::min<qint64>(item.bars(), INT_MAX))},
+                            {QStringLiteral("diameter"), kol::num(item.diameter, 1)},
+                            {QStringLiteral("L"), kol::num(item.length, 1)},
+                            {QStringLiteral("length"), kol::num(m, 2)},
+                            {QStringLiteral("kgm"), kol::num(item.kgPerMeter(), 3)},
+                            {QStringLiteral("weight"), kol::num(item.kgPerMeter() * m, 2)},
+                            {QStringLiteral("shape"), shape ? kol::shapeName(shape->kind) : QString()},
+                            {QStringLiteral("dims"), shape ? kol::shapeDims(*shape) : QString()}};
+            if (shape) {
+                const kol::RebarSketch sketch = kol::rebarSketch(*shape, QSizeF(150, 52), 10);
+                QVariantList pts;
+                for (const QPointF &p : sketch.line)
+                    pts << p.x() << p.y();
+                QVariantList labels;
+                for (const kol::SketchLabel &l : sketch.labels)
+                    labels << QVariantMap{{QStringLiteral("x"), l.pos.x()},
+                                          {QStringLiteral("y"), l.pos.y()},
+                                          {QStringLiteral("text"), l.text}};
+                bar.insert(QStringLiteral("pts"), pts);
+                bar.insert(QStringLiteral("labels"), labels);
+            }
+            *spec << bar;
+        }
+    }
+}
+
+// The skeleton of a take-off whose own map is not built yet: its document's
+// version and check, no pages, no markups, no estimate.
+template<typename BookT>
+QVariantMap qtyPendingMap(const QString &part, const BookT &book, int version)
+{
+    const kol::Issues issues = kol::check(book);
+    return {{QStringLiteral("exists"), version >= 1},
+            {QStringLiteral("part"), part},
+            {QStringLiteral("version"), version},
+            {QStringLiteral("pages"), QVariantList()},
+            {QStringLiteral("elements"), QVariantList()},
+            {QStringLiteral("errors"), issues.errors},
+            {QStringLiteral("warnings"), issues.warnings},
+            {QStringLiteral("estimate"), QVariantMap{{QStringLiteral("exists"), false}}}};
+}
+
+} // namespace
+
+void OrdersModel::setPageSizeCache(bool on)
+{
+    g_pageSizeCacheOn.store(on);
+    if (!on) {
+        PageSizeCache &cache = pageSizeCache();
+        const QMutexLocker lock(&cache.mutex);
+        cache.sizes.clear();
+    }
+}
+
+QVariantMap OrdersModel::quantities(const QString &orderId, int revision, const QString &part) const
+{
+    Q_UNUSED(revision);
+    if (!holds(orderId))
+        return {};
+    if (part == u"vik")
+        return vikQuantities(orderId);
+    if (part == u"kola")
+        return arhQuantities(orderId);
+    if (part == u"kold")
+        return woodQuantities(orderId);
+    if (part == u"kolm")
+        return steelQuantities(orderId);
+    return structuralQuantities(orderId);
+}
+
+QVariantMap OrdersModel::structuralQuantities(const QString &orderId) const
+{
+    const OrderStore &s = *store();
+    int version = 0;
+    const kol::Book book = kol::loadBook(&s, orderId, &version);
+    const QHash<QString, QSizeF> sizes = qtyPageSizes(s, orderId, book.sheets);
+    const QList<QtyPage> pages = structuralPages(book);
+
+    QVariantList pageEntries;
+    QHash<QString, int> pageIndex;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QtyPage &p = pages.at(i);
+        const int n = i + 1;
+        int count = 0;
+        for (const kol::Element &e : book.elements)
+            if (e.sheet == p.sheet && e.layer() == p.layer)
+                ++count;
+        if (p.layer == kRebarLayer)
+            for (const kol::Rebar &r : book.rebars)
+                if (r.sheet == p.sheet)
+                    ++count;
+        pageIndex.insert(p.sheet + QLatin1Char('|') + p.layer, n);
+        pageEntries << qtyPageEntry(n, p, book.sheet(p.sheet), sizes, count);
+    }
+
+    QVariantList elements;
+    for (const kol::Element &e : book.elements)
+        elements << qtyElementEntry(book, e, pageIndex, pageEntries);
+
+    QVariantList rebars;
+    QVariantList spec;
+    double rebarWeight = 0;
+    qtyRebars(book, pageIndex, pageEntries, &rebars, &spec, &rebarWeight);
+
+    QVariantList rebarTotals;
+    for (const kol::RebarTotal &t : kol::rebarTotals(book))
+        rebarTotals << QVariantMap{{QStringLiteral("label"), t.mark + kol::num(t.diameter, 1)},
+                                   {QStringLiteral("count"), int(std::min<qint64>(t.bars, INT_MAX))},
+                                   {QStringLiteral("length"), kol::num(t.length, 2)},
+                                   {QStringLiteral("weight"), kol::num(t.weight, 2)}};
+
+    QVariantList totals;
+    double area = 0;
+    double volume = 0;
+    double frame = 0;
+    for (const kol::Total &t : kol::totals(book)) {
+        const kol::KindInfo *kind = kol::kindInfo(t.kind);
+        totals << QVariantMap{{QStringLiteral("level"), t.level},
+                              {QStringLiteral("kind"), kind ? kind->plural : QString()},
+                              {QStringLiteral("color"), kol::kindColor(t.kind).name()},
+                              {QStringLiteral("count"), t.count},
+                              {QStringLiteral("area"), kol::num(t.area, 3)},
+                              {QStringLiteral("volume"), kol::num(t.volume, 3)},
+                              {QStringLiteral("frame"), kol::num(t.formwork, 3)}};
+        area += t.area;
+        volume += t.volume;
+        frame += t.formwork;
+    }
+
+    const kol::Issues issues = kol::check(book);
+    return {{QStringLiteral("exists"), version >= 1},
+            {QStringLiteral("pages"), pageEntries},
+            {QStringLiteral("elements"), elements},
+            {QStringLiteral("totals"), totals},
+            {QStringLiteral("area"), kol::num(area, 3)},
+            {QStringLiteral("volume"), kol::num(volume, 3)},
+            {QStringLiteral("frame"), kol::num(frame, 3)},
+            {QStringLiteral("rebars"), rebars},
+            {QStringLiteral("spec"), spec},
+            {QStringLiteral("rebarTotals"), rebarTotals},
+            {QStringLiteral("rebarWeight"), kol::num(rebarWeight, 2)},
+            {QStringLiteral("errors"), issues.errors},
+            {QStringLiteral("warnings"), issues.warnings},
+            {QStringLiteral("version"), version},
+            {QStringLiteral("estimate"), estimateMap(book.estimate, structuralTables(book, pages))}};
+}
+
+QVariantMap OrdersModel::arhQuantities(const QString &orderId) const
+{
+    int version = 0;
+    const kol::ArhBook book = kol::loadArh(store(), orderId, &version);
+    return qtyPendingMap(QStringLiteral("kola"), book, version);
+}
+
+QVariantMap OrdersModel::woodQuantities(const QString &orderId) const
+{
+    int version = 0;
+    const kol::WoodBook book = kol::loadWood(store(), orderId, &version);
+    return qtyPendingMap(QStringLiteral("kold"), book, version);
+}
+
+QVariantMap OrdersModel::steelQuantities(const QString &orderId) const
+{
+    int version = 0;
+    const kol::SteelBook book = kol::loadSteel(store(), orderId, &version);
+    return qtyPendingMap(QStringLiteral("kolm"), book, version);
+}
+
+QVariantMap OrdersModel::vikQuantities(const QString &orderId) const
+{
+    // The program keeps no water and sewer document yet: every order is an
+    // order without that book.
+    Q_UNUSED(orderId);
+    return {{QStringLiteral("exists"), false}, {QStringLiteral("part"), QStringLiteral("vik")}};
+}

@@ -1,0 +1,515 @@
+// The quantity viewer's query on a stored structural book: pages with their
+// sizes, elements, rebar notes and their bar rows, totals and the estimate;
+// the pictures of the books' sheets and of an input's page regions.
+#include "core/fileio.h"
+#include "domains/akt/acttext.h"
+#include "domains/kol/books.h"
+#include "domains/kol/ks/template.h"
+#include "fixture.h"
+#include "pdf/pdffixtures.h"
+#include "support/testmain.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+
+namespace quantitiesview {
+
+QPolygonF rect(double x, double y, double w, double h)
+{
+    return QPolygonF({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+}
+
+kol::Sheet sheet(const QString &id, const QString &file, const QString &drawing, int page = 1)
+{
+    kol::Sheet s;
+    s.id = id;
+    s.file = file;
+    s.page = page;
+    s.drawing = drawing;
+    s.scale = 50;
+    s.mpp = 0.01;
+    s.calibration = QStringLiteral("по котите");
+    return s;
+}
+
+kol::Element element(kol::Kind kind, const QString &name, const QString &level, const QString &sheetId,
+                     double height, const QPolygonF &outline, int step = 0)
+{
+    kol::Element e;
+    e.kind = kind;
+    e.name = name;
+    e.level = level;
+    e.sheet = sheetId;
+    e.height = height;
+    e.outline = outline;
+    e.step = step;
+    return e;
+}
+
+kol::Rebar rebar(int no, const QString &sheetId, const QString &elementName, const QString &text,
+                 int elements = 1)
+{
+    kol::Rebar r;
+    r.no = no;
+    r.sheet = sheetId;
+    r.x = 10 * no;
+    r.y = 20;
+    r.level = QStringLiteral("1");
+    r.element = elementName;
+    r.elements = elements;
+    r.text = text;
+    return r;
+}
+
+// The estimate: a split by level, a row for the bill, a manual row with a
+// note, a row in error and a large manual figure.
+const QString kTemplate = QStringLiteral(
+    "СМЕТКА „Конструкция“\n"
+    "РАЗДЕЛ „Бетон“\n"
+    "РЕД 1; „Бетон {}“; „м3“; СУМА ОБЕМ ОТ МАРКИРОВКИ ПО [Ниво]\n"
+    "РЕД 2; „Армировка“; „кг“; ПО ВП\n"
+    "РЕД 3; „Анкери“; „м“; РЪЧНО 12,5 „по опис“\n"
+    "РЕД 4; „Грешка“; „м“; 1/0\n"
+    "РЕД 5; „Доставка“; „т“; РЪЧНО 1234567,891\n"
+    "КРАЙ");
+
+// Sheet Л1 (plan.pdf, 400 × 300 pt): column К1 on level 1 and slab П1 with
+// a hole on level 2, call-outs 1 and 2; sheet Л2 (fund.pdf, 300 × 600 pt,
+// no drawing title): the two steps of footing Ф1 and call-out 3 over two
+// elements; sheet Л3 on a file the order does not hold; with `unlisted`
+// column К9 and call-out 4 on a sheet the book does not list (which the
+// book's check refuses). All at 0,01 m/pt.
+kol::Book book(bool unlisted = false)
+{
+    kol::Book b;
+    b.sheets = {sheet(QStringLiteral("Л1"), QStringLiteral("plan.pdf"), QStringLiteral("План")),
+                sheet(QStringLiteral("Л2"), QStringLiteral("fund.pdf"), QString()),
+                sheet(QStringLiteral("Л3"), QStringLiteral("gone.pdf"), QStringLiteral("Разрез"))};
+    kol::Element k1 = element(kol::Kind::Column, QStringLiteral("К1"), QStringLiteral("1"), QStringLiteral("Л1"), 3,
+                              rect(10, 10, 40, 40));
+    kol::Element p1 = element(kol::Kind::Slab, QStringLiteral("П1"), QStringLiteral("2"), QStringLiteral("Л1"), 0.2,
+                              rect(100, 100, 100, 50));
+    p1.holes = {rect(120, 110, 10, 10)};
+    p1.note = QStringLiteral("по разрез 2");
+    b.elements = {k1, p1,
+                  element(kol::Kind::StripFooting, QStringLiteral("Ф1"), QStringLiteral("1"), QStringLiteral("Л2"),
+                          0.5, rect(0, 0, 200, 40), 1),
+                  element(kol::Kind::StripFooting, QStringLiteral("Ф1"), QStringLiteral("1"), QStringLiteral("Л2"),
+                          0.3, rect(50, 0, 100, 40), 2)};
+    kol::Rebar r2 = rebar(2, QStringLiteral("Л1"), QStringLiteral("П1"), QStringLiteral("2N14x245; 4ф8x120"));
+    kol::RebarShape straight;
+    straight.position = 0;
+    straight.kind = kol::ShapeKind::Straight;
+    straight.a = 245;
+    r2.shapes = {straight};
+    b.rebars = {rebar(1, QStringLiteral("Л1"), QStringLiteral("К1"), QStringLiteral("4N12x300")), r2,
+                rebar(3, QStringLiteral("Л2"), QStringLiteral("Ф1"), QStringLiteral("2N10x100; 1N16x400"), 2)};
+    if (unlisted) {
+        b.elements << element(kol::Kind::Column, QStringLiteral("К9"), QStringLiteral("3"), QStringLiteral("Л9"), 3,
+                              rect(0, 0, 10, 10));
+        b.rebars << rebar(4, QStringLiteral("Л9"), QStringLiteral("К9"), QStringLiteral("4N12x300"));
+    }
+    [[maybe_unused]] const bool read = kol::ks::parseTemplate(kTemplate, &b.estimate, nullptr);
+    return b;
+}
+
+QByteArray pagePdf(int width, int height)
+{
+    return pdffix::onePage("0 0 m 10 10 l S\n", {}, {},
+                           QByteArray("[0 0 ") + QByteArray::number(width) + ' ' + QByteArray::number(height) + ']');
+}
+
+// An order holding plan.pdf and fund.pdf, with the structural book written.
+struct QuantitiesFixture : ModelFixture
+{
+    QString order = newOrder(QStringLiteral("Склад"));
+
+    QuantitiesFixture()
+    {
+        attach(QStringLiteral("plan.pdf"), pagePdf(400, 300));
+        attach(QStringLiteral("fund.pdf"), pagePdf(300, 600));
+    }
+    void attach(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = root.writeFile(QStringLiteral("in/") + name, bytes);
+        QString error;
+        QVERIFY2(!store().addInput(order, path, &error).isEmpty(), qPrintable(error));
+    }
+    QString storedPath(const QString &name)
+    {
+        return store().orderDir(order) + QLatin1Char('/')
+               + store().findInput(order, name).value(QLatin1String("file")).toString();
+    }
+    QVariantMap map(const QString &part = QStringLiteral("kol"))
+    {
+        return model->quantities(order, 0, part);
+    }
+};
+
+QVariantMap findRow(const QVariantList &rows, const QString &code)
+{
+    for (const QVariant &r : rows)
+        if (r.toMap().value(QStringLiteral("code")).toString() == code)
+            return r.toMap();
+    return {};
+}
+
+} // namespace quantitiesview
+
+using namespace quantitiesview;
+
+class TestQuantitiesView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The query's order check, its overloads through the meta-object and the
+    // map of an order without a structural book.
+    void queryAndEmptyBook()
+    {
+        QuantitiesFixture f;
+        QCOMPARE(f.model->quantities(QStringLiteral("няма"), 0, QStringLiteral("kol")), QVariantMap());
+        QCOMPARE(f.model->quantities(QStringLiteral("няма"), 0, QStringLiteral("vik")), QVariantMap());
+
+        const QVariantMap empty = f.map();
+        QCOMPARE(empty.value(QStringLiteral("exists")), QVariant(false));
+        QCOMPARE(empty.value(QStringLiteral("version")), QVariant(0));
+        QVERIFY(!empty.contains(QStringLiteral("part")));
+        for (const char *key : {"area", "volume", "frame", "rebarWeight"})
+            QCOMPARE(empty.value(QString::fromLatin1(key)).toString(), QStringLiteral("0"));
+        for (const char *key : {"pages", "elements", "totals", "rebars", "spec", "rebarTotals"})
+            QVERIFY2(empty.value(QString::fromLatin1(key)).toList().isEmpty(), key);
+        QCOMPARE(empty.value(QStringLiteral("estimate")).toMap(),
+                 QVariantMap({{QStringLiteral("exists"), false}}));
+        QCOMPARE(empty.size(), 15);
+
+        QVERIFY(f.write(f.order, QStringLiteral("kol"), kol::render(book())));
+        const QVariantMap full = f.map();
+        QCOMPARE(full.value(QStringLiteral("version")), QVariant(1));
+        QVariantMap byMeta;
+        QVERIFY(QMetaObject::invokeMethod(f.model.get(), "quantities", Q_RETURN_ARG(QVariantMap, byMeta),
+                                          Q_ARG(QString, f.order)));
+        QVERIFY(sameValue(byMeta, full));
+        QVERIFY(QMetaObject::invokeMethod(f.model.get(), "quantities", Q_RETURN_ARG(QVariantMap, byMeta),
+                                          Q_ARG(QString, f.order), Q_ARG(int, 99)));
+        QVERIFY(sameValue(byMeta, full));
+        for (const QString &part : {QStringLiteral("KOL"), QString(), QStringLiteral("kol")}) {
+            QVERIFY(QMetaObject::invokeMethod(f.model.get(), "quantities", Q_RETURN_ARG(QVariantMap, byMeta),
+                                              Q_ARG(QString, f.order), Q_ARG(int, 0), Q_ARG(QString, part)));
+            QVERIFY2(sameValue(byMeta, full), qPrintable(part));
+        }
+        // The water and sewer book: no such document in any order yet.
+        QCOMPARE(f.map(QStringLiteral("vik")),
+                 QVariantMap({{QStringLiteral("exists"), false}, {QStringLiteral("part"), QStringLiteral("vik")}}));
+        QCOMPARE(f.map(QStringLiteral("kola")).value(QStringLiteral("part")), QVariant(QStringLiteral("kola")));
+    }
+
+    void structuralMap_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariant>("expected");
+        auto row = [](const char *path, const QVariant &v) { QTest::newRow(path) << QString::fromUtf8(path) << v; };
+        // Pages: the sheet's layers by rank, the rebar page last; a sheet
+        // without markups alone; sizes from the PDF, −1 without one.
+        row("pages.#", 7);
+        row("pages.0.layer", QStringLiteral("вертикали"));
+        row("pages.0.name", QStringLiteral("План — вертикали"));
+        row("pages.0.count", 1);
+        row("pages.0.width", 400.0);
+        row("pages.0.height", 300.0);
+        row("pages.0.scale", QStringLiteral("1:50"));
+        row("pages.0.calibration", QStringLiteral("по котите"));
+        row("pages.1.layer", QStringLiteral("плоча"));
+        row("pages.2.layer", QStringLiteral("армировка"));
+        row("pages.2.count", 2);
+        row("pages.3.name", QStringLiteral("fund — стъпало 1"));
+        row("pages.4.layer", QStringLiteral("стъпало 2"));
+        row("pages.4.width", 300.0);
+        row("pages.5.layer", QStringLiteral("армировка"));
+        row("pages.6.layer", QString());
+        row("pages.6.name", QStringLiteral("Разрез"));
+        row("pages.6.n", 7);
+        row("pages.6.width", -1.0);
+        // A 0,4 m square column, 3 m high.
+        row("elements.0.key", QStringLiteral("1|column|К1|0"));
+        row("elements.0.page", 1);
+        row("elements.0.pageName", QStringLiteral("План — вертикали"));
+        row("elements.0.kind", QStringLiteral("Колона"));
+        row("elements.0.subject", QStringLiteral("Колони · 1"));
+        row("elements.0.color", QStringLiteral("#d62828"));
+        row("elements.0.area", QStringLiteral("0,16"));
+        row("elements.0.perimeter", QStringLiteral("1,6"));
+        row("elements.0.volume", QStringLiteral("0,48"));
+        row("elements.0.frame", QStringLiteral("4,8"));
+        row("elements.0.height", QStringLiteral("3"));
+        row("elements.0.label", QStringLiteral("К1: 0,48 m³"));
+        row("elements.0.status",
+            QStringLiteral("Колона К1 · площ 0,16 m² · периметър 1,6 m · h 3 m · обем 0,48 m³ · обрамчване 4,8 m²"));
+        row("elements.0.tip", QStringLiteral("Колона К1 · 1\nплощ 0,16 m² · h 3 m · обем 0,48 m³ · обрамчване 4,8 m²"));
+        row("elements.0.shape", QStringLiteral("area"));
+        row("elements.0.pts", QVariantList{10.0, 10.0, 50.0, 10.0, 50.0, 50.0, 10.0, 50.0});
+        row("elements.0.holes", QVariantList());
+        row("elements.0.bbox", QVariantList{10.0, 10.0, 40.0, 40.0});
+        // The book lists elements level by level, kinds in table order.
+        // A slab with a hole: the hole is cut out and kept as a flat list;
+        // the note goes into the tip only.
+        row("elements.3.area", QStringLiteral("0,49"));
+        row("elements.3.holes", QVariantList{QVariantList{120.0, 110.0, 130.0, 110.0, 130.0, 120.0, 120.0, 120.0}});
+        row("elements.3.tip",
+            QStringLiteral("Плоча П1 · 2\nплощ 0,49 m² · h 0,2 m · обем 0,098 m³ · обрамчване 0,68 m²\nпо разрез 2"));
+        row("elements.3.status",
+            QStringLiteral("Плоча П1 · площ 0,49 m² · периметър 3,4 m · h 0,2 m · обем 0,098 m³ · обрамчване 0,68 m²"));
+        // Footing steps: one entry each, on the page of their step.
+        row("elements.2.id", QStringLiteral("Ф1/2"));
+        row("elements.2.layer", QStringLiteral("стъпало 2"));
+        row("elements.2.page", 5);
+        row("elements.2.label", QStringLiteral("Ф1/2: 0,12 m³"));
+        // Totals by level and kind; two steps of one footing count once.
+        row("totals.#", 4);
+        row("totals.1.kind", QStringLiteral("Ивични фундаменти"));
+        row("totals.1.count", 1);
+        row("totals.1.volume", QStringLiteral("0,52"));
+        row("totals.2.level", QStringLiteral("2"));
+        row("volume", QStringLiteral("1,098"));
+        row("area", QStringLiteral("1,85"));
+        // Rebar: one call-out on one element, one over two elements.
+        row("rebars.0.key", QStringLiteral("R|1"));
+        row("rebars.0.page", 3);
+        row("rebars.0.bars", 4);
+        row("rebars.0.length", QStringLiteral("12"));
+        row("rebars.0.weight", QStringLiteral("10,66"));
+        row("rebars.0.text", QStringLiteral("4N12x300"));
+        row("rebars.1.sketch", false);
+        row("rebars.2.page", 6);
+        row("rebars.2.bars", 6);
+        row("spec.0.kgm", QStringLiteral("0,888"));
+        row("spec.0.weight", QStringLiteral("10,66"));
+        row("spec.0.drawing", QStringLiteral("План — армировка"));
+        row("spec.1.n", 2);
+        row("spec.1.key", QStringLiteral("R|2"));
+        row("spec.1.shape", QStringLiteral("Прав"));
+        row("spec.1.dims", QStringLiteral("a=245"));
+        row("spec.1.length", QStringLiteral("4,9"));
+        row("spec.1.weight", QStringLiteral("5,92"));
+        row("spec.2.key", QStringLiteral("R|2"));
+        row("spec.2.shape", QString());
+        row("spec.2.diameter", QStringLiteral("8"));
+        row("spec.3.n", 4);
+        row("spec.3.key", QStringLiteral("R|3"));
+        row("spec.3.count", 4);
+        row("spec.4.notation", QStringLiteral("2x1N16x400"));
+        row("spec.4.n", 5);
+        // Markups on a sheet the book does not list: no page; the check's
+        // errors travel beside the data.
+        row("errors.#", 2);
+        row("elements.4.page", 0);
+        row("elements.4.pageName", QString());
+        row("rebars.3.page", 0);
+        row("spec.5.drawing", QStringLiteral("Л9"));
+        row("rebarTotals.0.label", QStringLiteral("ф8"));
+        row("rebarTotals.1.label", QStringLiteral("N10"));
+        row("rebarTotals.1.count", 4);
+    }
+    void structuralMap()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariant, expected);
+        static QVariantMap map;
+        static bool built = false;
+        if (!built) {
+            QuantitiesFixture f;
+            QVERIFY(f.lay(f.order, QStringLiteral("kol"), kol::render(book()), kol::render(book(true))));
+            map = f.map();
+            built = true;
+        }
+        const QVariant actual = valueAt(map, path);
+        QVERIFY2(sameValue(actual, expected), shown(actual) + " != " + shown(expected));
+    }
+
+    // A bar item with a valid shape carries its sketch; one without none.
+    void barSketch()
+    {
+        QuantitiesFixture f;
+        QVERIFY(f.write(f.order, QStringLiteral("kol"), kol::render(book())));
+        const QVariantList spec = f.map().value(QStringLiteral("spec")).toList();
+        const QVariantMap shaped = spec.at(1).toMap();
+        QVERIFY(shaped.value(QStringLiteral("pts")).toList().size() >= 4);
+        QVERIFY(!shaped.value(QStringLiteral("labels")).toList().isEmpty());
+        QCOMPARE(spec.at(2).toMap().size(), 14);
+        QVERIFY(!spec.at(2).toMap().contains(QStringLiteral("pts")));
+    }
+
+    // An input whose file went away: its pages stay, without a size.
+    void removedInput()
+    {
+        QuantitiesFixture f;
+        QVERIFY(f.write(f.order, QStringLiteral("kol"), kol::render(book())));
+        QVERIFY(QFile::remove(f.storedPath(QStringLiteral("fund.pdf"))));
+        const QVariantMap m = f.map();
+        QCOMPARE(valueAt(m, QStringLiteral("pages.3.width")).toDouble(), -1.0);
+        QCOMPARE(valueAt(m, QStringLiteral("pages.3.height")).toDouble(), -1.0);
+        QCOMPARE(valueAt(m, QStringLiteral("pages.3.file")).toString(), QStringLiteral("fund.pdf"));
+        QCOMPARE(valueAt(m, QStringLiteral("pages.0.width")).toDouble(), 400.0);
+    }
+
+    void estimate()
+    {
+        QuantitiesFixture f;
+        QVERIFY(f.write(f.order, QStringLiteral("kol"), kol::render(book())));
+        const QVariantMap est = f.map().value(QStringLiteral("estimate")).toMap();
+        QCOMPARE(est.value(QStringLiteral("exists")), QVariant(true));
+        QCOMPARE(est.value(QStringLiteral("name")).toString(), QStringLiteral("Конструкция"));
+        QCOMPARE(est.value(QStringLiteral("rows")), QVariant(5));
+        QVERIFY(est.value(QStringLiteral("template")).toString().startsWith(QStringLiteral("СМЕТКА „Конструкция“")));
+        const QVariantMap section = est.value(QStringLiteral("sections")).toList().value(0).toMap();
+        QCOMPARE(section.value(QStringLiteral("name")).toString(), QStringLiteral("Бетон"));
+        const QVariantList rows = section.value(QStringLiteral("rows")).toList();
+        QCOMPARE(rows.size(), 5);
+
+        // Split by level: two children, counted once among the rows.
+        const QVariantMap split = findRow(rows, QStringLiteral("1"));
+        QStringList children;
+        for (const QVariant &c : split.value(QStringLiteral("children")).toList()) {
+            const QVariantMap m = c.toMap();
+            QVERIFY(m.value(QStringLiteral("child")).toBool());
+            QCOMPARE(m.value(QStringLiteral("query")).toString(), QString());
+            QCOMPARE(m.value(QStringLiteral("count")).toLongLong(), qint64(m.value(QStringLiteral("markups")).toList().size()));
+            children << QStringLiteral("%1 %2 %3 %4")
+                            .arg(m.value(QStringLiteral("code")).toString(), m.value(QStringLiteral("group")).toString(),
+                                 m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("quantity")).toString());
+        }
+        children.sort();
+        QCOMPARE(children.size(), 2);
+        QVERIFY2(QRegularExpression(QStringLiteral("^1\\.[12] 1 Бетон 1 1,00$")).match(children.at(0)).hasMatch(),
+                 qPrintable(children.at(0)));
+        QVERIFY2(QRegularExpression(QStringLiteral("^1\\.[12] 2 Бетон 2 0,10$")).match(children.at(1)).hasMatch(),
+                 qPrintable(children.at(1)));
+        QVERIFY(split.value(QStringLiteral("markups")).toStringList().contains(QStringLiteral("1|column|К1|0")));
+
+        const QVariantMap bill = findRow(rows, QStringLiteral("2"));
+        QCOMPARE(bill.value(QStringLiteral("quantity")).toString(), QStringLiteral("по ВП"));
+        QCOMPARE(bill.value(QStringLiteral("count")).toLongLong(), 0);
+        QCOMPARE(bill.value(QStringLiteral("raw")).toString(), QString());
+        QCOMPARE(bill.value(QStringLiteral("manual")), QVariant(false));
+
+        const QVariantMap manual = findRow(rows, QStringLiteral("3"));
+        QCOMPARE(manual.value(QStringLiteral("manual")), QVariant(true));
+        QCOMPARE(manual.value(QStringLiteral("note")).toString(), QStringLiteral("по опис"));
+        QCOMPARE(manual.value(QStringLiteral("quantity")).toString(), QStringLiteral("12,50"));
+        QCOMPARE(manual.value(QStringLiteral("raw")).toString(), QString());
+
+        const QVariantMap wrong = findRow(rows, QStringLiteral("4"));
+        QCOMPARE(wrong.value(QStringLiteral("quantity")).toString(), QString());
+        QVERIFY(!wrong.value(QStringLiteral("error")).toString().isEmpty());
+        bool reported = false;
+        for (const QVariant &c : est.value(QStringLiteral("checks")).toList())
+            reported |= c.toMap().value(QStringLiteral("code")) == QStringLiteral("4")
+                        && c.toMap().value(QStringLiteral("error")).toBool();
+        QVERIFY(reported);
+        QVERIFY(est.value(QStringLiteral("errors")).toInt() >= 1);
+
+        // Thousands grouped with U+00A0.
+        QCOMPARE(findRow(rows, QStringLiteral("5")).value(QStringLiteral("quantity")).toString(),
+                 QStringLiteral("1\u00A0234\u00A0567,891"));
+        QCOMPARE(findRow(rows, QStringLiteral("1")).size(), 14);
+    }
+
+    // The sheet pictures: the structural book first, two sizes, names of hex
+    // digits in the cache folder, a picture kept after its input went away
+    // and a new one for a replaced PDF.
+    void sheetImages()
+    {
+        QuantitiesFixture f;
+        f.attach(QStringLiteral("arh.pdf"), pagePdf(300, 600));
+        QVERIFY(f.write(f.order, QStringLiteral("kol"), kol::render(book())));
+        kol::ArhBook arh;
+        arh.sheets = {sheet(QStringLiteral("Л1"), QStringLiteral("arh.pdf"), QStringLiteral("Архитектура")),
+                      sheet(QStringLiteral("А1"), QStringLiteral("arh.pdf"), QStringLiteral("Фасада")),
+                      sheet(QStringLiteral("А2"), QStringLiteral("arh.pdf"), QStringLiteral("Отвъд"), 2),
+                      sheet(QStringLiteral("А../x"), QStringLiteral("arh.pdf"), QStringLiteral("Път"))};
+        QVERIFY(f.write(f.order, QStringLiteral("kola"), kol::renderArh(arh)));
+
+        auto image = [&](const QString &id, bool thumb) {
+            return f.model->quantitiesSheetImage(f.order, id, thumb, 0);
+        };
+        auto size = [](const QString &url) { return QImage(QUrl(url).toLocalFile()).size(); };
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/kol/");
+
+        const QString thumb = image(QStringLiteral("Л1"), true);
+        QCOMPARE(size(thumb), QSize(420, 315)); // plan.pdf, not arh.pdf
+        QVERIFY(QUrl(thumb).toLocalFile().startsWith(folder));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]+-[0-9a-f]+-p1-t\\.png$"))
+                    .match(QFileInfo(QUrl(thumb).toLocalFile()).fileName())
+                    .hasMatch());
+        const QString full = image(QStringLiteral("Л1"), false);
+        QVERIFY(full != thumb);
+        QCOMPARE(size(full), QSize(3600, 2700));
+        QCOMPARE(image(QStringLiteral("Л1"), true), thumb);
+        QCOMPARE(size(image(QStringLiteral("а1"), true)), QSize(210, 420));
+        const QString odd = image(QStringLiteral("А../x"), true);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]+-[0-9a-f]+-p1-t\\.png$"))
+                    .match(QFileInfo(QUrl(odd).toLocalFile()).fileName())
+                    .hasMatch());
+        QCOMPARE(QFileInfo(QUrl(odd).toLocalFile()).absolutePath() + QLatin1Char('/'), folder);
+
+        QCOMPARE(image(QStringLiteral("А2"), true), QString()); // page 2 of a one-page file
+        QCOMPARE(image(QStringLiteral("Х9"), true), QString());
+        QCOMPARE(image(QStringLiteral("Л3"), true), QString()); // the order has no gone.pdf
+        QCOMPARE(f.model->quantitiesSheetImage(QStringLiteral("няма"), QStringLiteral("Л1"), true, 0), QString());
+
+        // The input goes away: a picture made before still answers, one never
+        // made does not.
+        QVERIFY(QFile::remove(f.storedPath(QStringLiteral("plan.pdf"))));
+        QVERIFY(QFile::remove(f.storedPath(QStringLiteral("fund.pdf"))));
+        QCOMPARE(image(QStringLiteral("Л1"), true), thumb);
+        QCOMPARE(image(QStringLiteral("Л2"), true), QString());
+
+        // A replaced PDF under the same name gets a picture of its own.
+        const QString before = image(QStringLiteral("А1"), true);
+        QVERIFY(writeFileViaTemp(f.storedPath(QStringLiteral("arh.pdf")), pagePdf(1000, 200)));
+        const QString after = image(QStringLiteral("А1"), true);
+        QVERIFY(after != before);
+        QCOMPARE(size(after), QSize(420, 84));
+    }
+
+    void inputPageImage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QRectF>("region");
+        QTest::addColumn<uint>("side");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("whole page") << "plan.pdf" << 1 << QRectF() << 1600u << QSize(1600, 1200);
+        QTest::newRow("region") << "plan" << 1 << QRectF(0, 0, 100, 50) << 400u << QSize(400, 200);
+        QTest::newRow("zero width") << "plan.pdf" << 1 << QRectF(10, 10, 0, 50) << 400u << QSize(400, 300);
+        QTest::newRow("page 0") << "plan.pdf" << 0 << QRectF() << 400u << QSize();
+        QTest::newRow("past the end") << "plan.pdf" << 2 << QRectF() << 400u << QSize();
+        QTest::newRow("not a pdf") << "notes.txt" << 1 << QRectF() << 400u << QSize();
+        QTest::newRow("unknown") << "other.pdf" << 1 << QRectF() << 400u << QSize();
+    }
+    void inputPageImage()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, page);
+        QFETCH(QRectF, region);
+        QFETCH(uint, side);
+        QFETCH(QSize, expected);
+        QuantitiesFixture f;
+        f.attach(QStringLiteral("notes.txt"), "бележки");
+        akt::Attachment a;
+        a.kind = akt::Attachment::Drawing;
+        a.file = file;
+        a.page = page;
+        a.region = region;
+        const QImage picture = OrdersModel::inputPageImage(&f.store(), f.order, a, side);
+        QCOMPARE(picture.isNull(), !expected.isValid());
+        if (expected.isValid())
+            QCOMPARE(picture.size(), expected);
+    }
+};
+
+ZMO_TEST(TestQuantitiesView)
+#include "tst_quantities.moc"
