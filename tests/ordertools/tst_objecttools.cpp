@@ -60,7 +60,8 @@ private Q_SLOTS:
                                              {"write_inquiry", f.order + "/zapitvane/"},
                                              {"set_engineering_scope", f.order + "/ing"},
                                              {"set_engineering_items", f.order + "/ing"},
-                                             {"calibrate_sheet", f.order + "/kol"}};
+                                             {"calibrate_sheet", f.order + "/kol"},
+                                             {"set_site_data", f.order + "/akt-danni"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
     }
