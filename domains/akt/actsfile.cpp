@@ -1,7 +1,7 @@
 #include "domains/akt/actsfile.h"
 
-#include "core/safepath.h"
 #include "domains/akt/documents.h"
+#include "domains/akt/drawings.h"
 #include "domains/akt/forms.h"
 #include "domains/akt/identity.h"
 #include "domains/akt/log.h"
@@ -312,29 +312,9 @@ QByteArray writeActsFile(const QString &title, const SiteData &site, const QList
 
 SketchSource orderSketches(const OrderStore *store, const QString &orderId)
 {
-    // Opened drawings by file name, shared by every call of this export; a
-    // file that failed stays as an empty entry and is not tried again.
-    auto opened = std::make_shared<QHash<QString, std::shared_ptr<kol::PdfDocument>>>();
-    return [store, orderId, opened](const Attachment &a, Sketch *sketch) {
-        if (!store || !store->hasOrder(orderId))
-            return false;
-        auto it = opened->find(a.file);
-        if (it == opened->end()) {
-            std::shared_ptr<kol::PdfDocument> doc;
-            const QJsonObject input = store->findInput(orderId, a.file);
-            if (!input.isEmpty() && input.value(QStringLiteral("format")).toString() == u"pdf") {
-                QString error;
-                const QString path = safepath::join(store->orderDir(orderId),
-                                                    input.value(QStringLiteral("file")).toString(), &error);
-                auto candidate = std::make_shared<kol::PdfDocument>();
-                if (!path.isEmpty() && candidate->open(path, &error))
-                    doc = candidate;
-                else
-                    qCInfo(lcAkt).noquote() << "drawing not opened for the acts file:" << a.file << error;
-            }
-            it = opened->insert(a.file, doc);
-        }
-        const std::shared_ptr<kol::PdfDocument> &doc = it.value();
+    const DrawingSource drawings = orderDrawings(store, orderId);
+    return [drawings](const Attachment &a, Sketch *sketch) {
+        const std::shared_ptr<kol::PdfDocument> doc = drawings(a.file);
         if (!doc)
             return false;
         const kol::PageInfo info = doc->pageInfo(a.page - 1);

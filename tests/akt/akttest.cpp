@@ -84,7 +84,11 @@ bool writeStubs(const QString &folder, const QStringList &ids)
         QFile file(QDir(folder).filePath(QStringLiteral("obr-%1.txt").arg(fileIds.at(i))));
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        file.write(QStringLiteral("@образец %1\n@вид %2\n").arg(id, kind).toUtf8());
+        QString text = QStringLiteral("@образец %1\n@вид %2\n").arg(id, kind);
+        // Form 12 names the point of the ordinance that tells who draws it up.
+        if (id == u"12")
+            text += QStringLiteral("@основание чл. 7, ал. 3, т. 12\n");
+        file.write(text.toUtf8());
     }
     return true;
 }

@@ -26,7 +26,8 @@ QString sectionedTemplate();
 QString orderBookTemplate();
 
 // Points the catalogue to eighteen stub templates (only "@образец" and
-// "@вид" of each form) so that ids and titles resolve; forms "2" and "4" are
+// "@вид" of each form, and the basis of form 12) so that ids and titles
+// resolve; forms "2" and "4" are
 // sectionedTemplate() and orderBookTemplate(), for the acts of an order.
 // Call it from every class's initTestCase, before anything reads the
 // catalogue.

@@ -22,5 +22,5 @@ check "zm7 row" "1" "$(grep -c '<Notes>№ по КСС: 3</Notes>' "$D/out/ksa.z
 O2=$(z order create "Празна")
 check "no analyses" "Още няма анализи." "$(z export "$O2" ksa xlsx "$D/out/none.xlsx" 2>&1)"
 check "no file" "" "$(ls "$D/out" | grep none)"
-check "other document" "Документът „kol“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt." "$(z export "$O" kol xlsx "$D/out/x" 2>&1)"
+check "other document" "Документът „kol“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, tablica/ИМЕ." "$(z export "$O" kol xlsx "$D/out/x" 2>&1)"
 finish

@@ -70,7 +70,8 @@ private Q_SLOTS:
                                              {"add_rebar", f.order + "/kol"},
                                              {"edit_rebar", f.order + "/kol"},
                                              {"delete_rebar", f.order + "/kol"},
-                                             {"set_rebar_shapes", f.order + "/kol"}};
+                                             {"set_rebar_shapes", f.order + "/kol"},
+                                             {"set_site_data", f.order + "/akt-danni"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
     }

@@ -1,7 +1,7 @@
 // zmo-dev export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH
 // zmo-dev export ORDER lkg msp|zm|xlsx PATH
 // zmo-dev export ORDER zapitvane/NAME docx|xlsx PATH
-// zmo-dev export ORDER akt act PATH
+// zmo-dev export ORDER akt act|docx PATH
 // zmo-dev export ORDER tablica/NAME xlsx PATH
 // saves an order's document as a file, as the program's save command does,
 // and prints the path and the note. The comparison ("srv") and the sequence
@@ -10,14 +10,16 @@
 // model's save of the schedule; an inquiry as its Word letter or its offer
 // form, through the orders model's exporters with the Word template of the
 // settings. The acts go into the acts XML file for Zamrik (".act" added when
-// the name lacks it), with the notes on what could not be carried over. An
-// own workbook is written as a new book or as a changed copy of its base
-// (".xlsm" for a book over an .xlsm base), with the extension added when the
-// path lacks it.
+// the name lacks it), with the notes on what could not be carried over, or
+// into one Word document (".docx" added the same way) with the pictures of
+// the drawings and the notice on machine-made content. An own workbook is
+// written as a new book or as a changed copy of its base (".xlsm" for a
+// book over an .xlsm base), with the extension added when the path lacks it.
 #include "devcommand.h"
 
 #include "core/fileio.h"
 #include "domains/akt/actsfile.h"
+#include "domains/akt/docx.h"
 
 #include "domains/an/export.h"
 #include "domains/kc/compare.h"
@@ -31,7 +33,7 @@
 namespace {
 
 const char kUsage[] = "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm|xlsx PATH"
-                      " | export ORDER zapitvane/NAME docx|xlsx PATH | export ORDER akt act PATH"
+                      " | export ORDER zapitvane/NAME docx|xlsx PATH | export ORDER akt act|docx PATH"
                       " | export ORDER tablica/NAME xlsx PATH";
 
 int exportSchedule(DevContext &ctx, const QString &order, const QString &format, const QString &path)
@@ -90,18 +92,26 @@ int exportPriced(DevContext &ctx, const QString &order, const QString &path, con
     return 0;
 }
 
-int exportActsFile(DevContext &ctx, const QString &order, const QString &format, QString path)
+int exportActs(DevContext &ctx, const QString &order, const QString &format, QString path)
 {
-    if (format != u"act")
-        return devcmd::fail(QStringLiteral("export ORDER akt act PATH"));
+    if (format != u"act" && format != u"docx")
+        return devcmd::fail(QStringLiteral("export ORDER akt act|docx PATH"));
     if (!ctx.store->hasOrder(order))
         return devcmd::fail(QStringLiteral("Няма поръчка „%1“.").arg(order));
-    if (!path.endsWith(QStringLiteral(".act"), Qt::CaseInsensitive))
-        path += QStringLiteral(".act");
+    const QString suffix = u'.' + format;
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
     path = QFileInfo(path).absoluteFilePath();
     QList<QString> notes;
-    const QByteArray bytes =
-        akt::orderActsFile(ctx.store, order, an::exportInfo(*ctx.store, order).object, &notes);
+    QByteArray bytes;
+    if (format == u"act") {
+        bytes = akt::orderActsFile(ctx.store, order, an::exportInfo(*ctx.store, order).object, &notes);
+    } else {
+        QString error;
+        bytes = akt::orderDocx(ctx.store, order, QString(), &error);
+        if (bytes.isEmpty())
+            return devcmd::fail(error);
+    }
     QString error;
     if (!writeFileViaTemp(path, bytes, &error))
         return devcmd::fail(QStringLiteral("Файлът не може да се запише: %1").arg(error));
@@ -151,12 +161,12 @@ int devExport(DevContext &ctx)
     if (doc.startsWith(u"zapitvane/"))
         return exportInquiry(ctx, order, doc, format, path);
     if (doc == u"akt")
-        return exportActsFile(ctx, order, format, path);
+        return exportActs(ctx, order, format, path);
     if (doc.startsWith(u"tablica/"))
         return exportWorkbook(ctx, order, doc, format, path);
     if (doc != u"ksa" && doc != u"ksc" && doc != u"srv" && doc != u"ptg")
         return devcmd::fail(
-            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt.")
+            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, tablica/ИМЕ.")
                 .arg(doc));
     const bool workbookOnly = doc == u"srv" || doc == u"ptg";
     if (format != u"xlsx" && (format != u"zm7" || workbookOnly))

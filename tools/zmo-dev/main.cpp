@@ -4,6 +4,7 @@
 #include "devcommand.h"
 
 #include "app/wiring.h"
+#include "domains/akt/forms.h"
 #include "domains/akt/regulationtext.h"
 #include "domains/akt/rulebooks.h"
 #include "folders/registry.h"
@@ -203,11 +204,16 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("ZM"));
     QCoreApplication::setApplicationName(QStringLiteral("ZM Office"));
     // ZMO_REFERENCE_TEXTS=DIR reads the ordinance text and the rule books from
-    // DIR/naredbi and DIR/pipsmr in place of the resources.
+    // DIR/naredbi and DIR/pipsmr in place of the resources, and the act form
+    // templates from DIR/n3.
     if (!qEnvironmentVariableIsEmpty("ZMO_REFERENCE_TEXTS")) {
         const QString texts = QFileInfo(qEnvironmentVariable("ZMO_REFERENCE_TEXTS")).absoluteFilePath();
         naredbi::setTextRoot(texts + QStringLiteral("/naredbi"));
         pipsmr::setRoot(texts + QStringLiteral("/pipsmr"));
+        // DIR/n3, when there is one, holds the act form templates; nothing
+        // has read the catalogue yet.
+        if (QFileInfo(texts + QStringLiteral("/n3")).isDir())
+            (void)akt::setTemplateRoot(texts + QStringLiteral("/n3"));
     }
 
     QStringList all = QCoreApplication::arguments().mid(1);
