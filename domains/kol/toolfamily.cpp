@@ -1,6 +1,7 @@
 #include "domains/kol/toolfamily.h"
 
 #include "agent/tools/tooltable.h"
+#include "domains/kol/arhtools.h"
 #include "domains/kol/drawingtools.h"
 #include "domains/kol/quantitytools.h"
 
@@ -93,6 +94,7 @@ void addToolRows(ToolTable &table)
         {78, [] { return new CalibrateSheetTool; }, ToolThread::Worker},
         {82, [] { return new CheckQuantitiesTool; }, ToolThread::Worker},
         {87, [] { return new CheckRebarTool; }, ToolThread::Worker},
+        {92, [] { return new CheckArchitectureTool; }, ToolThread::Worker},
     });
 }
 

@@ -9,5 +9,7 @@ namespace kol::ks {
 // both tables are named but hold no rows, so every template row that asks a
 // table finds nothing.
 Tables tablesFor(const Book &book);
+// The architecture book's markups, named the same way and for now as empty.
+Tables tablesFor(const ArhBook &book);
 
 } // namespace kol::ks
