@@ -258,8 +258,6 @@ double Book::mpp(const QString &id) const
     return s ? s->mpp : 0;
 }
 
-std::optional<Sheet> ArhBook::sheet(const QString &id) const { return findSheet(sheets, id); }
-QString ArhBook::nextSheetId() const { return nextId(sheets, QChar(0x0410)); } // А
 std::optional<Sheet> WoodBook::sheet(const QString &id) const { return findSheet(sheets, id); }
 QString WoodBook::nextSheetId() const { return nextId(sheets, QChar(0x0414)); } // Д
 std::optional<Sheet> SteelBook::sheet(const QString &id) const { return findSheet(sheets, id); }
@@ -279,17 +277,13 @@ WoodItem SteelItem::asWood() const
     return w;
 }
 
-// The group tables and the series geometry belong to the books' own
-// readers; until those read items, no group is known and no member is laid.
-std::optional<GroupRow> arhGroup(const QString &) { return std::nullopt; }
+// The timber and steel group tables and the series geometry belong to those
+// books' own readers; until they read items, no group is known and no member
+// is laid.
 std::optional<GroupRow> woodGroup(const QString &) { return std::nullopt; }
 std::optional<GroupRow> steelGroup(const QString &) { return std::nullopt; }
 QList<SeriesMember> seriesMembers(const WoodItem &, double) { return {}; }
 
-ArhBook parseArh(const QString &text, QStringList *errors)
-{
-    return readBook<ArhBook>(text, errors);
-}
 WoodBook parseWood(const QString &text, QStringList *errors)
 {
     return readBook<WoodBook>(text, errors);
@@ -299,10 +293,6 @@ SteelBook parseSteel(const QString &text, QStringList *errors)
     return readBook<SteelBook>(text, errors);
 }
 
-QString renderArh(const ArhBook &book)
-{
-    return writeBook(QStringLiteral("Количества — част Архитектура"), book.sheets, book.kept);
-}
 QString renderWood(const WoodBook &book)
 {
     return writeBook(QStringLiteral("Количества — дървени конструкции"), book.sheets, book.kept);
@@ -331,12 +321,6 @@ void checkSheets(const QList<Sheet> &sheets, const std::function<bool(const QStr
     }
 }
 
-Issues check(const ArhBook &book)
-{
-    Issues issues;
-    checkSheets(book.sheets, usedBy(book.items), issues);
-    return issues;
-}
 Issues check(const WoodBook &book)
 {
     Issues issues;

@@ -3,8 +3,9 @@
 // drawn over a page; for the structural book its elements with the table of
 // element kinds, its rebar notes and its estimate template. The structural
 // book is read and written whole (structuralform.cpp); the readers of the
-// other three take the sheet section and keep every other section as
-// written, so that saving a book never drops what they do not interpret.
+// timber and steel books take the sheet section and keep every other section
+// as written, so that saving a book never drops what they do not interpret.
+// The architecture book is read whole too (arhform.cpp).
 #include "domains/kol/kstypes.h"
 #include "domains/kol/markdown.h"
 #include "domains/kol/rebar.h"
@@ -108,25 +109,65 @@ struct Book
     double mpp(const QString &id) const;
 };
 
+// How an architecture markup is measured.
 enum class ArhMethod { Area = 0, Wall = 1, Opening = 2, Line = 3, Count = 4 };
 
+// One markup of the architecture book.
 struct ArhItem
 {
-    int number = 0;
-    QString group;
+    int no = 0;
+    QString group;   // key of the group table
+    QString level;
+    QString kind;    // the estimate position; items of one kind are summed
+    QString element; // room, axis, facade or type
     QString sheet;
     ArhMethod method = ArhMethod::Area;
-    QPolygonF points;
-    QList<QPolygonF> openings;
+    double height = 0;    // m: wall or opening height, layer thickness, piece height
+    double thickness = 0; // m: wall thickness
+    double width = 0;     // m: width of one counted piece
+    QString slope;        // as written; read where it is used
+    QPolygonF points;     // pt: contour, polyline or one point per piece
+    QList<QPolygonF> holes; // pt: cut-outs of an area
+    QString note;
+
+    // The kind as stored; for an opening " — отвори" follows.
+    QString subject() const;
 };
+
+// One row of the architecture group table.
+struct ArhGroup
+{
+    QString key;
+    QString name;
+    QList<ArhMethod> methods;
+    QColor color;
+    QString help;
+};
+
+// The eleven groups in table order; built once.
+const QList<ArhGroup> &arhGroups();
+// The group whose key or name equals the trimmed text, case ignored; null
+// when none.
+const ArhGroup *arhGroup(const QString &text);
 
 struct ArhBook
 {
     QList<Sheet> sheets;
     QList<ArhItem> items;
-    KeptText kept;
-    std::optional<Sheet> sheet(const QString &id) const;
+    ks::Estimate estimate;
+
+    // The first sheet whose id equals the trimmed id, case ignored; null
+    // when none.
+    const Sheet *sheet(const QString &id) const;
+    Sheet *sheet(const QString &id);
+    // Metres per point of that sheet; 0 when no sheet has the id.
+    double mpp(const QString &id) const;
+    // "А" and the smallest number that no sheet has.
     QString nextSheetId() const;
+    // One more than the largest item number, at least 1.
+    int nextNo() const;
+    // The index of the first item with that number; -1 when none.
+    int indexOf(int no) const;
 };
 
 enum class WoodMethod { Member, Series, Board };
@@ -179,7 +220,6 @@ struct GroupRow
     QString name;
     QColor color;
 };
-std::optional<GroupRow> arhGroup(const QString &key);
 std::optional<GroupRow> woodGroup(const QString &key);
 std::optional<GroupRow> steelGroup(const QString &key);
 

@@ -142,7 +142,7 @@ QList<QPolygonF> recordedOpenings(const ArhBook &arh, const DrawingPage &page)
     for (const ArhItem &item : arh.items) {
         if (item.method != ArhMethod::Opening)
             continue;
-        const std::optional<Sheet> sheet = arh.sheet(item.sheet);
+        const Sheet *sheet = arh.sheet(item.sheet);
         if (sheet && sheet->file == page.name && sheet->page == page.page)
             barriers << item.points;
     }

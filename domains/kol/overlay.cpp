@@ -69,14 +69,14 @@ void addArh(QList<OverlayShape> &out, const ArhBook &book, const DrawingPage &pa
     for (const ArhItem &item : book.items) {
         if (!onPage(book, item.sheet, page))
             continue;
-        const std::optional<GroupRow> g = arhGroup(item.group);
+        const ArhGroup *g = arhGroup(item.group);
         const QColor color = item.method == ArhMethod::Opening ? kOpening
             : g                                                ? g->color
                                                                : kArhDefault;
         if (item.method == ArhMethod::Count)
-            addCounts(out, item.number, item.points, color);
+            addCounts(out, item.no, item.points, color);
         else
-            out << shape(numberLabel(item.number), item.points, item.openings, color,
+            out << shape(numberLabel(item.no), item.points, item.holes, color,
                          item.method == ArhMethod::Area);
     }
 }

@@ -1,6 +1,7 @@
 #include "domains/kol/toolfamily.h"
 
 #include "agent/tools/tooltable.h"
+#include "domains/kol/arhtools.h"
 #include "domains/kol/drawingtools.h"
 #include "domains/kol/elementtools.h"
 #include "domains/kol/quantitytools.h"
@@ -102,6 +103,7 @@ void addToolRows(ToolTable &table)
         {85, [] { return new DeleteRebarTool; }, ToolThread::Worker},
         {86, [] { return new SetRebarShapesTool; }, ToolThread::Worker},
         {87, [] { return new CheckRebarTool; }, ToolThread::Worker},
+        {92, [] { return new CheckArchitectureTool; }, ToolThread::Worker},
     });
 }
 

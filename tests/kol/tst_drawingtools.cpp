@@ -248,10 +248,19 @@ private Q_SLOTS:
         rebar.text = "N5 ф12/15";
         books.book.rebars << rebar;
         const QPolygonF three({{1, 1}, {5, 5}, {9, 9}});
-        books.arh.items << kol::ArhItem{1, "мазилка", "А1", kol::ArhMethod::Count, three, {}}
-                        << kol::ArhItem{2, "", "А1", kol::ArhMethod::Opening, three, {}}
-                        << kol::ArhItem{3, "", "Л1", kol::ArhMethod::Area, three, {}}
-                        << kol::ArhItem{4, "", "А2", kol::ArhMethod::Area, three, {}};
+        auto arhItem = [&three](int no, const char *group, const char *sheet, kol::ArhMethod method) {
+            kol::ArhItem item;
+            item.no = no;
+            item.group = group;
+            item.sheet = sheet;
+            item.method = method;
+            item.points = three;
+            return item;
+        };
+        books.arh.items << arhItem(1, "мазилка", "А1", kol::ArhMethod::Count)
+                        << arhItem(2, "", "А1", kol::ArhMethod::Opening)
+                        << arhItem(3, "", "Л1", kol::ArhMethod::Area)
+                        << arhItem(4, "", "А2", kol::ArhMethod::Area);
         books.wood.items << kol::WoodItem{5, "", "Л1", kol::WoodMethod::Board, three, {}};
         kol::DrawingPage page;
         page.name = "plan.pdf";

@@ -242,16 +242,16 @@ private Q_SLOTS:
     // sections its reader does not interpret survive a save unchanged.
     void bookKeepsOtherSections()
     {
-        const QString text = "# Количества — част Архитектура\n\n## Листове\n\n"
-                             "| Лист | Файл | Стр. |\n|---|---|---|\n| А1 | plan.pdf | 2 |\n\n"
-                             "## Стени\n\n| № | Лист |\n|---|---|\n| 1 | А1 |\n";
-        const kol::ArhBook book = kol::parseArh(text);
+        const QString text = "# Количества — дървени конструкции\n\n## Листове\n\n"
+                             "| Лист | Файл | Стр. |\n|---|---|---|\n| Д1 | plan.pdf | 2 |\n\n"
+                             "## Греди\n\n| № | Лист |\n|---|---|\n| 1 | Д1 |\n";
+        const kol::WoodBook book = kol::parseWood(text);
         QCOMPARE(book.sheets.size(), 1);
         QCOMPARE(book.sheets.at(0).page, 2);
-        const QString written = kol::renderArh(book);
-        QVERIFY(written.contains("| 1 | А1 |"));
-        QVERIFY(written.startsWith("# Количества — част Архитектура\n\n## Листове\n"));
-        QCOMPARE(kol::renderArh(kol::parseArh(written)), written);
+        const QString written = kol::renderWood(book);
+        QVERIFY(written.contains("| 1 | Д1 |"));
+        QVERIFY(written.startsWith("# Количества — дървени конструкции\n\n## Листове\n"));
+        QCOMPARE(kol::renderWood(kol::parseWood(written)), written);
     }
 
     void checkSheets()

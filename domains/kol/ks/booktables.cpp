@@ -8,4 +8,10 @@ Tables tablesFor(const Book &book)
     return Tables();
 }
 
+Tables tablesFor(const ArhBook &book)
+{
+    Q_UNUSED(book);
+    return Tables();
+}
+
 } // namespace kol::ks

@@ -1,5 +1,5 @@
 #pragma once
-// The calculator tables made from a structural book.
+// The calculator tables made from the structural and architecture books.
 #include "domains/kol/books.h"
 #include "domains/kol/ks/tables.h"
 
@@ -9,5 +9,7 @@ namespace kol::ks {
 // both tables are named but hold no rows, so every template row that asks a
 // table finds nothing.
 Tables tablesFor(const Book &book);
+// The architecture book's markups; for now, too, the tables hold no rows.
+Tables tablesFor(const ArhBook &book);
 
 } // namespace kol::ks
