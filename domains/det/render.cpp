@@ -62,6 +62,9 @@ QString materialLine(const Material &m)
     return line;
 }
 
+// Titles, layer names, the legend title and categories are read back through
+// the option splitter like names: escaped the same way, so that a ";" or a
+// line break in them cannot cut the line.
 QString viewHeading(const View &v)
 {
     const bool fragment = !v.source.isEmpty();

@@ -210,6 +210,49 @@ private slots:
         QCOMPARE(renderShape(s, d, false), QStringLiteral("линия: 0,0 1,0"));
     }
 
+    // Texts the parser reads through the option splitter come back whole:
+    // ";" is written as "\;" in titles, names and categories too, and a line
+    // break as "\n", so that it cannot end the line.
+    void escapedFields()
+    {
+        Document d;
+        d.title = QStringLiteral("Д");
+        d.legendTitle = QStringLiteral("Означения; нови");
+        d.layers = {Layer{QStringLiteral("a"), QStringLiteral("Ос; главна")}};
+        Material m;
+        m.id = QStringLiteral("m");
+        m.name = QStringLiteral("Бетон; клас");
+        m.description = QStringLiteral("C25/30; XC2");
+        m.category = QStringLiteral("бетони; монолитни");
+        d.materials << m;
+        View v;
+        v.id = QStringLiteral("A");
+        v.title = QStringLiteral("Разрез; 1-1");
+        v.scale = 10;
+        v.place = QPointF(1, 2);
+        Shape t = shapeOf(Shape::Text, {{1, 1}});
+        t.text = QStringLiteral("а;б\nв");
+        t.layer = QStringLiteral("a");
+        v.shapes << t;
+        d.views << v;
+        v.title = QStringLiteral("Заглавие\nна два реда");
+        v.id = QStringLiteral("B");
+        d.views << v;
+
+        QStringList messages;
+        const Document back = parseDocument(renderDocument(d), &messages);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(back.legendTitle, d.legendTitle);
+        QCOMPARE(back.layers, d.layers);
+        QCOMPARE(back.materials, d.materials);
+        QCOMPARE(back.views.size(), 3);
+        QCOMPARE(back.views.at(1).title, d.views.at(1).title);
+        QCOMPARE(back.views.at(1).shapes.first().text, t.text);
+        // A title's line break is kept as the two characters "\n".
+        QCOMPARE(back.views.at(2).title, QStringLiteral("Заглавие\\nна два реда"));
+        QCOMPARE(back.views.at(2).shapes.size(), 1);
+    }
+
     void corpus_data()
     {
         QTest::addColumn<QString>("text");
