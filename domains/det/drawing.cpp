@@ -24,7 +24,7 @@ QImage previewImage(const OrderStore *store, const QString &orderId, const Docum
 {
     Q_UNUSED(store);
     Q_UNUSED(orderId);
-    const QSizeF sheet = document.sheet;
+    const QSizeF sheet(document.sheetWidth, document.sheetHeight);
     if (!(sheet.width() > 0) || !(sheet.height() > 0) || sizePx <= 0)
         return {};
     const QRectF whole(QPointF(0, 0), sheet);

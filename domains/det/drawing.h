@@ -2,21 +2,16 @@
 // Detail drawings: schemes drawn for an order on a sheet of their own. What
 // the inquiries read of them: the records, a drawing of an order by name and
 // the picture of its sheet.
+#include "domains/det/document.h"
+
 #include <QImage>
 #include <QRectF>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 class OrderStore;
 
 namespace det {
-
-// A parsed drawing: its sheet (the contents come with the drawing's text form).
-struct Document
-{
-    QSizeF sheet; // millimetres; empty: no sheet
-};
 
 // A drawing of an order as loaded.
 struct StoredDrawing

@@ -64,7 +64,8 @@ private Q_SLOTS:
     {
         zapfix::FakeSourcesInstalled src;
         det::StoredDrawing drawing;
-        drawing.document.sheet = QSizeF(420, 297);
+        drawing.document.sheetWidth = 420;
+        drawing.document.sheetHeight = 297;
         src.fake->drawings.insert("ulk", drawing);
         Figura f;
         f.id = QStringLiteral("Ф-01");

@@ -74,7 +74,8 @@ Figura scheme(const QString &id, const QString &drawing, const QString &caption 
 det::StoredDrawing sheetOf(double w, double h)
 {
     det::StoredDrawing d;
-    d.document.sheet = QSizeF(w, h);
+    d.document.sheetWidth = w;
+    d.document.sheetHeight = h;
     return d;
 }
 

@@ -85,7 +85,8 @@ struct BilledOrder
 det::StoredDrawing drawingSheet(double w, double h)
 {
     det::StoredDrawing d;
-    d.document.sheet = QSizeF(w, h);
+    d.document.sheetWidth = w;
+    d.document.sheetHeight = h;
     return d;
 }
 
