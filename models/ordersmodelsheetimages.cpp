@@ -46,8 +46,9 @@ std::optional<kol::Sheet> findQuantitySheet(const OrderStore *store, const QStri
     const kol::Book book = kol::loadBook(store, orderId);
     if (const kol::Sheet *s = book.sheet(sheetId))
         return *s;
-    if (auto s = kol::loadArh(store, orderId).sheet(sheetId))
-        return s;
+    const kol::ArhBook arh = kol::loadArh(store, orderId);
+    if (const kol::Sheet *s = arh.sheet(sheetId))
+        return *s;
     if (auto s = kol::loadWood(store, orderId).sheet(sheetId))
         return s;
     if (auto s = kol::loadSteel(store, orderId).sheet(sheetId))
