@@ -607,13 +607,30 @@ QtObject {
 
     // The row under the anchor id, or else the first visible row, with its
     // distance from the top of the view; null when there is none.
-    function anchorRow(list, old, anchorKey, y) {
+    // The row the user works at: the row of anchorKey when it shows, else the
+    // first row under the list's top, with its distance from the top; null
+    // when there is none. Delegates that carry their row as modelData give
+    // it at once; otherwise the old rows are read back from the view, which
+    // copies every row.
+    function anchorRow(list, anchorKey, y) {
+        const header = list.headerItem ? list.headerItem.height : 0
+        const topAt = list.count > 0 ? list.indexAt(5, y + header + 1) : -1
+        const top = topAt >= 0 ? list.itemAtIndex(topAt) : null
+        if (top === null || (top.modelData !== undefined && top.modelData !== null)) {
+            const shown = anchorKey ? list.contentItem.children : []
+            for (let i = 0; i < shown.length; ++i) {
+                const d = shown[i].visible ? shown[i].modelData : null
+                if (d && d.id === anchorKey)
+                    return { id: d.id, dist: shown[i].y - y }
+            }
+            return top && top.modelData.id !== undefined ? { id: top.modelData.id, dist: top.y - y } : null
+        }
+        const old = listOf(list.model)
         let at = anchorKey ? old.findIndex(r => r.id === anchorKey) : -1
         let item = at >= 0 ? list.itemAtIndex(at) : null
-        if (!item && old.length > 0) {
-            const header = list.headerItem ? list.headerItem.height : 0
-            at = list.indexAt(5, y + header + 1)
-            item = at >= 0 ? list.itemAtIndex(at) : null
+        if (!item) {
+            at = topAt
+            item = top
         }
         return item ? { id: old[at].id, dist: item.y - y } : null
     }
@@ -621,9 +638,8 @@ QtObject {
     // Gives a list view new rows while the row the user works at keeps its
     // place on the screen.
     function swapRows(list, rows, anchorKey) {
-        const old = listOf(list.model)
         const y = list.contentY
-        const anchor = anchorRow(list, old, anchorKey, y)
+        const anchor = anchorRow(list, anchorKey, y)
         const atTop = y <= list.originY
         list.model = rows
         if (anchor === null || atTop)
