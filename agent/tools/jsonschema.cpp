@@ -231,14 +231,20 @@ bool validate(const QJsonObject &schema, const QJsonValue &value, QString *error
     return schemaCheck(schema, value, QString(), error);
 }
 
-QJsonObject typed(const char *type)
+QJsonObject typed(const char *type, const char *description)
 {
-    return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}};
+    QJsonObject p{{QStringLiteral("type"), QLatin1String(type)}};
+    if (description)
+        p.insert(QStringLiteral("description"), QString::fromUtf8(description));
+    return p;
 }
 
-QJsonObject arrayOf(const QJsonObject &items)
+QJsonObject arrayOf(const QJsonObject &items, int minItems)
 {
-    return QJsonObject{{QStringLiteral("type"), QStringLiteral("array")}, {QStringLiteral("items"), items}};
+    QJsonObject a{{QStringLiteral("type"), QStringLiteral("array")}, {QStringLiteral("items"), items}};
+    if (minItems > 0)
+        a.insert(QStringLiteral("minItems"), minItems);
+    return a;
 }
 
 QJsonObject objectSchema(const QJsonObject &properties, const QStringList &required)

@@ -17,10 +17,10 @@ namespace JsonSchema {
 bool validate(const QJsonObject &schema, const QJsonValue &value, QString *error);
 
 // Builders of the tools' input schemas.
-// {"type": type}
-QJsonObject typed(const char *type);
-// An array of items.
-QJsonObject arrayOf(const QJsonObject &items);
+// {"type": type}, with a "description" (UTF-8) when one is given.
+QJsonObject typed(const char *type, const char *description = nullptr);
+// An array of items, with "minItems" when above 0.
+QJsonObject arrayOf(const QJsonObject &items, int minItems = 0);
 // An object of these properties and no others.
 QJsonObject objectSchema(const QJsonObject &properties, const QStringList &required = {});
 

@@ -1,5 +1,6 @@
 #include "domains/kol/elementtools.h"
 
+#include "agent/tools/jsonschema.h"
 #include "domains/kol/documents.h"
 #include "domains/kol/drawingpages.h"
 #include "domains/kol/elementq.h"
@@ -14,31 +15,13 @@
 
 namespace {
 
-QJsonObject typed(const char *type, const char *description = nullptr)
-{
-    QJsonObject p{{QStringLiteral("type"), QString::fromLatin1(type)}};
-    if (description)
-        p.insert(QStringLiteral("description"), QString::fromUtf8(description));
-    return p;
-}
+using JsonSchema::arrayOf;
+using JsonSchema::typed;
 
-QJsonObject arrayOf(const QJsonObject &items, int minItems = 0)
-{
-    QJsonObject a{{QStringLiteral("type"), QStringLiteral("array")},
-                  {QStringLiteral("items"), items}};
-    if (minItems > 0)
-        a.insert(QStringLiteral("minItems"), minItems);
-    return a;
-}
-
+// An object of these properties and no others.
 QJsonObject closedObject(const QJsonObject &properties, const QStringList &required)
 {
-    QJsonObject o{{QStringLiteral("type"), QStringLiteral("object")},
-                  {QStringLiteral("properties"), properties},
-                  {QStringLiteral("additionalProperties"), false}};
-    if (!required.isEmpty())
-        o.insert(QStringLiteral("required"), QJsonArray::fromStringList(required));
-    return o;
+    return JsonSchema::objectSchema(properties, required);
 }
 
 // The geometry properties that add_elements and edit_elements share.

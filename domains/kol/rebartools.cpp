@@ -1,5 +1,6 @@
 #include "domains/kol/rebartools.h"
 
+#include "agent/tools/jsonschema.h"
 #include "domains/kol/books.h"
 #include "domains/kol/documents.h"
 #include "domains/kol/drawingpages.h"
@@ -14,29 +15,13 @@
 
 namespace {
 
-QJsonObject typed(const char *type, const char *description = nullptr)
-{
-    QJsonObject p{{QStringLiteral("type"), QString::fromLatin1(type)}};
-    if (description)
-        p.insert(QStringLiteral("description"), QString::fromUtf8(description));
-    return p;
-}
+using JsonSchema::arrayOf;
+using JsonSchema::typed;
 
+// An object of these properties and no others.
 QJsonObject closedObject(const QJsonObject &properties, const QStringList &required)
 {
-    QJsonObject o{{QStringLiteral("type"), QStringLiteral("object")},
-                  {QStringLiteral("properties"), properties},
-                  {QStringLiteral("additionalProperties"), false}};
-    if (!required.isEmpty())
-        o.insert(QStringLiteral("required"), QJsonArray::fromStringList(required));
-    return o;
-}
-
-QJsonObject arrayOf(const QJsonObject &items)
-{
-    return QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
-                       {QStringLiteral("items"), items},
-                       {QStringLiteral("minItems"), 1}};
+    return JsonSchema::objectSchema(properties, required);
 }
 
 QString nothingWritten(const QStringList &problems)
@@ -143,7 +128,7 @@ QJsonObject AddRebarTool::schema() const
 {
     const QJsonObject item = closedObject(
         kol::rebarItemProperties(), {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("text")});
-    return closedObject(QJsonObject{{QStringLiteral("items"), arrayOf(item)}},
+    return closedObject(QJsonObject{{QStringLiteral("items"), arrayOf(item, 1)}},
                         {QStringLiteral("items")});
 }
 
@@ -274,7 +259,7 @@ QJsonObject EditRebarTool::schema() const
         QJsonObject{{QStringLiteral("no"), typed("integer")},
                     {QStringLiteral("set"), closedObject(set, {})}},
         {QStringLiteral("no"), QStringLiteral("set")});
-    return closedObject(QJsonObject{{QStringLiteral("changes"), arrayOf(change)}},
+    return closedObject(QJsonObject{{QStringLiteral("changes"), arrayOf(change, 1)}},
                         {QStringLiteral("changes")});
 }
 
@@ -375,7 +360,7 @@ QString DeleteRebarTool::description() const
 
 QJsonObject DeleteRebarTool::schema() const
 {
-    return closedObject(QJsonObject{{QStringLiteral("nos"), arrayOf(typed("integer"))}},
+    return closedObject(QJsonObject{{QStringLiteral("nos"), arrayOf(typed("integer"), 1)}},
                         {QStringLiteral("nos")});
 }
 
@@ -474,9 +459,9 @@ QJsonObject SetRebarShapesTool::schema() const
         {QStringLiteral("position"), QStringLiteral("kind"), QStringLiteral("a")});
     const QJsonObject item = closedObject(
         QJsonObject{{QStringLiteral("no"), typed("integer")},
-                    {QStringLiteral("shapes"), arrayOf(shape)}},
+                    {QStringLiteral("shapes"), arrayOf(shape, 1)}},
         {QStringLiteral("no"), QStringLiteral("shapes")});
-    return closedObject(QJsonObject{{QStringLiteral("items"), arrayOf(item)}},
+    return closedObject(QJsonObject{{QStringLiteral("items"), arrayOf(item, 1)}},
                         {QStringLiteral("items")});
 }
 
