@@ -157,17 +157,6 @@ QJsonObject AddElementsTool::schema() const
                         {QStringLiteral("elements")});
 }
 
-QString AddElementsTool::writesDocument(const QJsonObject &input, const ToolContext &context) const
-{
-    Q_UNUSED(input);
-    return kol::kolDocumentKey(context);
-}
-
-QString AddElementsTool::icon() const
-{
-    return kol::familyIcon(name());
-}
-
 QString AddElementsTool::title(const QJsonObject &input) const
 {
     return QStringLiteral("Очертава %1 елемента").arg(entries(input, "elements"));
@@ -283,18 +272,6 @@ QJsonObject EditElementsTool::schema() const
                         {QStringLiteral("changes")});
 }
 
-QString EditElementsTool::writesDocument(const QJsonObject &input,
-                                         const ToolContext &context) const
-{
-    Q_UNUSED(input);
-    return kol::kolDocumentKey(context);
-}
-
-QString EditElementsTool::icon() const
-{
-    return kol::familyIcon(name());
-}
-
 QString EditElementsTool::title(const QJsonObject &input) const
 {
     return QStringLiteral("Променя %1 елемента").arg(entries(input, "changes"));
@@ -392,18 +369,6 @@ QJsonObject DeleteElementsTool::schema() const
                      {QStringLiteral("kind"), QStringLiteral("level"), QStringLiteral("id")});
     return closedObject(QJsonObject{{QStringLiteral("elements"), arrayOf(item, 1)}},
                         {QStringLiteral("elements")});
-}
-
-QString DeleteElementsTool::writesDocument(const QJsonObject &input,
-                                           const ToolContext &context) const
-{
-    Q_UNUSED(input);
-    return kol::kolDocumentKey(context);
-}
-
-QString DeleteElementsTool::icon() const
-{
-    return kol::familyIcon(name());
 }
 
 QString DeleteElementsTool::title(const QJsonObject &input) const

@@ -3,7 +3,7 @@
 // (add_elements), change them (edit_elements) and remove them
 // (delete_elements), with what their answers and schemas share.
 #include "domains/kol/books.h"
-#include "domains/kol/toolfamily.h"
+#include "domains/kol/structuralwritetool.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -20,38 +20,32 @@ int findElement(const Book &book, const QJsonObject &item, QString *error);
 
 } // namespace kol
 
-class AddElementsTool : public KolTool
+class AddElementsTool : public StructuralWriteTool
 {
 public:
     QString name() const override;
     QString description() const override;
     QJsonObject schema() const override;
-    QString writesDocument(const QJsonObject &input, const ToolContext &context) const override;
-    QString icon() const override;
     QString title(const QJsonObject &input) const override;
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;
 };
 
-class EditElementsTool : public KolTool
+class EditElementsTool : public StructuralWriteTool
 {
 public:
     QString name() const override;
     QString description() const override;
     QJsonObject schema() const override;
-    QString writesDocument(const QJsonObject &input, const ToolContext &context) const override;
-    QString icon() const override;
     QString title(const QJsonObject &input) const override;
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;
 };
 
-class DeleteElementsTool : public KolTool
+class DeleteElementsTool : public StructuralWriteTool
 {
 public:
     QString name() const override;
     QString description() const override;
     QJsonObject schema() const override;
-    QString writesDocument(const QJsonObject &input, const ToolContext &context) const override;
-    QString icon() const override;
     QString title(const QJsonObject &input) const override;
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;
 };

@@ -132,17 +132,6 @@ QJsonObject AddRebarTool::schema() const
                         {QStringLiteral("items")});
 }
 
-QString AddRebarTool::writesDocument(const QJsonObject &input, const ToolContext &context) const
-{
-    Q_UNUSED(input);
-    return kol::kolDocumentKey(context);
-}
-
-QString AddRebarTool::icon() const
-{
-    return kol::familyIcon(name());
-}
-
 QString AddRebarTool::title(const QJsonObject &input) const
 {
     Q_UNUSED(input);
@@ -263,17 +252,6 @@ QJsonObject EditRebarTool::schema() const
                         {QStringLiteral("changes")});
 }
 
-QString EditRebarTool::writesDocument(const QJsonObject &input, const ToolContext &context) const
-{
-    Q_UNUSED(input);
-    return kol::kolDocumentKey(context);
-}
-
-QString EditRebarTool::icon() const
-{
-    return kol::familyIcon(name());
-}
-
 QString EditRebarTool::title(const QJsonObject &input) const
 {
     Q_UNUSED(input);
@@ -364,18 +342,6 @@ QJsonObject DeleteRebarTool::schema() const
                         {QStringLiteral("nos")});
 }
 
-QString DeleteRebarTool::writesDocument(const QJsonObject &input,
-                                        const ToolContext &context) const
-{
-    Q_UNUSED(input);
-    return kol::kolDocumentKey(context);
-}
-
-QString DeleteRebarTool::icon() const
-{
-    return kol::familyIcon(name());
-}
-
 QString DeleteRebarTool::title(const QJsonObject &input) const
 {
     Q_UNUSED(input);
@@ -463,18 +429,6 @@ QJsonObject SetRebarShapesTool::schema() const
         {QStringLiteral("no"), QStringLiteral("shapes")});
     return closedObject(QJsonObject{{QStringLiteral("items"), arrayOf(item, 1)}},
                         {QStringLiteral("items")});
-}
-
-QString SetRebarShapesTool::writesDocument(const QJsonObject &input,
-                                           const ToolContext &context) const
-{
-    Q_UNUSED(input);
-    return kol::kolDocumentKey(context);
-}
-
-QString SetRebarShapesTool::icon() const
-{
-    return kol::familyIcon(name());
 }
 
 QString SetRebarShapesTool::title(const QJsonObject &input) const

@@ -3,7 +3,7 @@
 // (add_rebar), change them (edit_rebar), remove them (delete_rebar) and give
 // their positions bar shapes (set_rebar_shapes).
 #include "domains/kol/rebar.h"
-#include "domains/kol/toolfamily.h"
+#include "domains/kol/structuralwritetool.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -18,50 +18,42 @@ QJsonObject rebarItemProperties();
 
 } // namespace kol
 
-class AddRebarTool : public KolTool
+class AddRebarTool : public StructuralWriteTool
 {
 public:
     QString name() const override;
     QString description() const override;
     QJsonObject schema() const override;
-    QString writesDocument(const QJsonObject &input, const ToolContext &context) const override;
-    QString icon() const override;
     QString title(const QJsonObject &input) const override;
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;
 };
 
-class EditRebarTool : public KolTool
+class EditRebarTool : public StructuralWriteTool
 {
 public:
     QString name() const override;
     QString description() const override;
     QJsonObject schema() const override;
-    QString writesDocument(const QJsonObject &input, const ToolContext &context) const override;
-    QString icon() const override;
     QString title(const QJsonObject &input) const override;
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;
 };
 
-class DeleteRebarTool : public KolTool
+class DeleteRebarTool : public StructuralWriteTool
 {
 public:
     QString name() const override;
     QString description() const override;
     QJsonObject schema() const override;
-    QString writesDocument(const QJsonObject &input, const ToolContext &context) const override;
-    QString icon() const override;
     QString title(const QJsonObject &input) const override;
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;
 };
 
-class SetRebarShapesTool : public KolTool
+class SetRebarShapesTool : public StructuralWriteTool
 {
 public:
     QString name() const override;
     QString description() const override;
     QJsonObject schema() const override;
-    QString writesDocument(const QJsonObject &input, const ToolContext &context) const override;
-    QString icon() const override;
     QString title(const QJsonObject &input) const override;
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;
 };
