@@ -65,9 +65,6 @@ bool near(double a, double b, double eps = 1e-4)
     return std::fabs(a - b) < eps;
 }
 
-} // namespace woodbook
-
-using namespace woodbook;
 
 class TestWoodBook : public QObject
 {
@@ -404,5 +401,7 @@ private Q_SLOTS:
 };
 
 ZMO_TEST(TestWoodBook)
+
+} // namespace woodbook
 
 #include "tst_woodbook.moc"
