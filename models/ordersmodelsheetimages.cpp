@@ -49,8 +49,9 @@ std::optional<kol::Sheet> findQuantitySheet(const OrderStore *store, const QStri
     const kol::ArhBook arh = kol::loadArh(store, orderId);
     if (const kol::Sheet *s = arh.sheet(sheetId))
         return *s;
-    if (auto s = kol::loadWood(store, orderId).sheet(sheetId))
-        return s;
+    const kol::WoodBook wood = kol::loadWood(store, orderId);
+    if (const kol::Sheet *s = wood.sheet(sheetId))
+        return *s;
     if (auto s = kol::loadSteel(store, orderId).sheet(sheetId))
         return s;
     return std::nullopt;

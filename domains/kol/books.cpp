@@ -258,15 +258,13 @@ double Book::mpp(const QString &id) const
     return s ? s->mpp : 0;
 }
 
-std::optional<Sheet> WoodBook::sheet(const QString &id) const { return findSheet(sheets, id); }
-QString WoodBook::nextSheetId() const { return nextId(sheets, QChar(0x0414)); } // Д
 std::optional<Sheet> SteelBook::sheet(const QString &id) const { return findSheet(sheets, id); }
 QString SteelBook::nextSheetId() const { return nextId(sheets, QChar(0x041C)); } // М
 
 WoodItem SteelItem::asWood() const
 {
     WoodItem w;
-    w.number = number;
+    w.no = number;
     w.group = group;
     w.sheet = sheet;
     w.method = method == SteelMethod::Series ? WoodMethod::Series
@@ -277,12 +275,9 @@ WoodItem SteelItem::asWood() const
     return w;
 }
 
-// The timber and steel group tables and the series geometry belong to those
-// books' own readers; until they read items, no group is known and no member
-// is laid.
-std::optional<GroupRow> woodGroup(const QString &) { return std::nullopt; }
+// The steel group table belongs to the steel book's own reader; until it
+// reads items, no group is known.
 std::optional<GroupRow> steelGroup(const QString &) { return std::nullopt; }
-QList<SeriesMember> seriesMembers(const WoodItem &, double) { return {}; }
 
 WoodBook parseWood(const QString &text, QStringList *errors)
 {

@@ -170,26 +170,84 @@ struct ArhBook
     int indexOf(int no) const;
 };
 
-enum class WoodMethod { Member, Series, Board };
+// How a timber markup is measured.
+enum class WoodMethod { Member = 0, Series = 1, Board = 2 };
+// Which way the members of a series run against its support side.
+enum class SeriesDir { Across = 0, Along = 1 };
+// Why one drawn member stands for more than one piece.
+enum class CountBasis { None = 0, SamePlace = 1, NotDrawn = 2 };
+// What a note on the take-off's scope is about; the steel book shares them.
+enum class ScopeKind { Set = 0, Missing = 1, Outside = 2, Assumption = 3, Requirement = 4 };
 
+struct ScopeEntry
+{
+    ScopeKind kind = ScopeKind::Set;
+    QString text;
+};
+
+// One markup of the timber book: a member, a series at a step or a boarding.
 struct WoodItem
 {
-    int number = 0;
-    QString group;
+    int no = 0;
+    QString group;   // key of the group table
+    QString level;
+    QString kind;    // the estimate position with its section
+    QString element; // slope, axis, truss or field
     QString sheet;
     WoodMethod method = WoodMethod::Member;
-    QPolygonF points;
-    QList<QPolygonF> openings;
+    double b = 0;    // m: section width; 0 for a boarding
+    double h = 0;    // m: section height, or the boarding's thickness
+    double step = 0; // m: axis to axis in a series
+    SeriesDir direction = SeriesDir::Across;
+    int count = 1;   // identical members one drawn member stands for
+    CountBasis countBasis = CountBasis::None;
+    QString countNote;
+    double labelLength = 0; // m: the length written on the drawing
+    QString slope;          // as written; read where it is used
+    QPolygonF points;       // pt: polyline, series field or boarded area
+    QList<QPolygonF> openings; // pt: cut out of a field or a boarding
+    QString note;
+
+    // The section as the book writes it: "8×14" in cm, or "2,5" for a board.
+    QString sectionText() const;
 };
 
 struct WoodBook
 {
     QList<Sheet> sheets;
+    QList<ScopeEntry> scope;
     QList<WoodItem> items;
-    KeptText kept;
-    std::optional<Sheet> sheet(const QString &id) const;
+    ks::Estimate estimate;
+    KeptText kept; // the sections the text reader keeps as written
+
+    // The first sheet whose id equals the trimmed id, case ignored; null
+    // when none.
+    const Sheet *sheet(const QString &id) const;
+    Sheet *sheet(const QString &id);
+    // "Д" and the smallest number that no sheet has.
     QString nextSheetId() const;
+    // One more than the largest item number, at least 1.
+    int nextNo() const;
+    // The index of the first item with that number; -1 when none.
+    int indexOf(int no) const;
+    // Metres per point of that sheet; 0 when no sheet has the id.
+    double mpp(const QString &id) const;
 };
+
+// One row of the timber group table.
+struct WoodGroup
+{
+    QString key;
+    QString name;
+    QColor color;
+    QString help;
+};
+
+// The five groups in table order; built once.
+const QList<WoodGroup> &woodGroups();
+// The group whose key or name equals the trimmed text, case ignored; null
+// when none.
+const WoodGroup *woodGroup(const QString &text);
 
 enum class SteelMethod { Member, Series, Plate, Count };
 
@@ -220,15 +278,7 @@ struct GroupRow
     QString name;
     QColor color;
 };
-std::optional<GroupRow> woodGroup(const QString &key);
 std::optional<GroupRow> steelGroup(const QString &key);
-
-// One member that a series item lays over its field.
-struct SeriesMember
-{
-    QLineF line;
-};
-QList<SeriesMember> seriesMembers(const WoodItem &item, double mpp);
 
 // The structural book's text: every problem of reading as "Ред N: …" in
 // *errors (replaced), and everything that could be read in the book.

@@ -1,5 +1,7 @@
 #include "domains/kol/overlay.h"
 
+#include "domains/kol/woodseries.h"
+
 namespace kol {
 
 namespace {
@@ -52,7 +54,7 @@ void addSeries(QList<OverlayShape> &out, const WoodItem &item, const QColor &col
 {
     QColor field = color;
     field.setAlpha(kFieldAlpha);
-    out << shape(numberLabel(item.number), item.points, item.openings, field, true);
+    out << shape(numberLabel(item.no), item.points, item.openings, field, true);
     if (item.points.size() >= 2)
         out << shape(QString(), QPolygonF({item.points.at(0), item.points.at(1)}), {}, color, false);
     for (const SeriesMember &m : seriesMembers(item, mpp))
@@ -86,14 +88,14 @@ void addWood(QList<OverlayShape> &out, const WoodBook &book, const DrawingPage &
     for (const WoodItem &item : book.items) {
         if (!onPage(book, item.sheet, page))
             continue;
-        const std::optional<GroupRow> g = woodGroup(item.group);
+        const WoodGroup *g = woodGroup(item.group);
         const QColor color = g ? g->color : kWoodDefault;
         if (item.method == WoodMethod::Member)
-            out << shape(numberLabel(item.number), item.points, {}, color, false);
+            out << shape(numberLabel(item.no), item.points, {}, color, false);
         else if (item.method == WoodMethod::Series)
-            addSeries(out, item, color, sheetMpp(book.sheet(item.sheet)));
+            addSeries(out, item, color, book.mpp(item.sheet));
         else
-            out << shape(numberLabel(item.number), item.points, item.openings, color, true);
+            out << shape(numberLabel(item.no), item.points, item.openings, color, true);
     }
 }
 

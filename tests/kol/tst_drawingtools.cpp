@@ -261,7 +261,12 @@ private Q_SLOTS:
                         << arhItem(2, "", "А1", kol::ArhMethod::Opening)
                         << arhItem(3, "", "Л1", kol::ArhMethod::Area)
                         << arhItem(4, "", "А2", kol::ArhMethod::Area);
-        books.wood.items << kol::WoodItem{5, "", "Л1", kol::WoodMethod::Board, three, {}};
+        kol::WoodItem board;
+        board.no = 5;
+        board.sheet = "Л1";
+        board.method = kol::WoodMethod::Board;
+        board.points = three;
+        books.wood.items << board;
         kol::DrawingPage page;
         page.name = "plan.pdf";
         page.page = 1;

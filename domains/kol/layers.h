@@ -1,0 +1,29 @@
+#pragma once
+// Layers and pages of the architecture and timber books. A layer gathers the
+// markups of one group on one sheet; surfaces of a kind that overlaps the
+// surfaces of the group's kinds already placed on the sheet get a layer of
+// their own ("<group>: <kind>"), so that no page shows surfaces covering
+// each other. A page is one sheet seen through one layer.
+#include "domains/kol/books.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace kol {
+
+struct LayerPage
+{
+    QString sheet; // the sheet's id as stored
+    QString layer; // empty for a sheet without markups
+    QString title; // the sheet's caption, " — " and the layer
+};
+
+// The layer of every markup of a known group on a known sheet, by number.
+QHash<int, QString> arhLayers(const ArhBook &book);
+QHash<int, QString> woodLayers(const WoodBook &book);
+// Sheet by sheet, at least one page each.
+QList<LayerPage> arhPages(const ArhBook &book);
+QList<LayerPage> woodPages(const WoodBook &book);
+
+} // namespace kol
