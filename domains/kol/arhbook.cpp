@@ -186,6 +186,9 @@ const Sheet *ArhBook::sheet(const QString &id) const
 
 Sheet *ArhBook::sheet(const QString &id)
 {
+    // The list is made this book's own first: a sheet changed through the
+    // pointer must not change a copy of the book that shares the list.
+    sheets.detach();
     return const_cast<Sheet *>(std::as_const(*this).sheet(id));
 }
 

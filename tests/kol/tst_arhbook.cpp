@@ -149,6 +149,11 @@ private Q_SLOTS:
         QCOMPARE(book.nextSheetId(), QString("А3"));
         QCOMPARE(book.mpp(" А2 "), 0.02);
         QCOMPARE(book.mpp("A1"), 0.0); // a Latin A
+        // A sheet changed in place does not change a copy of the book.
+        const kol::ArhBook copy = book;
+        book.sheet("а2")->mpp = 0.5;
+        QCOMPARE(book.mpp("а2"), 0.5);
+        QCOMPARE(copy.mpp("а2"), 0.02);
         book.sheets = {sheet("A1")};
         QCOMPARE(book.nextSheetId(), QString("А1"));
         book.items = {item(3, "masonry", kol::ArhMethod::Wall, kLine250),
