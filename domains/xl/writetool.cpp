@@ -298,12 +298,20 @@ struct SheetApplier
                 continue;
             }
             const QJsonArray values = block.value(QStringLiteral("values")).toArray();
+            bool outside = false;
             for (int i = 0; i < values.size(); ++i) {
                 const QJsonArray line =
                     values.at(i).isArray() ? values.at(i).toArray() : QJsonArray{values.at(i)};
-                for (int j = 0; j < line.size(); ++j)
-                    put(sheet, row0 + i, col0 + j, line.at(j));
+                for (int j = 0; j < line.size(); ++j) {
+                    if (row0 + i > kMaxRow || col0 + j > kMaxCol)
+                        outside = true;
+                    else
+                        put(sheet, row0 + i, col0 + j, line.at(j));
+                }
             }
+            if (outside)
+                *issues << QStringLiteral("лист „%1“: блокът от „%2“ излиза извън листа (до XFD1048576)")
+                               .arg(sheet.name, at);
         }
     }
 
@@ -336,8 +344,6 @@ struct SheetApplier
         } else {
             return;
         }
-        if (row > kMaxRow || col > kMaxCol)
-            return;
         sheet.cells.insert(cellKey(row, col), cell);
         ++*count;
     }
