@@ -42,6 +42,7 @@
 #include "domains/tp/documents/tpkinds.h"
 #include "domains/tp/tools.h"
 #include "domains/xl/document.h"
+#include "domains/xl/tools.h"
 #include "domains/tp/knowledge/varianttexts.h"
 #include "domains/zap/figuresources.h"
 #include "domains/zap/inquiry.h"
@@ -204,6 +205,7 @@ ToolTable toolTable()
     mpp::addToolRows(table);
     akt::addToolRows(table);
     fak::addToolRows(table);
+    xl::addToolRows(table);
     return table;
 }
 

@@ -187,6 +187,53 @@ def hostile(out):
         z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {NS}><sheetData>{row}</sheetData></worksheet>')
 
 
+def tool_books(out):
+    """The files the workbook tools read: a small estimate with a stored
+    formula result, 35 sheets, 60 long rows beside an empty sheet, 45 merged
+    ranges with a date, an .xls, and two bases with "Опис" and "Данни"."""
+    def inline(ref, value):
+        return f'<c r="{ref}" t="inlineStr"><is><t>{value}</t></is></c>'
+    package(os.path.join(out, "smeta.xlsx"), [("Лист1", '<sheetData><row r="1">' + inline("A1", "Поз.")
+            + inline("B1", "К-во") + '</row><row r="2"><c r="B2"><v>5</v></c><c r="C2"><f>B2*2</f><v>10</v></c>'
+            '</row></sheetData>', None)])
+    book = openpyxl.Workbook()
+    book.active.title = "Л1"
+    for i in range(2, 36):
+        book.create_sheet(f"Л{i}")
+    for i, sheet in enumerate(book.worksheets, 1):
+        sheet["A2"] = i
+    book.save(os.path.join(out, "many.xlsx"))
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Дълъг"
+    for r in range(1, 61):
+        for c in range(1, 7):
+            sheet.cell(r, c, f"р{r}к{c}-" + "ж" * 94)
+    sheet["A1"] = "горе\nдолу"
+    book.create_sheet("Празен")
+    book.save(os.path.join(out, "rows60.xlsx"))
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Слети"
+    for i in range(45):
+        sheet.merge_cells(start_row=i + 2, start_column=1, end_row=i + 2, end_column=2)
+    import datetime
+    sheet["D1"] = datetime.datetime(2025, 3, 5)
+    book.save(os.path.join(out, "merges.xlsx"))
+    import xlwt
+    old = xlwt.Workbook()
+    old.add_sheet("Стар").write(1, 0, 7)
+    old.save(os.path.join(out, "old.xls"))
+    for name in ("a.xlsx", "b.xlsx"):
+        book = openpyxl.Workbook()
+        book.active.title = "Опис"
+        book.active["A1"] = "опис"
+        data = book.create_sheet("Данни")
+        data["F40"] = 1
+        data["A1"] = "Вид"
+        book.save(os.path.join(out, name))
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -197,6 +244,7 @@ def main():
     csv(os.path.join(out, "values.csv"))
     base(os.path.join(out, "base.xlsx"))
     hostile(out)
+    tool_books(out)
 
 
 if __name__ == "__main__":
