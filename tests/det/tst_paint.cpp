@@ -83,6 +83,15 @@ class TestDetPaint : public QObject
 private slots:
     // --- drawing kit ---
 
+    void sheetFontsAreOnest()
+    {
+        // The font resources come with the drawing library itself.
+        QCOMPARE(sheetFonts().family, QStringLiteral("Onest"));
+        QCOMPARE(sheetFonts().regular.pixelSize(), 200);
+        QCOMPARE(sheetFonts().bold.weight(), QFont::Bold);
+        QVERIFY(!sheetFonts().regular.kerning());
+    }
+
     void dashes_data()
     {
         QTest::addColumn<QString>("dash");
