@@ -1,5 +1,6 @@
 // Painting a drawing sheet: the drawing kit, hatches, shapes, the sheet with
 // its title block and legend, and the picture and PDF output.
+#include "domains/det/drawing.h"
 #include "domains/det/hatch.h"
 #include "domains/det/output.h"
 #include "domains/det/shapes.h"
@@ -657,6 +658,8 @@ private slots:
         QVERIFY(!hasInk(img, QRect(at(-20, -20), at(-1, 316))));
         QVERIFY(!hasInk(img, QRect(at(421, -20), at(439, 316))));
         QVERIFY(!hasInk(img, QRect(at(-20, 298), at(439, 316))));
+        // The inquiries' picture of a drawing is this sheet.
+        QCOMPARE(previewImage(nullptr, QString(), d, 800, {}), renderImage(d, 800, {}, {}));
         const QString shot = qEnvironmentVariable("ZMO_DET_SHEET_PNG");
         if (!shot.isEmpty())
             QVERIFY(renderImage(d, 1600, {}, {}).save(shot));
