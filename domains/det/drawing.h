@@ -26,10 +26,9 @@ struct StoredDrawing
 [[nodiscard]] bool loadDrawing(const OrderStore *store, const QString &orderId, const QString &name,
                                StoredDrawing *drawing);
 
-// The picture of the drawing: with an empty region the whole sheet, scaled so
-// that its longer side is sizePx, painted on white; a region (millimetres on
-// the sheet) shows only that part at the same scale. Null when the sheet has
-// no size or nothing of the region lies on it.
+// The picture of the drawing's sheet on white: with an empty region the whole
+// sheet, otherwise that region (millimetres on the sheet); its longer side is
+// sizePx pixels. Null when there is nothing to cover.
 [[nodiscard]] QImage previewImage(const OrderStore *store, const QString &orderId,
                                   const Document &document, int sizePx, const QRectF &region);
 
