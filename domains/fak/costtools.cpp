@@ -246,8 +246,9 @@ QJsonObject SetCostMaterialsTool::schema() const
         {{QStringLiteral("id"), fak::fakTextProperty(QStringLiteral("М на съществуващ материал — за замяна"))},
          {QStringLiteral("name"), fak::fakTextProperty()},
          {QStringLiteral("unit"), fak::fakTextProperty()},
-         {QStringLiteral("key"),
-          enumText({QStringLiteral("норма"), QStringLiteral("количество"), QStringLiteral("стойност")})},
+         // The key is read by the run, which also takes other letter case
+         // and blanks and names a key it does not know.
+         {QStringLiteral("key"), fak::fakTextProperty(QStringLiteral("„норма“, „количество“ или „стойност“"))},
          {QStringLiteral("planned_price"), plannedPrice},
          {QStringLiteral("source"), fak::fakTextProperty()},
          {QStringLiteral("note"), fak::fakTextProperty()},

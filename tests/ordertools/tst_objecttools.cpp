@@ -64,6 +64,7 @@ private Q_SLOTS:
                                              {"add_invoices", f.order + "/fak"},
                                              {"delete_invoices", f.order + "/fak"},
                                              {"mark_not_invoices", f.order + "/fak"},
+                                             {"set_cost_materials", f.order + "/raz"},
                                              {"add_elements", f.order + "/kol"},
                                              {"edit_elements", f.order + "/kol"},
                                              {"delete_elements", f.order + "/kol"},
