@@ -120,6 +120,18 @@ double ratio(double a, double b)
     return b == 0 ? 0.0 : a / b;
 }
 
+// A formula that gives an empty text when it has nothing to divide: the
+// cached value is that empty text, so that a reader that does not
+// recalculate shows what a spreadsheet would.
+void setRatio(XlsxBook &book, int sheet, int row, int column, const QString &formula, bool empty, double cached,
+              const XlsxStyle &style)
+{
+    if (empty)
+        book.setFormulaText(sheet, row, column, formula, QString(), style);
+    else
+        book.setFormula(sheet, row, column, formula, cached, style);
+}
+
 } // namespace
 
 bool writeXlsx(const Plan &plan, const fak::Register &reg, const tp::Kss &kss, const Result &result,
@@ -341,8 +353,8 @@ bool writeXlsx(const Plan &plan, const fak::Register &reg, const tp::Kss &kss, c
         book.setFormula(mats, mr, 5, sumif.arg(distA).arg(mr).arg(distE), R.need, s.quantity);
         book.setFormula(mats, mr, 6, sumif.arg(regK).arg(mr).arg(regN), R.qty, s.quantity);
         book.setFormula(mats, mr, 7, sumif.arg(regK).arg(mr).arg(regJ), R.amount, s.money);
-        book.setFormula(mats, mr, 8, QStringLiteral("IF(F%1=0,\"\",G%1/F%1)").arg(mr), ratio(R.amount, R.qty),
-                        s.price);
+        setRatio(book, mats, mr, 8, QStringLiteral("IF(F%1=0,\"\",G%1/F%1)").arg(mr), R.qty == 0,
+                 ratio(R.amount, R.qty), s.price);
         if (R.hasPlannedQty)
             book.setFormula(mats, mr, 9, QStringLiteral("E%1").arg(mr), R.plannedQty, s.quantity);
         else
@@ -456,10 +468,11 @@ bool writeXlsx(const Plan &plan, const fak::Register &reg, const tp::Kss &kss, c
             book.setFormula(bySmr, r, 7, QStringLiteral("'Разпределение'!H%1").arg(t), cost, s.money);
         else
             book.setNumber(bySmr, r, 7, 0, s.money);
-        book.setFormula(bySmr, r, 8, QStringLiteral("IF(OR(D%1=0,G%1=0),\"\",G%1/D%1)").arg(r),
-                        pos.hasQty ? ratio(cost, pos.qty) : 0.0, s.price);
-        book.setFormula(bySmr, r, 9, QStringLiteral("IF(OR(F%1=0,G%1=0),\"\",G%1/F%1)").arg(r), ratio(cost, value),
-                        s.percent);
+        const double perUnit = pos.hasQty ? ratio(cost, pos.qty) : 0.0;
+        setRatio(book, bySmr, r, 8, QStringLiteral("IF(OR(D%1=0,G%1=0),\"\",G%1/D%1)").arg(r), perUnit == 0,
+                 perUnit, s.price);
+        setRatio(book, bySmr, r, 9, QStringLiteral("IF(OR(F%1=0,G%1=0),\"\",G%1/F%1)").arg(r),
+                 ratio(cost, value) == 0, ratio(cost, value), s.percent);
         if (planned) {
             const double plannedHere = result.positionPlanned.at(p);
             const double costOfPlanned = result.positionCostOfPlanned.at(p);
