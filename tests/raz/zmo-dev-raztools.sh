@@ -80,6 +80,10 @@ check "check ends with the source" "КСС: „смета.csv“ — лист �
 check "check detail" "по позиции 100,00 · неразпределени 0,00 · без място 0 реда · 0 грешки" "$(echo "$out" | field detail)"
 check "check ui" '{"actions":["open-raz","save-raz-xlsx"]}' "$(echo "$out" | field ui)"
 
+check "exported" "path: $D/raz.xlsx" "$(z export "$O" raz xlsx "$D/raz.xlsx")"
+check "exported sheets" "['По СМР', 'Разпределение', 'Материали', 'Регистър', 'Неразпределени'] 100" \
+  "$(/usr/bin/python3 -c 'import sys, openpyxl; wb = openpyxl.load_workbook(sys.argv[1], data_only=True); print(wb.sheetnames, wb["Регистър"]["J7"].value)' "$D/raz.xlsx")"
+
 # A second invoice without a place: stale distribution, lines without a place.
 t add_invoices '{"invoices":[{"number":"2","date":"06.03.2025","supplier":"Друг ООД","base":10,"vat":2,"total":12,"file":"f4.pdf","pages":"3-4","lines":[{"name":"Пирони","unit":"кг","qty":1,"price":10,"value":10}]}]}' > /dev/null
 check "stale warning" "Предупреждения:

@@ -194,7 +194,7 @@ int devExport(DevContext &ctx)
         return exportDistribution(ctx, order, format, path);
     if (doc != u"ksa" && doc != u"ksc" && doc != u"srv" && doc != u"ptg")
         return devcmd::fail(
-            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, tablica/ИМЕ, raz.")
+            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, tablica/ИМЕ.")
                 .arg(doc));
     const bool workbookOnly = doc == u"srv" || doc == u"ptg";
     if (format != u"xlsx" && (format != u"zm7" || workbookOnly))
