@@ -158,4 +158,17 @@ pos=$(for i in $(seq 1 12); do printf '{"ref":"%s","norm":1},' "$i"; done)
 out=$(z tool set_cost_materials "{\"materials\":[{\"name\":\"Бетон\",\"unit\":\"м3\",\"lines\":[\"Ф1.1\"],\"positions\":[${pos%,}]}]}" --order "$P")
 check "twelve shares" "М1 Бетон — 1, 2 м3, 100,00 € → 12 поз. (1 1,3 %, 2 2,6 %, 3 3,8 %, 4 5,1 %, 5 6,4 %, 6 7,7 %, 7 9 %, 8 10,3 %, … още 4)" \
   "$(echo "$out" | lines)"
+
+# Errors first, then warnings, as step lines; the detail counts the errors.
+printf '%s\n' '# Разпределение на разходите върху СМР' '' 'Валута: EUR' '' '## Материали' \
+  '| М | Материал | Мярка | Ключ | Заложена цена | Източник | Бележка |' '|---|---|---|---|---|---|---|' \
+  '| М1 | Бетон | м3 | норма |  |  |  |' '| М2 | Вар | кг | количество |  |  |  |' '' '## Фактури' \
+  '| Ред | М | Коеф. | Бележка |' '|---|---|---|---|' '| Ф1.1 | М1 |  |  |' '' '## Позиции' \
+  '| М | Позиция | Норма | Основание |' '|---|---|---|---|' '| М1 | 9999 | 0,1 |  |' '| М2 | 8888 |  |  |' > "$D/two.md"
+z doc write "$P" raz "$D/two.md" --expect 1 > /dev/null
+out=$(z tool check_distribution '{}' --order "$P")
+check "errors then the warning" "М1: „9999“ не избира нито една позиция на КСС.
+М2: „8888“ не избира нито една позиция на КСС.
+М2 „Вар“: няма редове от фактури." "$(echo "$out" | lines)"
+check "errors counted" "2 грешки" "$(echo "$out" | field detail | sed 's/.* · //')"
 finish
