@@ -30,8 +30,8 @@ QJsonObject fakTextProperty(const QString &description = QString());
 // {"type": ["number", "string"], "description": …}.
 QJsonObject fakNumberProperty(const QString &description);
 
-// Adds the register tools to the program's tool table at their places
-// (view_invoice 128 to check_invoices 132).
+// Adds the invoice and cost tools to the program's tool table at their
+// places (view_invoice 128 to check_distribution 135).
 void addToolRows(ToolTable &table);
 
 } // namespace fak

@@ -65,6 +65,7 @@ private Q_SLOTS:
                                              {"delete_invoices", f.order + "/fak"},
                                              {"mark_not_invoices", f.order + "/fak"},
                                              {"write_workbook", f.order + "/tablica/"},
+                                             {"set_cost_materials", f.order + "/raz"},
                                              {"add_elements", f.order + "/kol"},
                                              {"edit_elements", f.order + "/kol"},
                                              {"delete_elements", f.order + "/kol"},

@@ -3,6 +3,7 @@
 // zmo-dev export ORDER zapitvane/NAME docx|xlsx PATH
 // zmo-dev export ORDER akt act|docx PATH
 // zmo-dev export ORDER tablica/NAME xlsx PATH
+// zmo-dev export ORDER raz xlsx PATH
 // saves an order's document as a file, as the program's save command does,
 // and prints the path and the note. The comparison ("srv") and the sequence
 // check ("ptg") are saved as workbooks only; the linear schedule as MS Project
@@ -15,6 +16,8 @@
 // the drawings and the notice on machine-made content. An own workbook is
 // written as a new book or as a changed copy of its base (".xlsm" for a
 // book over an .xlsm base), with the extension added when the path lacks it.
+// The cost distribution is computed from its plan, the register and the bill
+// and written as its workbook.
 #include "devcommand.h"
 
 #include "core/fileio.h"
@@ -22,6 +25,11 @@
 #include "domains/akt/docx.h"
 
 #include "domains/an/export.h"
+#include "domains/fak/documents.h"
+#include "domains/fak/register.h"
+#include "domains/kss/billload.h"
+#include "domains/raz/document.h"
+#include "domains/raz/workbook.h"
 #include "domains/kc/compare.h"
 #include "domains/xl/stored.h"
 #include "models/exporters.h"
@@ -34,7 +42,7 @@ namespace {
 
 const char kUsage[] = "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm|xlsx PATH"
                       " | export ORDER zapitvane/NAME docx|xlsx PATH | export ORDER akt act|docx PATH"
-                      " | export ORDER tablica/NAME xlsx PATH";
+                      " | export ORDER tablica/NAME xlsx PATH | export ORDER raz xlsx PATH";
 
 int exportSchedule(DevContext &ctx, const QString &order, const QString &format, const QString &path)
 {
@@ -147,6 +155,24 @@ int exportWorkbook(DevContext &ctx, const QString &order, const QString &doc, co
     return 0;
 }
 
+int exportDistribution(DevContext &ctx, const QString &order, const QString &format, const QString &path)
+{
+    if (format != u"xlsx")
+        return devcmd::fail(QStringLiteral("export ORDER raz xlsx PATH"));
+    if (!ctx.store->hasOrder(order))
+        return devcmd::fail(QStringLiteral("Няма поръчка „%1“.").arg(order));
+    const raz::Plan plan = raz::load(ctx.store, order);
+    const fak::Register reg = fak::load(ctx.store, order);
+    const tp::Kss kss = tp::loadKss(ctx.store, order, true);
+    const raz::Result result = raz::compute(plan, reg, kss);
+    const QString file = QFileInfo(path).absoluteFilePath();
+    QString error;
+    if (!raz::writeXlsx(plan, reg, kss, result, fak::objectName(ctx.store, order), file, &error))
+        return devcmd::fail(error);
+    devcmd::out(QStringLiteral("path: %1\n").arg(file));
+    return 0;
+}
+
 int devExport(DevContext &ctx)
 {
     const QString usage = QStringLiteral("export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH");
@@ -164,6 +190,8 @@ int devExport(DevContext &ctx)
         return exportActs(ctx, order, format, path);
     if (doc.startsWith(u"tablica/"))
         return exportWorkbook(ctx, order, doc, format, path);
+    if (doc == u"raz")
+        return exportDistribution(ctx, order, format, path);
     if (doc != u"ksa" && doc != u"ksc" && doc != u"srv" && doc != u"ptg")
         return devcmd::fail(
             QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, tablica/ИМЕ.")
