@@ -26,6 +26,7 @@
 #include "domains/lkg/document.h"
 #include "domains/lkg/files/files.h"
 #include "domains/lkg/tools.h"
+#include "domains/raz/costtools.h"
 #include "domains/raz/document.h"
 #include "domains/seq/document.h"
 #include "domains/seq/tool.h"
@@ -205,6 +206,7 @@ ToolTable toolTable()
     mpp::addToolRows(table);
     akt::addToolRows(table);
     fak::addToolRows(table);
+    raz::addToolRows(table);
     xl::addToolRows(table);
     return table;
 }

@@ -2,7 +2,6 @@
 // in the tool table.
 #include "domains/fak/invoicetools.h"
 
-#include "domains/fak/costtools.h"
 
 #include "agent/tools/tooltable.h"
 #include "domains/kol/num.h"
@@ -75,9 +74,6 @@ void addToolRows(ToolTable &table)
         {130, [] { return new DeleteInvoicesTool; }},
         {131, [] { return new MarkNotInvoicesTool; }},
         {132, [] { return new CheckInvoicesTool; }},
-        {133, [] { return new CostItemsTool; }},
-        {134, [] { return new SetCostMaterialsTool; }},
-        {135, [] { return new CheckDistributionTool; }},
     });
 }
 

@@ -3,6 +3,12 @@
 // materials with their lines, keys and positions, and the distribution check.
 #include "domains/fak/invoicetools.h"
 
+namespace raz {
+// Registers the three tools at their places (133–135), after the invoice
+// register's family whose base they share.
+void addToolRows(ToolTable &table);
+} // namespace raz
+
 // cost_items: one page of the bill positions, the invoice lines or the
 // materials, with what the current distribution gives them.
 class CostItemsTool : public FakTool

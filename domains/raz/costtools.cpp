@@ -1,7 +1,9 @@
 // cost_items, set_cost_materials and check_distribution: the cost
 // distribution recomputed from the stored plan, the register and the bill on
 // every call.
-#include "domains/fak/costtools.h"
+#include "domains/raz/costtools.h"
+
+#include "agent/tools/tooltable.h"
 
 #include "domains/fak/checks.h"
 #include "domains/fak/documents.h"
@@ -552,3 +554,16 @@ ToolResult CheckDistributionTool::run(const QJsonObject &input, const ToolContex
     r.ui.insert(QStringLiteral("actions"), QStringList{QStringLiteral("open-raz"), QStringLiteral("save-raz-xlsx")});
     return r;
 }
+
+namespace raz {
+
+void addToolRows(ToolTable &table)
+{
+    table.add({
+        {133, [] { return new CostItemsTool; }},
+        {134, [] { return new SetCostMaterialsTool; }},
+        {135, [] { return new CheckDistributionTool; }},
+    });
+}
+
+} // namespace raz
