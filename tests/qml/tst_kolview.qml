@@ -46,6 +46,8 @@ Item {
             view = createTemporaryObject(viewComponent, tc, props)
             verify(view)
             tryVerify(() => view.ready && findChild(view, "flick").width > 0)
+            // The pointer off the sheet, so that no marking starts hovered.
+            mouseMove(view, 2, 2)
             waitForRendering(view)
             return view
         }
@@ -451,6 +453,28 @@ Item {
             compare(String(r2.col).toLowerCase(), "#c92a2a")
             verify(r2.tip.endsWith("без схема (спецификация)"))
             compare(r2.tip, "№ 2\n3 пръти · 3 m · 1,2 kg\nбез схема (спецификация)")
+        }
+
+        // The markings over the page picture, by their pixels: an area's tint,
+        // its hole left clear, a dashed opening, a line and a count's square.
+        function test_pixels() {
+            open("kola")
+            tryCompare(child("sheetPicture"), "status", Image.Ready)
+            waitForRendering(view)
+            const img = grabImage(view)
+            const at = (x, y) => {
+                const p = sheetItem().mapToItem(view, x * view.k, y * view.k)
+                const c = img.pixel(Math.round(p.x), Math.round(p.y))
+                return [c.r * 255, c.g * 255, c.b * 255]
+            }
+            const tinted = c => c[1] - c[0] > 8
+            const paper = c => c[0] > 240 && c[1] > 240
+            verify(tinted(at(30, 30)), "area tint " + at(30, 30))
+            verify(paper(at(60, 60)), "the hole " + at(60, 60))
+            verify(tinted(at(100, 100)), "area in the hole " + at(100, 100))
+            verify(tinted(at(100, 180)), "line " + at(100, 180))
+            verify(tinted(at(30, 230)), "count " + at(30, 230))
+            verify(paper(at(195, 5)), "paper " + at(195, 5))
         }
 
         // ---- Data panel ----------------------------------------------------
