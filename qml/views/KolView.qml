@@ -541,17 +541,28 @@ Item {
                 enabled: !mk.isLine && !mk.isCount
                 cursorShape: Qt.PointingHandCursor
             }
-            DocTip {
-                visible: mk.hovered && text !== ""
-                delay: 300
-                text: mk.el.tip !== undefined ? String(mk.el.tip) : ""
+            // The tooltip is made only while the pointer is over the marking:
+            // a popup per marking would weigh on a page of thousands.
+            Loader {
+                active: mk.hovered && mk.el.tip !== undefined && String(mk.el.tip) !== ""
+                sourceComponent: DocTip {
+                    visible: true
+                    delay: 300
+                    text: String(mk.el.tip)
+                }
             }
         }
 
-        Shape {
+        Loader {
+            anchors.fill: parent
+            active: mk.isSeries
+            sourceComponent: seriesShape
+        }
+        Component {
+            id: seriesShape
+            Shape {
             objectName: "members"
             anchors.fill: parent
-            visible: mk.isSeries
             ShapePath {
                 strokeColor: mk.col
                 strokeWidth: mk.isSel ? 2.2 : 1.4
@@ -565,6 +576,7 @@ Item {
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap
                 PathPolyline { path: mk.hasSupport ? mk.scaled(mk.pts.slice(0, 4), false) : [] }
+            }
             }
         }
 
@@ -670,10 +682,13 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: view.sel = rm.key
         }
-        DocTip {
-            visible: rm.hovered
-            delay: 300
-            text: rm.tip
+        Loader {
+            active: rm.hovered
+            sourceComponent: DocTip {
+                visible: true
+                delay: 300
+                text: rm.tip
+            }
         }
     }
 
@@ -794,9 +809,9 @@ Item {
                             objectName: "pageList"
                             Layout.fillWidth: true
                             Layout.fillHeight: true
-                            Layout.leftMargin: 8
-                            Layout.rightMargin: 8
-                            Layout.bottomMargin: 8
+                            leftMargin: 8
+                            rightMargin: 8
+                            bottomMargin: 8
                             clip: true
                             spacing: 8
                             boundsBehavior: Flickable.StopAtBounds
