@@ -501,31 +501,41 @@ Item {
         anchors.fill: parent
         z: isSel ? 2 : hovered ? 1 : isLine ? 0.5 : 0
 
-        function scaled(arr, close) {
+        function scaled(arr, close) { return pointsOf(arr, close, kk) }
+        function segs(arr) { return segsOf(arr, kk) }
+        // The outlines are built in page points once and scaled by the
+        // shape's transform, so that a zoom moves no path point.
+        function pointsOf(arr, close, f) {
             const out = []
             for (let i = 0; i + 1 < arr.length; i += 2)
-                out.push(Qt.point(arr[i] * kk, arr[i + 1] * kk))
+                out.push(Qt.point(arr[i] * f, arr[i + 1] * f))
             if (close && out.length > 0)
                 out.push(out[0])
             return out
         }
-        function segs(arr) {
+        function segsOf(arr, f) {
             const out = []
             for (let i = 0; i + 3 < arr.length; i += 4)
-                out.push([Qt.point(arr[i] * kk, arr[i + 1] * kk), Qt.point(arr[i + 2] * kk, arr[i + 3] * kk)])
+                out.push([Qt.point(arr[i] * f, arr[i + 1] * f), Qt.point(arr[i + 2] * f, arr[i + 3] * f)])
             return out
         }
 
         Shape {
             id: outline
             objectName: "outline"
-            anchors.fill: parent
+            width: parent.width / mk.kk
+            height: parent.height / mk.kk
+            scale: mk.kk
+            transformOrigin: Item.TopLeft
+            // Strokes are triangulated off the GUI thread: a zoom restrokes
+            // every marking of the page.
+            asynchronous: true
             visible: !mk.isCount
             containsMode: Shape.FillContains
             ShapePath {
                 id: outlinePath
                 strokeColor: mk.col
-                strokeWidth: mk.strokeW
+                strokeWidth: mk.strokeW / mk.kk
                 fillColor: mk.isLine ? "transparent" : Theme.alpha(mk.col, mk.fillOpacity)
                 fillRule: ShapePath.OddEvenFill
                 capStyle: ShapePath.RoundCap
@@ -533,7 +543,7 @@ Item {
                 strokeStyle: mk.dashed ? ShapePath.DashLine : ShapePath.SolidLine
                 dashPattern: [3, 2]
                 PathMultiline {
-                    paths: [mk.scaled(mk.pts, !mk.isLine)].concat(view.listOf(mk.el.holes).map(h => mk.scaled(view.listOf(h), true)))
+                    paths: [mk.pointsOf(mk.pts, !mk.isLine, 1)].concat(view.listOf(mk.el.holes).map(h => mk.pointsOf(view.listOf(h), true, 1)))
                 }
             }
             HoverHandler {
@@ -541,15 +551,15 @@ Item {
                 enabled: !mk.isLine && !mk.isCount
                 cursorShape: Qt.PointingHandCursor
             }
-            // The tooltip is made only while the pointer is over the marking:
-            // a popup per marking would weigh on a page of thousands.
-            Loader {
-                active: mk.hovered && mk.el.tip !== undefined && String(mk.el.tip) !== ""
-                sourceComponent: DocTip {
-                    visible: true
-                    delay: 300
-                    text: String(mk.el.tip)
-                }
+        }
+        // The tooltip is made only while the pointer is over the marking:
+        // a popup per marking would weigh on a page of thousands.
+        Loader {
+            active: mk.hovered && mk.el.tip !== undefined && String(mk.el.tip) !== ""
+            sourceComponent: DocTip {
+                visible: true
+                delay: 300
+                text: String(mk.el.tip)
             }
         }
 
@@ -562,20 +572,24 @@ Item {
             id: seriesShape
             Shape {
             objectName: "members"
-            anchors.fill: parent
+            width: mk.width / mk.kk
+            height: mk.height / mk.kk
+            scale: mk.kk
+            transformOrigin: Item.TopLeft
+            asynchronous: true
             ShapePath {
                 strokeColor: mk.col
-                strokeWidth: mk.isSel ? 2.2 : 1.4
+                strokeWidth: (mk.isSel ? 2.2 : 1.4) / mk.kk
                 fillColor: "transparent"
                 capStyle: ShapePath.FlatCap
-                PathMultiline { paths: mk.isSeries ? mk.segs(view.listOf(mk.el.members)) : [] }
+                PathMultiline { paths: mk.isSeries ? mk.segsOf(view.listOf(mk.el.members), 1) : [] }
             }
             ShapePath {
                 strokeColor: mk.hasSupport ? mk.col : "transparent"
-                strokeWidth: mk.isSel ? 5 : 3.5
+                strokeWidth: (mk.isSel ? 5 : 3.5) / mk.kk
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap
-                PathPolyline { path: mk.hasSupport ? mk.scaled(mk.pts.slice(0, 4), false) : [] }
+                PathPolyline { path: mk.hasSupport ? mk.pointsOf(mk.pts.slice(0, 4), false, 1) : [] }
             }
             }
         }

@@ -460,6 +460,9 @@ Item {
         function test_pixels() {
             open("kola")
             tryCompare(child("sheetPicture"), "status", Image.Ready)
+            // The outlines are triangulated off the GUI thread: wait for them.
+            const outlines = ["A|1", "A|2", "A|3", "A|4"].map(k => findChild(markupOf(k), "outline"))
+            tryVerify(() => outlines.every(o => o.status === 1)) // Shape.Ready
             waitForRendering(view)
             const img = grabImage(view)
             const at = (x, y) => {
