@@ -35,6 +35,7 @@ QtObject {
         sequenceMap = {}
         analysesMap = {}; analysesTreeMap = {}; analysisItems = {}; comparisonMap = {}
         priceAnswer = ""; distributeAnswer = ""
+        quantitiesMaps = {}; sheetImage = ""
     }
     function createOrder(name) {
         log(["createOrder", name])
@@ -273,4 +274,20 @@ QtObject {
         xhr.send()
         return JSON.parse(xhr.responseText)
     }
+
+    // Quantity take-offs: part → the map quantities() answers; every sheet
+    // picture is the one address in sheetImage.
+    property var quantitiesMaps: ({})
+    property string sheetImage: ""
+    function quantities(orderId, rev, part) { return quantitiesMaps[part === undefined ? "kol" : part] || {} }
+    function quantitiesSheetImage(orderId, sheetId, thumb, rev) { return sheetImage }
+    // The five canned take-offs of tests/qml/quantities/maps.json and the
+    // address of their 200 × 280 page picture.
+    function cannedQuantities() {
+        const xhr = new XMLHttpRequest()
+        xhr.open("GET", Qt.resolvedUrl("../quantities/maps.json"), false)
+        xhr.send()
+        return JSON.parse(xhr.responseText)
+    }
+    readonly property string cannedPage: Qt.resolvedUrl("../quantities/page.png")
 }
