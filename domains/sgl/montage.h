@@ -11,43 +11,21 @@
 #include <QString>
 #include <QStringList>
 
+#include "domains/sgl/model.h"
+
 class OrderStore;
 
 namespace sgl {
 
-// A mark drawn over a clip, in the page coordinates of the clip's drawing.
-struct Mark
-{
-    QString kind; // "frame", "ellipse", "line", "arrow", "point" or "text"
-    QList<QPointF> points;
-    QString label;
-};
-
-// One clip: a region of a page of an attached drawing.
-struct Clip
-{
-    QString drawing; // the name of an attached input file
-    int page = 1;    // from 1
-    QRectF area;     // points, page coordinates (origin top-left, y downward)
-    QList<Mark> marks;
-};
-
-struct Sheet
-{
-    QList<Clip> clips;
-};
-
-struct Montage
-{
-    QList<Sheet> sheets;
-};
-
 // A montage of an order as loaded.
 struct Stored
 {
+    QString id; // "sglobka/" and the name
+    QString name;
+    int version = 0;
     Montage montage;
-    // What parsing and checking the montage found; empty when it is usable.
-    QStringList messages;
+    // The messages of reading the text in line order, then the check's findings.
+    QStringList problems;
 };
 
 // Fills `stored` with the order's montage of that name (documents that have

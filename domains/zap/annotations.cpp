@@ -134,7 +134,7 @@ void cutLabels(const QString &id, const sgl::Clip &clip, const QList<PageWord> &
 {
     QStringList cut;
     for (const PageWord &w : words)
-        if (w.text.size() >= 2 && hasArea(w.box) && cutBy(w.box, clip.area))
+        if (w.text.size() >= 2 && hasArea(w.box) && cutBy(w.box, clip.region))
             addDistinct(cut, w.text);
     if (cut.isEmpty())
         return;
@@ -243,7 +243,7 @@ void missingCounts(const Figura &f, const sgl::Clip &clip, const QList<PageWord>
     out << QStringLiteral("%1: „%2 бр.“ го няма в текста на „%3“%4 — бройките и размерите в надписа и "
                           "пояснението се преписват от текста на чертежа (drawing_text), не се четат от "
                           "картинката. Провери и поправи.")
-               .arg(f.id, missing.join(QStringLiteral(" бр.“, „")), clip.drawing, shown);
+               .arg(f.id, missing.join(QStringLiteral(" бр.“, „")), clip.file, shown);
 }
 
 } // namespace
@@ -267,7 +267,7 @@ QList<QString> zabelezhkiFiguri(const OrderStore *store, const QString &orderId,
         if (f.izrezka < 1 || f.izrezka > clips.size())
             continue;
         const sgl::Clip &clip = clips.at(f.izrezka - 1);
-        const QJsonObject input = store->findInput(orderId, clip.drawing);
+        const QJsonObject input = store->findInput(orderId, clip.file);
         if (input.isEmpty())
             continue;
         const QString path = safepath::join(store->orderDir(orderId),

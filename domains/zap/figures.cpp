@@ -41,8 +41,8 @@ QImage clipImage(const FiguraSources &src, const OrderStore *store, const QStrin
     sgl::Stored stored;
     if (!src.loadOne(store, orderId, name, &stored))
         return noImage(error, QStringLiteral("няма сглобка „%1“ — направи я с write_montage").arg(name));
-    if (!stored.messages.isEmpty())
-        return noImage(error, QStringLiteral("сглобката „%1“ е с грешки: %2").arg(name, stored.messages.first()));
+    if (!stored.problems.isEmpty())
+        return noImage(error, QStringLiteral("сглобката „%1“ е с грешки: %2").arg(name, stored.problems.first()));
     const QList<sgl::Sheet> &sheets = stored.montage.sheets;
     if (f.list < 1 || f.list > sheets.size())
         return noImage(error, QStringLiteral("сглобката „%1“ има %2 листа — няма лист %3")
@@ -79,7 +79,7 @@ QImage clipImage(const FiguraSources &src, const OrderStore *store, const QStrin
         }
     }
     if (source)
-        *source = QStringLiteral("%1, стр. %2").arg(clip.drawing, QString::number(clip.page));
+        *source = QStringLiteral("%1, стр. %2").arg(clip.file, QString::number(clip.page));
     return image;
 }
 

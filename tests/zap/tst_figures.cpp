@@ -130,7 +130,7 @@ private Q_SLOTS:
         src.fake->buildError = buildError;
         src.fake->montages.insert("m", montageOf({{clip(kArea)}}));
         sgl::Stored bad = montageOf({{clip(kArea)}});
-        bad.messages = QStringList{QStringLiteral("Лист 1: няма чертеж „x.pdf“."), QStringLiteral("второ")};
+        bad.problems = QStringList{QStringLiteral("Лист 1: няма чертеж „x.pdf“."), QStringLiteral("второ")};
         src.fake->montages.insert("bad", bad);
         QCOMPARE(proveriFiguri(nullptr, {}, withFigures(figures)), lines);
     }
@@ -303,7 +303,7 @@ private Q_SLOTS:
     void passedOver()
     {
         sgl::Clip elsewhere = clip(QRectF(m_aa.center().x(), 0, 300, 300));
-        elsewhere.drawing = QStringLiteral("drugo.pdf");
+        elsewhere.file = QStringLiteral("drugo.pdf");
         Figura scheme;
         scheme.id = QStringLiteral("Ф-04");
         scheme.nadpis = QStringLiteral("3 бр");

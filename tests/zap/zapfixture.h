@@ -83,19 +83,28 @@ inline QRectF wordBox(const QByteArray &pdf, int page, const QString &text)
 
 inline sgl::Mark mark(const char *kind, QList<QPointF> points, const QString &label = {})
 {
-    return sgl::Mark{QLatin1String(kind), std::move(points), label};
+    return sgl::Mark{QLatin1String(kind), std::move(points), label, {}, false};
 }
 
 inline sgl::Clip clip(const QRectF &area, QList<sgl::Mark> marks = {}, int page = 1)
 {
-    return sgl::Clip{QStringLiteral("plan.pdf"), page, area, std::move(marks)};
+    sgl::Clip c;
+    c.file = QStringLiteral("plan.pdf");
+    c.page = page;
+    c.region = area;
+    c.marks = std::move(marks);
+    return c;
 }
 
 inline sgl::Stored montageOf(QList<QList<sgl::Clip>> sheets)
 {
     sgl::Stored s;
     for (QList<sgl::Clip> &clips : sheets)
-        s.montage.sheets.append(sgl::Sheet{std::move(clips)});
+        {
+        sgl::Sheet sheet;
+        sheet.clips = std::move(clips);
+        s.montage.sheets.append(sheet);
+    }
     return s;
 }
 
@@ -129,7 +138,7 @@ public:
         for (const sgl::Sheet &s : montage.sheets) {
             QList<QRectF> rects;
             for (const sgl::Clip &c : s.clips)
-                rects << c.area;
+                rects << c.region;
             placed->append(rects);
         }
         return sheetPdf;
