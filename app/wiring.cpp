@@ -45,6 +45,7 @@
 #include "domains/xl/document.h"
 #include "domains/xl/tools.h"
 #include "domains/tp/knowledge/varianttexts.h"
+#include "domains/sgl/document.h"
 #include "domains/zap/figuresources.h"
 #include "domains/zap/inquiry.h"
 #include "domains/zap/inquirytool.h"
@@ -93,6 +94,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     dg::addDocumentKinds,  // lkd
     seq::addDocumentKinds, // ptg
     kol::addDocumentKinds, // kol, kola, kold, kolm
+    sgl::addDocumentKinds, // sglobka/NAME
     zap::addDocumentKinds, // zapitvane/NAME
     akt::addDocumentKinds, // akt-danni, akt/FORM-NN
     fak::addDocumentKinds, // fak

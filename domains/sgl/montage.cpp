@@ -1,7 +1,5 @@
-// The montages as the inquiries reach them. The montage documents and their
-// PDF writer are not in the program yet: an order has no montage, and a
-// montage given from elsewhere cannot be built. A region of a built sheet is
-// drawn by the PDF engine.
+// The montage PDF writer is not in the program yet: a montage cannot be
+// built. A region of a built sheet is drawn by the PDF engine.
 #include "domains/sgl/montage.h"
 
 #include "formats/pdfdocument.h"
@@ -13,15 +11,6 @@ namespace sgl {
 namespace {
 constexpr double kMaxPixelsPerPoint = 8.0;
 } // namespace
-
-bool loadOne(const OrderStore *store, const QString &orderId, const QString &name, Stored *stored)
-{
-    Q_UNUSED(store);
-    Q_UNUSED(orderId);
-    Q_UNUSED(name);
-    Q_UNUSED(stored);
-    return false;
-}
 
 QByteArray buildPdf(const OrderStore *store, const QString &orderId, const Montage &montage,
                     const QString &note, QString *error, QList<QList<QRectF>> *placed,

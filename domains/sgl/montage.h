@@ -1,8 +1,6 @@
 #pragma once
-// Montages: sheets of clips cut from the order's PDF drawings, with marks
-// drawn over them. What the inquiries read of them: the records, a montage of
-// an order by name, the montage built as a PDF and the picture of a region
-// of one of its sheets.
+// Montages of an order: the loaded records, the montage built as a PDF and
+// the picture of a region of one of its sheets.
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -28,8 +26,11 @@ struct Stored
     QStringList problems;
 };
 
-// Fills `stored` with the order's montage of that name (documents that have
-// a version only); false when there is none.
+// Every montage of the order with a current version, by document id (UTF-16
+// order); empty for a null store or an order the store does not hold.
+[[nodiscard]] QList<Stored> loadAll(const OrderStore *store, const QString &orderId);
+// The montage of exactly that name (case-sensitive) copied into `stored`;
+// false and `stored` unchanged when there is none.
 [[nodiscard]] bool loadOne(const OrderStore *store, const QString &orderId, const QString &name,
                            Stored *stored);
 
