@@ -1,6 +1,7 @@
 // The pictures behind a scans document: a folder's listing, the JPEG header
 // reader, the inspection and the page pictures, over files the test writes.
 #include "domains/skan/pictures.h"
+#include "skanfixture.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -12,54 +13,9 @@
 #include <QTest>
 
 using namespace skan;
+using namespace skantest;
 
 namespace {
-
-// A JPEG of the given size; dpi 0 leaves the JFIF segment out.
-QByteArray jpeg(int w, int h, int dpi)
-{
-    QImage img(w, h, QImage::Format_Grayscale8);
-    img.fill(200);
-    if (dpi > 0) {
-        img.setDotsPerMeterX(qRound(dpi / 0.0254));
-        img.setDotsPerMeterY(qRound(dpi / 0.0254));
-    }
-    QByteArray bytes;
-    {
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buf, "jpeg");
-        writer.write(img);
-    }
-    if (dpi == 0 && uchar(bytes.at(2)) == 0xFF && uchar(bytes.at(3)) == 0xE0) {
-        const int len = (uchar(bytes.at(4)) << 8) | uchar(bytes.at(5));
-        bytes.remove(2, 2 + len);
-    }
-    return bytes;
-}
-
-// The JPEG with an EXIF segment holding this orientation right after its start.
-QByteArray withOrientation(QByteArray bytes, int orientation)
-{
-    QByteArray exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24);
-    exif += char(0);
-    exif += char(orientation);
-    exif += QByteArray(2, 0);
-    exif += QByteArray(4, 0);
-    const int len = exif.size() + 2;
-    QByteArray seg("\xFF\xE1", 2);
-    seg += char(len >> 8);
-    seg += char(len & 0xFF);
-    bytes.insert(2, seg + exif);
-    return bytes;
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A JPEG header from its segments, each an FFxx marker with its body.
 QByteArray header(const QList<QPair<int, QByteArray>> &segments)
