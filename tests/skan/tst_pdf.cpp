@@ -137,6 +137,7 @@ private slots:
         put(m_root + QStringLiteral("/широк.jpg"), jpeg(300, 200, 300));
         put(m_root + QStringLiteral("/квадрат.jpg"), jpeg(100, 100, 300));
         put(m_root + QStringLiteral("/три.tif"), tiff1bit(3, 40, 30));
+        put(m_root + QStringLiteral("/много.tif"), tiff1bit(2001, 8, 1));
         QImage png(20, 20, QImage::Format_ARGB32);
         png.fill(Qt::transparent);
         QVERIFY(png.save(m_root + QStringLiteral("/прозрачен.png"), "png"));
@@ -253,6 +254,23 @@ private slots:
         const QImage img = QImage::fromData(b.mid(m.capturedEnd(), m.captured(1).toInt()), "jpeg");
         QCOMPARE(img.size(), QSize(20, 20));
         QVERIFY(qGray(img.pixel(10, 10)) > 250);
+    }
+
+    // One file gives at most 2000 pages; a PDF that would pass 2000 is refused.
+    void pageLimit()
+    {
+        const QString pdf = m_dir.path() + QStringLiteral("/много.pdf");
+        int count = 0;
+        QString error;
+        QVERIFY2(writePdf(m_folders, doc(QStringLiteral("A4"), {{QStringLiteral("Сканове/много.tif"), 0}}), pdf,
+                          QString(), &error, &count),
+                 qPrintable(error));
+        QCOMPARE(count, 2000);
+        QVERIFY(!writePdf(m_folders,
+                          doc(QStringLiteral("A4"), {{QStringLiteral("Сканове/много.tif"), 0},
+                                                     {QStringLiteral("Сканове/малък.jpg"), 0}}),
+                          pdf, QString(), &error, &count));
+        QCOMPARE(error, QStringLiteral("PDF-ът става над 2000 страници — разделете снимките в няколко описа."));
     }
 
     void titleOutsideBasicPlane()
