@@ -30,6 +30,7 @@
 #include "domains/raz/document.h"
 #include "domains/seq/document.h"
 #include "domains/seq/tool.h"
+#include "domains/skan/document.h"
 #include "domains/smetki/pricetools.h"
 #include "domains/tp/knowledge/baseaccess.h"
 #include "domains/tp/knowledge/library.h"
@@ -95,6 +96,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     seq::addDocumentKinds, // ptg
     kol::addDocumentKinds, // kol, kola, kold, kolm
     sgl::addDocumentKinds, // sglobka/NAME
+    skan::addDocumentKinds, // skanpdf/NAME
     zap::addDocumentKinds, // zapitvane/NAME
     akt::addDocumentKinds, // akt-danni, akt/FORM-NN
     fak::addDocumentKinds, // fak
