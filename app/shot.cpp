@@ -777,6 +777,8 @@ void StepRunner::check()
             break;
         ++m_next;
         m_acted = false;
+        // The bound is for each state in turn, not for the whole run.
+        m_clock.restart();
     }
     if (m_framed && m_next == m_steps.size()) {
         m_over = true;
