@@ -62,7 +62,7 @@ struct TreeNode
     QString basis;
     QString estimate;
     QString specRef;
-    QString spec;
+    QString citedPoints;
     QString nature;
     QString part;
     QString qtyBasis;
@@ -185,7 +185,7 @@ QVariantMap pricedNodeMap(const TreeNode &n)
             {QStringLiteral("basis"), n.basis},
             {QStringLiteral("estimate"), n.estimate},
             {QStringLiteral("specRef"), n.specRef},
-            {QStringLiteral("spec"), n.spec},
+            {QStringLiteral("spec"), n.citedPoints},
             {QStringLiteral("nature"), n.nature},
             {QStringLiteral("part"), n.part},
             {QStringLiteral("qtyBasis"), n.qtyBasis},
@@ -323,7 +323,7 @@ TreeNode pricedPosition(const kc::Position &p, const ing::Plan &plan)
                 cited << QStringLiteral("%1 %2: %3").arg(pt.id, pt.place, pt.text);
             }
         }
-        n.spec = cited.join(QLatin1Char('\n'));
+        n.citedPoints = cited.join(QLatin1Char('\n'));
     }
     return n;
 }

@@ -531,7 +531,7 @@ QVariantMap qtyElementEntry(const kol::Book &book, const kol::Element &e,
 
 // The rebar notes, their bar items and the total weight.
 void qtyRebars(const kol::Book &book, const QHash<QString, int> &pageIndex,
-               const QVariantList &pageEntries, QVariantList *rebars, QVariantList *spec,
+               const QVariantList &pageEntries, QVariantList *rebars, QVariantList *barSchedule,
                double *weight)
 {
     int position = 0;
@@ -597,7 +597,7 @@ void qtyRebars(const kol::Book &book, const QHash<QString, int> &pageIndex,
                 bar.insert(QStringLiteral("pts"), pts);
                 bar.insert(QStringLiteral("labels"), labels);
             }
-            *spec << bar;
+            *barSchedule << bar;
         }
     }
 }
@@ -676,9 +676,9 @@ QVariantMap OrdersModel::structuralQuantities(const QString &orderId) const
         elements << qtyElementEntry(book, e, pageIndex, pageEntries);
 
     QVariantList rebars;
-    QVariantList spec;
+    QVariantList barSchedule;
     double rebarWeight = 0;
-    qtyRebars(book, pageIndex, pageEntries, &rebars, &spec, &rebarWeight);
+    qtyRebars(book, pageIndex, pageEntries, &rebars, &barSchedule, &rebarWeight);
 
     QVariantList rebarTotals;
     for (const kol::RebarTotal &t : kol::rebarTotals(book))
@@ -714,7 +714,7 @@ QVariantMap OrdersModel::structuralQuantities(const QString &orderId) const
             {QStringLiteral("volume"), kol::num(volume, 3)},
             {QStringLiteral("frame"), kol::num(frame, 3)},
             {QStringLiteral("rebars"), rebars},
-            {QStringLiteral("spec"), spec},
+            {QStringLiteral("spec"), barSchedule},
             {QStringLiteral("rebarTotals"), rebarTotals},
             {QStringLiteral("rebarWeight"), kol::num(rebarWeight, 2)},
             {QStringLiteral("errors"), issues.errors},

@@ -163,7 +163,7 @@ QJsonObject WriteWorkbookTool::schema() const
     return objectSchema(
         QJsonObject{
             {QStringLiteral("name"),
-             stringProperty(QStringLiteral("Името на таблицата: малки латински букви, цифри и тирета (spec-armirovka)"))},
+             stringProperty(QStringLiteral("Името на таблицата: малки латински букви, цифри и тирета (armirovka-plochi)"))},
             {QStringLiteral("title"), stringProperty(QStringLiteral("Заглавието — и името на файла при запис"))},
             {QStringLiteral("base"), stringProperty(QStringLiteral("Прикачен .xlsx/.xlsm — основа (само при създаване)"))},
             {QStringLiteral("reset"), typed("boolean")},
@@ -412,7 +412,7 @@ ToolResult WriteWorkbookTool::run(const QJsonObject &input, const ToolContext &c
     const QString name = input.value(QStringLiteral("name")).toString().trimmed();
     if (!validBookName(name))
         return ToolResult::error(QStringLiteral(
-            "Името на таблицата е от малки латински букви, цифри и тирета, до 40 знака (напр. spec-armirovka)."));
+            "Името на таблицата е от малки латински букви, цифри и тирета, до 40 знака (напр. armirovka-plochi)."));
     const int expected = input.value(QStringLiteral("base_version")).toInt(0);
     Stored stored;
     const bool exists = loadBook(context.store, context.orderId, name, &stored);

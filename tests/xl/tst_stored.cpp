@@ -118,7 +118,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("owned");
-        QTest::newRow("workbook") << "tablica/spec-armirovka" << "spec-armirovka" << true;
+        QTest::newRow("workbook") << "tablica/armirovka-plochi" << "armirovka-plochi" << true;
         QTest::newRow("prefix alone") << "tablica" << "" << false;
         QTest::newRow("empty name") << "tablica/" << "" << false;
         QTest::newRow("capital T") << "Tablica/x" << "" << false;

@@ -205,7 +205,7 @@ private Q_SLOTS:
                                                << "името на листа „O'Brien'“ започва или завършва с апостроф";
         QTest::newRow("blank") << true << "  " << "името на листа е празно";
         QTest::newRow("slash") << true << "a/b" << "в името на листа „a/b“ има забранен знак ([ ] : * ? / \\)";
-        QTest::newRow("book") << false << "spec-armirovka" << "";
+        QTest::newRow("book") << false << "armirovka-plochi" << "";
         QTest::newRow("book of one letter") << false << "a" << "";
         QTest::newRow("book hyphen first") << false << "-a" << "x";
         QTest::newRow("book capital") << false << "Spec" << "x";

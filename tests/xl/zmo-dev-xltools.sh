@@ -66,7 +66,7 @@ check "written" "Записано (версия 1): таблицата „spec-1
 check "written detail" "5 клетки" "$(echo "$out" | field detail)"
 check "stale version" "„Таблица „spec-1““ е променен междувременно (текуща версия 1, прочетена 0). Прочетете го отново и повторете промяната." \
   "$(t write_workbook "$W" | text)"
-N='Името на таблицата е от малки латински букви, цифри и тирета, до 40 знака (напр. spec-armirovka).'
+N='Името на таблицата е от малки латински букви, цифри и тирета, до 40 знака (напр. armirovka-plochi).'
 X='{"name":"x1","base_version":0,"sheets":[{"name":"Лист1",'
 while IFS='|' read -r input message; do
   check "refused $input" "$message" "$(t write_workbook "$input" | text | tr '\n' '~')"
