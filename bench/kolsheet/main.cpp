@@ -11,8 +11,7 @@
 // baseline ratio; times are medians.
 #include "app/startup.h"
 #include "bench/benchstats.h"
-#include "bench/qmlstandins.h"
-#include "qml/nativesingletons.h"
+#include "bench/viewbench.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,26 +36,11 @@ Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 namespace {
 
 using benchqml::make;
-using benchqml::makeSingleton;
+using benchqml::findNamed;
+using benchqml::nextFrame;
 
 const int kPages = 30;
 QObject *g_orders = nullptr;
-
-const char *const kChatsQml = R"QML(
-import QtQml
-QtObject {
-    property var sessions: [{ id: "n1", title: "Количества", group: "Днес", status: "idle", orderId: "o1" }]
-    property int messagesRevision: 0
-    property string currentChat: ""
-    property string currentStatus: "idle"
-    property bool busy: false
-    property var skills: []
-    signal messagesChanged(string chatId)
-    function messages(chatId, revision) { return [] }
-    function status(chatId) { return "idle" }
-    function skillFlow(id) { return null }
-}
-)QML";
 
 // The pictures: one file per page and size in a folder of the run.
 const char *const kOrdersQml = R"QML(
@@ -72,19 +56,6 @@ QtObject {
     function documentTitle(id) { return id }
 }
 )QML";
-
-void registerFakes()
-{
-    auto empty = [](QQmlEngine *engine) {
-        return makeSingleton(engine, "import QtQml\nQtObject { property int revision: 0 }");
-    };
-    nativeqml::registerSingletons({ [](QQmlEngine *engine) { return makeSingleton(engine, kChatsQml); },
-        [](QQmlEngine *engine) {
-            g_orders = makeSingleton(engine, kOrdersQml);
-            return g_orders;
-        },
-        empty, empty, empty });
-}
 
 // A line drawing of an A3 page, the size the model renders.
 void writePictures(const QString &folder)
@@ -141,26 +112,6 @@ QVariantMap takeoff(int marks)
 
 const char *const kViewQml = "import QtQuick\nimport ZMOffice\nKolView { width: 1500; height: 850; part: \"kola\" }";
 
-// Waits for the window's next swapped frame (a hang guard, not a time).
-void nextFrame(QQuickWindow *window)
-{
-    QEventLoop loop;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    window->update();
-    loop.exec();
-}
-
-QQuickItem *findNamed(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *hit = findNamed(child, name))
-            return hit;
-    return nullptr;
-}
-
 struct OpenTimes {
     double firstFrame = 0;
     double longestStall = 0;
@@ -208,7 +159,7 @@ int main(int argc, char **argv)
     QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
     QGuiApplication::setApplicationName(QStringLiteral("ZM Office bench"));
     startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
-    registerFakes();
+    benchqml::registerStandins(benchqml::chatsWithSession(QStringLiteral("Количества")), kOrdersQml, &g_orders);
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

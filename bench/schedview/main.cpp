@@ -10,8 +10,7 @@
 // unit baseline ratio; times are medians.
 #include "app/startup.h"
 #include "bench/benchstats.h"
-#include "bench/qmlstandins.h"
-#include "qml/nativesingletons.h"
+#include "bench/viewbench.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -33,29 +32,14 @@ Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 namespace {
 
 using benchqml::make;
-using benchqml::makeSingleton;
+using benchqml::findNamed;
+using benchqml::nextFrame;
 
 const int kRows = 1500;
 const int kLinks = 2000;
 const int kDays = 730;
 
 QObject *g_orders = nullptr;
-
-const char *const kChatsQml = R"QML(
-import QtQml
-QtObject {
-    property var sessions: [{ id: "n1", title: "График", group: "Днес", status: "idle", orderId: "o1" }]
-    property int messagesRevision: 0
-    property string currentChat: ""
-    property string currentStatus: "idle"
-    property bool busy: false
-    property var skills: []
-    signal messagesChanged(string chatId)
-    function messages(chatId, revision) { return [] }
-    function status(chatId) { return "idle" }
-    function skillFlow(id) { return null }
-}
-)QML";
 
 const char *const kOrdersQml = R"QML(
 import QtQml
@@ -67,19 +51,6 @@ QtObject {
     function documentTitle(id) { return id }
 }
 )QML";
-
-void registerFakes()
-{
-    auto empty = [](QQmlEngine *engine) {
-        return makeSingleton(engine, "import QtQml\nQtObject { property int revision: 0 }");
-    };
-    nativeqml::registerSingletons({ [](QQmlEngine *engine) { return makeSingleton(engine, kChatsQml); },
-        [](QQmlEngine *engine) {
-            g_orders = makeSingleton(engine, kOrdersQml);
-            return g_orders;
-        },
-        empty, empty, empty });
-}
 
 // Tasks of 3 to 20 days laid one after another over the axis, each linked
 // to the one before (finish to start) and every second to the one two before
@@ -142,16 +113,6 @@ const char *const kBaseQml = "import QtQuick\n"
                              "    Rectangle { required property int index; y: index * 30 % 850; x: index * 7 % 1400\n"
                              "                width: 60; height: 16; color: parent.sel === index ? \"#CF4E48\" : \"#3566AC\" } } }";
 
-// Waits for the window's next swapped frame (a hang guard, not a time).
-void nextFrame(QQuickWindow *window)
-{
-    QEventLoop loop;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    window->update();
-    loop.exec();
-}
-
 QObject *open(QQmlEngine *engine, QQuickWindow *window, const QByteArray &qml)
 {
     QQmlComponent component(engine);
@@ -184,7 +145,7 @@ int main(int argc, char **argv)
     QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
     QGuiApplication::setApplicationName(QStringLiteral("ZM Office bench"));
     startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
-    registerFakes();
+    benchqml::registerStandins(benchqml::chatsWithSession(QStringLiteral("График")), kOrdersQml, &g_orders);
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
