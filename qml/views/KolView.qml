@@ -38,6 +38,108 @@ Item {
     readonly property var pageEls: page === null ? [] : elements.filter(e => e && e.page === page.n)
     readonly property var pageRebars: page === null ? [] : rebars.filter(r => r && r.page === page.n)
 
+    // ---- How the markings are drawn ----------------------------------------
+    // The markings of a page are drawn in a few shared paths, one per colour
+    // and style, in page points: a page of thousands costs a handful of shapes.
+    // The picked, highlighted and hovered ones are drawn again over them with
+    // their stronger strokes; an overlay's fill is chosen so that over the base
+    // fill the two make the marking's own opacity. An area with holes keeps a
+    // path of its own, since a shared path would cut its holes out of the
+    // areas that lie in them.
+    readonly property var markStyles: ({
+        base: { line: 2.6, area: 1.6, fill: 0.2, seriesFill: 0.08, members: 1.4, support: 3.5, square: 10, border: 1.5 },
+        hover: { line: 2.6, area: 2.4, fill: 0.15, seriesFill: 0.0870, members: 1.4, support: 3.5, square: 10, border: 1.5 },
+        sel: { line: 4, area: 3, fill: 0.275, seriesFill: 0.1522, members: 2.2, support: 5, square: 13, border: 2.5 }
+    })
+    function ringPoints(arr, close, positive) {
+        const out = []
+        let twice = 0
+        for (let i = 0; i + 1 < arr.length; i += 2) {
+            out.push(Qt.point(arr[i], arr[i + 1]))
+            const j = (i + 2) % (arr.length - arr.length % 2)
+            twice += arr[i] * arr[j + 1] - arr[j] * arr[i + 1]
+        }
+        if (positive !== undefined && (twice > 0) !== positive)
+            out.reverse()
+        if (close && out.length > 0)
+            out.push(out[0])
+        return out
+    }
+    function markGroups(els, styleName) {
+        const st = markStyles[styleName]
+        const groups = {}
+        const single = []
+        const add = (id, spec, path) => {
+            let g = groups[id]
+            if (!g) {
+                g = groups[id] = Object.assign({ paths: [], odd: false, flat: false, dash: false, fill: "transparent" }, spec)
+            }
+            g.paths.push(path)
+        }
+        for (const e of els) {
+            if (!e || e.shape === "count")
+                continue
+            const col = e.color ? String(e.color) : String(Theme.brand)
+            const pts = listOf(e.pts)
+            if (e.shape === "line") {
+                add("l" + col, { stroke: col, w: st.line, order: 2 }, ringPoints(pts, false))
+                continue
+            }
+            const series = e.shape === "series"
+            const dash = e.opening === true || series
+            const fill = Theme.alpha(col, series ? st.seriesFill : st.fill)
+            const holes = listOf(e.holes)
+            if (holes.length > 0) {
+                single.push({ stroke: col, w: st.area, fill: fill, dash: dash, odd: true, flat: false, order: 1,
+                              paths: [ringPoints(pts, true)].concat(holes.map(h => ringPoints(listOf(h), true))) })
+            } else {
+                add((dash ? "d" : "a") + (series ? "s" : "") + col, { stroke: col, w: st.area, fill: fill, dash: dash, order: 1 },
+                    ringPoints(pts, true, true))
+            }
+            if (series) {
+                const m = listOf(e.members)
+                for (let i = 0; i + 3 < m.length; i += 4)
+                    add("m" + col, { stroke: col, w: st.members, flat: true, order: 3 },
+                        [Qt.point(m[i], m[i + 1]), Qt.point(m[i + 2], m[i + 3])])
+                if (pts.length >= 4)
+                    add("s" + col, { stroke: col, w: st.support, order: 4 }, ringPoints(pts.slice(0, 4), false))
+            }
+        }
+        const out = single.concat(Object.keys(groups).map(k => groups[k]))
+        out.sort((a, b) => a.order - b.order)
+        return out
+    }
+    // A count's squares keep their size on the screen, so they are laid out
+    // again when the strokes follow the zoom.
+    function squareGroups(els, styleName, k) {
+        const st = markStyles[styleName]
+        const groups = {}
+        const h = st.square / 2 / k
+        for (const e of els) {
+            if (!e || e.shape !== "count")
+                continue
+            const col = e.color ? String(e.color) : String(Theme.brand)
+            let g = groups[col]
+            if (!g)
+                g = groups[col] = { stroke: styleName === "sel" ? "#FFFFFF" : col, w: st.border, fill: Theme.alpha(col, 0.55),
+                                    odd: false, flat: false, dash: false, paths: [] }
+            const pts = listOf(e.pts)
+            for (let i = 0; i + 1 < pts.length; i += 2) {
+                const x = pts[i], y = pts[i + 1]
+                g.paths.push([Qt.point(x - h, y - h), Qt.point(x + h, y - h), Qt.point(x + h, y + h), Qt.point(x - h, y + h),
+                              Qt.point(x - h, y - h)])
+            }
+        }
+        return Object.keys(groups).map(c => groups[c])
+    }
+    readonly property var selEls: pageEls.filter(e => e && (String(e.key) === sel || hl[String(e.key)] === true))
+    readonly property var hoverEls: hoverKey === "" || hoverKey === sel || hl[hoverKey] === true ? []
+                                    : pageEls.filter(e => e && String(e.key) === hoverKey)
+    readonly property var markDrawing: markGroups(pageEls, "base")
+    readonly property var markSquares: squareGroups(pageEls, "base", strokeK)
+    readonly property var markOver: markGroups(hoverEls, "hover").concat(markGroups(selEls, "sel"))
+    readonly property var markOverSquares: squareGroups(selEls, "sel", strokeK)
+
     property string sel: ""
     readonly property var selEl: sel === "" ? null : firstWithKey(elements, sel)
     readonly property var selRebar: sel === "" ? null : firstWithKey(rebars, sel)
@@ -59,6 +161,29 @@ Item {
 
     property real zoom: 1
     readonly property real k: page !== null && page.width > 0 && sheet.width > 0 ? sheet.width / page.width : 1
+    // The scale the outlines are stroked for. The markings lie in page points
+    // under one transform, so a zoom step only moves that transform; the
+    // strokes follow once the zoom has rested, not at every step.
+    property real strokeK: k
+    property bool zooming: false
+    onKChanged: {
+        if (zooming) {
+            strokeRest.restart()
+        } else {
+            strokeRest.stop()
+            strokeK = k
+        }
+    }
+    Timer {
+        id: strokeRest
+        interval: 120
+        onTriggered: view.strokeK = view.k
+    }
+    // The area or series under the pointer, by the same test as a tap.
+    property string hoverKey: ""
+    // The part of the page shown in the drawing area, in page points.
+    readonly property rect shownPage: k > 0 ? Qt.rect((flick.contentX - sheet.x) / k, (flick.contentY - sheet.y) / k,
+                                                        flick.width / k, flick.height / k) : Qt.rect(0, 0, 0, 0)
 
     property var hl: ({})
     property int hlIndex: -1
@@ -345,7 +470,9 @@ Item {
             return
         const fx = sheet.width > 0 ? (flick.contentX + px - sheet.x) / sheet.width : 0
         const fy = sheet.height > 0 ? (flick.contentY + py - sheet.y) / sheet.height : 0
+        zooming = true
         zoom = z
+        zooming = false
         flick.contentX = clamp(sheet.x + fx * sheet.width - px, 0, flick.contentWidth - flick.width)
         flick.contentY = clamp(sheet.y + fy * sheet.height - py, 0, flick.contentHeight - flick.height)
     }
@@ -387,11 +514,18 @@ Item {
                 }
             }
         }
-        if (best !== "")
-            return best
+        return best !== "" ? best : areaAt(x, y)
+    }
+    // The smallest area or series whose outline holds the page point (holes
+    // left out); the hover and the tap share it.
+    function areaAt(x, y) {
+        let best = ""
         let bestArea = Infinity
         for (const e of pageEls) {
             if (e.shape === "count" || e.shape === "line")
+                continue
+            const b = listOf(e.bbox)
+            if (b.length >= 4 && (x < b[0] || y < b[1] || x > b[0] + b[2] || y > b[1] + b[3]))
                 continue
             let inside = inRing(listOf(e.pts), x, y)
             for (const h of listOf(e.holes))
@@ -399,7 +533,6 @@ Item {
                     inside = !inside
             if (!inside)
                 continue
-            const b = listOf(e.bbox)
             const a = b.length >= 4 ? b[2] * b[3] : 0
             if (a < bestArea) { bestArea = a; best = String(e.key) }
         }
@@ -474,7 +607,11 @@ Item {
     }
 
     // One marking of the take-off: an area with holes, a line, counted
-    // points or a series of members. Clicks pass through to the hit test.
+    // points or a series of members, in page points (the layer under it
+    // carries the zoom). Its outline is drawn in the page's shared paths; the
+    // marking itself makes only what it shows right now: its label, its
+    // vertex handles and its tooltip. Clicks and hovering go to the sheet's
+    // own hit test.
     component Markup: Item {
         id: mk
         required property var modelData
@@ -489,22 +626,32 @@ Item {
         readonly property var pts: view.listOf(el.pts)
         readonly property var bbox: view.listOf(el.bbox).length >= 4 ? el.bbox : [0, 0, 0, 0]
         readonly property color col: el.color ? el.color : Theme.brand
-        readonly property bool hovered: hover.hovered && !isLine && !isCount
+        readonly property bool hovered: !isLine && !isCount && view.hoverKey !== "" && view.hoverKey === key
         readonly property real strokeW: isLine ? (isSel ? 4 : 2.6) : (isSel ? 3 : hovered ? 2.4 : 1.6)
         readonly property real fillOpacity: isLine ? 0 : isSeries ? (isSel ? 0.22 : hovered ? 0.16 : 0.08)
                                                                 : (isSel ? 0.42 : hovered ? 0.32 : 0.2)
         readonly property bool dashed: el.opening === true || isSeries
         readonly property bool hasSupport: isSeries && pts.length >= 4
+        // A count's squares: one per whole pair of numbers, this wide on the screen.
+        readonly property int squares: isCount ? Math.floor(pts.length / 2) : 0
+        readonly property real squareSize: isSel ? 13 : 10
         readonly property bool labelFits: (isLine || isCount) ? view.zoom >= 2 : bbox[2] * kk >= 22
         readonly property bool labelShown: view.labels && (labelFits || isPicked || hovered)
         readonly property bool handlesShown: isPicked && !isCount
+        readonly property string labelText: el.label !== undefined ? String(el.label) : ""
+        // A label is made only while it shows and its marking is in sight.
+        readonly property bool labelMade: labelShown && labelText !== "" && (isPicked || hovered || inSight())
         anchors.fill: parent
         z: isSel ? 2 : hovered ? 1 : isLine ? 0.5 : 0
 
+        function inSight() {
+            const r = view.shownPage
+            const b = isCount && pts.length >= 2 ? [pts[0], pts[1], 0, 0] : bbox
+            const m = 60 / kk
+            return b[0] + b[2] >= r.x - m && b[1] + b[3] >= r.y - m && b[0] <= r.x + r.width + m && b[1] <= r.y + r.height + m
+        }
         function scaled(arr, close) { return pointsOf(arr, close, kk) }
         function segs(arr) { return segsOf(arr, kk) }
-        // The outlines are built in page points once and scaled by the
-        // shape's transform, so that a zoom moves no path point.
         function pointsOf(arr, close, f) {
             const out = []
             for (let i = 0; i + 1 < arr.length; i += 2)
@@ -520,38 +667,6 @@ Item {
             return out
         }
 
-        Shape {
-            id: outline
-            objectName: "outline"
-            width: parent.width / mk.kk
-            height: parent.height / mk.kk
-            scale: mk.kk
-            transformOrigin: Item.TopLeft
-            // Strokes are triangulated off the GUI thread: a zoom restrokes
-            // every marking of the page.
-            asynchronous: true
-            visible: !mk.isCount
-            containsMode: Shape.FillContains
-            ShapePath {
-                id: outlinePath
-                strokeColor: mk.col
-                strokeWidth: mk.strokeW / mk.kk
-                fillColor: mk.isLine ? "transparent" : Theme.alpha(mk.col, mk.fillOpacity)
-                fillRule: ShapePath.OddEvenFill
-                capStyle: ShapePath.RoundCap
-                joinStyle: ShapePath.RoundJoin
-                strokeStyle: mk.dashed ? ShapePath.DashLine : ShapePath.SolidLine
-                dashPattern: [3, 2]
-                PathMultiline {
-                    paths: [mk.pointsOf(mk.pts, !mk.isLine, 1)].concat(view.listOf(mk.el.holes).map(h => mk.pointsOf(view.listOf(h), true, 1)))
-                }
-            }
-            HoverHandler {
-                id: hover
-                enabled: !mk.isLine && !mk.isCount
-                cursorShape: Qt.PointingHandCursor
-            }
-        }
         // The tooltip is made only while the pointer is over the marking:
         // a popup per marking would weigh on a page of thousands.
         Loader {
@@ -562,81 +677,66 @@ Item {
                 text: String(mk.el.tip)
             }
         }
-
         Loader {
             anchors.fill: parent
-            active: mk.isSeries
-            sourceComponent: seriesShape
-        }
-        Component {
-            id: seriesShape
-            Shape {
-            objectName: "members"
-            width: mk.width / mk.kk
-            height: mk.height / mk.kk
-            scale: mk.kk
-            transformOrigin: Item.TopLeft
-            asynchronous: true
-            ShapePath {
-                strokeColor: mk.col
-                strokeWidth: (mk.isSel ? 2.2 : 1.4) / mk.kk
-                fillColor: "transparent"
-                capStyle: ShapePath.FlatCap
-                PathMultiline { paths: mk.isSeries ? mk.segsOf(view.listOf(mk.el.members), 1) : [] }
-            }
-            ShapePath {
-                strokeColor: mk.hasSupport ? mk.col : "transparent"
-                strokeWidth: (mk.isSel ? 5 : 3.5) / mk.kk
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                PathPolyline { path: mk.hasSupport ? mk.pointsOf(mk.pts.slice(0, 4), false, 1) : [] }
-            }
+            active: mk.handlesShown
+            sourceComponent: Item {
+                Repeater {
+                    model: Math.floor(mk.pts.length / 2)
+                    Rectangle {
+                        objectName: "vertexHandle"
+                        required property int index
+                        x: mk.pts[2 * index] - 4
+                        y: mk.pts[2 * index + 1] - 4
+                        width: 8
+                        height: 8
+                        // Drawn at its own size whatever the zoom.
+                        scale: 1 / mk.kk
+                        radius: 4
+                        color: "#FFFFFF"
+                        border.width: 2
+                        border.color: Theme.danger
+                    }
+                }
             }
         }
+        // Labels lie over the sheet unscaled, in its own pixels, so that the
+        // scene graph draws them in a few batches.
+        Loader {
+            parent: labelLayer
+            active: mk.labelMade
+            z: mk.z
+            sourceComponent: MarkLabel {
+                objectName: "markLabel"
+                text: mk.labelText
+                edge: mk.col
+                strong: mk.isSel
+                x: (mk.isCount ? (mk.pts.length >= 2 ? mk.pts[0] : 0) : mk.bbox[0] + mk.bbox[2] / 2) * mk.kk - width / 2
+                y: mk.isSeries ? (mk.bbox[1] + mk.bbox[3] / 2) * mk.kk - height / 2
+                   : mk.isCount ? (mk.pts.length >= 2 ? mk.pts[1] : 0) * mk.kk - 8 - height
+                   : mk.bbox[1] * mk.kk - 3 - height
+            }
+        }
+    }
 
-        Repeater {
-            model: mk.isCount ? Math.floor(mk.pts.length / 2) : 0
-            Rectangle {
-                objectName: "countMark"
-                required property int index
-                readonly property real size: mk.isSel ? 13 : 10
-                x: mk.pts[2 * index] * mk.kk - size / 2
-                y: mk.pts[2 * index + 1] * mk.kk - size / 2
-                width: size
-                height: size
-                radius: 2
-                color: Theme.alpha(mk.col, 0.55)
-                border.width: mk.isSel ? 2.5 : 1.5
-                border.color: mk.isSel ? "#FFFFFF" : mk.col
-            }
-        }
-
-        Repeater {
-            model: mk.handlesShown ? Math.floor(mk.pts.length / 2) : 0
-            Rectangle {
-                objectName: "vertexHandle"
-                required property int index
-                x: mk.pts[2 * index] * mk.kk - 4
-                y: mk.pts[2 * index + 1] * mk.kk - 4
-                width: 8
-                height: 8
-                radius: 4
-                color: "#FFFFFF"
-                border.width: 2
-                border.color: Theme.danger
-            }
-        }
-
-        MarkLabel {
-            objectName: "markLabel"
-            visible: mk.labelShown && text !== ""
-            text: mk.el.label !== undefined ? String(mk.el.label) : ""
-            edge: mk.col
-            strong: mk.isSel
-            x: (mk.isCount ? (mk.pts.length >= 2 ? mk.pts[0] : 0) : mk.bbox[0] + mk.bbox[2] / 2) * mk.kk - width / 2
-            y: mk.isSeries ? (mk.bbox[1] + mk.bbox[3] / 2) * mk.kk - height / 2
-               : mk.isCount ? (mk.pts.length >= 2 ? mk.pts[1] : 0) * mk.kk - 8 - height
-               : mk.bbox[1] * mk.kk - 3 - height
+    // One shared path of markings: its outlines, strokes and fill.
+    component MarkPaths: Shape {
+        id: mp
+        required property var modelData
+        objectName: "markShape"
+        anchors.fill: parent
+        // Strokes are triangulated off the GUI thread.
+        asynchronous: true
+        ShapePath {
+            strokeColor: mp.modelData.stroke
+            strokeWidth: mp.modelData.w / view.strokeK
+            fillColor: mp.modelData.fill
+            fillRule: mp.modelData.odd ? ShapePath.OddEvenFill : ShapePath.WindingFill
+            capStyle: mp.modelData.flat ? ShapePath.FlatCap : ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            strokeStyle: mp.modelData.dash ? ShapePath.DashLine : ShapePath.SolidLine
+            dashPattern: [3, 2]
+            PathMultiline { paths: mp.modelData.paths }
         }
     }
 
@@ -939,10 +1039,47 @@ Item {
                                 source: view.orderId !== "" && view.page !== null
                                         ? Orders.quantitiesSheetImage(view.orderId, String(view.page.sheet), false, Orders.revision) : ""
                             }
-                            Repeater {
-                                objectName: "markups"
-                                model: view.pageEls
-                                delegate: Markup {}
+                            // The markings in page points under the zoom's one transform.
+                            Item {
+                                objectName: "markLayer"
+                                width: view.page !== null ? view.page.width : 0
+                                height: view.page !== null ? view.page.height : 0
+                                scale: view.k
+                                transformOrigin: Item.TopLeft
+                                Repeater {
+                                    objectName: "markShapes"
+                                    model: view.markDrawing
+                                    delegate: MarkPaths {}
+                                }
+                                Repeater {
+                                    model: view.markSquares
+                                    delegate: MarkPaths {}
+                                }
+                                Repeater {
+                                    objectName: "markOverShapes"
+                                    model: view.markOver
+                                    delegate: MarkPaths {}
+                                }
+                                Repeater {
+                                    model: view.markOverSquares
+                                    delegate: MarkPaths {}
+                                }
+                                Repeater {
+                                    objectName: "markups"
+                                    model: view.pageEls
+                                    delegate: Markup {}
+                                }
+                            }
+                            Item {
+                                id: labelLayer
+                                anchors.fill: parent
+                            }
+                            HoverHandler {
+                                objectName: "markHover"
+                                cursorShape: view.hoverKey !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                onPointChanged: view.hoverKey = hovered && view.k > 0
+                                                ? view.areaAt(point.position.x / view.k, point.position.y / view.k) : ""
+                                onHoveredChanged: if (!hovered) view.hoverKey = ""
                             }
                             Repeater {
                                 objectName: "rebarMarks"

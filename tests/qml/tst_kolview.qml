@@ -406,10 +406,10 @@ Item {
             fuzzyCompare(ar.fillOpacity, 0.42, 1e-9)
             verify(!ar.handlesShown)
             // A count: one square per whole pair, 13 px when selected, no handles.
-            compare(childrenNamed(ct, "countMark").length, 2)
-            compare(childrenNamed(ct, "countMark")[0].width, 10)
+            compare(ct.squares, 2)
+            compare(ct.squareSize, 10)
             view.sel = "A|5"
-            compare(childrenNamed(ct, "countMark")[0].width, 13)
+            compare(ct.squareSize, 13)
             compare(childrenNamed(ct, "vertexHandle").length, 0)
             compare(ct.z, 2)
         }
@@ -455,14 +455,31 @@ Item {
             compare(r2.tip, "№ 2\n3 пръти · 3 m · 1,2 kg\nбез схема (спецификация)")
         }
 
+        // Hovering follows the tap's test: the area under the pointer, not in
+        // its hole, where the smaller area lying in the hole is hovered instead.
+        function test_hover() {
+            open("kola")
+            const ar = markupOf("A|1"), inner = markupOf("A|2")
+            mouseMove(sheetItem(), 30 * view.k, 30 * view.k)
+            tryVerify(() => ar.hovered)
+            compare(ar.strokeW, 2.4)
+            fuzzyCompare(ar.fillOpacity, 0.32, 1e-9)
+            mouseMove(sheetItem(), 60 * view.k, 60 * view.k)
+            tryVerify(() => !ar.hovered)
+            compare(view.hoverKey, "")
+            mouseMove(sheetItem(), 100 * view.k, 100 * view.k)
+            tryVerify(() => inner.hovered)
+            verify(!ar.hovered)
+        }
+
         // The markings over the page picture, by their pixels: an area's tint,
         // its hole left clear, a dashed opening, a line and a count's square.
         function test_pixels() {
             open("kola")
             tryCompare(child("sheetPicture"), "status", Image.Ready)
             // The outlines are triangulated off the GUI thread: wait for them.
-            const outlines = ["A|1", "A|2", "A|3", "A|4"].map(k => findChild(markupOf(k), "outline"))
-            tryVerify(() => outlines.every(o => o.status === 1)) // Shape.Ready
+            const shapes = child("markShapes")
+            tryVerify(() => shapes.count > 0 && [...Array(shapes.count).keys()].every(i => shapes.itemAt(i).status === 1)) // Shape.Ready
             waitForRendering(view)
             const img = grabImage(view)
             const at = (x, y) => {
@@ -478,6 +495,22 @@ Item {
             verify(tinted(at(100, 180)), "line " + at(100, 180))
             verify(tinted(at(30, 230)), "count " + at(30, 230))
             verify(paper(at(195, 5)), "paper " + at(195, 5))
+
+            // Picked, the area is drawn again over the shared paths: its tint
+            // deepens by the overlay, its hole stays clear.
+            const before = at(30, 30)
+            view.sel = "A|1"
+            const over = child("markOverShapes")
+            tryVerify(() => over.count > 0 && over.itemAt(0).status === 1)
+            waitForRendering(view)
+            const picked = grabImage(view)
+            const pickedAt = (x, y) => {
+                const p = sheetItem().mapToItem(view, x * view.k, y * view.k)
+                const c = picked.pixel(Math.round(p.x), Math.round(p.y))
+                return [c.r * 255, c.g * 255, c.b * 255]
+            }
+            verify(pickedAt(30, 30)[0] < before[0] - 10, "picked tint " + pickedAt(30, 30) + " against " + before)
+            verify(paper(pickedAt(60, 60)), "the picked area's hole " + pickedAt(60, 60))
         }
 
         // ---- Data panel ----------------------------------------------------
