@@ -4,12 +4,16 @@
 // is built here in full; every call reads the current documents again.
 #include "models/ordersmodel.h"
 
+#include "domains/kol/arhbook.h"
+#include "domains/kol/arhquantities.h"
 #include "domains/kol/documents.h"
 #include "domains/kol/elementq.h"
+#include "domains/kol/ks/booktables.h"
 #include "domains/kol/ks/calculate.h"
 #include "domains/kol/ks/results.h"
 #include "domains/kol/ks/tables.h"
 #include "domains/kol/ks/template.h"
+#include "domains/kol/layers.h"
 #include "domains/kol/num.h"
 #include "domains/kol/report.h"
 #include "domains/kol/sketch.h"
@@ -602,6 +606,85 @@ void qtyRebars(const kol::Book &book, const QHash<QString, int> &pageIndex,
     }
 }
 
+// ---------------------------------------------------------------------------
+// The architecture map's entries.
+
+const QString kArhUnknownColor = QStringLiteral("#0B7285");
+const QString kArhOpeningColor = QStringLiteral("#C92A2A");
+const QString kMinus = QStringLiteral("\u2212");
+
+QVariantMap arhElementEntry(const kol::ArhBook &book, const kol::ArhItem &item,
+                            const QHash<int, QString> &layers, const QHash<QString, int> &pageIndex,
+                            const QVariantList &pageEntries)
+{
+    const kol::ArhGroup *group = kol::arhGroup(item.group);
+    const kol::ArhQ q = kol::compute(item, book.mpp(item.sheet));
+    const QString unit = kol::methodUnit(item.method);
+    const int decimals = kol::unitDecimals(unit);
+    const bool opening = item.method == kol::ArhMethod::Opening;
+    const QString layer = layers.value(item.no);
+    const int page = pageIndex.value(item.sheet + QLatin1Char('|') + layer, 0);
+    const QString place = item.element.isEmpty() ? item.level : item.element + QStringLiteral(" · ") + item.level;
+    const QString quantityText = kol::quantityText(item, q);
+    const QString subject = item.subject();
+    const QString amount = (opening ? kMinus : QString()) + kol::num(q.quantity, decimals);
+    const QString groupName = group ? group->name : item.group;
+    const char *shape = item.method == kol::ArhMethod::Area ? "area"
+                        : item.method == kol::ArhMethod::Count ? "count" : "line";
+    return {{QStringLiteral("key"), QStringLiteral("A|%1").arg(item.no)},
+            {QStringLiteral("no"), item.no},
+            {QStringLiteral("page"), page},
+            {QStringLiteral("pageName"),
+             page > 0 ? pageEntries.at(page - 1).toMap().value(QStringLiteral("name")) : QString()},
+            {QStringLiteral("sheet"), item.sheet},
+            {QStringLiteral("layer"), layer},
+            {QStringLiteral("level"), item.level},
+            {QStringLiteral("group"), groupName},
+            {QStringLiteral("kind"), groupName},
+            {QStringLiteral("subject"), subject},
+            {QStringLiteral("type"), item.kind},
+            {QStringLiteral("id"), item.element},
+            {QStringLiteral("method"), kol::methodName(item.method)},
+            {QStringLiteral("color"), opening ? kArhOpeningColor : group ? group->color.name() : kArhUnknownColor},
+            {QStringLiteral("shape"), QString::fromLatin1(shape)},
+            {QStringLiteral("opening"), opening},
+            {QStringLiteral("qty"), quantityText},
+            {QStringLiteral("amount"), amount},
+            {QStringLiteral("unit"), unit},
+            {QStringLiteral("height"), item.height > 0 ? kol::num(item.height, 3) : QString()},
+            {QStringLiteral("note"), item.note},
+            {QStringLiteral("label"), QStringLiteral("№%1: %2 %3").arg(item.no).arg(amount, unit)},
+            {QStringLiteral("tip"), QStringLiteral("№ %1 · %2\n%3\n%4%5")
+                                        .arg(item.no)
+                                        .arg(subject, place, quantityText,
+                                             item.note.isEmpty() ? QString() : QStringLiteral("\n") + item.note)},
+            {QStringLiteral("status"),
+             QStringLiteral("№ %1 · %2 · %3 · %4").arg(item.no).arg(subject, place, quantityText)},
+            {QStringLiteral("v"), QVariantMap{{QStringLiteral("qty"), opening ? -q.quantity : q.quantity},
+                                             {QStringLiteral("unit"), unit}}},
+            {QStringLiteral("pts"), qtyFlat(item.points)},
+            {QStringLiteral("holes"), qtyFlatHoles(item.holes)},
+            {QStringLiteral("bbox"), qtyBox(item.points)}};
+}
+
+QVariantMap arhTotalEntry(const kol::ArhTotal &t)
+{
+    const kol::ArhGroup *group = kol::arhGroup(t.group);
+    const int decimals = kol::unitDecimals(t.unit);
+    QStringList levels;
+    for (const auto &[level, value] : t.byLevel)
+        levels << QStringLiteral("%1 %2").arg(level, kol::num(value, decimals));
+    return {{QStringLiteral("group"), group ? group->name : t.group},
+            {QStringLiteral("type"), t.kind},
+            {QStringLiteral("unit"), t.unit},
+            {QStringLiteral("color"), group ? group->color.name() : kArhUnknownColor},
+            {QStringLiteral("gross"), kol::num(t.gross, decimals)},
+            {QStringLiteral("openings"), t.openings > 0 ? kol::num(t.openings, decimals) : QString()},
+            {QStringLiteral("net"), kol::num(t.net, decimals)},
+            {QStringLiteral("extra"), kol::arhExtra(t)},
+            {QStringLiteral("levels"), levels.join(QStringLiteral(" · "))}};
+}
+
 // The skeleton of a take-off whose own map is not built yet: its document's
 // version and check, no pages, no markups, no estimate.
 template<typename BookT>
@@ -725,9 +808,43 @@ QVariantMap OrdersModel::structuralQuantities(const QString &orderId) const
 
 QVariantMap OrdersModel::arhQuantities(const QString &orderId) const
 {
+    const OrderStore &s = *store();
     int version = 0;
-    const kol::ArhBook book = kol::loadArh(store(), orderId, &version);
-    return qtyPendingMap(QStringLiteral("kola"), book, version);
+    const kol::ArhBook book = kol::loadArh(&s, orderId, &version);
+    const QHash<QString, QSizeF> sizes = qtyPageSizes(s, orderId, book.sheets);
+    const QList<kol::LayerPage> pages = kol::arhPages(book);
+    const QHash<int, QString> layers = kol::arhLayers(book);
+
+    QVariantList pageEntries;
+    QHash<QString, int> pageIndex;
+    for (int i = 0; i < pages.size(); ++i) {
+        const kol::LayerPage &p = pages.at(i);
+        const int n = i + 1;
+        int count = 0;
+        for (const kol::ArhItem &item : book.items)
+            if (item.sheet == p.sheet && layers.value(item.no) == p.layer)
+                ++count;
+        pageIndex.insert(p.sheet + QLatin1Char('|') + p.layer, n);
+        pageEntries << qtyPageEntry(n, QtyPage{p.sheet, p.layer, p.title}, book.sheet(p.sheet), sizes, count);
+    }
+
+    QVariantList elements;
+    for (const kol::ArhItem &item : book.items)
+        elements << arhElementEntry(book, item, layers, pageIndex, pageEntries);
+    QVariantList totals;
+    for (const kol::ArhTotal &t : kol::arhTotals(book))
+        totals << arhTotalEntry(t);
+
+    const kol::Issues issues = kol::check(book);
+    return {{QStringLiteral("exists"), version >= 1},
+            {QStringLiteral("part"), QStringLiteral("kola")},
+            {QStringLiteral("pages"), pageEntries},
+            {QStringLiteral("elements"), elements},
+            {QStringLiteral("arhTotals"), totals},
+            {QStringLiteral("errors"), issues.errors},
+            {QStringLiteral("warnings"), issues.warnings},
+            {QStringLiteral("version"), version},
+            {QStringLiteral("estimate"), estimateMap(book.estimate, kol::ks::tablesFor(book))}};
 }
 
 QVariantMap OrdersModel::woodQuantities(const QString &orderId) const

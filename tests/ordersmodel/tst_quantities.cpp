@@ -116,6 +116,44 @@ kol::Book book(bool unlisted = false)
     return b;
 }
 
+kol::ArhItem arhItem(int no, const char *group, kol::ArhMethod method, const QString &kind, const QPolygonF &points,
+                     double height = 0)
+{
+    kol::ArhItem it;
+    it.no = no;
+    it.group = QString::fromLatin1(group);
+    it.level = QStringLiteral("Етаж 1");
+    it.kind = kind;
+    it.sheet = QStringLiteral("А1");
+    it.method = method;
+    it.height = height;
+    it.points = points;
+    return it;
+}
+
+// Sheet А1 (plan.pdf, 400 × 300 pt, 0,01 m/pt): a wall С1 of 10 m × 2,8 m
+// with a note, the opening №5 of 1,2 m × 2,88 m in it, a count of 7 points
+// and a line of 12,5 m: three groups, so three layers and pages of А1.
+kol::ArhBook arhBook()
+{
+    kol::ArhBook b;
+    b.sheets = {sheet(QStringLiteral("А1"), QStringLiteral("plan.pdf"), QStringLiteral("План"))};
+    kol::ArhItem wall = arhItem(1, "masonry", kol::ArhMethod::Wall, QStringLiteral("Зидария 25 см"),
+                                QPolygonF({{0, 0}, {1000, 0}}), 2.8);
+    wall.element = QStringLiteral("С1");
+    wall.note = QStringLiteral("по разрез");
+    QPolygonF seven;
+    for (int i = 0; i < 7; ++i)
+        seven << QPointF(10 + 10 * i, 200);
+    b.items = {wall,
+               arhItem(5, "masonry", kol::ArhMethod::Opening, QStringLiteral("Зидария 25 см"),
+                       QPolygonF({{100, 0}, {220, 0}}), 2.88),
+               arhItem(2, "joinery", kol::ArhMethod::Count, QStringLiteral("Прозорци"), seven),
+               arhItem(3, "railings", kol::ArhMethod::Line, QStringLiteral("Перваз"),
+                       QPolygonF({{0, 250}, {1250, 250}}))};
+    return b;
+}
+
 QByteArray pagePdf(int width, int height)
 {
     return pdffix::onePage("0 0 m 10 10 l S\n", {}, {},
@@ -327,6 +365,92 @@ private Q_SLOTS:
         }
         const QVariant actual = valueAt(map, path);
         QVERIFY2(sameValue(actual, expected), shown(actual) + " != " + shown(expected));
+    }
+
+    // The architecture book's map: openings negative in red, counts without
+    // decimals, place texts, the unknown group, totals with openings taken off.
+    void architectureMap_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariant>("expected");
+        auto row = [](const char *path, const QVariant &v) { QTest::newRow(path) << QString::fromUtf8(path) << v; };
+        row("exists", true);
+        row("part", QStringLiteral("kola"));
+        row("version", 1);
+        row("pages.0.sheet", QStringLiteral("А1"));
+        row("pages.0.width", 400.0);
+        row("pages.#", 3);
+        row("pages.0.count", 2);
+        row("pages.2.count", 1);
+        row("elements.2.page", 2);
+        row("elements.3.page", 3);
+        row("elements.3.pageName", QStringLiteral("План — Парапети, первази и профили"));
+        row("elements.#", 4);
+        row("elements.0.key", QStringLiteral("A|1"));
+        row("elements.0.amount", QStringLiteral("28"));
+        row("elements.0.height", QStringLiteral("2,8"));
+        row("elements.0.method", QStringLiteral("стена"));
+        row("elements.0.shape", QStringLiteral("line"));
+        row("elements.0.group", QStringLiteral("Зидарии"));
+        row("elements.0.kind", QStringLiteral("Зидарии"));
+        row("elements.0.color", QStringLiteral("#8c5014"));
+        row("elements.0.page", 1);
+        row("elements.0.status", QStringLiteral("№ 1 · Зидария 25 см · С1 · Етаж 1 · ") + QStringLiteral("%1"));
+        row("elements.1.amount", QStringLiteral("\u22123,456"));
+        row("elements.1.label", QStringLiteral("№5: \u22123,456 m²"));
+        row("elements.1.v", QVariantMap{{QStringLiteral("qty"), -3.456}, {QStringLiteral("unit"), QStringLiteral("m²")}});
+        row("elements.1.opening", true);
+        row("elements.1.color", QStringLiteral("#C92A2A"));
+        row("elements.1.shape", QStringLiteral("line"));
+        row("elements.1.subject", QStringLiteral("Зидария 25 см — отвори"));
+        row("elements.1.height", QStringLiteral("2,88"));
+        row("elements.2.amount", QStringLiteral("7"));
+        row("elements.2.unit", QStringLiteral("бр."));
+        row("elements.2.shape", QStringLiteral("count"));
+        row("elements.2.height", QString());
+        row("elements.3.amount", QStringLiteral("12,5"));
+        row("elements.3.unit", QStringLiteral("m"));
+        row("elements.3.holes", QVariantList());
+        row("elements.3.bbox", QVariantList{0.0, 250.0, 1250.0, 0.0});
+        row("elements.3.label", QStringLiteral("№3: 12,5 m"));
+        row("arhTotals.0.group", QStringLiteral("Зидарии"));
+        row("arhTotals.0.type", QStringLiteral("Зидария 25 см"));
+        row("arhTotals.0.gross", QStringLiteral("28"));
+        row("arhTotals.0.openings", QStringLiteral("3,456"));
+        row("arhTotals.0.net", QStringLiteral("24,544"));
+        row("arhTotals.0.levels", QStringLiteral("Етаж 1 24,544"));
+        row("arhTotals.1.type", QStringLiteral("Прозорци"));
+        row("arhTotals.1.openings", QString());
+        row("arhTotals.1.levels", QStringLiteral("Етаж 1 7"));
+        row("arhTotals.2.type", QStringLiteral("Перваз"));
+        row("arhTotals.#", 3);
+        row("arhTotals.2.levels", QStringLiteral("Етаж 1 12,5"));
+        row("estimate", QVariantMap{{QStringLiteral("exists"), false}});
+    }
+    void architectureMap()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariant, expected);
+        static QVariantMap map;
+        static QString wallText;
+        if (map.isEmpty()) {
+            QuantitiesFixture f;
+            QVERIFY(f.write(f.order, QStringLiteral("kola"), kol::renderArh(arhBook())));
+            map = f.map(QStringLiteral("kola"));
+            const QVariantMap wall = valueAt(map, QStringLiteral("elements.0")).toMap();
+            wallText = wall.value(QStringLiteral("qty")).toString();
+            // The tip: place, computation and the note on a line of its own;
+            // the status line never shows the note.
+            QCOMPARE(wall.value(QStringLiteral("tip")).toString(),
+                     QStringLiteral("№ 1 · Зидария 25 см\nС1 · Етаж 1\n%1\nпо разрез").arg(wallText));
+            QCOMPARE(valueAt(map, QStringLiteral("elements.2.status")).toString().section(QStringLiteral(" · "), 0, 2),
+                     QStringLiteral("№ 2 · Прозорци · Етаж 1"));
+        }
+        QVariant want = expected;
+        if (path == u"elements.0.status")
+            want = expected.toString().arg(wallText);
+        const QVariant actual = valueAt(map, path);
+        QVERIFY2(sameValue(actual, want), shown(actual) + " != " + shown(want));
     }
 
     // A bar item with a valid shape carries its sketch; one without none.
