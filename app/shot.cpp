@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -292,6 +293,15 @@ QString itemText(QQuickWindow *window, const char *name)
     return item ? item->property("text").toString() : QString();
 }
 
+// Whether the document is one of the quantity books.
+bool quantityPart(const QString &doc)
+{
+    for (const char *part : {"kol", "kola", "kold", "kolm", "vik"})
+        if (doc == QLatin1String(part))
+            return true;
+    return false;
+}
+
 // The view of a schedule document that has a view of its own: the schedule
 // ("lkg"), the diagrams ("lkd") or the sequence check ("ptg"); none for
 // other documents.
@@ -310,6 +320,9 @@ QObject *scheduleView(QQuickWindow *window, const QString &doc)
         return findObject(window, QStringLiteral("kscView"));
     if (doc == QLatin1String("srv"))
         return findObject(window, QStringLiteral("compareView"));
+    // The quantity books share the quantity view.
+    if (quantityPart(doc))
+        return findObject(window, QStringLiteral("kolView"));
     return nullptr;
 }
 
@@ -369,9 +382,35 @@ void logSchedule(QQuickItem *view)
     }
 }
 
+// Whether the quantity view's sheet shows its page picture and its markings
+// have been triangulated; true when the view shows no sheet.
+bool sheetDrawn(QQuickWindow *window)
+{
+    auto *sheet = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("sheet")));
+    if (!sheet || !sheet->isVisible())
+        return true;
+    QObject *picture = findIn(sheet, QStringLiteral("sheetPicture"));
+    if (!picture || picture->property("status").toInt() != 1) // Image.Ready
+        return false;
+    QList<QObject *> shapes;
+    collectNamed(sheet, QStringLiteral("markShape"), shapes);
+    return std::all_of(shapes.cbegin(), shapes.cend(),
+        [](const QObject *shape) { return shape->property("status").toInt() == 1; }); // Shape.Ready
+}
+
 void logDoc(QQuickWindow *window)
 {
     qCInfo(lcApp, "ZMO_SHOT_DOC: %s е показан", qUtf8Printable(text("ZMO_SHOT_DOC")));
+    // Where the quantity view's page lies, for the picture's checks: the
+    // window point of the page's origin and the pixels per page point.
+    if (QObject *kol = findObject(window, QStringLiteral("kolView"))) {
+        if (auto *sheet = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("sheet")));
+            sheet && sheet->isVisible()) {
+            const QPointF origin = sheet->mapToScene(QPointF(0, 0));
+            qCInfo(lcApp, "ZMO_SHOT_DOC: лист при %.1f,%.1f, %.4f px/pt", origin.x(), origin.y(),
+                kol->property("k").toDouble());
+        }
+    }
     if (QObject *view = findObject(window, QStringLiteral("docView"))) {
         const QString chip = itemText(window, "docChipText");
         const QStringList path = plain(view->property("crumb")).toStringList();
@@ -600,6 +639,21 @@ void addStateSteps(QQuickWindow *w, QList<Step> &steps)
             [w] { return docShown(w); } });
         if (isSet("ZMO_SHOT_MODE"))
             steps.append({ QStringLiteral("ZMO_SHOT_MODE"), {}, [w] { applyMode(w); }, {} });
+        // The quantity view at a zoom about the page's top-left corner, and
+        // its sheet drawn before the picture.
+        const bool quantities = quantityPart(text("ZMO_SHOT_DOC"));
+        // A page of the quantity view by its number; turning the page sets
+        // the zoom back, so the page comes first.
+        if (quantities && isSet("ZMO_SHOT_PAGE"))
+            steps.append({ QStringLiteral("ZMO_SHOT_PAGE"), {},
+                [w] { set(findObject(w, QStringLiteral("kolView")), "pageNo", readInt(env("ZMO_SHOT_PAGE"))); },
+                {} });
+        if (quantities && isSet("ZMO_SHOT_ZOOM"))
+            steps.append({ QStringLiteral("ZMO_SHOT_ZOOM"), {},
+                [w] { set(findObject(w, QStringLiteral("kolView")), "zoom", readReal(env("ZMO_SHOT_ZOOM"))); },
+                {} });
+        if (quantities)
+            steps.append({ QStringLiteral("ZMO_SHOT_DOC"), {}, {}, [w] { return sheetDrawn(w); } });
         if (isSet("ZMO_SHOT_APPROVE")) {
             steps.append({ QStringLiteral("ZMO_SHOT_APPROVE"),
                 [w] {

@@ -82,7 +82,8 @@ Item {
             const col = e.color ? String(e.color) : String(Theme.brand)
             const pts = listOf(e.pts)
             if (e.shape === "line") {
-                add("l" + col, { stroke: col, w: st.line, order: 2 }, ringPoints(pts, false))
+                const open = e.opening === true
+                add((open ? "o" : "l") + col, { stroke: col, w: st.line, dash: open, order: 2 }, ringPoints(pts, false))
                 continue
             }
             const series = e.shape === "series"
