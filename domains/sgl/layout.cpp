@@ -25,7 +25,7 @@ QString chooseFamily()
     const QString onest = QStringLiteral("Onest");
     if (QFontDatabase::families().contains(onest))
         return onest;
-    for (const char *file : {"Onest-Regular.ttf", "Onest-Bold.ttf"}) {
+    for (const char *file : { "Onest-Regular.ttf", "Onest-Bold.ttf" }) {
         const QString path = QStringLiteral(":/qt/qml/ZMOffice/fonts/") + QLatin1String(file);
         if (QFile::exists(path))
             (void)QFontDatabase::addApplicationFont(path);
@@ -84,7 +84,8 @@ PlacedClip placeClip(const Clip &clip, const QRectF &cell)
         double estimate = 0;
         int i = 0;
         for (int index : placed.numbered) {
-            const QString entry = QStringLiteral("%1 — %2").arg(++i).arg(clip.marks.at(index).label.simplified());
+            const QString entry
+                = QStringLiteral("%1 — %2").arg(++i).arg(clip.marks.at(index).label.simplified());
             estimate += sheet::textHeight(legend, w - 14, entry) + 2;
         }
         double reserve = std::min(0.35 * h, estimate);
@@ -93,7 +94,8 @@ PlacedClip placeClip(const Clip &clip, const QRectF &cell)
         scale = std::min(available / sh, w / sw);
     }
     placed.scale = scale;
-    placed.target = QRectF(cell.x() + (w - sw * scale) / 2, cell.y() + kCaptionBand, sw * scale, sh * scale);
+    placed.target
+        = QRectF(cell.x() + (w - sw * scale) / 2, cell.y() + kCaptionBand, sw * scale, sh * scale);
     placed.toSheet = pageToSheet(clip, placed.target.topLeft(), scale);
     return placed;
 }
@@ -109,8 +111,8 @@ QFont sheetFont(int size, bool bold)
     return font;
 }
 
-QList<PlacedClip> layoutSheet(QPainter *painter, const Montage &montage, int sheetIndex, const QString &notice,
-                              const ClipPictures &pictures)
+QList<PlacedClip> layoutSheet(QPainter *painter, const Montage &montage, int sheetIndex,
+    const QString &notice, const ClipPictures &pictures)
 {
     if (sheetIndex < 0 || sheetIndex >= montage.sheets.size())
         return {};
@@ -121,15 +123,15 @@ QList<PlacedClip> layoutSheet(QPainter *painter, const Montage &montage, int she
 
     // Header band.
     if (painter && !notice.isEmpty())
-        sheet::line(painter, QRectF(kMargin, 8, C, 10), notice, sheetFont(sheet::kNoticeSize, true), sheet::kNotice,
-                    Qt::ElideNone);
+        sheet::line(painter, QRectF(kMargin, 8, C, 10), notice, sheetFont(sheet::kNoticeSize, true),
+            sheet::kNotice, Qt::ElideNone);
     if (painter) {
         sheet::line(painter, QRectF(kMargin, 22, C - 90, 15),
-                    QStringLiteral("Сглобка: ") + montage.title.simplified(), sheetFont(sheet::kTitleSize, true),
-                    sheet::kMainText, Qt::ElideRight);
+            QStringLiteral("Сглобка: ") + montage.title.simplified(),
+            sheetFont(sheet::kTitleSize, true), sheet::kMainText, Qt::ElideRight);
         sheet::line(painter, QRectF(W - 116, 22, 90, 15),
-                    QStringLiteral("лист %1 от %2").arg(sheetIndex + 1).arg(montage.sheets.size()),
-                    sheetFont(sheet::kNumberSize, false), sheet::kSecondary, Qt::ElideNone, Qt::AlignRight);
+            QStringLiteral("лист %1 от %2").arg(sheetIndex + 1).arg(montage.sheets.size()),
+            sheetFont(sheet::kNumberSize, false), sheet::kSecondary, Qt::ElideNone, Qt::AlignRight);
         sheet::rule(painter, QPointF(kMargin, 40), QPointF(W - kMargin, 40));
     }
     double y = 45;
@@ -152,15 +154,16 @@ QList<PlacedClip> layoutSheet(QPainter *painter, const Montage &montage, int she
     };
     QList<Block> blocks;
     if (sheetIndex == 0) {
-        blocks.append({QStringLiteral("Въпрос:"), montage.question, 48, sheet::kMainText});
-        blocks.append({QStringLiteral("Отговор:"), montage.answer, 84, sheet::kMainText});
+        blocks.append({ QStringLiteral("Въпрос:"), montage.question, 48, sheet::kMainText });
+        blocks.append({ QStringLiteral("Отговор:"), montage.answer, 84, sheet::kMainText });
     }
-    blocks.append({QString(), sheetData.note, 48, sheet::kSecondary});
+    blocks.append({ QString(), sheetData.note, 48, sheet::kSecondary });
     const QFont blockFont = sheetFont(sheet::kBlockSize, false);
     for (const Block &b : blocks) {
         if (b.text.trimmed().isEmpty())
             continue;
-        const QString text = b.label.isEmpty() ? b.text.simplified() : b.label + QLatin1Char(' ') + b.text.simplified();
+        const QString text = b.label.isEmpty() ? b.text.simplified()
+                                               : b.label + QLatin1Char(' ') + b.text.simplified();
         const double h = std::min(sheet::textHeight(blockFont, C, text), b.cap);
         if (painter)
             sheet::wrapped(painter, QRectF(kMargin, y, C, h), text, blockFont, b.color);
@@ -185,10 +188,12 @@ QList<PlacedClip> layoutSheet(QPainter *painter, const Montage &montage, int she
     for (int k = 0; k < n; ++k) {
         const int column = k % columns, row = k / columns;
         const bool aloneInLastRow = columns == 2 && n % columns == 1 && k == n - 1;
-        const QRectF cell(kMargin + column * (cw + kGap), T + row * (ch + kGap), aloneInLastRow ? C : cw, ch);
+        const QRectF cell(
+            kMargin + column * (cw + kGap), T + row * (ch + kGap), aloneInLastRow ? C : cw, ch);
         placed << placeClip(clips.at(k), cell);
         if (painter)
-            sheet::clip(painter, clips.at(k), k + 1, placed.last(), pictures.value({sheetIndex, k}));
+            sheet::clip(
+                painter, clips.at(k), k + 1, placed.last(), pictures.value({ sheetIndex, k }));
     }
     return placed;
 }

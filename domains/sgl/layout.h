@@ -37,9 +37,9 @@ using ClipPictures = QMap<QPair<int, int>, QImage>;
 // given, paints it. The result depends only on the montage and the index:
 // the painter, the notice (the red line at the top; empty for none) and the
 // pictures change nothing of it.
-[[nodiscard]] QList<PlacedClip> layoutSheet(QPainter *painter, const Montage &montage, int sheetIndex,
-                                            const QString &notice = QString(),
-                                            const ClipPictures &pictures = ClipPictures());
+[[nodiscard]] QList<PlacedClip> layoutSheet(QPainter *painter, const Montage &montage,
+    int sheetIndex, const QString &notice = QString(),
+    const ClipPictures &pictures = ClipPictures());
 
 // The one family of every sheet text (Onest, else the application's font) at
 // a pixel size equal to the size in sheet points.

@@ -44,7 +44,8 @@ QString scalePhrase(double scale)
     return QStringLiteral("смалено %1 пъти").arg(num(1 / scale, 1));
 }
 
-void centred(QPainter *p, const QRectF &square, const QString &text, const QFont &font, const QColor &color)
+void centred(
+    QPainter *p, const QRectF &square, const QString &text, const QFont &font, const QColor &color)
 {
     p->setFont(font);
     p->setPen(color);
@@ -79,9 +80,11 @@ void paintMark(QPainter *p, const Mark &mark, const PlacedClip &placed)
             const QPointF tip = pts.last();
             const QPointF before = pts.at(pts.size() - 2);
             const double a = std::atan2(tip.y() - before.y(), tip.x() - before.x());
-            const QPolygonF head{tip,
-                                 tip - kArrowHead * QPointF(std::cos(a - kArrowSpread), std::sin(a - kArrowSpread)),
-                                 tip - kArrowHead * QPointF(std::cos(a + kArrowSpread), std::sin(a + kArrowSpread))};
+            const QPolygonF head {
+                tip,
+                tip - kArrowHead * QPointF(std::cos(a - kArrowSpread), std::sin(a - kArrowSpread)),
+                tip - kArrowHead * QPointF(std::cos(a + kArrowSpread), std::sin(a + kArrowSpread))
+            };
             p->setPen(Qt::NoPen);
             p->setBrush(color);
             p->drawPolygon(head);
@@ -94,19 +97,20 @@ void paintMark(QPainter *p, const Mark &mark, const PlacedClip &placed)
     } else if (kind == QLatin1String("text")) {
         const QFont font = sheetFont(kTextMarkSize, true);
         const QString label = mark.label.simplified();
-        const QRectF measured = QFontMetricsF(font).boundingRect(QRectF(0, 0, kTextBoxWidth, 1000),
-                                                                 Qt::AlignLeft | Qt::TextWordWrap, label);
+        const QRectF measured = QFontMetricsF(font).boundingRect(
+            QRectF(0, 0, kTextBoxWidth, 1000), Qt::AlignLeft | Qt::TextWordWrap, label);
         const double w = measured.width() + 6, h = measured.height() + 4;
         const QRectF target = placed.target;
         // Pulled back only as far as needed to end 1 inside the clip.
         const QRectF textBox(std::min(pts.first().x(), target.right() - w - 1),
-                             std::min(pts.first().y(), target.bottom() - h - 1), w, h);
+            std::min(pts.first().y(), target.bottom() - h - 1), w, h);
         p->setPen(solidPen(color, 0.6));
         p->setBrush(QColor(255, 255, 255, 235));
         p->drawRect(textBox);
         p->setFont(font);
         p->setPen(color);
-        p->drawText(textBox.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label);
+        p->drawText(
+            textBox.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label);
     }
 }
 
@@ -128,13 +132,16 @@ void paintBadges(QPainter *p, const Clip &clip, const PlacedClip &placed)
         else if (kind == QLatin1String("point"))
             anchor = first + QPointF(8, -8);
         // Held inside the clip so that the clip region never cuts a badge.
-        anchor.setX(std::max(t.left() + kBadgeInset, std::min(t.right() - kBadgeInset, anchor.x())));
-        anchor.setY(std::max(t.top() + kBadgeInset, std::min(t.bottom() - kBadgeInset, anchor.y())));
+        anchor.setX(
+            std::max(t.left() + kBadgeInset, std::min(t.right() - kBadgeInset, anchor.x())));
+        anchor.setY(
+            std::max(t.top() + kBadgeInset, std::min(t.bottom() - kBadgeInset, anchor.y())));
         const double r = kBadgeDiameter / 2;
         p->setPen(solidPen(Qt::white, 0.8));
         p->setBrush(markColor(mark));
         p->drawEllipse(QRectF(anchor - QPointF(r, r), QSizeF(kBadgeDiameter, kBadgeDiameter)));
-        centred(p, QRectF(anchor - QPointF(7, 7), QSizeF(14, 14)), QString::number(number), font, Qt::white);
+        centred(p, QRectF(anchor - QPointF(7, 7), QSizeF(14, 14)), QString::number(number), font,
+            Qt::white);
     }
 }
 
@@ -174,16 +181,18 @@ double textHeight(const QFont &font, double width, const QString &text)
         .height();
 }
 
-void line(QPainter *p, const QRectF &rect, const QString &text, const QFont &font, const QColor &color,
-          Qt::TextElideMode elide, Qt::Alignment align)
+void line(QPainter *p, const QRectF &rect, const QString &text, const QFont &font,
+    const QColor &color, Qt::TextElideMode elide, Qt::Alignment align)
 {
-    const QString shown = elide == Qt::ElideNone ? text : QFontMetricsF(font).elidedText(text, elide, rect.width());
+    const QString shown
+        = elide == Qt::ElideNone ? text : QFontMetricsF(font).elidedText(text, elide, rect.width());
     p->setFont(font);
     p->setPen(color);
     p->drawText(rect, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
 }
 
-void wrapped(QPainter *p, const QRectF &rect, const QString &text, const QFont &font, const QColor &color)
+void wrapped(
+    QPainter *p, const QRectF &rect, const QString &text, const QFont &font, const QColor &color)
 {
     p->save();
     p->setClipRect(rect, Qt::IntersectClip);
@@ -199,15 +208,17 @@ void rule(QPainter *p, const QPointF &from, const QPointF &to)
     p->drawLine(from, to);
 }
 
-void clip(QPainter *p, const Clip &clip, int number, const PlacedClip &placed, const QImage &picture)
+void clip(
+    QPainter *p, const Clip &clip, int number, const PlacedClip &placed, const QImage &picture)
 {
     const QRectF cell = placed.cell;
     line(p, QRectF(cell.x(), cell.y(), cell.width(), 14),
-         QStringLiteral("%1. %2").arg(QString::number(number), clip.title.simplified()),
-         sheetFont(kClipTitleSize, true), kMainText, Qt::ElideRight);
+        QStringLiteral("%1. %2").arg(QString::number(number), clip.title.simplified()),
+        sheetFont(kClipTitleSize, true), kMainText, Qt::ElideRight);
     line(p, QRectF(cell.x(), cell.y() + 15, cell.width(), 10),
-         QStringLiteral("%1, стр. %2 · %3").arg(clip.file, QString::number(clip.page), scalePhrase(placed.scale)),
-         sheetFont(kCaptionSize, false), kSecondary, Qt::ElideMiddle);
+        QStringLiteral("%1, стр. %2 · %3")
+            .arg(clip.file, QString::number(clip.page), scalePhrase(placed.scale)),
+        sheetFont(kCaptionSize, false), kSecondary, Qt::ElideMiddle);
 
     if (!picture.isNull()) {
         p->setRenderHint(QPainter::SmoothPixmapTransform, true);

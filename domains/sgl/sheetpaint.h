@@ -31,13 +31,15 @@ inline constexpr int kTextMarkSize = 8;
 
 // One line of text, left-aligned (or as `align` says) and vertically centred,
 // elided to the rectangle's width as `elide` says.
-void line(QPainter *p, const QRectF &rect, const QString &text, const QFont &font, const QColor &color,
-          Qt::TextElideMode elide, Qt::Alignment align = Qt::AlignLeft);
+void line(QPainter *p, const QRectF &rect, const QString &text, const QFont &font,
+    const QColor &color, Qt::TextElideMode elide, Qt::Alignment align = Qt::AlignLeft);
 // Wrapped text cut off at the rectangle.
-void wrapped(QPainter *p, const QRectF &rect, const QString &text, const QFont &font, const QColor &color);
+void wrapped(
+    QPainter *p, const QRectF &rect, const QString &text, const QFont &font, const QColor &color);
 void rule(QPainter *p, const QPointF &from, const QPointF &to);
 
 // A clip's title, caption, picture, marks, badges, frame and legend.
-void clip(QPainter *p, const Clip &clip, int number, const PlacedClip &placed, const QImage &picture);
+void clip(
+    QPainter *p, const Clip &clip, int number, const PlacedClip &placed, const QImage &picture);
 
 } // namespace sgl::sheet

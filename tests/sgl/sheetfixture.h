@@ -7,7 +7,7 @@
 namespace sheetfix {
 
 inline sgl::Mark mark(const char *kind, QList<QPointF> points, const QString &label = QString(),
-                      const QString &color = QString())
+    const QString &color = QString())
 {
     sgl::Mark m;
     m.kind = QString::fromUtf8(kind);
@@ -42,8 +42,8 @@ inline sgl::Montage montage(QList<sgl::Clip> clips, bool landscape = false)
 
 inline bool nearRect(const QRectF &a, const QRectF &b, double eps = 1e-6)
 {
-    return qAbs(a.x() - b.x()) < eps && qAbs(a.y() - b.y()) < eps && qAbs(a.width() - b.width()) < eps
-        && qAbs(a.height() - b.height()) < eps;
+    return qAbs(a.x() - b.x()) < eps && qAbs(a.y() - b.y()) < eps
+        && qAbs(a.width() - b.width()) < eps && qAbs(a.height() - b.height()) < eps;
 }
 
 inline QString words(int count)

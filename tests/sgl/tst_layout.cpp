@@ -19,7 +19,8 @@ class TestSglLayout : public QObject
 private slots:
     void oneClipUpright()
     {
-        const QList<PlacedClip> placed = layoutSheet(nullptr, montage({clip(QRectF(10, 10, 100, 50))}), 0);
+        const QList<PlacedClip> placed
+            = layoutSheet(nullptr, montage({ clip(QRectF(10, 10, 100, 50)) }), 0);
         QCOMPARE(placed.size(), 1);
         QVERIFY(nearRect(placed[0].cell, QRectF(26, 52, 543.28, 763.89)));
         QVERIFY(qAbs(placed[0].scale - 5.4328) < 1e-4);
@@ -32,19 +33,21 @@ private slots:
         QTest::addColumn<bool>("landscape");
         QTest::addColumn<int>("clips");
         QTest::addColumn<QList<QRectF>>("cells");
-        QTest::newRow("one, lying") << true << 1 << QList<QRectF>{{26, 52, 789.89, 517.28}};
+        QTest::newRow("one, lying") << true << 1 << QList<QRectF> { { 26, 52, 789.89, 517.28 } };
         QTest::newRow("two stack upright")
-            << false << 2 << QList<QRectF>{{26, 52, 543.28, 375.945}, {26, 439.945, 543.28, 375.945}};
+            << false << 2
+            << QList<QRectF> { { 26, 52, 543.28, 375.945 }, { 26, 439.945, 543.28, 375.945 } };
         QTest::newRow("two side by side lying")
-            << true << 2 << QList<QRectF>{{26, 52, 388.945, 517.28}, {426.945, 52, 388.945, 517.28}};
+            << true << 2
+            << QList<QRectF> { { 26, 52, 388.945, 517.28 }, { 426.945, 52, 388.945, 517.28 } };
         QTest::newRow("third across the bottom")
             << true << 3
-            << QList<QRectF>{{26, 52, 388.945, 252.64}, {426.945, 52, 388.945, 252.64}, {26, 316.64, 789.89, 252.64}};
-        QTest::newRow("four upright") << false << 4
-                                      << QList<QRectF>{{26, 52, 265.64, 375.945},
-                                                       {303.64, 52, 265.64, 375.945},
-                                                       {26, 439.945, 265.64, 375.945},
-                                                       {303.64, 439.945, 265.64, 375.945}};
+            << QList<QRectF> { { 26, 52, 388.945, 252.64 }, { 426.945, 52, 388.945, 252.64 },
+                   { 26, 316.64, 789.89, 252.64 } };
+        QTest::newRow("four upright")
+            << false << 4
+            << QList<QRectF> { { 26, 52, 265.64, 375.945 }, { 303.64, 52, 265.64, 375.945 },
+                   { 26, 439.945, 265.64, 375.945 }, { 303.64, 439.945, 265.64, 375.945 } };
     }
     void grid()
     {
@@ -68,14 +71,15 @@ private slots:
     // on the first sheet only.
     void headerCaps()
     {
-        Montage m = montage({clip(QRectF(0, 0, 100, 100))});
+        Montage m = montage({ clip(QRectF(0, 0, 100, 100)) });
         m.title = words(50);
         m.question = words(400);
         m.answer = words(400);
         m.sheets[0].title = words(200);
         m.sheets[0].note = words(400);
         m.sheets << m.sheets[0];
-        QCOMPARE(layoutSheet(nullptr, m, 0).at(0).cell.top(), 45 + 36 + 3 + 48 + 2 + 84 + 2 + 48 + 2 + 4);
+        QCOMPARE(layoutSheet(nullptr, m, 0).at(0).cell.top(),
+            45 + 36 + 3 + 48 + 2 + 84 + 2 + 48 + 2 + 4);
         QCOMPARE(layoutSheet(nullptr, m, 1).at(0).cell.top(), 45 + 36 + 3 + 48 + 2 + 4);
         m.question = QStringLiteral("  \n ");
         m.answer.clear();
@@ -99,14 +103,14 @@ private slots:
         QFETCH(QSizeF, shown);
         QFETCH(int, corner);
         const QRectF region(200, 300, 100, 50);
-        const PlacedClip p = layoutSheet(nullptr, montage({clip(region, rotate)}), 0).at(0);
+        const PlacedClip p = layoutSheet(nullptr, montage({ clip(region, rotate) }), 0).at(0);
         const QRectF t = p.target;
         QVERIFY(qAbs(t.width() / p.scale - shown.width()) < 1e-6);
         QVERIFY(qAbs(t.height() / p.scale - shown.height()) < 1e-6);
-        const QPointF corners[] = {t.topLeft(), t.topRight(), t.bottomRight(), t.bottomLeft()};
+        const QPointF corners[] = { t.topLeft(), t.topRight(), t.bottomRight(), t.bottomLeft() };
         const QPointF got = p.toSheet.map(region.topLeft());
         QVERIFY2(QLineF(got, corners[corner]).length() < 1e-6,
-                 qPrintable(QStringLiteral("%1 %2").arg(got.x()).arg(got.y())));
+            qPrintable(QStringLiteral("%1 %2").arg(got.x()).arg(got.y())));
         // The region lands exactly on the target.
         QVERIFY(nearRect(p.toSheet.mapRect(region), t));
     }
@@ -117,14 +121,15 @@ private slots:
     {
         QList<Mark> marks;
         for (int i = 0; i < 40; ++i)
-            marks << mark("point", {{5, 5}}, words(30));
-        marks << mark("text", {{5, 5}}, QStringLiteral("надпис")) << mark("frame", {{1, 1}, {9, 9}}, QStringLiteral(" "));
+            marks << mark("point", { { 5, 5 } }, words(30));
+        marks << mark("text", { { 5, 5 } }, QStringLiteral("надпис"))
+              << mark("frame", { { 1, 1 }, { 9, 9 } }, QStringLiteral(" "));
         const QRectF tall(0, 0, 10, 1000); // the height decides the scale
 
-        const PlacedClip bare = layoutSheet(nullptr, montage({clip(tall)}), 0).at(0);
+        const PlacedClip bare = layoutSheet(nullptr, montage({ clip(tall) }), 0).at(0);
         QVERIFY(qAbs(bare.target.height() - (bare.cell.height() - 27)) < 1e-6);
 
-        const PlacedClip one = layoutSheet(nullptr, montage({clip(tall, 0, marks)}), 0).at(0);
+        const PlacedClip one = layoutSheet(nullptr, montage({ clip(tall, 0, marks) }), 0).at(0);
         QCOMPARE(one.numbered.size(), 40); // neither the text mark nor the blank label
         const double h = one.cell.height();
         QVERIFY(one.target.height() < h - 27 - 100);
@@ -152,17 +157,18 @@ private slots:
         m.sheets.resize(2);
         m.sheets[0].title = QStringLiteral("Ситуация");
         m.sheets[0].note = words(15);
-        const QList<Mark> marks{mark("frame", {{120, 120}, {20, 20}}, QStringLiteral("Шахта 5"), QStringLiteral("blue")),
-                                mark("arrow", {{30, 30}, {90, 80}}, words(40)),
-                                mark("text", {{50, 50}}, QStringLiteral("надпис")),
-                                mark("point", {{70, 70}}, QStringLiteral("кота"), QStringLiteral("black"))};
-        m.sheets[0].clips = {clip(QRectF(10, 10, 300, 200), 0, marks), clip(QRectF(0, 0, 150, 400), 90, marks),
-                             clip(QRectF(0, 0, 40, 30), 180)};
-        m.sheets[1].clips = {clip(QRectF(0, 0, 500, 300), 270, marks)};
+        const QList<Mark> marks { mark("frame", { { 120, 120 }, { 20, 20 } },
+                                      QStringLiteral("Шахта 5"), QStringLiteral("blue")),
+            mark("arrow", { { 30, 30 }, { 90, 80 } }, words(40)),
+            mark("text", { { 50, 50 } }, QStringLiteral("надпис")),
+            mark("point", { { 70, 70 } }, QStringLiteral("кота"), QStringLiteral("black")) };
+        m.sheets[0].clips = { clip(QRectF(10, 10, 300, 200), 0, marks),
+            clip(QRectF(0, 0, 150, 400), 90, marks), clip(QRectF(0, 0, 40, 30), 180) };
+        m.sheets[1].clips = { clip(QRectF(0, 0, 500, 300), 270, marks) };
         ClipPictures pictures;
         QImage picture(40, 20, QImage::Format_RGB32);
         picture.fill(Qt::gray);
-        pictures.insert({0, 1}, picture);
+        pictures.insert({ 0, 1 }, picture);
 
         for (int s = 0; s < 2; ++s) {
             const QList<PlacedClip> bare = layoutSheet(nullptr, m, s);

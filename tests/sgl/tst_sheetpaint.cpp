@@ -20,17 +20,19 @@ namespace {
 class TextEngine : public QPaintEngine
 {
 public:
-    TextEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    TextEngine() : QPaintEngine(QPaintEngine::AllFeatures) { }
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
-    void drawPath(const QPainterPath &) override {}
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawRects(const QRectF *, int) override {}
-    void drawLines(const QLineF *, int) override {}
-    void drawEllipse(const QRectF &) override {}
+    void updateState(const QPaintEngineState &) override { }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+    void drawImage(
+        const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+    { }
+    void drawPath(const QPainterPath &) override { }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+    void drawRects(const QRectF *, int) override { }
+    void drawLines(const QLineF *, int) override { }
+    void drawEllipse(const QRectF &) override { }
     void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
     Type type() const override { return QPaintEngine::User; }
     QStringList texts;
@@ -96,7 +98,7 @@ Shot shoot(const Montage &m, double k, QRectF window = QRectF(), const ClipPictu
     s.origin = window.topLeft();
     s.k = k;
     s.image = QImage(int(std::ceil(window.width() * k)), int(std::ceil(window.height() * k)),
-                     QImage::Format_ARGB32_Premultiplied);
+        QImage::Format_ARGB32_Premultiplied);
     s.image.fill(Qt::transparent);
     QPainter p(&s.image);
     p.scale(k, k);
@@ -107,8 +109,8 @@ Shot shoot(const Montage &m, double k, QRectF window = QRectF(), const ClipPictu
 
 bool same(const QColor &got, const QColor &want)
 {
-    return got.alpha() >= 250 && qAbs(got.red() - want.red()) <= 3 && qAbs(got.green() - want.green()) <= 3
-        && qAbs(got.blue() - want.blue()) <= 3;
+    return got.alpha() >= 250 && qAbs(got.red() - want.red()) <= 3
+        && qAbs(got.green() - want.green()) <= 3 && qAbs(got.blue() - want.blue()) <= 3;
 }
 
 const QColor kRed(0xD6, 0x28, 0x28);
@@ -133,10 +135,11 @@ private slots:
         QFETCH(double, scale);
         QFETCH(QString, phrase);
         // The cell is 543.28 wide and the width decides the scale.
-        const Montage m = montage({clip(QRectF(0, 0, 543.28 / scale, 50))});
+        const Montage m = montage({ clip(QRectF(0, 0, 543.28 / scale, 50)) });
         QVERIFY(qAbs(layoutSheet(nullptr, m, 0).at(0).scale - scale) < 1e-9);
         const QString painted = paintedTexts(m).join(QString());
-        QVERIFY2(painted.contains(QStringLiteral("план.pdf, стр. 2 · ") + phrase), qPrintable(painted));
+        QVERIFY2(
+            painted.contains(QStringLiteral("план.pdf, стр. 2 · ") + phrase), qPrintable(painted));
     }
 
     void markColour_data()
@@ -152,7 +155,9 @@ private slots:
     {
         QFETCH(QString, color);
         QFETCH(QColor, painted);
-        const Shot s = shoot(montage({clip(QRectF(0, 0, 200, 100), 0, {mark("point", {{100, 50}}, {}, color)})}), 2);
+        const Shot s = shoot(montage({ clip(QRectF(0, 0, 200, 100), 0,
+                                 { mark("point", { { 100, 50 } }, {}, color) }) }),
+            2);
         const QColor got = s.at(s.placed[0].toSheet.map(QPointF(100, 50)));
         QVERIFY2(same(got, painted), qPrintable(got.name(QColor::HexArgb)));
     }
@@ -162,8 +167,12 @@ private slots:
         const QRectF region(0, 0, 200, 100);
         const QRectF window(0, 0, 600, 400);
         const QPointF a(40, 30), b(120, 80);
-        const Shot ab = shoot(montage({clip(region, 0, {mark("frame", {a, b}, QStringLiteral("Шахта"))})}), 4, window);
-        const Shot ba = shoot(montage({clip(region, 0, {mark("frame", {b, a}, QStringLiteral("Шахта"))})}), 4, window);
+        const Shot ab = shoot(
+            montage({ clip(region, 0, { mark("frame", { a, b }, QStringLiteral("Шахта")) }) }), 4,
+            window);
+        const Shot ba = shoot(
+            montage({ clip(region, 0, { mark("frame", { b, a }, QStringLiteral("Шахта")) }) }), 4,
+            window);
         QVERIFY(ab.image == ba.image);
         const QPointF topLeft = ab.placed[0].toSheet.map(a);
         const QPointF bottomRight = ab.placed[0].toSheet.map(b);
@@ -174,9 +183,10 @@ private slots:
 
     void badgeHeldInside()
     {
-        const Shot s = shoot(montage({clip(QRectF(0, 0, 200, 100), 0,
-                                           {mark("frame", {{0, 0}, {50, 30}}, QStringLiteral("Шахта"))})}),
-                             4, QRectF(0, 0, 600, 400));
+        const Shot s
+            = shoot(montage({ clip(QRectF(0, 0, 200, 100), 0,
+                        { mark("frame", { { 0, 0 }, { 50, 30 } }, QStringLiteral("Шахта")) }) }),
+                4, QRectF(0, 0, 600, 400));
         const QPointF anchor = s.placed[0].target.topLeft() + QPointF(7, 7);
         QVERIFY(same(s.at(anchor + QPointF(-4, 0)), kRed));
         QVERIFY(same(s.at(anchor + QPointF(4, 0)), kRed));
@@ -186,15 +196,15 @@ private slots:
     void textBoxPulledInside()
     {
         // Scale 1: the target is (26, 79, 543.28, 200), right edge 569.28.
-        const Montage m = montage({clip(QRectF(0, 0, 543.28, 200), 0,
-                                        {mark("text", {{540, 100}}, QStringLiteral("Надпис"))})});
+        const Montage m = montage({ clip(QRectF(0, 0, 543.28, 200), 0,
+            { mark("text", { { 540, 100 } }, QStringLiteral("Надпис")) }) });
         const Shot s = shoot(m, 10, QRectF(555, 170, 20, 20));
         QCOMPARE(s.placed[0].scale, 1.0);
-        QVERIFY(same(s.at({568.28, 183}), kRed)); // the box's right edge, 1 inside
-        QCOMPARE(s.at({568.75, 183}).alpha(), 0); // nothing between it and the clip's frame
-        const QColor fill = s.at({567.5, 183});
+        QVERIFY(same(s.at({ 568.28, 183 }), kRed)); // the box's right edge, 1 inside
+        QCOMPARE(s.at({ 568.75, 183 }).alpha(), 0); // nothing between it and the clip's frame
+        const QColor fill = s.at({ 567.5, 183 });
         QVERIFY2(qAbs(fill.alpha() - 235) <= 2 && fill.red() >= 250 && fill.blue() >= 250,
-                 qPrintable(fill.name(QColor::HexArgb)));
+            qPrintable(fill.name(QColor::HexArgb)));
     }
 
     // A legend that does not fit drops its last entries; the badges keep all numbers.
@@ -202,8 +212,9 @@ private slots:
     {
         QList<Mark> marks;
         for (int i = 1; i <= 40; ++i)
-            marks << mark("point", {{5, 10.0 * i}}, QStringLiteral("отвор номер %1 ").arg(i) + words(30));
-        const QStringList texts = paintedTexts(montage({clip(QRectF(0, 0, 10, 410), 0, marks)}));
+            marks << mark(
+                "point", { { 5, 10.0 * i } }, QStringLiteral("отвор номер %1 ").arg(i) + words(30));
+        const QStringList texts = paintedTexts(montage({ clip(QRectF(0, 0, 10, 410), 0, marks) }));
         QCOMPARE(texts.count(QStringLiteral("40")), 1);
         QCOMPARE(texts.count(QStringLiteral("1")), 2);
         const QString all = texts.join(QLatin1Char('|'));
@@ -215,10 +226,12 @@ private slots:
     // colour over the caption, the frame or beyond.
     void nothingOutsideTarget()
     {
-        const QList<Mark> marks{mark("line", {{150, 150}, {420, 150}}), mark("arrow", {{150, 160}, {150, -80}}),
-                                mark("frame", {{90, 90}, {320, 220}}), mark("ellipse", {{80, 80}, {330, 230}}),
-                                mark("point", {{300, 200}}), mark("text", {{299, 199}}, words(20))};
-        const Shot s = shoot(montage({clip(QRectF(100, 100, 200, 100), 0, marks)}), 2);
+        const QList<Mark> marks { mark("line", { { 150, 150 }, { 420, 150 } }),
+            mark("arrow", { { 150, 160 }, { 150, -80 } }),
+            mark("frame", { { 90, 90 }, { 320, 220 } }),
+            mark("ellipse", { { 80, 80 }, { 330, 230 } }), mark("point", { { 300, 200 } }),
+            mark("text", { { 299, 199 } }, words(20)) };
+        const Shot s = shoot(montage({ clip(QRectF(100, 100, 200, 100), 0, marks) }), 2);
         const QRectF t = s.placed[0].target;
         const QRectF inPixels((t.topLeft() - s.origin) * s.k, t.size() * s.k);
         int red = 0;
@@ -228,28 +241,30 @@ private slots:
                 if (c.alpha() == 0 || c.red() - c.green() < 60)
                     continue;
                 ++red;
-                QVERIFY2(inPixels.adjusted(-1, -1, 1, 1).contains(x, y), qPrintable(QStringLiteral("%1 %2").arg(x).arg(y)));
+                QVERIFY2(inPixels.adjusted(-1, -1, 1, 1).contains(x, y),
+                    qPrintable(QStringLiteral("%1 %2").arg(x).arg(y)));
             }
         }
         QVERIFY(red > 100);
         // The line runs up to the target's edge.
-        QVERIFY(same(s.at({t.right() - 1, s.placed[0].toSheet.map(QPointF(0, 150)).y()}), kRed));
+        QVERIFY(same(s.at({ t.right() - 1, s.placed[0].toSheet.map(QPointF(0, 150)).y() }), kRed));
     }
 
     // The target is left unpainted but for marks and frame, unless a picture
     // is supplied for the clip.
     void pictureFillsTarget()
     {
-        const Montage m = montage({clip(QRectF(0, 0, 200, 100), 0, {mark("point", {{10, 10}})})});
+        const Montage m
+            = montage({ clip(QRectF(0, 0, 200, 100), 0, { mark("point", { { 10, 10 } }) }) });
         const QPointF probe = layoutSheet(nullptr, m, 0).at(0).target.center();
         QCOMPARE(shoot(m, 1).at(probe).alpha(), 0);
         QImage green(20, 10, QImage::Format_RGB32);
         green.fill(QColor(0, 200, 0));
         ClipPictures pictures;
-        pictures.insert({0, 0}, green);
+        pictures.insert({ 0, 0 }, green);
         QVERIFY(same(shoot(m, 1, QRectF(), pictures).at(probe), QColor(0, 200, 0)));
         pictures.clear();
-        pictures.insert({0, 1}, green); // another clip's picture
+        pictures.insert({ 0, 1 }, green); // another clip's picture
         QCOMPARE(shoot(m, 1, QRectF(), pictures).at(probe).alpha(), 0);
     }
 };
