@@ -1,0 +1,3 @@
+#include "domains/sgl/log.h"
+
+Q_LOGGING_CATEGORY(lcSgl, "zmo.sgl")
