@@ -66,6 +66,11 @@ QString scanDigest(const QStringList &parts)
     return QString::fromLatin1(hash.result().toHex().left(12));
 }
 
+QList<folders::Folder> scanFolders(const folders::Registry *registry, const QString &orderId)
+{
+    return (registry ? registry : folders::Registry::instance())->forOrder(orderId);
+}
+
 QVariantList scanIssueMaps(const QStringList &errors, const QStringList &warnings)
 {
     QVariantList out;
@@ -106,8 +111,7 @@ QVariantMap OrdersModel::scanPdfs(const QString &orderId, int revision) const
     Q_UNUSED(revision);
     if (!holds(orderId))
         return {};
-    const folders::Registry *registry = m_deps.folders ? m_deps.folders : folders::Registry::instance();
-    const QList<folders::Folder> attached = registry->forOrder(orderId);
+    const QList<folders::Folder> attached = scanFolders(m_deps.folders, orderId);
     QVariantList list;
     const QList<skan::Stored> all = skan::loadAll(m_store.get(), orderId);
     for (const skan::Stored &s : all) {
@@ -160,8 +164,7 @@ QVariantMap OrdersModel::scanPdfPage(const QString &orderId, const QString &name
     if (!skan::validName(stored.name) || !safepath::isSafeRelative(orderId, 0))
         return {};
     const skan::Page &page = stored.doc.pages.at(index);
-    const folders::Registry *registry = m_deps.folders ? m_deps.folders : folders::Registry::instance();
-    const QList<folders::Folder> attached = registry->forOrder(orderId);
+    const QList<folders::Folder> attached = scanFolders(m_deps.folders, orderId);
     QString missing;
     const QFileInfo source(folders::resolve(attached, page.file, &missing));
     if (!source.isFile())
