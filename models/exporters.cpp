@@ -12,8 +12,6 @@
 #include "domains/seq/workbook.h"
 #include "core/fileio.h"
 #include "domains/tp/assembly/bidanalysisdocument.h"
-#include "domains/zap/inquirydocx.h"
-#include "domains/zap/offerform.h"
 #include "formats/ainotice.h"
 #include "models/appsettings.h"
 #include "orders/orderstore.h"
@@ -240,40 +238,6 @@ QVariantMap ResultExporters::saveMontage(const QString &orderId, const QUrl &, c
 {
     return forDocument(orderId, QStringLiteral("sglobka/") + name,
                        QStringLiteral("Няма такава сглобка."));
-}
-
-QVariantMap ResultExporters::saveScanPdf(const QString &orderId, const QUrl &, const QString &name)
-{
-    return forDocument(orderId, QStringLiteral("skanpdf/") + name,
-                       QStringLiteral("Няма такъв опис на сканове."));
-}
-
-// The inquiry as its Word letter, or as the offer form the subcontractor
-// fills in ("xlsx").
-QVariantMap ResultExporters::saveInquiry(const QString &orderId, const QUrl &url, const QString &name,
-                                         const QString &format)
-{
-    if (!m_store || !m_store->hasOrder(orderId))
-        return errorMap(QStringLiteral("Няма такава поръчка."));
-    const bool xlsx = format == QLatin1String("xlsx");
-    QString error;
-    const QString path = savePath(url, xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".docx"), &error);
-    if (path.isEmpty())
-        return errorMap(error);
-    if (xlsx) {
-        if (!zap::writeXlsx(m_store, orderId, name, path, &error))
-            return errorMap(error.isEmpty() ? QStringLiteral("Бланката не е записана.") : error);
-        return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}};
-    }
-    int figures = 0;
-    const QByteArray docx = zap::docx(m_store, orderId, name, wordTemplate(), &error, &figures);
-    if (docx.isEmpty())
-        return errorMap(error.isEmpty() ? QStringLiteral("Запитването не може да се сглоби.") : error);
-    if (!writeFileViaTemp(path, ainotice::docx(docx), &error))
-        return errorMap(QStringLiteral("Файлът не е записан: %1").arg(error));
-    return {{QStringLiteral("ok"), true},
-            {QStringLiteral("path"), path},
-            {QStringLiteral("note"), QStringLiteral("%1 фигури").arg(figures)}};
 }
 
 QVariantMap ResultExporters::saveDrawing(const QString &orderId, const QUrl &, const QString &name,

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -12,6 +13,10 @@ struct ExportInfo;
 }
 namespace lkg {
 struct Plan;
+}
+namespace folders {
+class Registry;
+struct Folder;
 }
 
 // The exporters of the orders model that the document views' save buttons
@@ -28,6 +33,10 @@ public:
     using WordTemplate = std::function<QByteArray()>;
 
     explicit ResultExporters(const OrderStore *store, WordTemplate wordTemplate = {});
+    // With the registry of attached folders in which the scans' pictures are
+    // found; the constructor above takes the program's (Registry::instance()).
+    ResultExporters(const OrderStore *store, const folders::Registry *folders,
+                    WordTemplate wordTemplate = {});
     virtual ~ResultExporters();
     ResultExporters(const ResultExporters &) = delete;
     ResultExporters &operator=(const ResultExporters &) = delete;
@@ -79,6 +88,14 @@ protected:
     // {"error": missing}.
     QVariantMap forDocument(const QString &orderId, const QString &docId,
                             const QString &missing) const;
+    // The inquiry's writers: the offer form written to path, and the Word
+    // letter's bytes (empty on failure) with the number of figures placed.
+    [[nodiscard]] virtual bool writeInquiryXlsx(const QString &orderId, const QString &name,
+                                                const QString &path, QString *error);
+    [[nodiscard]] virtual QByteArray inquiryDocx(const QString &orderId, const QString &name,
+                                                 QString *error, int *figures);
+    // The folders an order's documents name their files in.
+    QList<folders::Folder> attachedFolders(const QString &orderId) const;
 
 private:
     QByteArray wordTemplate() const;
@@ -87,4 +104,5 @@ private:
 
     const OrderStore *m_store;
     WordTemplate m_wordTemplate;
+    const folders::Registry *m_folders = nullptr;
 };

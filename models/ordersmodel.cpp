@@ -85,7 +85,7 @@ void OrdersModel::openInBackground()
 void OrdersModel::install(OrderStore *store, bool announce)
 {
     m_store.reset(store);
-    m_exporters = std::make_unique<ResultExporters>(store);
+    m_exporters = std::make_unique<ResultExporters>(store, m_deps.folders);
     connect(store, &OrderStore::ordersChanged, this, &OrdersModel::onStoreOrdersChanged);
     connect(store, &OrderStore::orderChanged, this, &OrdersModel::onStoreOrderChanged);
     if (!announce)

@@ -133,6 +133,12 @@ public:
     Q_INVOKABLE QVariantMap montages(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantMap scanPdfs(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantList inquiries(const QString &orderId, int revision = 0) const;
+    // scanPdfs and inquiries above list the order's documents of those kinds.
+    // One page of a scans document (index from 0) as it goes into the PDF:
+    // "image" (a "file:" URL of a JPEG of at most 2600 px kept in the cache
+    // folder "skanpdf"), "file" and "ratio"; empty when there is none.
+    Q_INVOKABLE QVariantMap scanPdfPage(const QString &orderId, const QString &name, int index,
+                                        int revision = 0) const;
     // The analyses: the book's summary against the bill of quantities, the
     // bill as a tree of groups with analysed prices, one analysis for the
     // analysis panel (a position without one: "pending") and as a priced

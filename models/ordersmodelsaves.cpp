@@ -148,23 +148,11 @@ QString OrdersModel::suggestedWorkbookName(const QString &orderId, const QString
     return cleanFileName(title) + (head.macros ? QStringLiteral(".xlsm") : QStringLiteral(".xlsx"));
 }
 
-// The montage, scans and inquiry documents are read by their own kinds; until
-// a kind reads its title, the name stands for it.
+// The montage documents are read by their own kind; until it reads its
+// title, the name stands for it.
 QString OrdersModel::suggestedMontageName(const QString &, const QString &name) const
 {
     return fileName(QStringLiteral("Сглобка – "), name, 80, QStringLiteral(".pdf"));
-}
-
-QString OrdersModel::suggestedScanPdfName(const QString &, const QString &name) const
-{
-    return fileName(QString(), name, 90, QStringLiteral(".pdf"));
-}
-
-QString OrdersModel::suggestedInquiryName(const QString &, const QString &name, const QString &format) const
-{
-    const bool xlsx = format == u"xlsx";
-    return fileName(xlsx ? QStringLiteral("Бланка за оферта – ") : QStringLiteral("Запитване – "), name, 70,
-                    xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".docx"));
 }
 
 QString OrdersModel::suggestedQuantitiesName(const QString &orderId, const QString &part,

@@ -55,18 +55,3 @@ QVariantMap OrdersModel::montages(const QString &orderId, int revision) const
         return {};
     return {{QStringLiteral("exists"), false}, {QStringLiteral("list"), QVariantList()}};
 }
-
-QVariantMap OrdersModel::scanPdfs(const QString &orderId, int revision) const
-{
-    Q_UNUSED(revision);
-    if (!holds(orderId))
-        return {};
-    return {{QStringLiteral("exists"), false}, {QStringLiteral("list"), QVariantList()}};
-}
-
-QVariantList OrdersModel::inquiries(const QString &orderId, int revision) const
-{
-    Q_UNUSED(orderId);
-    Q_UNUSED(revision);
-    return {};
-}

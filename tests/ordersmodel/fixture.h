@@ -66,9 +66,10 @@ struct ModelFixture
         const QString out = root.path() + QStringLiteral("/Изход");
         if (!QDir(out).exists() && QDir().mkpath(out))
             (void)registry.add(out, orderId);
-        folders::SaveFileTool tool(&registry, [](const OrderStore *s, const QString &o, const QString &w,
-                                                 const QString &f, const QString &p) {
-            ResultExporters exporters(s);
+        folders::SaveFileTool tool(&registry, [reg = &registry](const OrderStore *s, const QString &o,
+                                                                const QString &w, const QString &f,
+                                                                const QString &p) {
+            ResultExporters exporters(s, reg);
             return exportResult(exporters, o, w, f, p);
         });
         ToolContext context;
