@@ -4,13 +4,11 @@
 // read back.
 #include "domains/kol/arhbook.h"
 #include "domains/kol/arhquantities.h"
+#include "domains/kol/bookreader.h"
 #include "domains/kol/books.h"
 #include "domains/kol/ks/booktables.h"
-#include "domains/kol/ks/template.h"
 #include "domains/kol/num.h"
 #include "domains/kol/report.h"
-
-#include <QHash>
 
 #include <climits>
 #include <cmath>
@@ -20,7 +18,6 @@ namespace kol {
 namespace {
 
 const QString kArhTitle = QStringLiteral("Количества — част Архитектура");
-const QString kArhFence = QStringLiteral("```");
 
 const QStringList &itemHeader()
 {
@@ -42,69 +39,39 @@ QString groupNames()
     return names.join(QStringLiteral(", "));
 }
 
-class ArhReader
+class ArhReader : public BookReader
 {
 public:
-    ArhReader(ArhBook *book, QStringList *messages) : m_book(book), m_messages(messages) {}
-
-    void read(const QString &text)
+    explicit ArhReader(ArhBook *book, QStringList *messages)
+        : BookReader(&book->estimate, messages), m_book(book)
     {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (int i = 0; i < lines.size(); ++i)
-            line(i + 1, lines.at(i));
-        finish();
     }
 
 private:
     enum class Section { None, Sheets, Totals, Template, Group, Unknown };
 
-    void message(int n, const QString &text)
+    bool readsRows() const override
     {
-        m_messages->append(QStringLiteral("Ред %1: %2").arg(n).arg(text));
+        return m_section == Section::Sheets || m_section == Section::Group;
     }
 
-    void line(int n, QString raw)
+    void row(int n, const QStringList &cells) override
     {
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        const QString t = raw.trimmed();
-        if (m_section == Section::Template && t.startsWith(kArhFence)) {
-            m_fenceOpen = !m_fenceOpen;
-            return;
-        }
-        if (m_fenceOpen) {
-            m_template << raw;
-            return;
-        }
-        if (t.startsWith(QLatin1String("## "))) {
-            section(n, t.mid(3).trimmed());
-            return;
-        }
-        if (!t.startsWith(QLatin1Char('|')) || md::isSeparator(t))
-            return;
-        if (m_section != Section::Sheets && m_section != Section::Group)
-            return;
-        const QStringList cells = md::cells(t);
-        if (m_header.isEmpty()) {
-            m_header = cells;
-            m_columns.clear();
-            return;
-        }
         if (m_section == Section::Sheets)
-            m_book->sheets << parseSheetRow(m_header, cells);
+            m_book->sheets << parseSheetRow(header(), cells);
         else
             m_book->items << item(n, cells);
     }
 
-    void section(int n, const QString &name)
+    void section(int n, const QString &name) override
     {
-        m_header.clear();
         m_group = nullptr;
         auto is = [&name](const QString &wanted) {
             return name.compare(wanted, Qt::CaseInsensitive) == 0;
         };
         if (is(QStringLiteral("Сметка"))) {
             m_section = Section::Template;
+            enterTemplate();
         } else if (is(QStringLiteral("Листове"))) {
             m_section = Section::Sheets;
         } else if (is(QStringLiteral("Общо"))) {
@@ -116,16 +83,6 @@ private:
             message(n, QStringLiteral("непознат раздел „%1“ (очакват се „Листове“, %2 и „Общо“).")
                            .arg(name, groupNames()));
         }
-    }
-
-    // The cell of the column whose header begins with the name; the
-    // positions are found once per header.
-    QString cell(const QStringList &cells, const QString &name)
-    {
-        auto at = m_columns.constFind(name);
-        if (at == m_columns.constEnd())
-            at = m_columns.insert(name, md::colIndex(m_header, name));
-        return md::cell(cells, at.value());
     }
 
     // An empty cell leaves 0 without a message.
@@ -177,25 +134,9 @@ private:
         return it;
     }
 
-    void finish()
-    {
-        if (m_template.isEmpty())
-            return;
-        QList<QString> messages;
-        if (!ks::parseTemplate(m_template.join(QLatin1Char('\n')), &m_book->estimate, &messages)) {
-            for (const QString &m : messages)
-                m_messages->append(QStringLiteral("Сметка: ") + m);
-        }
-    }
-
     ArhBook *m_book;
-    QStringList *m_messages;
     Section m_section = Section::None;
     const ArhGroup *m_group = nullptr;
-    QStringList m_header;
-    QHash<QString, int> m_columns;
-    bool m_fenceOpen = false;
-    QStringList m_template;
 };
 
 QString sizeCell(double value)

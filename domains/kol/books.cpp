@@ -279,19 +279,11 @@ WoodItem SteelItem::asWood() const
 // reads items, no group is known.
 std::optional<GroupRow> steelGroup(const QString &) { return std::nullopt; }
 
-WoodBook parseWood(const QString &text, QStringList *errors)
-{
-    return readBook<WoodBook>(text, errors);
-}
 SteelBook parseSteel(const QString &text, QStringList *errors)
 {
     return readBook<SteelBook>(text, errors);
 }
 
-QString renderWood(const WoodBook &book)
-{
-    return writeBook(QStringLiteral("Количества — дървени конструкции"), book.sheets, book.kept);
-}
 QString renderSteel(const SteelBook &book)
 {
     return writeBook(QStringLiteral("Количества — метални конструкции"), book.sheets, book.kept);
@@ -316,12 +308,6 @@ void checkSheets(const QList<Sheet> &sheets, const std::function<bool(const QStr
     }
 }
 
-Issues check(const WoodBook &book)
-{
-    Issues issues;
-    checkSheets(book.sheets, usedBy(book.items), issues);
-    return issues;
-}
 Issues check(const SteelBook &book)
 {
     Issues issues;

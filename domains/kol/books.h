@@ -2,10 +2,11 @@
 // The four quantity books: their calibrated sheets and the take-off items
 // drawn over a page; for the structural book its elements with the table of
 // element kinds, its rebar notes and its estimate template. The structural
-// book is read and written whole (structuralform.cpp); the readers of the
-// timber and steel books take the sheet section and keep every other section
-// as written, so that saving a book never drops what they do not interpret.
-// The architecture book is read whole too (arhform.cpp).
+// book is read and written whole (structuralform.cpp); the reader of the
+// steel book takes the sheet section and keeps every other section as
+// written, so that saving a book never drops what it does not interpret.
+// The architecture and timber books are read whole too (arhform.cpp,
+// woodform.cpp).
 #include "domains/kol/kstypes.h"
 #include "domains/kol/markdown.h"
 #include "domains/kol/rebar.h"
@@ -218,7 +219,6 @@ struct WoodBook
     QList<ScopeEntry> scope;
     QList<WoodItem> items;
     ks::Estimate estimate;
-    KeptText kept; // the sections the text reader keeps as written
 
     // The first sheet whose id equals the trimmed id, case ignored; null
     // when none.

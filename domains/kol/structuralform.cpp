@@ -3,10 +3,10 @@
 // computed columns and sections are written for the reader of the document
 // and never read back.
 #include "domains/kol/bookgroups.h"
+#include "domains/kol/bookreader.h"
 #include "domains/kol/books.h"
 #include "domains/kol/elementq.h"
 #include "domains/kol/ks/booktables.h"
-#include "domains/kol/ks/template.h"
 #include "domains/kol/num.h"
 #include "domains/kol/report.h"
 
@@ -21,7 +21,6 @@ namespace kol {
 namespace {
 
 const QString kTitle = QStringLiteral("Количества — част Конструктивна");
-const QString kFence = QStringLiteral("```");
 
 // A whole number of a cell, truncated toward zero and kept inside 32 bits;
 // false when the cell does not read.
@@ -44,70 +43,34 @@ QString oneLine(const QString &text)
     return t.trimmed();
 }
 
-class Reader
+class Reader : public BookReader
 {
 public:
-    Reader(Book *book, QStringList *errors) : m_book(book), m_errors(errors) {}
-
-    void read(const QString &text)
-    {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (int i = 0; i < lines.size(); ++i)
-            line(i + 1, lines.at(i));
-        finish();
-    }
+    Reader(Book *book, QStringList *errors) : BookReader(&book->estimate, errors), m_book(book) {}
 
 private:
     enum class Section { None, Sheets, Totals, Rebar, Template, Elements };
 
-    void error(int n, const QString &text)
+    void error(int n, const QString &text) { message(n, text); }
+
+    bool readsRows() const override
     {
-        m_errors->append(QStringLiteral("Ред %1: %2").arg(n).arg(text));
+        return m_section == Section::Sheets || m_section == Section::Elements
+               || m_section == Section::Rebar;
     }
 
-    void line(int n, QString raw)
+    void row(int n, const QStringList &cells) override
     {
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        const QString t = raw.trimmed();
-        if (m_section == Section::Template && t.startsWith(kFence)) {
-            m_fenceOpen = !m_fenceOpen;
-            return;
-        }
-        if (m_fenceOpen) {
-            m_template << raw;
-            return;
-        }
-        if (t.startsWith(QLatin1String("## "))) {
-            section(n, t.mid(3).trimmed());
-            return;
-        }
-        if (t.startsWith(QLatin1String("### "))) {
-            kindHeading(n, t.mid(4).trimmed());
-            return;
-        }
-        if (!t.startsWith(QLatin1Char('|')) || md::isSeparator(t))
-            return;
-        if (m_section != Section::Sheets && m_section != Section::Elements
-            && m_section != Section::Rebar)
-            return;
-        const QStringList cells = md::cells(t);
-        if (m_header.isEmpty()) {
-            m_header = cells;
-            m_columns.clear();
-            return;
-        }
         if (m_section == Section::Sheets)
-            m_book->sheets << parseSheetRow(m_header, cells);
+            m_book->sheets << parseSheetRow(header(), cells);
         else if (m_section == Section::Elements)
             m_book->elements << element(n, cells);
         else
             m_book->rebars << rebar(n, cells);
     }
 
-    void section(int n, const QString &text)
+    void section(int n, const QString &text) override
     {
-        m_header.clear();
         m_kind = nullptr;
         m_section = Section::None;
         auto is = [&text](const char *name) {
@@ -115,6 +78,7 @@ private:
         };
         if (is("Сметка")) {
             m_section = Section::Template;
+            enterTemplate();
         } else if (is("Листове")) {
             m_section = Section::Sheets;
         } else if (is("Общо")) {
@@ -132,9 +96,9 @@ private:
         }
     }
 
-    void kindHeading(int n, const QString &text)
+    void subsection(int n, const QString &text) override
     {
-        m_header.clear();
+        clearHeader();
         if (m_section == Section::Totals || m_section == Section::Template)
             return;
         m_kind = nullptr;
@@ -156,14 +120,9 @@ private:
         m_section = Section::Elements;
     }
 
-    // The cell of the column whose header begins with the name; the
-    // positions are found once per header.
     QString cell(const QStringList &cells, const char *name)
     {
-        auto at = m_columns.constFind(name);
-        if (at == m_columns.constEnd())
-            at = m_columns.insert(name, md::colIndex(m_header, QString::fromUtf8(name)));
-        return md::cell(cells, at.value());
+        return BookReader::cell(cells, QString::fromUtf8(name));
     }
 
     Element element(int n, const QStringList &cells)
@@ -221,26 +180,10 @@ private:
         return r;
     }
 
-    void finish()
-    {
-        if (m_template.isEmpty())
-            return;
-        QList<QString> messages;
-        if (!ks::parseTemplate(m_template.join(QLatin1Char('\n')), &m_book->estimate, &messages)) {
-            for (const QString &m : messages)
-                m_errors->append(QStringLiteral("Сметка: ") + m);
-        }
-    }
-
     Book *m_book;
-    QStringList *m_errors;
     Section m_section = Section::None;
     const KindInfo *m_kind = nullptr;
     QString m_level;
-    QStringList m_header;
-    QHash<const char *, int> m_columns; // by the name literals of this reader
-    bool m_fenceOpen = false;
-    QStringList m_template;
 };
 
 // Footing steps stand together: by the first place of their name, then by

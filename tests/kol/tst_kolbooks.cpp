@@ -238,20 +238,20 @@ private Q_SLOTS:
         QCOMPARE(steel.nextSheetId(), QString("М2"));
     }
 
-    // The sheets of a book read as sheets only are read back, and the
-    // sections its reader does not interpret survive a save unchanged.
-    void bookKeepsOtherSections()
+    // A timber book that holds only its sheets, as the earlier writer made
+    // it, reads without messages and is written back unchanged.
+    void sheetsOnlyBookUnchanged()
     {
         const QString text = "# Количества — дървени конструкции\n\n## Листове\n\n"
-                             "| Лист | Файл | Стр. |\n|---|---|---|\n| Д1 | plan.pdf | 2 |\n\n"
-                             "## Греди\n\n| № | Лист |\n|---|---|\n| 1 | Д1 |\n";
-        const kol::WoodBook book = kol::parseWood(text);
+                             "| Лист | Файл | Стр. | Чертеж | Мащаб | m/pt | Калибрация |\n"
+                             "|---|---|---|---|---|---|---|\n"
+                             "| Д1 | plan.pdf | 2 | Покрив | 1:50 | 0,01 | два размера |\n";
+        QStringList messages{"old"};
+        const kol::WoodBook book = kol::parseWood(text, &messages);
+        QCOMPARE(messages, QStringList());
         QCOMPARE(book.sheets.size(), 1);
         QCOMPARE(book.sheets.at(0).page, 2);
-        const QString written = kol::renderWood(book);
-        QVERIFY(written.contains("| 1 | Д1 |"));
-        QVERIFY(written.startsWith("# Количества — дървени конструкции\n\n## Листове\n"));
-        QCOMPARE(kol::renderWood(kol::parseWood(written)), written);
+        QCOMPARE(kol::renderWood(book), text);
     }
 
     void checkSheets()

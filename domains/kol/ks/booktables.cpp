@@ -14,4 +14,10 @@ Tables tablesFor(const ArhBook &book)
     return Tables();
 }
 
+Tables tablesFor(const WoodBook &book)
+{
+    Q_UNUSED(book);
+    return Tables();
+}
+
 } // namespace kol::ks

@@ -1,5 +1,6 @@
 #pragma once
-// The calculator tables made from the structural and architecture books.
+// The calculator tables made from the structural, architecture and timber
+// books.
 #include "domains/kol/books.h"
 #include "domains/kol/ks/tables.h"
 
@@ -11,5 +12,7 @@ namespace kol::ks {
 Tables tablesFor(const Book &book);
 // The architecture book's markups; for now, too, the tables hold no rows.
 Tables tablesFor(const ArhBook &book);
+// The timber book's markups; for now, too, the tables hold no rows.
+Tables tablesFor(const WoodBook &book);
 
 } // namespace kol::ks
