@@ -258,27 +258,6 @@ double Book::mpp(const QString &id) const
     return s ? s->mpp : 0;
 }
 
-std::optional<Sheet> SteelBook::sheet(const QString &id) const { return findSheet(sheets, id); }
-QString SteelBook::nextSheetId() const { return nextId(sheets, QChar(0x041C)); } // М
-
-WoodItem SteelItem::asWood() const
-{
-    WoodItem w;
-    w.no = number;
-    w.group = group;
-    w.sheet = sheet;
-    w.method = method == SteelMethod::Series ? WoodMethod::Series
-        : method == SteelMethod::Plate       ? WoodMethod::Board
-                                             : WoodMethod::Member;
-    w.points = points;
-    w.openings = openings;
-    return w;
-}
-
-// The steel group table belongs to the steel book's own reader; until it
-// reads items, no group is known.
-std::optional<GroupRow> steelGroup(const QString &) { return std::nullopt; }
-
 WoodBook parseWood(const QString &text, QStringList *errors)
 {
     return readBook<WoodBook>(text, errors);
@@ -317,12 +296,6 @@ void checkSheets(const QList<Sheet> &sheets, const std::function<bool(const QStr
 }
 
 Issues check(const WoodBook &book)
-{
-    Issues issues;
-    checkSheets(book.sheets, usedBy(book.items), issues);
-    return issues;
-}
-Issues check(const SteelBook &book)
 {
     Issues issues;
     checkSheets(book.sheets, usedBy(book.items), issues);
