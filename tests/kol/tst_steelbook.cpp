@@ -197,6 +197,10 @@ private Q_SLOTS:
                                          << QStringLiteral("6 m · 68,61 kg · 2,07 m²");
         QTest::newRow("mark built 4 times")
             << labelled << 4 << 0.02 << QStringLiteral("6 m · 68,61 kg × 4 = 274,44 kg · 8,28 m²");
+        kol::SteelItem series = item(6, kol::SteelMethod::Series, kRhs, rect(0, 0, 200, 100));
+        series.step = 1;
+        QTest::newRow("series across its first side")
+            << series << 1 << 0.02 << QStringLiteral("5 парч. · 10 m · 114,35 kg · 3,45 m²");
         const kol::SteelItem plate = item(2, kol::SteelMethod::Plate, QStringLiteral("PL 8"), rect(0, 0, 100, 50));
         QTest::newRow("plate") << plate << 1 << 0.02 << QStringLiteral("2 m² · 125,6 kg · 4 m²");
         kol::SteelItem stainless = plate;
@@ -313,6 +317,12 @@ private Q_SLOTS:
         QTest::newRow("exactly 5,0 %") << designerAt(1.05) << false << QStringLiteral("Марка „Р2“: сметнати…") << 0;
         QTest::newRow("5,1 %") << designerAt(1.051) << false << QStringLiteral("Марка „Р2“: сметнати…") << 1;
         QTest::newRow("-10 %") << designerAt(0.9) << false << QStringLiteral("Марка „Р2“: сметнати…") << 1;
+        QTest::newRow("series field almost a multiple of the step") << BookFn([] {
+            kol::SteelItem it = item(1, kol::SteelMethod::Series, kRhs, rect(0, 0, 200, 100));
+            it.step = 0.99;
+            return book({it});
+        }) << false << QStringLiteral("№ 1 (Колона RHS 120x60x4.4): крайните два елемента са на 4 cm един от друг…")
+                                                                    << 1;
         QTest::newRow("L in millimetres") << BookFn([] {
             kol::SteelItem it = member6m(1);
             it.labelLength = 6000;
@@ -478,6 +488,40 @@ private Q_SLOTS:
         QCOMPARE(failed, QStringList{QStringLiteral("S|9")});
         QCOMPARE(cents(s.weight), cents(5 * kol::computeSteel(book(items), items.first()).mass));
         QCOMPARE(kol::steelSectionTitle(kol::SteelSection(8)), QString());
+    }
+
+    // Plates and bolts in their own sections, each kind of steel a row of its
+    // grade, and plates of another density in a row of their own.
+    void scheduleKinds()
+    {
+        kol::SteelItem plate = item(1, kol::SteelMethod::Plate, QStringLiteral("PL 8"), rect(0, 0, 100, 50));
+        kol::SteelItem stainless = plate;
+        stainless.no = 2;
+        stainless.density = 7900;
+        const kol::SteelItem bolts =
+            item(3, kol::SteelMethod::Count, QStringLiteral("M16x60"), QPolygonF({{1, 1}, {2, 2}, {3, 3}}));
+        const kol::SteelSchedule s = kol::steelSchedule(book({bolts, plate, member6m(4), stainless}));
+        QStringList gradeKinds;
+        QList<kol::SteelScheduleRow> plates, fasteners;
+        for (const kol::SteelScheduleRow &r : s.rows) {
+            if (r.section == kol::SteelSection::ByGrade)
+                gradeKinds << r.label;
+            else if (r.section == kol::SteelSection::Plates)
+                plates << r;
+            else if (r.section == kol::SteelSection::Fasteners)
+                fasteners << r;
+        }
+        QCOMPARE(gradeKinds, QStringList({QStringLiteral("Профили"), QStringLiteral("Листова стомана"),
+                                          QStringLiteral("Болтове и анкери")}));
+        QCOMPARE(plates.size(), 2);
+        QCOMPARE(plates.at(0).keys, QList<QString>{QStringLiteral("S|1")});
+        QCOMPARE(plates.at(0).area, 2.0);
+        QCOMPARE(cents(plates.at(1).weight), 12640);
+        QCOMPARE(plates.at(1).unit, QStringLiteral("kg/m²"));
+        QCOMPARE(fasteners.size(), 1);
+        QCOMPARE(fasteners.at(0).count, 3);
+        QCOMPARE(fasteners.at(0).surface, 0.0);
+        QCOMPARE(fasteners.at(0).unit, QStringLiteral("kg/бр"));
     }
 
     void coverage_data()
