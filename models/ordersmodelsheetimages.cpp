@@ -52,8 +52,9 @@ std::optional<kol::Sheet> findQuantitySheet(const OrderStore *store, const QStri
     const kol::WoodBook wood = kol::loadWood(store, orderId);
     if (const kol::Sheet *s = wood.sheet(sheetId))
         return *s;
-    if (auto s = kol::loadSteel(store, orderId).sheet(sheetId))
-        return s;
+    const kol::SteelBook steel = kol::loadSteel(store, orderId);
+    if (const kol::Sheet *s = steel.sheet(sheetId))
+        return *s;
     return std::nullopt;
 }
 

@@ -93,18 +93,6 @@ QString writeBook(const QString &title, const QList<Sheet> &sheets, const KeptTe
     return lines.join(QLatin1Char('\n'));
 }
 
-template<typename Items>
-std::function<bool(const QString &)> usedBy(const Items &items)
-{
-    return [&items](const QString &id) {
-        for (const auto &item : items) {
-            if (item.sheet.compare(id, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    };
-}
-
 template<typename B>
 B readBook(const QString &text, QStringList *errors)
 {
@@ -258,27 +246,6 @@ double Book::mpp(const QString &id) const
     return s ? s->mpp : 0;
 }
 
-std::optional<Sheet> SteelBook::sheet(const QString &id) const { return findSheet(sheets, id); }
-QString SteelBook::nextSheetId() const { return nextId(sheets, QChar(0x041C)); } // М
-
-WoodItem SteelItem::asWood() const
-{
-    WoodItem w;
-    w.no = number;
-    w.group = group;
-    w.sheet = sheet;
-    w.method = method == SteelMethod::Series ? WoodMethod::Series
-        : method == SteelMethod::Plate       ? WoodMethod::Board
-                                             : WoodMethod::Member;
-    w.points = points;
-    w.openings = openings;
-    return w;
-}
-
-// The steel group table belongs to the steel book's own reader; until it
-// reads items, no group is known.
-std::optional<GroupRow> steelGroup(const QString &) { return std::nullopt; }
-
 SteelBook parseSteel(const QString &text, QStringList *errors)
 {
     return readBook<SteelBook>(text, errors);
@@ -306,13 +273,6 @@ void checkSheets(const QList<Sheet> &sheets, const std::function<bool(const QStr
         if (s.mpp <= 0 && inUse(s.id))
             issues.errors << QStringLiteral("Лист %1 не е калибриран (m/pt).").arg(s.id);
     }
-}
-
-Issues check(const SteelBook &book)
-{
-    Issues issues;
-    checkSheets(book.sheets, usedBy(book.items), issues);
-    return issues;
 }
 
 } // namespace kol

@@ -249,36 +249,85 @@ const QList<WoodGroup> &woodGroups();
 // when none.
 const WoodGroup *woodGroup(const QString &text);
 
-enum class SteelMethod { Member, Series, Plate, Count };
+// How a steel markup is measured: along its axis polyline, as members laid at
+// a step over a field, as a plate outline, or one piece per point.
+enum class SteelMethod { Member = 0, Series = 1, Plate = 2, Count = 3 };
 
+// A requirement of the drawing notes that brings work or material, with the
+// estimate row that carries it or the reason why none does.
+struct SteelRequirement
+{
+    QString text;
+    QString row;
+    QString noRow;
+};
+
+// An assembly mark: a part drawn once and built `count` times.
+struct SteelMark
+{
+    QString name;
+    int count = 1;         // under 2 counts as 1 wherever it multiplies
+    QString basis;         // where the count comes from
+    double designerKg = 0; // one mark by the designer's specification; 0 when not given
+};
+
+// One markup of the steel book.
 struct SteelItem
 {
-    int number = 0;
-    QString group;
+    int no = 0;
+    QString group;   // key of the steel group table
+    QString level;
+    QString kind;    // the object as the estimator names it
+    QString element; // axis, frame or bay
     QString sheet;
     SteelMethod method = SteelMethod::Member;
-    QPolygonF points;
+    QString profile; // the label as written on the drawing
+    QString grade;   // empty: the grade read from the label
+    QString mark;
+    double density = 0;     // kg/m³; 0 is steel at 7850
+    double labelLength = 0; // m: the length L of the label, 0 when none
+    double step = 0;        // m, axis to axis, series only
+    SeriesDir direction = SeriesDir::Across;
+    QString slope;          // as written; read where it is used
+    QPolygonF points;       // pt: axis polyline, field or plate outline, one point a piece
     QList<QPolygonF> openings;
+    QString note;
+
+    // The markup as a timber markup, for the series geometry.
     WoodItem asWood() const;
 };
 
 struct SteelBook
 {
     QList<Sheet> sheets;
+    QList<ScopeEntry> scope;
+    QList<SteelMark> marks;
     QList<SteelItem> items;
-    KeptText kept;
-    std::optional<Sheet> sheet(const QString &id) const;
-    QString nextSheetId() const;
-};
+    ks::Estimate estimate;
+    KeptText kept; // the sections the text reader keeps as written
 
-// A row of a group table: its key, name and overlay colour.
-struct GroupRow
-{
-    QString key;
-    QString name;
-    QColor color;
+    // The first sheet whose id equals the trimmed id, case ignored; null
+    // when none.
+    const Sheet *sheet(const QString &id) const;
+    Sheet *sheet(const QString &id);
+    // "М" and the smallest number that no sheet has.
+    QString nextSheetId() const;
+    // One more than the largest markup number, at least 1.
+    int nextNo() const;
+    // The index of the first markup with that number; -1 when none.
+    int indexOf(int no) const;
+    // Metres per point of that sheet; 0 when no sheet has the id.
+    double mpp(const QString &id) const;
+    // The mark of that trimmed name, case ignored; null for a blank name or
+    // none.
+    const SteelMark *mark(const QString &name) const;
+    // The multiplier of that mark's markups: its count, 1 when there is no
+    // such mark or its count is under 2.
+    int markCount(const QString &name) const;
+    // The computed mass of one piece of the mark, its fasteners left out
+    // (steelquantities.cpp).
+    double markWeight(const QString &name) const;
 };
-std::optional<GroupRow> steelGroup(const QString &key);
 
 // The structural book's text: every problem of reading as "Ред N: …" in
 // *errors (replaced), and everything that could be read in the book.

@@ -3,6 +3,8 @@
 #include "domains/kol/arhbook.h"
 #include "domains/kol/elementq.h"
 #include "domains/kol/geometry.h"
+#include "domains/kol/steel/labeltext.h"
+#include "domains/kol/steelbook.h"
 #include "domains/kol/woodbook.h"
 
 #include <algorithm>
@@ -123,6 +125,101 @@ QList<LayerPage> arhPages(const ArhBook &book)
 QList<LayerPage> woodPages(const WoodBook &book)
 {
     return pagesOf(book, woodGroups(), woodLayers(book));
+}
+
+namespace {
+
+// The steel layers of one group on one sheet, `members` in book order.
+void steelGroupLayers(const SteelBook &book, const SteelGroup &group, const QList<int> &members,
+                      QHash<int, QString> &map)
+{
+    struct Plate
+    {
+        SteelOutline outline;
+        QString label; // compact
+    };
+    QList<Plate> plates;
+    QStringList labels;
+    for (const int i : members) {
+        const SteelItem &item = book.items.at(i);
+        if (item.method != SteelMethod::Plate)
+            continue;
+        plates << Plate{steelOutline(item), steel::compact(item.profile)};
+        if (!labels.contains(plates.last().label))
+            labels << plates.last().label;
+    }
+    QList<const Plate *> placed;
+    QStringList apart;
+    for (const QString &label : std::as_const(labels)) {
+        QList<const Plate *> own;
+        for (const Plate &p : std::as_const(plates)) {
+            if (p.label == label)
+                own << &p;
+        }
+        bool covers = std::any_of(own.begin(), own.end(), [&](const Plate *p) {
+            return std::any_of(placed.begin(), placed.end(),
+                               [&](const Plate *q) { return steelOverlap(p->outline, q->outline); });
+        });
+        for (qsizetype a = 0; !covers && a < own.size(); ++a) {
+            for (qsizetype b = a + 1; !covers && b < own.size(); ++b)
+                covers = steelOverlap(own.at(a)->outline, own.at(b)->outline);
+        }
+        if (covers)
+            apart << label;
+        else
+            placed << own;
+    }
+    for (const int i : members) {
+        const SteelItem &item = book.items.at(i);
+        QString name = group.name;
+        if (item.method == SteelMethod::Plate && apart.contains(steel::compact(item.profile))) {
+            name += QStringLiteral(": ") + item.profile.trimmed();
+            if (!item.mark.trimmed().isEmpty())
+                name += QLatin1Char(' ') + item.mark.trimmed();
+        }
+        map.insert(item.no, name);
+    }
+}
+
+} // namespace
+
+QHash<int, QString> steelLayers(const SteelBook &book)
+{
+    QHash<int, QString> map;
+    for (const Sheet &sheet : book.sheets) {
+        for (const SteelGroup &group : steelGroups())
+            steelGroupLayers(book, group, onSheet(book, group, sheet), map);
+    }
+    return map;
+}
+
+QList<LayerPage> steelPages(const SteelBook &book)
+{
+    const QHash<int, QString> layers = steelLayers(book);
+    QList<LayerPage> pages;
+    for (const Sheet &sheet : book.sheets) {
+        const QString title = sheet.drawing.isEmpty() ? sheet.file : sheet.drawing;
+        QStringList names;
+        for (const SteelGroup &group : steelGroups()) {
+            bool own = false;
+            QStringList others;
+            for (const int i : onSheet(book, group, sheet)) {
+                const QString layer = layers.value(book.items.at(i).no);
+                if (layer == group.name)
+                    own = true;
+                else if (!others.contains(layer))
+                    others << layer;
+            }
+            if (own)
+                names << group.name;
+            names << others;
+        }
+        if (names.isEmpty())
+            pages << LayerPage{sheet.id, QString(), title};
+        for (const QString &name : std::as_const(names))
+            pages << LayerPage{sheet.id, name, title + QStringLiteral(" — ") + name};
+    }
+    return pages;
 }
 
 } // namespace kol

@@ -26,4 +26,11 @@ QHash<int, QString> woodLayers(const WoodBook &book);
 QList<LayerPage> arhPages(const ArhBook &book);
 QList<LayerPage> woodPages(const WoodBook &book);
 
+// The steel book: a group's markups on a sheet share the group's layer; the
+// plates of a label that cover plates of their group kept before them, or
+// each other, get "<group>: <label>[ <mark>]". Pages are named after the
+// drawing title, else the sheet's file name as stored.
+QHash<int, QString> steelLayers(const SteelBook &book);
+QList<LayerPage> steelPages(const SteelBook &book);
+
 } // namespace kol

@@ -1,5 +1,6 @@
 #include "domains/kol/overlay.h"
 
+#include "domains/kol/steelbook.h"
 #include "domains/kol/woodseries.h"
 
 namespace kol {
@@ -61,11 +62,6 @@ void addSeries(QList<OverlayShape> &out, const WoodItem &item, const QColor &col
         out << shape(QString(), QPolygonF({m.line.p1(), m.line.p2()}), {}, color, false);
 }
 
-double sheetMpp(const std::optional<Sheet> &sheet)
-{
-    return sheet ? sheet->mpp : 0;
-}
-
 void addArh(QList<OverlayShape> &out, const ArhBook &book, const DrawingPage &page)
 {
     for (const ArhItem &item : book.items) {
@@ -104,20 +100,20 @@ void addSteel(QList<OverlayShape> &out, const SteelBook &book, const DrawingPage
     for (const SteelItem &item : book.items) {
         if (!onPage(book, item.sheet, page))
             continue;
-        const std::optional<GroupRow> g = steelGroup(item.group);
+        const SteelGroup *g = steelGroup(item.group);
         const QColor color = g ? g->color : kSteelDefault;
         switch (item.method) {
         case SteelMethod::Member:
-            out << shape(numberLabel(item.number), item.points, {}, color, false);
+            out << shape(numberLabel(item.no), item.points, {}, color, false);
             break;
         case SteelMethod::Series:
-            addSeries(out, item.asWood(), color, sheetMpp(book.sheet(item.sheet)));
+            addSeries(out, item.asWood(), color, book.mpp(item.sheet));
             break;
         case SteelMethod::Plate:
-            out << shape(numberLabel(item.number), item.points, item.openings, color, true);
+            out << shape(numberLabel(item.no), item.points, item.openings, color, true);
             break;
         case SteelMethod::Count:
-            addCounts(out, item.number, item.points, color);
+            addCounts(out, item.no, item.points, color);
             break;
         }
     }
