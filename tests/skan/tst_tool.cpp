@@ -132,6 +132,17 @@ private slots:
         QVERIFY(a4.text.contains(QStringLiteral(", лист A4,")));
     }
 
+    void card()
+    {
+        ScansToPdfTool tool(folders::Registry::instance());
+        ToolContext c;
+        c.orderId = QStringLiteral("o1");
+        QCOMPARE(tool.writesDocument(input("{'name':' obekt '}"), c), QStringLiteral("o1/skanpdf/obekt"));
+        QCOMPARE(tool.title(input("{'title':' Протоколи   1 '}")), QStringLiteral("Сканове в PDF „Протоколи 1“"));
+        QCOMPARE(tool.title(input("{'title':'  '}")), QStringLiteral("Сканове в PDF"));
+        QCOMPARE(tool.sections(), QStringLiteral("06"));
+    }
+
     void filesInTheirOrder()
     {
         const ToolResult r = m_f.run(
