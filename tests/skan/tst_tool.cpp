@@ -9,6 +9,7 @@
 #include "support/testmain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,6 +53,9 @@ private slots:
                               "празна/под/скан.jpg", "разни/a.jpg", "разни/b.jpg"})
             put(m_root + QLatin1Char('/') + QString::fromUtf8(n), scan);
         put(m_root + QStringLiteral("/празна/бележки.txt"), "текст");
+        // A link out of the attached folder, to a picture beside it.
+        put(m_f.root.path() + QStringLiteral("/извън.jpg"), scan);
+        QVERIFY(QFile::link(m_f.root.path() + QStringLiteral("/извън.jpg"), m_root + QStringLiteral("/разни/връзка.jpg")));
         for (int i = 1; i <= 25; ++i)
             put(m_root + QStringLiteral("/разни/%1.txt").arg(i), "текст");
         m_f.setFolders({QJsonObject{{QStringLiteral("id"), QStringLiteral("0123456789")},
@@ -87,6 +91,10 @@ private slots:
             << QByteArray("{'name':'a','title':'T','folder':'Сканове/четири',"
                           "'rotate':[{'page':2,'rotate':90},{'page':5,'rotate':90}]}")
             << QStringLiteral("rotate: страница 5 няма — снимките в папката са 4.");
+        QTest::newRow("a listed link out of the folder")
+            << QByteArray("{'name':'a','title':'T','files':[{'path':'Сканове/разни/a.jpg'},{'path':'Сканове/разни/връзка.jpg'}]}")
+            << QStringLiteral("Описът не е записан:\n- Страница 2: В закачените папки няма „Сканове/разни/връзка.jpg“ — "
+                              "виж съдържанието с list_folder.");
         QTest::newRow("blank title") << QByteArray("{'name':'a','title':'  \\t ','folder':'Сканове/четири'}")
                                      << QStringLiteral("Описът не е записан:\n- Липсва заглавие.");
         QString many = QStringLiteral("Описът не е записан:");
