@@ -31,6 +31,7 @@
 #include "domains/seq/document.h"
 #include "domains/seq/tool.h"
 #include "domains/skan/document.h"
+#include "domains/skan/tool.h"
 #include "domains/smetki/pricetools.h"
 #include "domains/tp/knowledge/baseaccess.h"
 #include "domains/tp/knowledge/library.h"
@@ -212,6 +213,7 @@ ToolTable toolTable()
     fak::addToolRows(table);
     raz::addToolRows(table);
     xl::addToolRows(table);
+    skan::addToolRows(table);
     return table;
 }
 

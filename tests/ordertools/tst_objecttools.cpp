@@ -65,6 +65,7 @@ private Q_SLOTS:
                                              {"delete_invoices", f.order + "/fak"},
                                              {"mark_not_invoices", f.order + "/fak"},
                                              {"write_workbook", f.order + "/tablica/"},
+                                             {"scans_to_pdf", f.order + "/skanpdf/"},
                                              {"set_cost_materials", f.order + "/raz"},
                                              {"add_elements", f.order + "/kol"},
                                              {"edit_elements", f.order + "/kol"},

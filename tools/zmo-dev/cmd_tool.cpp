@@ -14,6 +14,7 @@
 #include "app/wiring.h"
 
 #include <QEventLoop>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,6 +67,11 @@ QString toolResultText(const ToolResult &r)
                + QLatin1Char('\n');
     if (!r.images.isEmpty())
         out += QStringLiteral("images: %1\n").arg(r.images.size());
+    // The size of each picture, so a script can check what the model sees.
+    for (int i = 0; i < r.images.size(); ++i) {
+        const QImage img = QImage::fromData(r.images.at(i));
+        out += QStringLiteral("image %1: %2 x %3\n").arg(i + 1).arg(img.width()).arg(img.height());
+    }
     return out;
 }
 
