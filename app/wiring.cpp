@@ -11,6 +11,8 @@
 #include "domains/an/tools.h"
 #include "domains/base/scope.h"
 #include "domains/base/tools.h"
+#include "domains/det/drawing.h"
+#include "domains/det/tools.h"
 #include "domains/dg/document.h"
 #include "domains/dg/tool.h"
 #include "domains/fak/documents.h"
@@ -95,6 +97,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     dg::addDocumentKinds,  // lkd
     seq::addDocumentKinds, // ptg
     kol::addDocumentKinds, // kol, kola, kold, kolm
+    det::addDocumentKinds, // chertezh/NAME
     sgl::addDocumentKinds, // sglobka/NAME
     skan::addDocumentKinds, // skanpdf/NAME
     zap::addDocumentKinds, // zapitvane/NAME
@@ -209,6 +212,7 @@ ToolTable toolTable()
     seq::addToolRows(table);
     mpp::addToolRows(table);
     akt::addToolRows(table);
+    det::addToolRows(table);
     fak::addToolRows(table);
     raz::addToolRows(table);
     xl::addToolRows(table);
