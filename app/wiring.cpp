@@ -97,11 +97,11 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     dg::addDocumentKinds,  // lkd
     seq::addDocumentKinds, // ptg
     kol::addDocumentKinds, // kol, kola, kold, kolm
-    det::addDocumentKinds, // chertezh/NAME
     sgl::addDocumentKinds, // sglobka/NAME
     skan::addDocumentKinds, // skanpdf/NAME
     zap::addDocumentKinds, // zapitvane/NAME
     akt::addDocumentKinds, // akt-danni, akt/FORM-NN
+    det::addDocumentKinds, // chertezh/NAME
     fak::addDocumentKinds, // fak
     raz::addDocumentKinds, // raz
     ing::addDocumentTypes, // ing

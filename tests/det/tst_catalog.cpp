@@ -146,10 +146,12 @@ private slots:
     void limitKeepsFileOrder()
     {
         int total = 0;
-        const QList<det::Material> five = det::searchCatalog(QString(), QStringLiteral("Инсталации"), 5, &total);
-        const QList<det::Material> two = det::searchCatalog(QString(), QStringLiteral("Инсталации"), 2, &total);
-        QCOMPARE(total, 11);
-        QCOMPARE(idsOf(two), idsOf(five).mid(0, 2));
+        const QList<det::Material> all = det::searchCatalog(QStringLiteral("профил"), QString(), 60, &total);
+        QCOMPARE(total, 5);
+        const QList<det::Material> two = det::searchCatalog(QStringLiteral("профил"), QString(), 2, &total);
+        QCOMPARE(total, 5);
+        QCOMPARE(idsOf(two), idsOf(all).mid(0, 2));
+        QCOMPARE(idsOf(two), (QStringList{QStringLiteral("swelling-tape"), QStringLiteral("aluminium-profile")}));
     }
 
     void completion()

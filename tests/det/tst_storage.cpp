@@ -318,6 +318,10 @@ private slots:
             QSKIP("poppler-utils are not installed");
         QVERIFY(text.contains("PLAN"));
         QVERIFY(QString::fromUtf8(text).simplified().contains(QStringLiteral("ВНИМАНИЕ: проба")));
+        // Page and changes stay vectors: no image at all, only the list's two heading lines.
+        QByteArray images;
+        QCOMPARE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}, &images), 0);
+        QCOMPARE(images.trimmed().split('\n').size(), 2);
     }
 
     // A project page turned by /Rotate 90: the changes land on the page as
