@@ -11,6 +11,8 @@
 #include "domains/an/tools.h"
 #include "domains/base/scope.h"
 #include "domains/base/tools.h"
+#include "domains/det/drawing.h"
+#include "domains/det/tools.h"
 #include "domains/dg/document.h"
 #include "domains/dg/tool.h"
 #include "domains/fak/documents.h"
@@ -100,6 +102,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     skan::addDocumentKinds, // skanpdf/NAME
     zap::addDocumentKinds, // zapitvane/NAME
     akt::addDocumentKinds, // akt-danni, akt/FORM-NN
+    det::addDocumentKinds, // chertezh/NAME
     fak::addDocumentKinds, // fak
     raz::addDocumentKinds, // raz
     ing::addDocumentTypes, // ing
@@ -210,6 +213,7 @@ ToolTable toolTable()
     seq::addToolRows(table);
     mpp::addToolRows(table);
     akt::addToolRows(table);
+    det::addToolRows(table);
     fak::addToolRows(table);
     raz::addToolRows(table);
     xl::addToolRows(table);

@@ -88,6 +88,8 @@ public:
     unsigned long openErrorCode() const { return m_openError; }
 
     QString path() const { return m_path; }
+    // The bytes the open document was read from; empty when none is open.
+    const QByteArray &data() const { return m_data; }
 
 private:
     // The engine's page after its trial; null when it cannot be read.

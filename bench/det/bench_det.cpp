@@ -1,13 +1,24 @@
 // Speed of painting an A1 drawing sheet with 200 rectangles, half hatched
 // "Sand" and half "Concrete", into a 1600-pixel picture and into a PDF file.
 // Its baseline, measured in the same run, is the same sheet with the
-// rectangles stroked and not hatched. Prints "name value unit baseline-value
-// ratio" lines and comment lines with the hatch path sizes.
+// rectangles stroked and not hatched. Then the loading of an order's 30
+// drawings, 10 of them as-built over a page of an attached project PDF (each
+// opens its PDF), all at once and one by name, against parsing the same 30
+// texts. Prints "name value unit baseline-value ratio" lines and comment
+// lines with the hatch path sizes.
 #include "bench/benchstats.h"
+#include "domains/det/drawing.h"
 #include "domains/det/hatch.h"
 #include "domains/det/output.h"
+#include "domains/det/textform.h"
+#include "formats/pdfium.h"
+#include "orders/orderstore.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -37,6 +48,49 @@ det::Document makeSheet(bool hatched)
     }
     d.views.append(v);
     return d;
+}
+
+// An A3 landscape project page with some text and lines.
+QByteArray projectPdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A3));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (int i = 0; i < 200; ++i)
+        painter.drawLine(QPointF(20 + i * 5, 20), QPointF(20 + i * 5, 800));
+    painter.drawText(QPointF(100, 100), QStringLiteral("ПЛАН НА ПРИЗЕМЕН ЕТАЖ"));
+    painter.end();
+    return bytes;
+}
+
+QString detailText(int i)
+{
+    QString t = QStringLiteral("# Детайл: детайл %1\nВид: детайл\nЛист: A3 легнал\nЧертеж: Детайл %1\n"
+                               "Обект: Склад\n\n## Материали\n- concrete №1: — плоча\n- xps №2: — топлоизолация\n"
+                               "- masonry №3: — стена\n\n## Изглед a: РАЗРЕЗ ; мащаб=10 ; място=40,60\n")
+                    .arg(i);
+    for (int k = 0; k < 20; ++k)
+        t += QStringLiteral("правоъгълник concrete: %1,0 %2,160\nслой xps: %1,160 %2,160\n")
+                 .arg(k * 100)
+                 .arg(k * 100 + 90);
+    t += QStringLiteral("размер: 0,0 1990,0 0,-80\nпозиция concrete: 50,80 -200,-200\n");
+    return t;
+}
+
+QString asBuiltText(int i)
+{
+    QString t = QStringLiteral("# Екзекутив: промени %1\nВид: екзекутив\nПодложка: проект.pdf, стр. 1\n\n"
+                               "## Промени\n")
+                    .arg(i);
+    for (int k = 0; k < 20; ++k)
+        t += QStringLiteral("линия: %1,100 %1,400 ; линия=0.5\nтекст: %1,90 ; текст=пр. %2\n").arg(100 + k * 30).arg(k);
+    return t;
 }
 
 } // namespace
@@ -77,5 +131,52 @@ int main(int argc, char **argv)
     det::buildPattern(QStringLiteral("Sand"), slab, det::hatchScale(QStringLiteral("Sand"), slab, 1), lines, marks);
     std::printf("# one 800 x 550 mm outline hatched Sand: %lld path elements\n",
                 (long long)(lines.elementCount() + marks.elementCount()));
+
+    // Loading an order's drawings.
+    kol::Pdfium::addSearchDir(QStringLiteral(ZMO_PDFIUM_BUILD_DIR));
+    QTemporaryDir dir;
+    OrderStore store(dir.path() + QStringLiteral("/orders"));
+    store.setInputReader([](const QString &) { return InputReading(); });
+    det::addDocumentKinds(store);
+    const QString order = store.create(QStringLiteral("Склад"));
+    QString error;
+    if (store.putGeneratedInput(order, QStringLiteral("проект.pdf"), projectPdf(), QStringLiteral("bench"), &error)
+            .isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    QStringList texts;
+    for (int i = 0; i < 30; ++i) {
+        const QString text = i % 3 == 2 ? asBuiltText(i) : detailText(i);
+        texts << text;
+        if (!store.write(order, det::drawingDocId(QStringLiteral("d-%1").arg(i, 2, 10, QLatin1Char('0'))), text,
+                         QStringLiteral("bench"), QString(), -1, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    int loaded = 0, broken = 0;
+    const double allMs = bench::medianMs(Runs, [&] {
+        const QList<det::StoredDrawing> all = det::loadDrawings(&store, order);
+        loaded = int(all.size());
+        broken = int(std::count_if(all.begin(), all.end(), [](const det::StoredDrawing &d) { return !d.errors.isEmpty(); }));
+    });
+    det::StoredDrawing one;
+    const double oneMs = bench::medianMs(Runs, [&] { (void)det::loadDrawing(&store, order, QStringLiteral("d-29"), &one); });
+    const double parseMs = bench::medianMs(Runs, [&] {
+        for (const QString &t : std::as_const(texts))
+            (void)det::parseDocument(t, nullptr);
+    });
+    // The share of parsing, completing and checking alone; the rest is the
+    // store's reading and, mostly, opening the project PDF of each as-built
+    // drawing (the engine wrapper tries each page in a child process first).
+    const double textMs = bench::medianMs(Runs, [&] {
+        for (const QString &t : std::as_const(texts))
+            (void)det::loadText(t, nullptr);
+    });
+    std::printf("det_load_text_30 %.2f ms %.2f %.2f\n", textMs, parseMs, textMs / parseMs);
+    std::printf("det_load_drawings_30 %.2f ms %.2f %.2f\n", allMs, parseMs, allMs / parseMs);
+    std::printf("det_load_drawing_one %.2f ms %.2f %.2f\n", oneMs, parseMs, oneMs / parseMs);
+    std::printf("# %d drawings loaded, %d with errors\n", loaded, broken);
     return 0;
 }

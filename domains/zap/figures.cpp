@@ -90,8 +90,8 @@ QImage schemeImage(const FiguraSources &src, const OrderStore *store, const QStr
     det::StoredDrawing drawing;
     if (!src.loadDrawing(store, orderId, name, &drawing))
         return noImage(error, QStringLiteral("няма чертеж „%1“ — начертай го с write_drawing").arg(name));
-    if (!drawing.messages.isEmpty())
-        return noImage(error, QStringLiteral("чертежът „%1“ е с грешки: %2").arg(name, drawing.messages.first()));
+    if (!drawing.errors.isEmpty())
+        return noImage(error, QStringLiteral("чертежът „%1“ е с грешки: %2").arg(name, drawing.errors.first()));
     const QImage image = src.previewImage(store, orderId, drawing.document, sizePx, QRectF());
     if (image.isNull())
         return noImage(error, QStringLiteral("чертежът „%1“ не може да се изрисува").arg(name));
