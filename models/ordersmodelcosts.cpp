@@ -391,6 +391,10 @@ private:
             text = value.display(format, true);
         }
         ++m_content;
+        const QString kind = gridKindLetter(value);
+        const QString align = gridAlignLetter(style.align);
+        if (kind == u"t" && align.isEmpty())
+            m_need[x] = runOnNeed(text, style.bold);
         // The content cells share one shape: a copy of it is filled in key
         // order, without a lookup per key (the grid holds up to 320 000).
         static const QVariantMap shape{{QStringLiteral("a"), QString()},  {QStringLiteral("al"), QString()},
@@ -401,14 +405,14 @@ private:
         QVariantMap content = shape;
         auto it = content.begin(); // detaches
         *it++ = name;
-        *it++ = gridAlignLetter(style.align);
+        *it++ = align;
         *it++ = style.bold;
         *it++ = style.fill;
         *it++ = m_overBase && own;
         *it++ = cell.formula;
         *it++ = style.color;
         *it++ = style.italic;
-        *it++ = gridKindLetter(value);
+        *it++ = kind;
         *it = text;
         return content;
     }
@@ -418,13 +422,16 @@ private:
         QVariantList c;
         c.reserve(m_cols);
         m_content = 0;
+        m_need.fill(-1, m_cols);
         for (int x = 0; x < m_cols; ++x)
             c << entry(r, x);
-        if (r == 1 && !m_overBase && m_content == 0)
+        if (r == 1 && !m_overBase && m_content == 0) {
+            m_need[0] = runOnNeed(ainotice::text(), true);
             c[0] = QVariantMap{{QStringLiteral("a"), QStringLiteral("A1")}, {QStringLiteral("t"), ainotice::text()},
                                {QStringLiteral("f"), QString()},        {QStringLiteral("al"), QString()},
                                {QStringLiteral("k"), QStringLiteral("t")},  {QStringLiteral("b"), true},
                                {QStringLiteral("fg"), QStringLiteral("C00000")}};
+        }
         QList<bool> covered(m_cols, false);
         for (const Range &g : std::as_const(m_merges)) {
             if (r < g.row1 || r > g.row2 || g.col1 < 0 || g.col1 >= m_cols)
@@ -445,19 +452,22 @@ private:
         return {{QStringLiteral("n"), r}, {QStringLiteral("c"), c}};
     }
 
+    // The pixels a text needs to be read whole: 7.4 a character in bold,
+    // 6.8 otherwise, and the cell's padding.
+    static int runOnNeed(const QString &text, bool bold)
+    {
+        return int(std::trunc(text.size() * (bold ? 7.4 : 6.8))) + 14;
+    }
+
     // Text that is wider than its column runs on over the empty columns to
-    // its right, as a spreadsheet shows it.
+    // its right, as a spreadsheet shows it: only left-aligned text (m_need
+    // of its column set), never a number or an error.
     void runOn(int r, QVariantList &c, const QList<bool> &covered)
     {
         for (int x = 0; x < m_cols; ++x) {
-            if (covered.at(x) || c.at(x).isNull())
+            const int need = m_need.at(x);
+            if (covered.at(x) || need < 0)
                 continue;
-            QVariantMap e = c.at(x).toMap();
-            if (e.value(QStringLiteral("k")).toString() != u"t" || !e.value(QStringLiteral("al")).toString().isEmpty())
-                continue;
-            const QString text = e.value(QStringLiteral("t")).toString();
-            const double perChar = e.value(QStringLiteral("b")).toBool() ? 7.4 : 6.8;
-            const int need = int(std::trunc(text.size() * perChar)) + 14;
             int width = m_widths.at(x);
             int end = x;
             while (width < need && end + 1 < m_cols && !covered.at(end + 1) && c.at(end + 1).isNull()) {
@@ -466,6 +476,7 @@ private:
             }
             if (end == x)
                 continue;
+            QVariantMap e = c.at(x).toMap();
             e.insert(QStringLiteral("sp"), end - x + 1);
             c[x] = e;
             for (int j = x + 1; j <= end; ++j)
@@ -482,6 +493,7 @@ private:
     const xl::BookSheet *m_base = nullptr;
     int m_cols = 0;
     QList<int> m_widths;
+    QList<int> m_need; // per column of the row: the run-on need of its text, else -1
     QVariantList m_colList;
     QList<Range> m_merges;
     int m_content = 0;

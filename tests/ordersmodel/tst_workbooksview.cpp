@@ -31,14 +31,16 @@ QString gridBook(bool bold)
     return t;
 }
 
-// "смета.xlsm": "Лист1" with a title in A1 and a number in CL4500, so
-// 4 500 rows and 90 columns are used.
+// "смета.xlsm": "Лист1" with a title in A1, a text in B2 merged over
+// B2:D3 and a number in CL4500, so 4 500 rows and 90 columns are used.
 QByteArray macroBase(const QString &dir)
 {
     XlsxBook book;
     book.notice = false;
     const int sheet = book.addSheet(QStringLiteral("Лист1"));
     book.setString(sheet, 1, 1, QStringLiteral("Сметка"));
+    book.setString(sheet, 2, 2, QStringLiteral("обединено"));
+    book.merge(sheet, 2, 2, 3, 4);
     book.setNumber(sheet, 4500, 90, 1);
     const QString path = dir + QStringLiteral("/смета.xlsm");
     QFile::remove(path);
@@ -53,7 +55,7 @@ QByteArray macroBase(const QString &dir)
 
 // An order with the workbooks "nums" (a new book with a number in C2 and
 // a formula in D4),
-// "grid" (gridBook) and, over "смета.xlsm", "smetka" (B3 changed).
+// "grid" (gridBook) and, over "смета.xlsm", "smetka" (A3 changed).
 QString bookOrder(ModelFixture &f, bool bold = false)
 {
     const QString id = f.newOrder();
@@ -62,7 +64,7 @@ QString bookOrder(ModelFixture &f, bool bold = false)
         && f.write(id, QStringLiteral("tablica/nums"), QStringLiteral("# Таблица: Числа\n\n## Лист: Л\nC2 | 5\nD4 | =C2+2\n"))
         && f.write(id, QStringLiteral("tablica/grid"), gridBook(bold))
         && f.write(id, QStringLiteral("tablica/smetka"),
-                   QStringLiteral("# Таблица: Сметка\nОснова: смета.xlsm\n\n## Лист: Лист1\nB3 | 5\n"));
+                   QStringLiteral("# Таблица: Сметка\nОснова: смета.xlsm\n\n## Лист: Лист1\nA3 | 5\n"));
     return ok ? id : QString();
 }
 
@@ -251,8 +253,12 @@ private Q_SLOTS:
                  QStringLiteral("Показани са първите 4000 реда и 80 колони от 4500 × 90 — във файла е всичко."));
         QCOMPARE(entry(grid, 1, 0).value("t").toString(), QStringLiteral("Сметка"));
         QCOMPARE(entry(grid, 1, 0).value("ch").toBool(), false);
-        QCOMPARE(entry(grid, 3, 1).value("ch").toBool(), true);
+        QCOMPARE(entry(grid, 3, 0).value("ch").toBool(), true);
         QVERIFY(isNull(grid, 2, 0));
+        // The base's merges hold over a base; no own style gives a fill.
+        QCOMPARE(entry(grid, 2, 1).value("sp").toInt(), 3);
+        QCOMPARE(entry(grid, 2, 2),
+                 (QVariantMap{{"a", "C2"}, {"t", ""}, {"f", ""}, {"al", ""}, {"k", "t"}, {"bg", QVariant()}, {"cv", true}}));
 
         const QString dir = f.root.path() + QStringLiteral("/out");
         QVERIFY(QDir().mkpath(dir));
@@ -288,8 +294,9 @@ private Q_SLOTS:
         QCOMPARE(valueAt(plain, "rows.#").toInt(), 3);
         QCOMPARE(valueAt(plain, "cols.#").toInt(), 6);
         QCOMPARE(entry(plain, 1, 0).value("t").toString(), ainotice::text());
-        QCOMPARE(entry(plain, 3, 1).value("t").toString(), QStringLiteral("5"));
-        QCOMPARE(entry(plain, 3, 1).value("ch").toBool(), false);
+        QCOMPARE(entry(plain, 3, 0).value("t").toString(), QStringLiteral("5"));
+        QCOMPARE(entry(plain, 3, 0).value("ch").toBool(), false);
+        QVERIFY(isNull(plain, 2, 1));
     }
 };
 
