@@ -36,7 +36,7 @@ QtObject {
         analysesMap = {}; analysesTreeMap = {}; analysisItems = {}; comparisonMap = {}
         priceAnswer = ""; distributeAnswer = ""
         quantitiesMaps = {}; sheetImage = ""
-        invoicesMap = {}; distributionMap = {}; sheetMaps = {}; sheetCalls = 0
+        invoicesMap = {}; distributionMap = {}; sheetMaps = {}; sheetCalls.n = 0
     }
     function createOrder(name) {
         log(["createOrder", name])
@@ -53,11 +53,13 @@ QtObject {
     property var invoicesMap: ({})
     property var distributionMap: ({})
     property var sheetMaps: ({})
-    property int sheetCalls: 0
+    // Counts the grid calls without a notifying property, so that the
+    // view's binding does not depend on its own count.
+    readonly property var sheetCalls: ({ n: 0 })
     function invoices(orderId, rev) { return invoicesMap }
     function distribution(orderId, rev) { return distributionMap }
     function workbookSheet(orderId, name, sheet, rev) {
-        sheetCalls += 1
+        sheetCalls.n += 1
         return sheetMaps[name + "/" + sheet] || {}
     }
     function montages(orderId, rev) { return { list: montageList } }
