@@ -220,22 +220,6 @@ QVariantMap ResultExporters::saveSequenceCheck(const QString &orderId, const QUr
     return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}};
 }
 
-QVariantMap ResultExporters::saveInvoices(const QString &orderId, const QUrl &)
-{
-    return forOrder(orderId);
-}
-
-QVariantMap ResultExporters::saveDistribution(const QString &orderId, const QUrl &)
-{
-    return forOrder(orderId);
-}
-
-QVariantMap ResultExporters::saveWorkbook(const QString &orderId, const QUrl &, const QString &name)
-{
-    return forDocument(orderId, QStringLiteral("tablica/") + name,
-                       QStringLiteral("Няма такава таблица."));
-}
-
 QVariantMap ResultExporters::saveMontage(const QString &orderId, const QUrl &, const QString &name)
 {
     return forDocument(orderId, QStringLiteral("sglobka/") + name,

@@ -133,6 +133,23 @@ public:
     Q_INVOKABLE QVariantMap montages(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantMap scanPdfs(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantList inquiries(const QString &orderId, int revision = 0) const;
+    // The supplier invoice register: euro totals, the documents with their
+    // lines, the suppliers, the check's messages, the attached files still
+    // without an entry and those marked as not invoices.
+    Q_INVOKABLE QVariantMap invoices(const QString &orderId, int revision = 0) const;
+    // The cost distribution over the bill of quantities: totals, positions
+    // with the materials spread onto them, materials invoiced against planned
+    // and the invoice lines without a place.
+    Q_INVOKABLE QVariantMap distribution(const QString &orderId, int revision = 0) const;
+    // One sheet of a workbook as the grid the file shows: columns with pixel
+    // widths and rows of cell entries (values, formulas, styles, merges and
+    // text running on over empty cells); empty for an unknown book or sheet.
+    Q_INVOKABLE QVariantMap workbookSheet(const QString &orderId, const QString &name, int sheet,
+                                          int revision = 0) const;
+    // Whether workbooks() keeps its book maps between calls (by document
+    // version and write time and the base file's time and size); on unless
+    // turned off.
+    static void setWorkbookCache(bool on);
     // The analyses: the book's summary against the bill of quantities, the
     // bill as a tree of groups with analysed prices, one analysis for the
     // analysis panel (a position without one: "pending") and as a priced

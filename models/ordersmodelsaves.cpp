@@ -20,29 +20,6 @@ QString fileName(const QString &head, const QString &title, int cut, const QStri
     return OrdersModel::cleanFileName(head + title.left(cut)) + extension;
 }
 
-// The "# Таблица:" title and whether the "Основа" file is a macro workbook.
-struct WorkbookHead
-{
-    QString title;
-    bool macros = false;
-};
-
-WorkbookHead workbookHead(const QString &text)
-{
-    WorkbookHead head;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1String("## ")))
-            break; // the sheets begin; the heading keys stand before them
-        if (line.startsWith(QStringLiteral("# Таблица:")))
-            head.title = line.mid(10).simplified();
-        else if (line.startsWith(QStringLiteral("Основа:")))
-            head.macros = line.mid(7).trimmed().endsWith(QLatin1String(".xlsm"), Qt::CaseInsensitive);
-    }
-    return head;
-}
-
 } // namespace
 
 QString OrdersModel::cleanFileName(const QString &text)
@@ -125,27 +102,6 @@ QString OrdersModel::suggestedComparisonName(const QString &orderId) const
 QString OrdersModel::suggestedSequenceName(const QString &orderId) const
 {
     return fileName(QStringLiteral("Проверка на графика – "), orderHeader(orderId).object, 60, QStringLiteral(".xlsx"));
-}
-
-QString OrdersModel::suggestedInvoicesName(const QString &orderId) const
-{
-    return fileName(QStringLiteral("Регистър на фактурите – "), orderHeader(orderId).object, 60,
-                    QStringLiteral(".xlsx"));
-}
-
-QString OrdersModel::suggestedDistributionName(const QString &orderId) const
-{
-    return fileName(QStringLiteral("Разходи по СМР – "), orderHeader(orderId).object, 60, QStringLiteral(".xlsx"));
-}
-
-QString OrdersModel::suggestedWorkbookName(const QString &orderId, const QString &name) const
-{
-    const QString docId = QStringLiteral("tablica/") + name;
-    if (!store()->hasOrder(orderId) || !m_store->documentIds(orderId).contains(docId))
-        return name + QStringLiteral(".xlsx");
-    const WorkbookHead head = workbookHead(m_store->document(orderId, docId));
-    const QString title = head.title.isEmpty() ? name : head.title.left(80);
-    return cleanFileName(title) + (head.macros ? QStringLiteral(".xlsm") : QStringLiteral(".xlsx"));
 }
 
 // The montage, scans and inquiry documents are read by their own kinds; until

@@ -40,14 +40,6 @@ QVariantMap OrdersModel::drawings(const QString &orderId, int revision) const
             {QStringLiteral("warnings"), 0}};
 }
 
-QVariantMap OrdersModel::workbooks(const QString &orderId, int revision) const
-{
-    Q_UNUSED(revision);
-    if (!holds(orderId))
-        return {};
-    return {{QStringLiteral("exists"), false}, {QStringLiteral("books"), QVariantList()}};
-}
-
 QVariantMap OrdersModel::montages(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);

@@ -1,5 +1,6 @@
 #include "domains/fak/register.h"
 
+#include "core/bgnum.h"
 #include "domains/an/money.h"
 #include "domains/kol/num.h"
 
@@ -259,18 +260,8 @@ QString amount(double value)
 
 QString money(double value)
 {
-    const double r = cents(value);
-    const QString s = QString::number(std::fabs(r), 'f', 2);
-    const int dot = s.indexOf(QLatin1Char('.'));
-    const QString digits = s.left(dot);
-    QString out;
-    for (int i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += QLatin1Char(' ');
-        out += digits.at(i);
-    }
-    out += QLatin1Char(',') + s.mid(dot + 1);
-    return r < 0 ? QLatin1Char('-') + out : out;
+    // The program's one Bulgarian formatter, as the estimates' money texts.
+    return bgnum::fixed(cents(value), 2);
 }
 
 QString qtyText(double value)
