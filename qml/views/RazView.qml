@@ -22,6 +22,7 @@ Item {
     property bool onlyCost: true
     property string openKey: ""
     readonly property var positions: C.worksRows(d.positions, onlyCost)
+    readonly property var materials: C.listOf(d.materials)
     readonly property bool anyPlanned: d.anyPlanned === true
     readonly property bool exists: d.exists === true
     readonly property int unmappedCount: C.num(d.unmappedCount)
@@ -120,7 +121,9 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 headerPositioning: ListView.OverlayHeader
                 ScrollBar.vertical: PScrollBar {}
-                model: view.positions
+                // The rows are counted and looked up by index, so that a new
+                // map is not turned into variants as a whole.
+                model: view.positions.length
 
                 header: RoundRect {
                     objectName: "worksHeader"
@@ -155,14 +158,15 @@ Item {
 
                 delegate: Rectangle {
                     id: pos
-                    objectName: C.isGroup(modelData) ? "groupRow" : "positionRow"
-                    required property var modelData
-                    readonly property bool group: C.isGroup(modelData)
-                    readonly property string key: "p" + C.str(modelData.id)
-                    readonly property var parts: C.listOf(modelData.parts)
+                    objectName: group ? "groupRow" : "positionRow"
+                    required property int index
+                    readonly property var entry: C.mapOf(view.positions[index])
+                    readonly property bool group: C.isGroup(entry)
+                    readonly property string key: "p" + C.str(entry.id)
+                    readonly property var parts: C.listOf(entry.parts)
                     readonly property bool open: !group && view.openKey === key
-                    readonly property string cost: C.str(modelData.cost)
-                    readonly property string dev: C.str(modelData.dev)
+                    readonly property string cost: C.str(entry.cost)
+                    readonly property string dev: C.str(entry.dev)
                     width: works.width
                     height: group ? 30 : posHead.height + (open ? partCol.height + 10 : 0)
                     color: group ? Theme.headBg : open ? Theme.selBg : "#FFFFFF"
@@ -174,7 +178,7 @@ Item {
                         x: 10
                         width: pos.width - 20
                         anchors.verticalCenter: parent.verticalCenter
-                        text: pos.group ? C.str(pos.modelData.group) : ""
+                        text: pos.group ? C.str(pos.entry.group) : ""
                         size: 11.5
                         weight: 600
                         color: Theme.ink2
@@ -192,7 +196,7 @@ Item {
                             x: 10
                             width: 44
                             anchors.verticalCenter: parent.verticalCenter
-                            text: C.str(pos.modelData.id)
+                            text: C.str(pos.entry.id)
                             mono: true
                             size: 11
                             color: Theme.muted
@@ -207,7 +211,7 @@ Item {
                             PText {
                                 objectName: "positionName"
                                 width: parent.width
-                                text: C.str(pos.modelData.name)
+                                text: C.str(pos.entry.name)
                                 size: 12
                                 lh: 1.3
                                 wrapMode: Text.Wrap
@@ -217,7 +221,7 @@ Item {
                             PText {
                                 objectName: "positionDetail"
                                 width: parent.width
-                                text: pos.group ? "" : C.positionDetail(pos.modelData, view.cur)
+                                text: pos.group ? "" : C.positionDetail(pos.entry, view.cur)
                                 size: 10.5
                                 color: Theme.faint
                                 elide: Text.ElideRight
@@ -230,10 +234,10 @@ Item {
                             width: 88
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
-                            text: C.signed(pos.dev, C.num(pos.modelData.devSign))
+                            text: C.signed(pos.dev, C.num(pos.entry.devSign))
                             size: 11.5
                             weight: 600
-                            color: view.devColor(C.num(pos.modelData.devSign))
+                            color: view.devColor(C.num(pos.entry.devSign))
                         }
                         PText {
                             objectName: "positionCost"
@@ -325,20 +329,21 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: PScrollBar {}
-                model: C.listOf(view.d.materials)
+                model: view.materials.length
 
                 delegate: Rectangle {
                     id: mat
                     objectName: "materialRow"
-                    required property var modelData
-                    readonly property string key: "m" + C.str(modelData.id)
+                    required property int index
+                    readonly property var entry: C.mapOf(view.materials[index])
+                    readonly property string key: "m" + C.str(entry.id)
                     readonly property bool open: view.openKey === key
-                    readonly property string verdict: C.str(modelData.verdict)
-                    readonly property bool hasPlan: C.str(modelData.plannedValue) !== ""
-                    readonly property string source: C.str(modelData.source)
+                    readonly property string verdict: C.str(entry.verdict)
+                    readonly property bool hasPlan: C.str(entry.plannedValue) !== ""
+                    readonly property string source: C.str(entry.source)
                     width: mats.width
                     height: matHead.height + (open ? linkCol.height + 10 : 0)
-                    color: open ? Theme.selBg : modelData.allocated === true ? "#FFFFFF" : "#FFFBF2"
+                    color: open ? Theme.selBg : entry.allocated === true ? "#FFFFFF" : "#FFFBF2"
                     Rectangle { y: parent.height - 1; width: parent.width; height: 1; color: Theme.lineSoft }
 
                     Item {
@@ -351,7 +356,7 @@ Item {
                             x: 10
                             width: 40
                             anchors.verticalCenter: parent.verticalCenter
-                            text: C.str(mat.modelData.id)
+                            text: C.str(mat.entry.id)
                             mono: true
                             size: 11
                             color: Theme.muted
@@ -366,7 +371,7 @@ Item {
                             PText {
                                 objectName: "materialName"
                                 width: parent.width
-                                text: C.str(mat.modelData.name)
+                                text: C.str(mat.entry.name)
                                 size: 12
                                 weight: 500
                                 wrapMode: Text.Wrap
@@ -376,7 +381,7 @@ Item {
                             PText {
                                 objectName: "materialDetail"
                                 width: parent.width
-                                text: C.materialDetail(mat.modelData)
+                                text: C.materialDetail(mat.entry)
                                 size: 10.5
                                 color: Theme.faint
                                 elide: Text.ElideRight
@@ -385,7 +390,7 @@ Item {
                                 objectName: "materialPlanned"
                                 visible: mat.hasPlan
                                 width: parent.width
-                                text: mat.hasPlan ? C.materialPlanned(mat.modelData, view.cur) : ""
+                                text: mat.hasPlan ? C.materialPlanned(mat.entry, view.cur) : ""
                                 size: 10.5
                                 weight: 600
                                 color: view.verdictColor(mat.verdict, Theme.muted)
@@ -399,15 +404,15 @@ Item {
                             PText {
                                 objectName: "materialValue"
                                 anchors.right: parent.right
-                                text: C.str(mat.modelData.value) + " " + view.cur
+                                text: C.str(mat.entry.value) + " " + view.cur
                                 size: 12
                                 weight: 600
                             }
                             PText {
                                 objectName: "materialDev"
-                                visible: C.str(mat.modelData.dev) !== ""
+                                visible: C.str(mat.entry.dev) !== ""
                                 anchors.right: parent.right
-                                text: C.materialDev(mat.modelData)
+                                text: C.materialDev(mat.entry)
                                 size: 11
                                 color: view.verdictColor(mat.verdict, Theme.faint)
                             }
@@ -429,7 +434,7 @@ Item {
                         width: mat.width - 64
                         spacing: 3
                         Repeater {
-                            model: mat.open ? C.listOf(mat.modelData.links) : []
+                            model: mat.open ? C.listOf(mat.entry.links) : []
                             RowLayout {
                                 id: link
                                 objectName: "linkLine"

@@ -25,6 +25,10 @@ Item {
                                 ? C.mapOf(Orders.workbookSheet(orderId, C.str(book.name), sheet, Orders.revision))
                                 : ({})
     readonly property var cols: C.listOf(grid.cols)
+    // The grid's rows as one script array. The list counts them and each
+    // row item looks its row up, since a list given the array itself would
+    // turn all of it into variants at every new grid.
+    readonly property var gridRows: C.listOf(grid.rows)
     readonly property int wNum: 46
     readonly property int rowH: 26
     readonly property real gridWidth: C.gridWidth(cols, wNum)
@@ -189,7 +193,7 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     headerPositioning: ListView.OverlayHeader
                     ScrollBar.vertical: vbar
-                    model: C.listOf(view.grid.rows)
+                    model: view.gridRows.length
 
                     header: Rectangle {
                         objectName: "gridHeader"
@@ -224,9 +228,10 @@ Item {
                     delegate: Item {
                         id: gridRow
                         objectName: "gridRow"
-                        required property var modelData
-                        readonly property int n: C.num(modelData.n)
-                        readonly property var entries: C.listOf(modelData.c)
+                        required property int index
+                        readonly property var row: C.mapOf(view.gridRows[index])
+                        readonly property int n: C.num(row.n)
+                        readonly property var entries: C.listOf(row.c)
                         width: rows.width
                         height: view.rowH
 
@@ -252,6 +257,21 @@ Item {
                             }
                         }
                         Rectangle { y: parent.height - 1; width: parent.width; height: 1; color: Theme.lineSoft; z: 2 }
+                        // One click target per row: a cell, not covered and
+                        // not empty, is picked or let go.
+                        MouseArea {
+                            objectName: "rowArea"
+                            x: view.wNum
+                            width: parent.width - view.wNum
+                            height: parent.height
+                            z: 3
+                            onClicked: mouse => {
+                                const i = C.columnAt(view.cols, mouse.x)
+                                const c = i >= 0 ? gridRow.entries[i] : null
+                                if (c !== undefined && c !== null && c.cv !== true)
+                                    view.pick(gridRow.n, i)
+                            }
+                        }
                     }
                 }
             }
@@ -279,9 +299,9 @@ Item {
         }
     }
 
-    // One position of a grid row: its fill, the pick frame, the left line,
-    // the text over its span and the click.
-    component GridCell: Item {
+    // One position of a grid row: its fill, the pick frame, the left line
+    // and the text over its span. The row takes the clicks.
+    component GridCell: Rectangle {
         id: cell
         required property int index
         property int rowNo: 0
@@ -297,16 +317,12 @@ Item {
         width: C.num(view.cols[index] ? view.cols[index].w : 0)
         height: view.rowH
         z: span > 1 ? 1 : 0
+        color: picked ? Theme.selBg
+             : bg !== "" ? "#" + bg
+             : c !== null && c.ch === true ? "#EEF4FC" : "transparent"
+        border.width: picked ? 1.5 : 0
+        border.color: Theme.brand
 
-        Rectangle {
-            objectName: "cellFill"
-            anchors.fill: parent
-            color: cell.picked ? Theme.selBg
-                 : cell.bg !== "" ? "#" + cell.bg
-                 : cell.c !== null && cell.c.ch === true ? "#EEF4FC" : "transparent"
-            border.width: cell.picked ? 1.5 : 0
-            border.color: Theme.brand
-        }
         Rectangle {
             objectName: "cellLine"
             visible: !cell.covered
@@ -333,12 +349,6 @@ Item {
             color: cell.kind === "e" ? Theme.brandDark
                  : cell.kind === "u" ? Theme.faint
                  : cell.fg !== "" ? "#" + cell.fg : Theme.ink
-        }
-        MouseArea {
-            objectName: "cellArea"
-            anchors.fill: parent
-            enabled: cell.c !== null && !cell.covered
-            onClicked: view.pick(cell.rowNo, cell.index)
         }
     }
 }

@@ -163,6 +163,19 @@ function spanWidth(cols, i, span) {
     return w
 }
 
+// The index of the column under x (from the first column's left edge),
+// -1 beyond the last.
+function columnAt(cols, x) {
+    let left = 0
+    const list = listOf(cols)
+    for (let i = 0; i < list.length; ++i) {
+        left += num(mapOf(list[i]).w)
+        if (x < left)
+            return x >= 0 ? i : -1
+    }
+    return -1
+}
+
 // "right", "center" or "left": the style's alignment, else numbers right.
 function cellAlign(cell) {
     const c = mapOf(cell)

@@ -232,9 +232,9 @@ Item {
             verify(!child("cellLine", cellAt(0, 1)).visible)
             verify(child("cellLine", cellAt(0, 3)).visible)
             // A merge continues its fill over the covered position.
-            sameColour(child("cellFill", cellAt(2, 3)).color, "#DDEBF7")
-            sameColour(child("cellFill", cellAt(2, 4)).color, "#DDEBF7")
-            sameColour(child("cellFill", cellAt(2, 1)).color, "#FFF2CC")
+            sameColour(cellAt(2, 3).color, "#DDEBF7")
+            sameColour(cellAt(2, 4).color, "#DDEBF7")
+            sameColour(cellAt(2, 1).color, "#FFF2CC")
             compare(child("cellText", cellAt(1, 4)).font.italic, true)
             compare(child("cellText", cellAt(1, 4)).text, "1" + nbsp + "250,00")
         }
@@ -242,8 +242,8 @@ Item {
         function test_copyFill() {
             make([copyBook()], { "b2/0": { cols: cols().slice(0, 2), note: "",
                                            rows: [{ n: 2, c: [cell("A2", "x", { ch: true }), cell("B2", "y")] }] } })
-            sameColour(child("cellFill", cellAt(0, 0)).color, "#EEF4FC")
-            compare(String(child("cellFill", cellAt(0, 1)).color), "#00000000")
+            sameColour(cellAt(0, 0).color, "#EEF4FC")
+            compare(String(cellAt(0, 1).color), "#00000000")
             compare(view.gridWidth, 46 + 140)
         }
 
@@ -254,13 +254,13 @@ Item {
             compare(view.sel, "4,4")
             compare(bar(), ["E4", "=ROUND(C4*D4,2)   →   1" + nbsp + "250,00"])
             verify(child("cellContent").mono)
-            const fill = child("cellFill", cellAt(1, 4))
+            const fill = cellAt(1, 4)
             sameColour(fill.color, Theme.selBg)
             compare(fill.border.width, 1.5)
             sameColour(fill.border.color, Theme.brand)
             mouseClick(cellAt(2, 0))
             compare(bar(), ["A5", "=SUMPRODUCT(A1:A3)   →   ?"])
-            compare(child("cellFill", cellAt(1, 4)).border.width, 0)
+            compare(cellAt(1, 4).border.width, 0)
             mouseClick(cellAt(2, 1))
             compare(bar(), ["B5", ""])
             mouseClick(cellAt(1, 0))
@@ -286,7 +286,7 @@ Item {
             compare(view.sel, "4,1")
             compare(bar(), ["B4", "=B3+1   →   13"])
             waitForRendering(view)
-            sameColour(child("cellFill", cellAt(1, 1)).color, Theme.selBg)
+            sameColour(cellAt(1, 1).color, Theme.selBg)
             // The position gone: placeholders, the pick kept.
             changed.rows[1].c[1] = null
             Orders.sheetMaps = { "b1/0": changed }
