@@ -34,6 +34,7 @@ Item {
     readonly property real gridWidth: C.gridWidth(cols, wNum)
     readonly property var notes: C.bookNotes(book)
     readonly property var selCell: C.cellAt(grid, sel)
+    readonly property int bookIndex: book !== null ? Math.max(0, books.findIndex(b => b.name === book.name)) : 0
     readonly property bool canSave: book !== null && C.listOf(book.errors).length === 0
     // The workbook is read and the grid laid out (screenshot runs wait for it).
     readonly property bool ready: book === null || flick.width > 0
@@ -87,8 +88,12 @@ Item {
                 visible: view.books.length >= 2
                 Layout.preferredWidth: 220
                 model: view.books.map(b => ({ id: C.str(b.name), name: C.str(b.title) }))
-                currentIndex: view.book !== null ? Math.max(0, view.books.findIndex(b => b.name === view.book.name)) : 0
-                onActivated: index => view.choose(C.str(view.books[index].name))
+                currentIndex: view.bookIndex
+                // A pick writes the box's index itself: the binding comes back.
+                onActivated: index => {
+                    view.choose(C.str(view.books[index].name))
+                    currentIndex = Qt.binding(() => view.bookIndex)
+                }
             }
             PButton {
                 objectName: "saveButton"

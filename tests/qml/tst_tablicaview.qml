@@ -158,6 +158,12 @@ Item {
             compare([view.current, view.sheet, view.sel], ["b2", 0, ""])
             compare(box.currentIndex, 1)
             compare(child("title").text, "Смета с промени")
+            // A pick by the user, then a focus request: the box follows.
+            box.currentIndex = 0
+            box.activated(0)
+            compare(view.current, "b1")
+            AppState.tablicaFocus = "tablica/b2"
+            compare(box.currentIndex, 1)
         }
 
         function test_errors() {
