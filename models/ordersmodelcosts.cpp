@@ -391,16 +391,26 @@ private:
             text = value.display(format, true);
         }
         ++m_content;
-        return QVariantMap{{QStringLiteral("a"), name},
-                           {QStringLiteral("t"), text},
-                           {QStringLiteral("f"), cell.formula},
-                           {QStringLiteral("k"), gridKindLetter(value)},
-                           {QStringLiteral("b"), style.bold},
-                           {QStringLiteral("i"), style.italic},
-                           {QStringLiteral("bg"), style.fill},
-                           {QStringLiteral("fg"), style.color},
-                           {QStringLiteral("al"), gridAlignLetter(style.align)},
-                           {QStringLiteral("ch"), m_overBase && own}};
+        // The content cells share one shape: a copy of it is filled in key
+        // order, without a lookup per key (the grid holds up to 320 000).
+        static const QVariantMap shape{{QStringLiteral("a"), QString()},  {QStringLiteral("al"), QString()},
+                                       {QStringLiteral("b"), false},      {QStringLiteral("bg"), QString()},
+                                       {QStringLiteral("ch"), false},     {QStringLiteral("f"), QString()},
+                                       {QStringLiteral("fg"), QString()}, {QStringLiteral("i"), false},
+                                       {QStringLiteral("k"), QString()},  {QStringLiteral("t"), QString()}};
+        QVariantMap content = shape;
+        auto it = content.begin(); // detaches
+        *it++ = name;
+        *it++ = gridAlignLetter(style.align);
+        *it++ = style.bold;
+        *it++ = style.fill;
+        *it++ = m_overBase && own;
+        *it++ = cell.formula;
+        *it++ = style.color;
+        *it++ = style.italic;
+        *it++ = gridKindLetter(value);
+        *it = text;
+        return content;
     }
 
     QVariantMap row(int r)
