@@ -323,6 +323,13 @@ QObject *scheduleView(QQuickWindow *window, const QString &doc)
     // The quantity books share the quantity view.
     if (quantityPart(doc))
         return findObject(window, QStringLiteral("kolView"));
+    // The cost and workbook views.
+    if (doc == QLatin1String("fak"))
+        return findObject(window, QStringLiteral("fakView"));
+    if (doc == QLatin1String("raz"))
+        return findObject(window, QStringLiteral("razView"));
+    if (doc == QLatin1String("tablici") || doc.startsWith(QLatin1String("tablica/")))
+        return findObject(window, QStringLiteral("tablicaView"));
     return nullptr;
 }
 
@@ -398,6 +405,40 @@ bool sheetDrawn(QQuickWindow *window)
         [](const QObject *shape) { return shape->property("status").toInt() == 1; }); // Shape.Ready
 }
 
+// The cost views' tab, their open row and the shown texts of its lines
+// (the invoice lines of an open material, the lines of an open document).
+void logCosts(QQuickWindow *window)
+{
+    const struct { const char *view; const char *open; const char *line; } views[] = {
+        { "fakView", "openId", "lineName" }, { "razView", "openKey", "linkRef" } };
+    for (const auto &v : views) {
+        auto *view = qobject_cast<QQuickItem *>(findObject(window, QString::fromLatin1(v.view)));
+        if (!view)
+            continue;
+        QList<QObject *> found;
+        collectNamed(view, QString::fromLatin1(v.line), found);
+        QStringList lines;
+        for (QObject *object : found) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            if (item && item->isVisible() && item->parentItem() && item->parentItem()->isVisible())
+                lines.append(item->property("text").toString());
+        }
+        qCInfo(lcApp, "ZMO_SHOT_DOC: раздел „%s“, отворен „%s“, редове „%s“",
+            qUtf8Printable(view->property("tab").toString()), qUtf8Printable(view->property(v.open).toString()),
+            qUtf8Printable(lines.join(QStringLiteral(", "))));
+    }
+}
+
+// The workbook view's sheet and the cell bar's address and content.
+void logCellBar(QQuickWindow *window)
+{
+    QObject *view = findObject(window, QStringLiteral("tablicaView"));
+    if (!view)
+        return;
+    qCInfo(lcApp, "ZMO_SHOT_SHEET: лист %d, клетка „%s“ „%s“", view->property("sheet").toInt(),
+        qUtf8Printable(itemText(window, "cellAddress")), qUtf8Printable(itemText(window, "cellContent")));
+}
+
 void logDoc(QQuickWindow *window)
 {
     qCInfo(lcApp, "ZMO_SHOT_DOC: %s е показан", qUtf8Printable(text("ZMO_SHOT_DOC")));
@@ -428,6 +469,7 @@ void logDoc(QQuickWindow *window)
     if (QObject *chart = findObject(window, QStringLiteral("labCanvas")))
         qCInfo(lcApp, "ZMO_SHOT_DOC: надпис „%s“ %.2f px", qUtf8Printable(chart->property("meanLabel").toString()),
             chart->property("meanLabelWidth").toDouble());
+    logCosts(window);
 }
 
 // An object of the window that is there and, when it is a popup, has
@@ -760,6 +802,8 @@ void addViewSteps(QQuickWindow *w, QList<Step> &steps)
                     set(view, "sel", text("ZMO_SHOT_CELL"));
             },
             {} });
+    if (isSet("ZMO_SHOT_SHEET") || isSet("ZMO_SHOT_CELL"))
+        steps.append({ QStringLiteral("ZMO_SHOT_SHEET"), {}, [w] { logCellBar(w); }, {} });
     if (isSet("ZMO_SHOT_MODEL_MENU"))
         steps.append({ QStringLiteral("ZMO_SHOT_MODEL_MENU"), [w] { return findObject(w, QStringLiteral("modelMenu")); },
             [w] {

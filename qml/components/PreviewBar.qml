@@ -111,9 +111,13 @@ ColumnLayout {
                 Layout.maximumWidth: Math.ceil(implicitWidth) + 1
 
                 HoverHandler { id: titleHover; enabled: titleText.truncated }
-                ToolTip.visible: titleHover.hovered && titleText.truncated
-                ToolTip.text: root.title
-                ToolTip.delay: 600
+                // Titles may come from order data: shown as plain text.
+                DocTip {
+                    objectName: "titleTip"
+                    visible: titleHover.hovered && titleText.truncated
+                    text: root.title
+                    delay: 600
+                }
             }
 
             PText {
@@ -129,9 +133,12 @@ ColumnLayout {
                 Layout.leftMargin: 2
 
                 HoverHandler { id: subtitleHover; enabled: subtitleText.truncated }
-                ToolTip.visible: subtitleHover.hovered && subtitleText.truncated
-                ToolTip.text: root.subtitle
-                ToolTip.delay: 600
+                DocTip {
+                    objectName: "subtitleTip"
+                    visible: subtitleHover.hovered && subtitleText.truncated
+                    text: root.subtitle
+                    delay: 600
+                }
             }
 
             HoverButton {

@@ -36,6 +36,29 @@ Item {
             return list
         }
 
+        // A cut title or subtitle from order data shows in full, as plain
+        // text, when hovered.
+        function test_plainTips_data() {
+            return [{ tag: "title", text: "title", tip: "titleTip" },
+                    { tag: "subtitle", text: "subtitle", tip: "subtitleTip" }]
+        }
+        function test_plainTips(data) {
+            const longText = "<b>Книга</b> <img src='x.png'> " + "много дълго заглавие ".repeat(20)
+            const b = createTemporaryObject(bar, tc, { width: 500, title: data.tip === "titleTip" ? longText : "Таблица",
+                                                       subtitle: longText })
+            waitForRendering(b)
+            const label = findChild(b, data.text)
+            verify(label.truncated)
+            const tip = findChild(label, data.tip)
+            verify(tip)
+            compare(tip.visible, false)
+            verify(label.width > 4)
+            mouseMove(label, label.width / 2, label.height / 2)
+            tryCompare(tip, "visible", true)
+            compare(tip.text, longText)
+            compare(tip.contentItem.textFormat, Text.PlainText)
+        }
+
         function test_counter_data() {
             return [
                 { tag: "error and two warnings", notes: [["error", 1], ["warn", 2]],

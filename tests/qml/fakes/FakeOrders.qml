@@ -36,6 +36,7 @@ QtObject {
         analysesMap = {}; analysesTreeMap = {}; analysisItems = {}; comparisonMap = {}
         priceAnswer = ""; distributeAnswer = ""
         quantitiesMaps = {}; sheetImage = ""
+        invoicesMap = {}; distributionMap = {}; sheetMaps = {}; sheetCalls.n = 0
     }
     function createOrder(name) {
         log(["createOrder", name])
@@ -47,6 +48,20 @@ QtObject {
     function attach(orderId, urls) { log(["attach", orderId].concat(urls)); return attachResults }
     function drawings(orderId, rev) { return { drawings: drawingList } }
     function workbooks(orderId, rev) { return { books: bookList } }
+    // The cost views' maps: the register, the distribution and the grids,
+    // keyed by workbook name and sheet index as "name/0".
+    property var invoicesMap: ({})
+    property var distributionMap: ({})
+    property var sheetMaps: ({})
+    // Counts the grid calls without a notifying property, so that the
+    // view's binding does not depend on its own count.
+    readonly property var sheetCalls: ({ n: 0 })
+    function invoices(orderId, rev) { return invoicesMap }
+    function distribution(orderId, rev) { return distributionMap }
+    function workbookSheet(orderId, name, sheet, rev) {
+        sheetCalls.n += 1
+        return sheetMaps[name + "/" + sheet] || {}
+    }
     function montages(orderId, rev) { return { list: montageList } }
     function scanPdfs(orderId, rev) { return { list: scanList } }
     function inquiries(orderId, rev) { return inquiryList }
