@@ -45,39 +45,6 @@ bool drawnAsLine(ArhMethod m)
     return m == ArhMethod::Wall || m == ArhMethod::Opening || m == ArhMethod::Line;
 }
 
-bool insideOrOnOutlineCorner(const QPolygonF &outline, const QPointF &p)
-{
-    if (polygonContains(outline, p))
-        return true;
-    return std::any_of(outline.cbegin(), outline.cend(), [&p](const QPointF &c) {
-        return std::hypot(c.x() - p.x(), c.y() - p.y()) < 0.01;
-    });
-}
-
-void checkHoles(const ArhItem &item, const QString &l, Issues &issues)
-{
-    for (int k = 0; k < item.holes.size(); ++k) {
-        const QPolygonF &hole = item.holes.at(k);
-        if (!isSimplePolygon(hole)) {
-            issues.errors << QStringLiteral("%1: отвор %2 не е затворен прост многоъгълник.")
-                                 .arg(l, QString::number(k + 1));
-            continue;
-        }
-        for (const QPointF &p : hole) {
-            if (!insideOrOnOutlineCorner(item.points, p)) {
-                issues.errors << QStringLiteral("%1: отвор %2 излиза извън контура.")
-                                     .arg(l, QString::number(k + 1));
-                break;
-            }
-        }
-        for (int j = 0; j < k; ++j) {
-            if (polygonsOverlap(hole, item.holes.at(j), 0.5))
-                issues.errors << QStringLiteral("%1: отвори %2 и %3 се застъпват.")
-                                     .arg(l, QString::number(j + 1), QString::number(k + 1));
-        }
-    }
-}
-
 void checkByMethod(const ArhItem &item, const QString &l, Issues &issues)
 {
     const QString method = methodName(item.method);
@@ -106,7 +73,7 @@ void checkByMethod(const ArhItem &item, const QString &l, Issues &issues)
         if (item.height > 3)
             issues.warnings << QStringLiteral("%1: дебелина %2 m — проверете (в метри ли е?).")
                                    .arg(l, num(item.height, 3));
-        checkHoles(item, l, issues);
+        checkCutOuts(item.points, item.holes, l, issues);
     } else if (item.method == ArhMethod::Count) {
         if (item.points.isEmpty())
             issues.errors << QStringLiteral("%1: брой без точки (по една на всеки брой).").arg(l);

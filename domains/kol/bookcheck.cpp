@@ -23,40 +23,6 @@ QString elementLabel(const Element &e)
         .arg(kind ? kind->name : QStringLiteral("Елемент"), e.name, e.level);
 }
 
-// A point inside the outline, or on one of its corners.
-bool insideOrOnCorner(const QPolygonF &outline, const QPointF &p)
-{
-    if (polygonContains(outline, p))
-        return true;
-    return std::any_of(outline.cbegin(), outline.cend(), [&p](const QPointF &c) {
-        return std::hypot(c.x() - p.x(), c.y() - p.y()) <= 0.01;
-    });
-}
-
-void checkHoles(const Element &e, const QString &label, Issues &issues)
-{
-    for (int k = 0; k < e.holes.size(); ++k) {
-        const QPolygonF &hole = e.holes.at(k);
-        if (!isSimplePolygon(hole)) {
-            issues.errors << QStringLiteral("%1: отвор %2 не е затворен прост многоъгълник.")
-                                 .arg(label, QString::number(k + 1));
-            continue;
-        }
-        for (const QPointF &p : hole) {
-            if (!insideOrOnCorner(e.outline, p)) {
-                issues.errors
-                    << QStringLiteral("%1: отвор %2 излиза извън контура.")
-                           .arg(label, QString::number(k + 1));
-                break;
-            }
-        }
-        for (int j = 0; j < k; ++j) {
-            if (polygonsOverlap(hole, e.holes.at(j), 0.5))
-                issues.errors << QStringLiteral("%1: отвори %2 и %3 се застъпват.")
-                                     .arg(label, QString::number(j + 1), QString::number(k + 1));
-        }
-    }
-}
 
 void checkElements(const Book &book, Issues &issues)
 {
@@ -97,7 +63,7 @@ void checkElements(const Book &book, Issues &issues)
                 issues.errors << QStringLiteral("%1: %2 нямат отвори.")
                                      .arg(label, kind->plural.toLower());
         }
-        checkHoles(e, label, issues);
+        checkCutOuts(e.outline, e.holes, label, issues);
     }
 }
 
@@ -210,6 +176,41 @@ Issues check(const Book &book)
     checkRebars(book, issues);
     checkOverlaps(book, issues);
     return issues;
+}
+
+// A point inside the outline, or on one of its corners.
+static bool insideOrOnCorner(const QPolygonF &outline, const QPointF &p)
+{
+    if (polygonContains(outline, p))
+        return true;
+    return std::any_of(outline.cbegin(), outline.cend(), [&p](const QPointF &c) {
+        return std::hypot(c.x() - p.x(), c.y() - p.y()) <= 0.01;
+    });
+}
+
+void checkCutOuts(const QPolygonF &outline, const QList<QPolygonF> &cutOuts, const QString &label,
+                  Issues &issues, bool overlaps)
+{
+    for (int k = 0; k < cutOuts.size(); ++k) {
+        const QPolygonF &cut = cutOuts.at(k);
+        if (!isSimplePolygon(cut)) {
+            issues.errors << QStringLiteral("%1: отвор %2 не е затворен прост многоъгълник.")
+                                 .arg(label, QString::number(k + 1));
+            continue;
+        }
+        for (const QPointF &p : cut) {
+            if (!insideOrOnCorner(outline, p)) {
+                issues.errors << QStringLiteral("%1: отвор %2 излиза извън контура.")
+                                     .arg(label, QString::number(k + 1));
+                break;
+            }
+        }
+        for (int j = 0; overlaps && j < k; ++j) {
+            if (polygonsOverlap(cut, cutOuts.at(j), 0.5))
+                issues.errors << QStringLiteral("%1: отвори %2 и %3 се застъпват.")
+                                     .arg(label, QString::number(j + 1), QString::number(k + 1));
+        }
+    }
 }
 
 } // namespace kol

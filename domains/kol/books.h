@@ -350,5 +350,11 @@ Issues check(const SteelBook &book);
 // used by an item of the book.
 void checkSheets(const QList<Sheet> &sheets, const std::function<bool(const QString &)> &inUse,
                  Issues &issues);
+// The rules for the openings cut out of an outline that every book's check
+// applies: each a simple polygon, inside the outline or on one of its corners
+// and, with `overlaps`, not overlapping an earlier one. `label` starts each
+// sentence.
+void checkCutOuts(const QPolygonF &outline, const QList<QPolygonF> &cutOuts, const QString &label,
+                  Issues &issues, bool overlaps = true);
 
 } // namespace kol

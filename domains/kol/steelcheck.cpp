@@ -20,7 +20,6 @@ namespace {
 
 constexpr double kSteelLongestLabel = 60;   // m: a longer L was written in mm as metres
 constexpr double kSteelLongestStep = 12;    // m: a longer step was given in mm
-constexpr double kSteelOnOutline = 0.01;    // pt: an opening vertex this near an outline vertex is in
 
 QString steelItemLabel(const SteelItem &item)
 {
@@ -40,35 +39,6 @@ double steelPolylineLength(const QPolygonF &points)
     for (qsizetype i = 1; i < points.size(); ++i)
         length += QLineF(points.at(i - 1), points.at(i)).length();
     return length;
-}
-
-bool steelInsideOrOnVertex(const QPolygonF &outline, const QPointF &p)
-{
-    if (polygonContains(outline, p))
-        return true;
-    for (const QPointF &q : outline) {
-        if (QLineF(p, q).length() <= kSteelOnOutline)
-            return true;
-    }
-    return false;
-}
-
-void steelCheckOpenings(const QString &label, const SteelItem &item, Issues &issues)
-{
-    for (qsizetype i = 0; i < item.openings.size(); ++i) {
-        const QPolygonF &opening = item.openings.at(i);
-        if (!isSimplePolygon(opening)) {
-            issues.errors << QStringLiteral("%1: отвор %2 не е затворен прост многоъгълник.")
-                                 .arg(label, QString::number(i + 1));
-            continue;
-        }
-        for (const QPointF &p : opening) {
-            if (!steelInsideOrOnVertex(item.points, p)) {
-                issues.errors << QStringLiteral("%1: отвор %2 излиза извън контура.").arg(label, QString::number(i + 1));
-                break;
-            }
-        }
-    }
 }
 
 // Distance from p to the infinite line through the segment; 0 for a segment
@@ -158,7 +128,7 @@ void steelCheckSeries(const QString &label, const SteelBook &book, const SteelIt
     else if (item.step > kSteelLongestStep)
         issues.errors << QStringLiteral("%1: стъпка %2 m — стъпката е в метри (1200 mm = 1,2).")
                              .arg(label, num(item.step, 3));
-    steelCheckOpenings(label, item, issues);
+    checkCutOuts(item.points, item.openings, label, issues, false);
     const double mpp = book.mpp(item.sheet);
     if (!(mpp > 0) || item.step <= 0 || !simple)
         return;
@@ -193,7 +163,7 @@ void steelCheckPlate(const QString &label, const SteelItem &item, const SteelRes
                              .arg(label);
     if (r.resolution.kind == steel::ResolvedKind::Plate && (r.resolution.t < 1 || r.resolution.t > 150))
         issues.warnings << QStringLiteral("%1: дебелина %2 mm — проверете.").arg(label, num(r.resolution.t, 1));
-    steelCheckOpenings(label, item, issues);
+    checkCutOuts(item.points, item.openings, label, issues, false);
 }
 
 // Whether the series check reports the computation's refusal of too many

@@ -44,39 +44,6 @@ bool knownGroupKey(const QString &key)
                        [&key](const WoodGroup &g) { return g.key == key; });
 }
 
-bool insideOrOnOutlineCorner(const QPolygonF &outline, const QPointF &p)
-{
-    if (polygonContains(outline, p))
-        return true;
-    return std::any_of(outline.cbegin(), outline.cend(), [&p](const QPointF &c) {
-        return std::hypot(c.x() - p.x(), c.y() - p.y()) < 0.01;
-    });
-}
-
-void checkOpenings(const WoodItem &item, const QString &l, Issues &issues)
-{
-    for (int k = 0; k < item.openings.size(); ++k) {
-        const QPolygonF &opening = item.openings.at(k);
-        if (!isSimplePolygon(opening)) {
-            issues.errors << QStringLiteral("%1: отвор %2 не е затворен прост многоъгълник.")
-                                 .arg(l, QString::number(k + 1));
-            continue;
-        }
-        for (const QPointF &p : opening) {
-            if (!insideOrOnOutlineCorner(item.points, p)) {
-                issues.errors << QStringLiteral("%1: отвор %2 излиза извън контура.")
-                                     .arg(l, QString::number(k + 1));
-                break;
-            }
-        }
-        for (int j = 0; j < k; ++j) {
-            if (polygonsOverlap(opening, item.openings.at(j), 0.5))
-                issues.errors << QStringLiteral("%1: отвори %2 и %3 се застъпват.")
-                                     .arg(l, QString::number(j + 1), QString::number(k + 1));
-        }
-    }
-}
-
 void checkBoard(const WoodItem &item, const QString &l, Issues &issues)
 {
     if (!isSimplePolygon(item.points))
@@ -93,7 +60,7 @@ void checkBoard(const WoodItem &item, const QString &l, Issues &issues)
         issues.errors << QStringLiteral("%1: обшивката има само дебелина (едно число в cm), без "
                                         "ширина.")
                              .arg(l);
-    checkOpenings(item, l, issues);
+    checkCutOuts(item.points, item.openings, l, issues);
 }
 
 void checkSeries(const WoodBook &book, const WoodItem &item, const QString &l, Issues &issues)
@@ -115,7 +82,7 @@ void checkSeries(const WoodBook &book, const WoodItem &item, const QString &l, I
     else if (item.b > 0 && item.step < item.b)
         issues.errors << QStringLiteral("%1: стъпката %2 m е по-малка от ширината на елемента %3 m.")
                              .arg(l, num(item.step, 3), num(item.b, 3));
-    checkOpenings(item, l, issues);
+    checkCutOuts(item.points, item.openings, l, issues);
     const double mpp = book.mpp(item.sheet);
     if (!(mpp > 0) || !(item.step > 0) || !simple)
         return;
