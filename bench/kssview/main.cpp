@@ -15,8 +15,7 @@
 // medians.
 #include "app/startup.h"
 #include "bench/benchstats.h"
-#include "bench/qmlstandins.h"
-#include "qml/nativesingletons.h"
+#include "bench/viewbench.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -35,26 +34,9 @@ Q_IMPORT_QML_PLUGIN(ZMOfficePlugin)
 namespace {
 
 using benchqml::make;
-using benchqml::makeSingleton;
 
 const int kNodes = 5000;
 const int kReps = 21;
-
-const char *const kChatsQml = R"QML(
-import QtQml
-QtObject {
-    property var sessions: [{ id: "n1", title: "КСС", group: "Днес", status: "idle", orderId: "o1" }]
-    property int messagesRevision: 0
-    property string currentChat: ""
-    property string currentStatus: "idle"
-    property bool busy: false
-    property var skills: []
-    signal messagesChanged(string chatId)
-    function messages(chatId, revision) { return [] }
-    function status(chatId) { return "idle" }
-    function skillFlow(id) { return null }
-}
-)QML";
 
 const char *const kOrdersQml = R"QML(
 import QtQml
@@ -69,15 +51,6 @@ QtObject {
 )QML";
 
 QObject *g_orders = nullptr;
-
-void registerFakes()
-{
-    auto empty = [](QQmlEngine *engine) {
-        return makeSingleton(engine, "import QtQml\nQtObject { property int revision: 0 }");
-    };
-    nativeqml::registerSingletons({ [](QQmlEngine *engine) { return makeSingleton(engine, kChatsQml); },
-        [](QQmlEngine *engine) { return g_orders = makeSingleton(engine, kOrdersQml); }, empty, empty, empty });
-}
 
 QVariantMap node(const QString &id, const QString &parent, int level, const char *kind, const QString &num,
                  const QString &desc)
@@ -158,7 +131,7 @@ int main(int argc, char **argv)
     QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
     QGuiApplication::setApplicationName(QStringLiteral("ZM Office bench"));
     startup::registerFonts(QStringLiteral(":/qt/qml/ZMOffice/fonts"));
-    registerFakes();
+    benchqml::registerStandins(benchqml::chatsWithSession(QStringLiteral("КСС")), kOrdersQml, &g_orders);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     make(&engine, "import QtQml\nimport ZMOffice\n"
