@@ -616,6 +616,17 @@ QtObject {
         const header = list.headerItem ? list.headerItem.height : 0
         const topAt = list.count > 0 ? list.indexAt(5, y + header + 1) : -1
         const top = topAt >= 0 ? list.itemAtIndex(topAt) : null
+        // A list whose rows are its `shownRows`, its model their count.
+        if (list.shownRows !== undefined) {
+            const shownRows = listOf(list.shownRows)
+            let at = anchorKey ? shownRows.findIndex(r => r.id === anchorKey) : -1
+            let item = at >= 0 ? list.itemAtIndex(at) : null
+            if (!item) {
+                at = topAt
+                item = top
+            }
+            return item && at >= 0 && at < shownRows.length ? { id: shownRows[at].id, dist: item.y - y } : null
+        }
         if (top === null || (top.modelData !== undefined && top.modelData !== null)) {
             const shown = anchorKey ? list.contentItem.children : []
             for (let i = 0; i < shown.length; ++i) {
@@ -641,7 +652,12 @@ QtObject {
         const y = list.contentY
         const anchor = anchorRow(list, anchorKey, y)
         const atTop = y <= list.originY
-        list.model = rows
+        if (list.shownRows !== undefined) {
+            list.shownRows = rows
+            list.model = rows.length
+        } else {
+            list.model = rows
+        }
         if (anchor === null || atTop)
             return
         const at = rows.findIndex(r => r.id === anchor.id)

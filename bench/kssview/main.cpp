@@ -8,9 +8,9 @@
 // - kssview_refresh_5000: new data of the same tree (a new revision): the
 //   rows recomputed and swapped in with the list kept in place (ms).
 // Baseline, measured in the same run and window: the same rows assigned to
-// a bare ListView of one text per row and laid out. Most of the tree's time
-// is AppState.swapRows reading the list's model back into script (about
-// 60-90 ms for 5 000 rows) and the rows made afresh (about 35 ms).
+// a bare ListView of one text per row and laid out. Most of a fold's time
+// is the list laid out again at its new rows and positioned back at the
+// clicked row (delegates made twice), and the rows derived afresh.
 // Prints one line per figure: name value unit baseline ratio; times are
 // medians.
 #include "app/startup.h"

@@ -21,6 +21,10 @@ ListView {
     property string toggled: ""
     property string sel: ""
     readonly property var rows: K.visibleRows(nodes, closed)
+    // The rows the list shows; its model is their count and each row reads
+    // its entry here (Qt 6.4 turns a script array given as a model into
+    // variants all at once, 5 000 rows at every fold).
+    property var shownRows: []
 
     property int wNum: 62
     property int wUnit: 40
@@ -93,7 +97,8 @@ ListView {
             AppState.swapRows(list, rows, toggled)
     }
     Component.onCompleted: {
-        model = rows
+        shownRows = rows
+        model = rows.length
         _completed = true
     }
 
@@ -147,9 +152,8 @@ ListView {
     delegate: Item {
         id: row
         objectName: "treeRow"
-        required property var modelData
         required property int index
-        readonly property var r: modelData
+        readonly property var r: list.shownRows[index] ?? ({})
         readonly property string kind: K.str(r.kind)
         readonly property bool isItem: kind === "item"
         readonly property bool selected: isItem && list.sel !== "" && K.str(r.num) === list.sel

@@ -12,8 +12,8 @@ function num(v) { const n = Number(v); return isFinite(n) ? n : 0 }
 
 // The rows shown for the nodes (parent first) and the folded ids: one pass
 // with a set of hidden ids, so a fold hides its branch at every depth while
-// the folds inside it stay as they were. Each row is a fresh map: `open`
-// first, then the node's own keys.
+// the folds inside it stay as they were. A branch's row is a fresh map:
+// `open` first, then the node's own keys; a position's row is its node.
 function visibleRows(nodes, closed) {
     const out = []
     const hidden = new Set()
@@ -25,7 +25,9 @@ function visibleRows(nodes, closed) {
             hidden.add(str(node.id))
             continue
         }
-        out.push(Object.assign({ open: folded[str(node.id)] !== true }, node))
+        // A position has no fold: its node is its row, so that a fold or new
+        // data copy only the branches.
+        out.push(str(node.kind) === "item" ? node : Object.assign({ open: folded[str(node.id)] !== true }, node))
     }
     return out
 }
