@@ -180,48 +180,21 @@ void checkOpenings(const ArhBook &book, Issues &issues)
     }
 }
 
-// What the overlap pass needs of one area, made once: pairs that may not be
-// compared are told apart by one number.
-struct AreaEntry
-{
-    int group = -1; // group, kind and sheet; -1 when not a candidate
-    QRectF bounds;
-    double area = 0;
-};
-
 void checkOverlaps(const ArhBook &book, Issues &issues)
 {
-    const qsizetype n = book.items.size();
-    QList<AreaEntry> entries(n);
-    QHash<QString, int> groups;
-    for (qsizetype i = 0; i < n; ++i) {
-        const ArhItem &item = book.items.at(i);
-        if (item.method != ArhMethod::Area || item.points.size() < 3)
-            continue;
-        const QString key = item.group + QLatin1Char('\x1f') + item.kind.trimmed()
-                            + QLatin1Char('\x1f') + item.sheet.trimmed().toLower();
-        entries[i].group = int(groups.insert(key, groups.value(key, int(groups.size()))).value());
-        entries[i].bounds = item.points.boundingRect();
-        entries[i].area = polygonArea(item.points);
-    }
-    for (qsizetype i = 0; i < n; ++i) {
-        const AreaEntry &a = entries.at(i);
-        if (a.group < 0)
-            continue;
-        for (qsizetype j = i + 1; j < n; ++j) {
-            const AreaEntry &b = entries.at(j);
-            if (b.group != a.group || !a.bounds.intersects(b.bounds))
-                continue;
-            const ArhItem &ii = book.items.at(i);
-            const ArhItem &ij = book.items.at(j);
-            const double overlap = overlapArea(ii.points, ii.holes, ij.points, ij.holes);
-            if (overlap <= std::max(0.001 * std::min(a.area, b.area), 1.0))
-                continue;
-            issues.errors << QStringLiteral("№ %1 и № %2 („%3“, лист %4) се застъпват — площта би "
-                                            "се броила два пъти.")
-                                 .arg(QString::number(ii.no), QString::number(ij.no), ii.kind,
-                                      ii.sheet);
-        }
+    QList<SurfaceRef> surfaces;
+    for (const ArhItem &item : book.items)
+        surfaces.append({item.method == ArhMethod::Area
+                             ? item.group + QLatin1Char('\x1f') + item.kind.trimmed() + QLatin1Char('\x1f')
+                                   + item.sheet.trimmed().toLower()
+                             : QString(),
+                         &item.points, &item.holes});
+    for (const SurfaceOverlap &o : overlappingSurfaces(surfaces)) {
+        const ArhItem &ii = book.items.at(o.a);
+        const ArhItem &ij = book.items.at(o.b);
+        issues.errors << QStringLiteral("№ %1 и № %2 („%3“, лист %4) се застъпват — площта би "
+                                        "се броила два пъти.")
+                             .arg(QString::number(ii.no), QString::number(ij.no), ii.kind, ii.sheet);
     }
 }
 

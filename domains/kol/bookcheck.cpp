@@ -105,56 +105,24 @@ void checkRebars(const Book &book, Issues &issues)
     }
 }
 
-// What the overlap pass needs of one element, made once: pairs of different
-// pages or layers are told apart by one number.
-struct OverlapEntry
-{
-    int group = -1; // sheet and layer; -1 for an outline of fewer than 3 points
-    QRectF bounds;
-    double area = 0;
-};
-
 void checkOverlaps(const Book &book, Issues &issues)
 {
-    const qsizetype n = book.elements.size();
-    QList<OverlapEntry> entries(n);
-    QHash<QString, int> groups;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Element &e = book.elements.at(i);
-        if (e.outline.size() < 3)
-            continue;
-        const QString key = e.sheet.toLower() + QLatin1Char('\x1f') + e.layer();
-        entries[i].group = int(groups.insert(key, groups.value(key, int(groups.size()))).value());
-        entries[i].bounds = e.outline.boundingRect();
-        entries[i].area = polygonArea(e.outline);
-    }
-    for (qsizetype i = 0; i < n; ++i) {
-        const OverlapEntry &a = entries.at(i);
-        if (a.group < 0)
-            continue;
-        for (qsizetype j = i + 1; j < n; ++j) {
-            const OverlapEntry &b = entries.at(j);
-            if (b.group != a.group || !a.bounds.intersects(b.bounds))
-                continue;
-            const Element &ei = book.elements.at(i);
-            const Element &ej = book.elements.at(j);
-            const double ov = overlapArea(ei.outline, ei.holes, ej.outline, ej.holes);
-            if (ov <= std::max(1.0, 0.001 * std::min(a.area, b.area)))
-                continue;
-            auto named = [](const Element &e) {
-                const KindInfo *kind = kindInfo(e.kind);
-                return QStringLiteral("%1 %2").arg(kind ? kind->name : QStringLiteral("Елемент"),
-                                                   e.name);
-            };
-            const double mpp = book.mpp(ei.sheet);
-            const QString size = mpp > 0
-                                     ? QStringLiteral(" с %1 m²").arg(num(ov * mpp * mpp, 3))
-                                     : QString();
-            issues.errors << QStringLiteral("%1 и %2 (%3, лист %4) се застъпват%5 — в една "
-                                            "страница площите не бива да се застъпват; ако са "
-                                            "различни нива, сложете ги на отделни листове.")
-                                 .arg(named(ei), named(ej), ei.layer(), ei.sheet, size);
-        }
+    QList<SurfaceRef> surfaces;
+    for (const Element &e : book.elements)
+        surfaces.append({e.sheet.toLower() + QLatin1Char('\x1f') + e.layer(), &e.outline, &e.holes});
+    auto named = [](const Element &e) {
+        const KindInfo *kind = kindInfo(e.kind);
+        return QStringLiteral("%1 %2").arg(kind ? kind->name : QStringLiteral("Елемент"), e.name);
+    };
+    for (const SurfaceOverlap &o : overlappingSurfaces(surfaces)) {
+        const Element &ei = book.elements.at(o.a);
+        const Element &ej = book.elements.at(o.b);
+        const double mpp = book.mpp(ei.sheet);
+        const QString size = mpp > 0 ? QStringLiteral(" с %1 m²").arg(num(o.area * mpp * mpp, 3)) : QString();
+        issues.errors << QStringLiteral("%1 и %2 (%3, лист %4) се застъпват%5 — в една "
+                                        "страница площите не бива да се застъпват; ако са "
+                                        "различни нива, сложете ги на отделни листове.")
+                             .arg(named(ei), named(ej), ei.layer(), ei.sheet, size);
     }
 }
 

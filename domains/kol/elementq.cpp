@@ -3,6 +3,9 @@
 #include "domains/kol/geometry.h"
 #include "domains/kol/log.h"
 
+#include <QHash>
+#include <QRectF>
+
 #include <clipper.hpp>
 
 #include <algorithm>
@@ -115,6 +118,47 @@ double overlapArea(const QPolygonF &a, const QList<QPolygonF> &holesA, const QPo
         qCWarning(lcKol, "overlap of two outlines not computed: %s", e.what());
         return 0;
     }
+}
+
+QList<SurfaceOverlap> overlappingSurfaces(const QList<SurfaceRef> &surfaces)
+{
+    // Made once per surface: the pair loop compares a group number and bounds.
+    struct Entry
+    {
+        int group = -1;
+        QRectF bounds;
+        double area = 0;
+    };
+    const qsizetype n = surfaces.size();
+    QList<Entry> entries(n);
+    QHash<QString, int> groups;
+    for (qsizetype i = 0; i < n; ++i) {
+        const SurfaceRef &s = surfaces.at(i);
+        if (s.key.isEmpty() || !s.outline || s.outline->size() < 3)
+            continue;
+        entries[i].group = int(groups.insert(s.key, groups.value(s.key, int(groups.size()))).value());
+        entries[i].bounds = s.outline->boundingRect();
+        entries[i].area = polygonArea(*s.outline);
+    }
+    static const QList<QPolygonF> none;
+    QList<SurfaceOverlap> out;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Entry &a = entries.at(i);
+        if (a.group < 0)
+            continue;
+        for (qsizetype j = i + 1; j < n; ++j) {
+            const Entry &b = entries.at(j);
+            if (b.group != a.group || !a.bounds.intersects(b.bounds))
+                continue;
+            const SurfaceRef &sa = surfaces.at(i);
+            const SurfaceRef &sb = surfaces.at(j);
+            const double area = overlapArea(*sa.outline, sa.holes ? *sa.holes : none, *sb.outline,
+                                            sb.holes ? *sb.holes : none);
+            if (area > std::max(1.0, 0.001 * std::min(a.area, b.area)))
+                out.append({i, j, area});
+        }
+    }
+    return out;
 }
 
 } // namespace kol

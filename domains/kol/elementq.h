@@ -28,4 +28,23 @@ ElementQ compute(const Element &element, double mpp);
 double overlapArea(const QPolygonF &a, const QList<QPolygonF> &holesA, const QPolygonF &b,
                    const QList<QPolygonF> &holesB);
 
+// One surface of a book's overlap pass: only surfaces of one key are
+// compared; an empty key leaves the surface out.
+struct SurfaceRef
+{
+    QString key;
+    const QPolygonF *outline = nullptr;
+    const QList<QPolygonF> *holes = nullptr;
+};
+struct SurfaceOverlap
+{
+    qsizetype a = 0; // indexes into the list, a < b
+    qsizetype b = 0;
+    double area = 0; // pt²
+};
+// The pairs of surfaces of one key whose common area exceeds 1 pt² and 0,1 %
+// of the smaller one, in order; surfaces whose bounds do not meet are not
+// measured.
+QList<SurfaceOverlap> overlappingSurfaces(const QList<SurfaceRef> &surfaces);
+
 } // namespace kol

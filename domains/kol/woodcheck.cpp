@@ -197,49 +197,22 @@ void checkItems(const WoodBook &book, Issues &issues)
     }
 }
 
-// What the overlap pass needs of one field or boarding, made once: pairs
-// that may not be compared are told apart by one number.
-struct FieldEntry
-{
-    int group = -1; // method, group, kind and sheet; -1 when not a candidate
-    QRectF bounds;
-    double area = 0;
-};
-
 void checkDoubleCounting(const WoodBook &book, Issues &issues)
 {
-    const qsizetype n = book.items.size();
-    QList<FieldEntry> entries(n);
-    QHash<QString, int> groups;
-    for (qsizetype i = 0; i < n; ++i) {
-        const WoodItem &item = book.items.at(i);
-        if (item.method == WoodMethod::Member || item.points.size() < 3)
-            continue;
-        const QString key = QString::number(int(item.method)) + QLatin1Char('\x1f') + item.group
-                            + QLatin1Char('\x1f') + item.kind.trimmed() + QLatin1Char('\x1f')
-                            + item.sheet.trimmed().toLower();
-        entries[i].group = int(groups.insert(key, groups.value(key, int(groups.size()))).value());
-        entries[i].bounds = item.points.boundingRect();
-        entries[i].area = polygonArea(item.points);
-    }
-    for (qsizetype i = 0; i < n; ++i) {
-        const FieldEntry &a = entries.at(i);
-        if (a.group < 0)
-            continue;
-        for (qsizetype j = i + 1; j < n; ++j) {
-            const FieldEntry &b = entries.at(j);
-            if (b.group != a.group || !a.bounds.intersects(b.bounds))
-                continue;
-            const WoodItem &ia = book.items.at(i);
-            const WoodItem &ib = book.items.at(j);
-            const double overlap = overlapArea(ia.points, ia.openings, ib.points, ib.openings);
-            if (overlap <= std::max(0.001 * std::min(a.area, b.area), 1.0))
-                continue;
-            issues.errors << QStringLiteral("№ %1 и № %2 („%3“, лист %4) се застъпват — "
-                                            "количеството би се броило два пъти.")
-                                 .arg(QString::number(ia.no), QString::number(ib.no), ia.kind,
-                                      ia.sheet);
-        }
+    QList<SurfaceRef> surfaces;
+    for (const WoodItem &item : book.items)
+        surfaces.append({item.method == WoodMethod::Member
+                             ? QString()
+                             : QString::number(int(item.method)) + QLatin1Char('\x1f') + item.group
+                                   + QLatin1Char('\x1f') + item.kind.trimmed() + QLatin1Char('\x1f')
+                                   + item.sheet.trimmed().toLower(),
+                         &item.points, &item.openings});
+    for (const SurfaceOverlap &o : overlappingSurfaces(surfaces)) {
+        const WoodItem &ia = book.items.at(o.a);
+        const WoodItem &ib = book.items.at(o.b);
+        issues.errors << QStringLiteral("№ %1 и № %2 („%3“, лист %4) се застъпват — "
+                                        "количеството би се броило два пъти.")
+                             .arg(QString::number(ia.no), QString::number(ib.no), ia.kind, ia.sheet);
     }
 }
 
