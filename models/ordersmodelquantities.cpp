@@ -737,8 +737,8 @@ QVariantList qtyMemberLines(const QList<kol::SeriesMember> &members)
     return out;
 }
 
-template<typename ScopeList>
-QStringList qtyScopeLines(const ScopeList &scope)
+// One "kind: description" line per scope entry of a timber or steel book.
+QStringList qtyScopeLines(const QList<kol::ScopeEntry> &scope)
 {
     QStringList out;
     for (const kol::ScopeEntry &e : scope)

@@ -642,7 +642,11 @@ private Q_SLOTS:
             QCOMPARE(f.map(QStringLiteral("kold")).value(QStringLiteral("timberVolume")), QVariant(QStringLiteral("0")));
             QVERIFY(f.write(f.order, QStringLiteral("kold"), kol::renderWood(woodBook())));
             map = f.map(QStringLiteral("kold"));
+            QCOMPARE(map.size(), 13);
             const QVariantMap member = valueAt(map, QStringLiteral("elements.1")).toMap();
+            QCOMPARE(member.size(), 31);
+            QCOMPARE(valueAt(map, QStringLiteral("timber.0")).toMap().size(), 12);
+            QCOMPARE(valueAt(map, QStringLiteral("timberTotals.0")).toMap().size(), 5);
             const QString text = member.value(QStringLiteral("qty")).toString();
             QCOMPARE(member.value(QStringLiteral("tip")).toString(),
                      QStringLiteral("№ 3 · Ригел (греда)\nЕтаж 1\n%1\nпо разрез").arg(text));
@@ -721,7 +725,10 @@ private Q_SLOTS:
             const kol::SteelBook book = steelBook();
             QVERIFY(f.write(f.order, QStringLiteral("kolm"), kol::renderSteel(book)));
             map = OrdersModel::steelQuantitiesMap(&f.store(), f.order, book, 1);
+            QCOMPARE(map.size(), 13);
             const QVariantList elements = map.value(QStringLiteral("elements")).toList();
+            QCOMPARE(elements.value(0).toMap().size(), 32);
+            QCOMPARE(valueAt(map, QStringLiteral("steel.0")).toMap().size(), 17);
             // The mark built 4 times weighs and paints 4 times one column.
             const QVariantMap one = elements.at(0).toMap().value(QStringLiteral("v")).toMap();
             const QVariantMap four = elements.at(1).toMap().value(QStringLiteral("v")).toMap();
