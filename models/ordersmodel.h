@@ -40,6 +40,10 @@ namespace kc {
 struct Priced;
 }
 
+namespace kol {
+struct SteelBook;
+}
+
 namespace tp {
 struct Issue;
 }
@@ -204,6 +208,10 @@ public:
     // too), "kola", "kold", "kolm" or "vik"; empty for an unknown order.
     Q_INVOKABLE QVariantMap quantities(const QString &orderId, int revision = 0,
                                        const QString &part = QStringLiteral("kol")) const;
+    // The order hub's cards of the quantity books that exist, in the hub's
+    // order, each with its counts, estimate and check texts; empty for an
+    // unknown order or one without quantity books.
+    Q_INVOKABLE QVariantList quantitiesSummary(const QString &orderId, int revision = 0) const;
     // The "file:" URL of a PNG picture of a quantity book's sheet (420 px on
     // the longer side for a thumbnail, else 3600), made once into the cache
     // folder "kol"; "" when there is none.
@@ -214,6 +222,10 @@ public:
     // input is missing, no PDF, or the page cannot be read.
     static QImage inputPageImage(const OrderStore *store, const QString &orderId,
                                  const akt::Attachment &attachment, unsigned maxSide);
+    // The steel view's map of a steel book of the order at that version, as
+    // the quantity viewer's query gives it for the order's own book.
+    static QVariantMap steelQuantitiesMap(const OrderStore *store, const QString &orderId,
+                                          const kol::SteelBook &book, int version);
     // Whether the quantity maps keep the page sizes of sheets' PDF files
     // between calls (by path, size and time); on unless turned off.
     static void setPageSizeCache(bool on);

@@ -1,7 +1,8 @@
 // The quantity viewer's query: one map per take-off of an order, with the
 // drawing pages and their sizes, every markup as an element entry with its
-// shape, and the estimate of the book's template. The structural book's map
-// is built here in full; every call reads the current documents again.
+// shape, and the estimate of the book's template: the structural,
+// architecture, timber and steel maps; every call reads the current
+// documents again.
 #include "models/ordersmodel.h"
 
 #include "domains/kol/arhbook.h"
@@ -17,6 +18,13 @@
 #include "domains/kol/num.h"
 #include "domains/kol/report.h"
 #include "domains/kol/sketch.h"
+#include "domains/kol/steelbook.h"
+#include "domains/kol/steelquantities.h"
+#include "domains/kol/steelschedule.h"
+#include "domains/kol/woodbook.h"
+#include "domains/kol/woodquantities.h"
+#include "domains/kol/woodschedule.h"
+#include "domains/kol/woodseries.h"
 #include "formats/pdfdocument.h"
 
 #include <QDateTime>
@@ -28,6 +36,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -685,20 +694,321 @@ QVariantMap arhTotalEntry(const kol::ArhTotal &t)
             {QStringLiteral("levels"), levels.join(QStringLiteral(" · "))}};
 }
 
-// The skeleton of a take-off whose own map is not built yet: its document's
-// version and check, no pages, no markups, no estimate.
-template<typename BookT>
-QVariantMap qtyPendingMap(const QString &part, const BookT &book, int version)
+// ---------------------------------------------------------------------------
+// Shared by the markup books: the page entries over a book's page list, the
+// place text of a markup and its page lookup.
+
+QVariantList qtyLayerPages(const QList<kol::LayerPage> &pages, const QHash<QString, QSizeF> &sizes,
+                           const std::function<const kol::Sheet *(const QString &)> &sheetOf,
+                           const std::function<int(const kol::LayerPage &)> &countOf,
+                           QHash<QString, int> *pageIndex)
 {
-    const kol::Issues issues = kol::check(book);
-    return {{QStringLiteral("exists"), version >= 1},
-            {QStringLiteral("part"), part},
-            {QStringLiteral("version"), version},
-            {QStringLiteral("pages"), QVariantList()},
-            {QStringLiteral("elements"), QVariantList()},
-            {QStringLiteral("errors"), issues.errors},
-            {QStringLiteral("warnings"), issues.warnings},
-            {QStringLiteral("estimate"), QVariantMap{{QStringLiteral("exists"), false}}}};
+    QVariantList out;
+    for (int i = 0; i < pages.size(); ++i) {
+        const kol::LayerPage &p = pages.at(i);
+        const int n = i + 1;
+        pageIndex->insert(p.sheet + QLatin1Char('|') + p.layer, n);
+        out << qtyPageEntry(n, QtyPage{p.sheet, p.layer, p.title}, sheetOf(p.sheet), sizes, countOf(p));
+    }
+    return out;
+}
+
+QString qtyPlace(const QString &element, const QString &level)
+{
+    return element.isEmpty() ? level : element + QStringLiteral(" · ") + level;
+}
+
+QString qtyNoteLine(const QString &note)
+{
+    return note.isEmpty() ? QString() : QStringLiteral("\n") + note;
+}
+
+QVariant qtyPageName(int page, const QVariantList &pageEntries)
+{
+    return page > 0 ? pageEntries.at(page - 1).toMap().value(QStringLiteral("name")) : QVariant(QString());
+}
+
+QVariantList qtyMemberLines(const QList<kol::SeriesMember> &members)
+{
+    QVariantList out;
+    out.reserve(members.size() * 4);
+    for (const kol::SeriesMember &m : members)
+        out << m.line.x1() << m.line.y1() << m.line.x2() << m.line.y2();
+    return out;
+}
+
+// One "kind: description" line per scope entry of a timber or steel book.
+QStringList qtyScopeLines(const QList<kol::ScopeEntry> &scope)
+{
+    QStringList out;
+    for (const kol::ScopeEntry &e : scope)
+        out << QStringLiteral("%1: %2").arg(kol::scopeKindName(e.kind), e.text);
+    return out;
+}
+
+// The calculator tables of a book: the book's own when the estimate library
+// makes them for its kind, else empty tables (every query finds nothing).
+template<typename BookT>
+kol::ks::Tables qtyTables(const BookT &book)
+{
+    if constexpr (requires { kol::ks::tablesFor(book); })
+        return kol::ks::tablesFor(book);
+    else
+        return kol::ks::Tables();
+}
+
+// ---------------------------------------------------------------------------
+// The timber map's entries.
+
+const QString kWoodUnknownColor = QStringLiteral("#8B5A2B");
+
+QVariantMap woodElementEntry(const kol::WoodBook &book, const kol::WoodItem &item,
+                             const QHash<int, QString> &layers, const QHash<QString, int> &pageIndex,
+                             const QVariantList &pageEntries)
+{
+    const kol::WoodGroup *group = kol::woodGroup(item.group);
+    const double mpp = book.mpp(item.sheet);
+    const kol::WoodQ q = kol::compute(item, mpp);
+    const QString quantityText = kol::quantityText(item, q);
+    const bool board = item.method == kol::WoodMethod::Board;
+    const bool series = item.method == kol::WoodMethod::Series;
+    const QString layer = layers.value(item.no);
+    const int page = pageIndex.value(item.sheet + QLatin1Char('|') + layer, 0);
+    const QString place = qtyPlace(item.element, item.level);
+    const QString groupName = group ? group->name : item.group;
+    const QString section = board ? kol::describeThickness(item.h) : kol::describeSection(item.b, item.h);
+    const QString amount = board ? kol::num(q.area, 3) : kol::num(q.volume, 3);
+    const QString unit = board ? QStringLiteral("m²") : QStringLiteral("m³");
+    const QString method = kol::woodMethodName(item.method);
+    QString step;
+    if (series)
+        step = kol::num(item.step, 3) + QStringLiteral(" · ") + kol::seriesDirName(item.direction);
+    else if (item.method == kol::WoodMethod::Member && item.count >= 2)
+        step = QStringLiteral("× %1 %2").arg(item.count).arg(kol::countBasisName(item.countBasis));
+    const QString label = series ? QStringLiteral("№%1: %2 бр. %3").arg(item.no).arg(q.pieces).arg(section)
+                                 : QStringLiteral("№%1: %2 %3").arg(item.no).arg(amount, unit);
+    const char *shape = board ? "area" : series ? "series" : "line";
+    return {{QStringLiteral("key"), QStringLiteral("W|%1").arg(item.no)},
+            {QStringLiteral("no"), item.no},
+            {QStringLiteral("page"), page},
+            {QStringLiteral("pageName"), qtyPageName(page, pageEntries)},
+            {QStringLiteral("sheet"), item.sheet},
+            {QStringLiteral("layer"), layer},
+            {QStringLiteral("level"), item.level},
+            {QStringLiteral("group"), groupName},
+            {QStringLiteral("kind"), groupName},
+            {QStringLiteral("subject"), item.kind},
+            {QStringLiteral("type"), item.kind},
+            {QStringLiteral("id"), item.element},
+            {QStringLiteral("method"), method},
+            {QStringLiteral("color"), group ? group->color.name() : kWoodUnknownColor},
+            {QStringLiteral("shape"), QString::fromLatin1(shape)},
+            {QStringLiteral("section"), section},
+            {QStringLiteral("step"), step},
+            {QStringLiteral("qty"), quantityText},
+            {QStringLiteral("amount"), amount},
+            {QStringLiteral("unit"), unit},
+            {QStringLiteral("pieces"), board ? QString() : QString::number(q.pieces)},
+            {QStringLiteral("length"), board ? QString() : kol::num(q.length, 2)},
+            {QStringLiteral("note"), item.note},
+            {QStringLiteral("label"), label},
+            {QStringLiteral("tip"), QStringLiteral("№ %1 · %2 (%3)\n%4\n%5%6")
+                                        .arg(item.no)
+                                        .arg(item.kind, method, place, quantityText, qtyNoteLine(item.note))},
+            {QStringLiteral("status"),
+             QStringLiteral("№ %1 · %2 · %3 · %4").arg(item.no).arg(item.kind, place, quantityText)},
+            {QStringLiteral("v"),
+             QVariantMap{{QStringLiteral("pieces"), board ? 0 : q.pieces},
+                         {QStringLiteral("length"), board ? 0.0 : q.length},
+                         {QStringLiteral("area"), item.method == kol::WoodMethod::Member ? 0.0 : q.area},
+                         {QStringLiteral("volume"), q.volume}}},
+            {QStringLiteral("pts"), qtyFlat(item.points)},
+            {QStringLiteral("holes"), qtyFlatHoles(item.openings)},
+            {QStringLiteral("members"), series ? qtyMemberLines(kol::seriesMembers(item, mpp)) : QVariantList()},
+            {QStringLiteral("bbox"), qtyBox(item.points)}};
+}
+
+QVariantMap woodTotalEntry(const kol::WoodTotal &t)
+{
+    const kol::WoodGroup *group = kol::woodGroup(t.group);
+    QStringList levels;
+    if (t.byLevel.size() >= 2)
+        for (const auto &[level, value] : t.byLevel)
+            levels << QStringLiteral("%1 %2 %3")
+                          .arg(level, kol::num(value, 3), t.allBoards ? QStringLiteral("m²") : QStringLiteral("m³"));
+    return {{QStringLiteral("group"), group ? group->name : t.group},
+            {QStringLiteral("type"), t.kind},
+            {QStringLiteral("color"), group ? group->color.name() : kWoodUnknownColor},
+            {QStringLiteral("pieces"), t.allBoards ? QString() : QString::number(t.pieces)},
+            {QStringLiteral("length"), t.length > 0 ? kol::num(t.length, 2) : QString()},
+            {QStringLiteral("area"), t.area > 0 ? kol::num(t.area, 3) : QString()},
+            {QStringLiteral("volume"), kol::num(t.volume, 3)},
+            {QStringLiteral("levels"), levels.join(QStringLiteral(" · "))}};
+}
+
+QVariantMap timberRowEntry(const kol::TimberScheduleRow &r)
+{
+    return {{QStringLiteral("number"), r.number},
+            {QStringLiteral("board"), r.board},
+            {QStringLiteral("kind"), r.board ? QStringLiteral("Обшивки и плочи") : QStringLiteral("Греди, ребра и летви")},
+            {QStringLiteral("subject"), r.subject},
+            {QStringLiteral("pages"), r.pages},
+            {QStringLiteral("section"), r.section},
+            {QStringLiteral("pieceLength"), r.board ? QString() : kol::num(r.pieceLength, 2)},
+            {QStringLiteral("count"), r.count},
+            {QStringLiteral("totalLength"), r.board ? QString() : kol::num(r.totalLength, 2)},
+            {QStringLiteral("area"), r.board ? kol::num(r.area, 2) : QString()},
+            {QStringLiteral("volume"), r.volume > 0 ? kol::num(r.volume, 3) : QString()},
+            {QStringLiteral("keys"), QVariant(r.keys)}};
+}
+
+QVariantMap timberTotalEntry(const kol::TimberSectionTotal &t)
+{
+    return {{QStringLiteral("section"), t.section},
+            {QStringLiteral("count"), t.count},
+            {QStringLiteral("totalLength"), t.board ? QString() : kol::num(t.totalLength, 2)},
+            {QStringLiteral("area"), t.board ? kol::num(t.area, 2) : QString()},
+            {QStringLiteral("volume"), kol::num(t.volume, 3)}};
+}
+
+// ---------------------------------------------------------------------------
+// The steel map's entries.
+
+const QString kSteelUnknownColor = QStringLiteral("#546E7A");
+
+QVariantMap steelElementEntry(const kol::SteelBook &book, const kol::SteelItem &item,
+                              const kol::SteelResult &r, const QHash<int, QString> &layers,
+                              const QHash<QString, int> &pageIndex, const QVariantList &pageEntries)
+{
+    using kol::steel::ResolvedKind;
+    const kol::SteelGroup *group = kol::steelGroup(item.group);
+    const bool failed = !r.error.isEmpty();
+    const ResolvedKind kind = r.resolution.kind;
+    const QString quantityText = kol::steelQuantityText(r);
+    const QString layer = layers.value(item.no);
+    const int page = pageIndex.value(item.sheet + QLatin1Char('|') + layer, 0);
+    const QString place = qtyPlace(item.element, item.level);
+    const QString groupName = group ? group->name : item.group;
+    const QString method = kol::steelMethodName(item.method);
+    const QString profile = kind != ResolvedKind::Unknown ? r.resolution.designation : item.profile.trimmed();
+    const QString mark = r.markCount >= 2 ? QStringLiteral("%1 × %2").arg(item.mark.trimmed()).arg(r.markCount)
+                                          : item.mark.trimmed();
+    QString unit;
+    QString amount;
+    if (kind == ResolvedKind::Profile) {
+        unit = QStringLiteral("m");
+        amount = kol::num(r.length, 2);
+    } else if (kind == ResolvedKind::Plate) {
+        unit = QStringLiteral("m²");
+        amount = kol::num(r.area, 3);
+    } else {
+        unit = QStringLiteral("бр");
+        amount = QString::number(r.count);
+    }
+    const double weight = failed ? 0 : r.mass * r.markCount;
+    const double surface = failed ? 0 : r.surface * r.markCount;
+    const char *shape = item.method == kol::SteelMethod::Member   ? "line"
+                        : item.method == kol::SteelMethod::Series ? "series"
+                        : item.method == kol::SteelMethod::Plate  ? "area"
+                                                                  : "count";
+    QVariantList members;
+    if (item.method == kol::SteelMethod::Series)
+        members = qtyMemberLines(kol::seriesMembers(item.asWood(), book.mpp(item.sheet)));
+    return {{QStringLiteral("key"), QStringLiteral("S|%1").arg(item.no)},
+            {QStringLiteral("no"), item.no},
+            {QStringLiteral("page"), page},
+            {QStringLiteral("pageName"), qtyPageName(page, pageEntries)},
+            {QStringLiteral("sheet"), item.sheet},
+            {QStringLiteral("layer"), layer},
+            {QStringLiteral("level"), item.level},
+            {QStringLiteral("group"), groupName},
+            {QStringLiteral("kind"), groupName},
+            {QStringLiteral("subject"), item.kind},
+            {QStringLiteral("type"), item.kind},
+            {QStringLiteral("id"), item.element},
+            {QStringLiteral("method"), method},
+            {QStringLiteral("color"), group ? group->color.name() : kSteelUnknownColor},
+            {QStringLiteral("shape"), QString::fromLatin1(shape)},
+            {QStringLiteral("profile"), profile},
+            {QStringLiteral("grade"), r.grade},
+            {QStringLiteral("mark"), mark},
+            {QStringLiteral("qty"), quantityText},
+            {QStringLiteral("amount"), failed ? QString() : amount},
+            {QStringLiteral("unit"), unit},
+            {QStringLiteral("weight"), failed ? QString() : kol::num(weight, 2)},
+            {QStringLiteral("surface"), surface > 0 ? kol::num(surface, 2) : QString()},
+            {QStringLiteral("note"), item.note},
+            {QStringLiteral("label"), QStringLiteral("№%1: %2").arg(item.no).arg(profile)},
+            {QStringLiteral("tip"), QStringLiteral("№ %1 · %2 %3 (%4)\n%5\n%6%7")
+                                        .arg(item.no)
+                                        .arg(item.kind, profile, method, place, quantityText, qtyNoteLine(item.note))},
+            {QStringLiteral("status"), QStringLiteral("№ %1 · %2 %3 · %4 · %5")
+                                           .arg(item.no)
+                                           .arg(item.kind, profile, place, quantityText)},
+            {QStringLiteral("v"), QVariantMap{{QStringLiteral("weight"), weight}, {QStringLiteral("surface"), surface}}},
+            {QStringLiteral("pts"), qtyFlat(item.points)},
+            {QStringLiteral("holes"), qtyFlatHoles(item.openings)},
+            {QStringLiteral("members"), members},
+            {QStringLiteral("bbox"), qtyBox(item.points)}};
+}
+
+// Per group in table order and per trimmed kind in order of first use, the
+// weight, surface and profiles of the markups that have a quantity; the
+// markups' results in book order.
+QVariantList steelTotalEntries(const kol::SteelBook &book, const QList<kol::SteelResult> &results)
+{
+    QVariantList out;
+    for (const kol::SteelGroup &g : kol::steelGroups()) {
+        QStringList kinds;
+        for (const kol::SteelItem &item : book.items)
+            if (item.group == g.key && !kinds.contains(item.kind.trimmed()))
+                kinds << item.kind.trimmed();
+        for (const QString &kind : kinds) {
+            double weight = 0;
+            double surface = 0;
+            QStringList profiles;
+            for (int i = 0; i < book.items.size(); ++i) {
+                const kol::SteelItem &item = book.items.at(i);
+                const kol::SteelResult &r = results.at(i);
+                if (item.group != g.key || item.kind.trimmed() != kind || !r.error.isEmpty())
+                    continue;
+                weight += r.mass * r.markCount;
+                surface += r.surface * r.markCount;
+                if (!profiles.contains(r.resolution.designation))
+                    profiles << r.resolution.designation;
+            }
+            out << QVariantMap{{QStringLiteral("group"), g.name},
+                               {QStringLiteral("type"), kind},
+                               {QStringLiteral("color"), g.color.name()},
+                               {QStringLiteral("profiles"), profiles.join(QStringLiteral(", "))},
+                               {QStringLiteral("weight"), kol::num(weight, 2)},
+                               {QStringLiteral("surface"), surface > 0 ? kol::num(surface, 2) : QString()}};
+        }
+    }
+    return out;
+}
+
+QVariantMap steelRowEntry(const kol::SteelScheduleRow &r)
+{
+    const bool unrecognised = r.section == kol::SteelSection::Unrecognised;
+    return {{QStringLiteral("number"), r.number},
+            {QStringLiteral("section"), kol::steelSectionTitle(r.section)},
+            {QStringLiteral("mark"), r.mark},
+            {QStringLiteral("label"), r.label},
+            {QStringLiteral("family"), r.family},
+            {QStringLiteral("grade"), r.grade},
+            {QStringLiteral("count"), r.count >= 1 ? QString::number(r.count) : QString()},
+            {QStringLiteral("pieceLength"), r.pieceLength > 0 ? kol::num(r.pieceLength, 2) : QString()},
+            {QStringLiteral("length"), r.length > 0 ? kol::num(r.length, 2) : QString()},
+            {QStringLiteral("area"), r.area > 0 ? kol::num(r.area, 3) : QString()},
+            {QStringLiteral("unitMass"),
+             r.unitMass > 0 ? kol::num(r.unitMass, 3) + QLatin1Char(' ') + r.unit : QString()},
+            {QStringLiteral("weight"), unrecognised ? QString() : kol::num(r.weight, 2)},
+            {QStringLiteral("surface"), r.surface > 0 ? kol::num(r.surface, 2) : QString()},
+            {QStringLiteral("pages"), r.pages},
+            {QStringLiteral("notes"), r.notes},
+            {QStringLiteral("total"), r.total},
+            {QStringLiteral("keys"), QVariant(QStringList(r.keys))}};
 }
 
 } // namespace
@@ -849,16 +1159,101 @@ QVariantMap OrdersModel::arhQuantities(const QString &orderId) const
 
 QVariantMap OrdersModel::woodQuantities(const QString &orderId) const
 {
+    const OrderStore &s = *store();
     int version = 0;
-    const kol::WoodBook book = kol::loadWood(store(), orderId, &version);
-    return qtyPendingMap(QStringLiteral("kold"), book, version);
+    const kol::WoodBook book = kol::loadWood(&s, orderId, &version);
+    const QHash<QString, QSizeF> sizes = qtyPageSizes(s, orderId, book.sheets);
+    const QHash<int, QString> layers = kol::woodLayers(book);
+    QHash<QString, int> pageIndex;
+    const QVariantList pageEntries = qtyLayerPages(
+        kol::woodPages(book), sizes, [&](const QString &id) { return book.sheet(id); },
+        [&](const kol::LayerPage &p) {
+            return int(std::count_if(book.items.cbegin(), book.items.cend(), [&](const kol::WoodItem &item) {
+                return item.sheet == p.sheet && layers.value(item.no) == p.layer;
+            }));
+        },
+        &pageIndex);
+
+    QVariantList elements;
+    for (const kol::WoodItem &item : book.items)
+        elements << woodElementEntry(book, item, layers, pageIndex, pageEntries);
+    QVariantList totals;
+    for (const kol::WoodTotal &t : kol::woodTotals(book))
+        totals << woodTotalEntry(t);
+    const kol::TimberSchedule schedule = kol::timberSchedule(book);
+    QVariantList timber;
+    for (const kol::TimberScheduleRow &r : schedule.rows)
+        timber << timberRowEntry(r);
+    QVariantList timberTotals;
+    for (const kol::TimberSectionTotal &t : schedule.totals)
+        timberTotals << timberTotalEntry(t);
+
+    const kol::Issues issues = kol::check(book);
+    return {{QStringLiteral("exists"), version >= 1},
+            {QStringLiteral("part"), QStringLiteral("kold")},
+            {QStringLiteral("pages"), pageEntries},
+            {QStringLiteral("scope"), qtyScopeLines(book.scope)},
+            {QStringLiteral("elements"), elements},
+            {QStringLiteral("woodTotals"), totals},
+            {QStringLiteral("timber"), timber},
+            {QStringLiteral("timberTotals"), timberTotals},
+            {QStringLiteral("timberVolume"), kol::num(schedule.totalVolume(), 3)},
+            {QStringLiteral("errors"), issues.errors},
+            {QStringLiteral("warnings"), issues.warnings},
+            {QStringLiteral("version"), version},
+            {QStringLiteral("estimate"), estimateMap(book.estimate, qtyTables(book))}};
 }
 
 QVariantMap OrdersModel::steelQuantities(const QString &orderId) const
 {
     int version = 0;
     const kol::SteelBook book = kol::loadSteel(store(), orderId, &version);
-    return qtyPendingMap(QStringLiteral("kolm"), book, version);
+    return steelQuantitiesMap(store(), orderId, book, version);
+}
+
+QVariantMap OrdersModel::steelQuantitiesMap(const OrderStore *store, const QString &orderId,
+                                            const kol::SteelBook &book, int version)
+{
+    const OrderStore &s = *store;
+    const QHash<QString, QSizeF> sizes = qtyPageSizes(s, orderId, book.sheets);
+    const QHash<int, QString> layers = kol::steelLayers(book);
+    QHash<QString, int> pageIndex;
+    const QVariantList pageEntries = qtyLayerPages(
+        kol::steelPages(book), sizes, [&](const QString &id) { return book.sheet(id); },
+        [&](const kol::LayerPage &p) {
+            return int(std::count_if(book.items.cbegin(), book.items.cend(), [&](const kol::SteelItem &item) {
+                return item.sheet == p.sheet && layers.value(item.no) == p.layer;
+            }));
+        },
+        &pageIndex);
+
+    // Each markup is computed once; its entry and the totals share the result.
+    QList<kol::SteelResult> results;
+    results.reserve(book.items.size());
+    QVariantList elements;
+    for (const kol::SteelItem &item : book.items) {
+        results << kol::computeSteel(book, item);
+        elements << steelElementEntry(book, item, results.constLast(), layers, pageIndex, pageEntries);
+    }
+    const kol::SteelSchedule schedule = kol::steelSchedule(book);
+    QVariantList rows;
+    for (const kol::SteelScheduleRow &r : schedule.rows)
+        rows << steelRowEntry(r);
+
+    const kol::Issues issues = kol::check(book);
+    return {{QStringLiteral("exists"), version >= 1},
+            {QStringLiteral("part"), QStringLiteral("kolm")},
+            {QStringLiteral("pages"), pageEntries},
+            {QStringLiteral("scope"), qtyScopeLines(book.scope)},
+            {QStringLiteral("elements"), elements},
+            {QStringLiteral("steelTotals"), steelTotalEntries(book, results)},
+            {QStringLiteral("steel"), rows},
+            {QStringLiteral("steelWeight"), kol::num(schedule.weight, 2)},
+            {QStringLiteral("steelSurface"), kol::num(schedule.surface, 2)},
+            {QStringLiteral("errors"), issues.errors},
+            {QStringLiteral("warnings"), issues.warnings},
+            {QStringLiteral("version"), version},
+            {QStringLiteral("estimate"), estimateMap(book.estimate, qtyTables(book))}};
 }
 
 QVariantMap OrdersModel::vikQuantities(const QString &orderId) const

@@ -3,10 +3,14 @@
 // sheet: the map as it reads every sheet's page size on every call, and with
 // the page-size cache warm; the baseline is the same map of a book whose
 // sheets name no input (no page sizes). Then the first 3600-px picture of a
-// sheet against pdftoppm -scale-to 3600 of the same page.
+// sheet against pdftoppm -scale-to 3600 of the same page. Then the steel
+// map of a book of 2 000 markups against the book's load alone, and the
+// hub's quantities summary of an order holding every quantity book against
+// the loads of its books alone.
 #include "app/wiring.h"
 #include "benchstats.h"
 #include "domains/kol/books.h"
+#include "domains/kol/documents.h"
 #include "formats/pdfium.h"
 #include "models/ordersmodel.h"
 #include "pdf/pdffixtures.h"
@@ -79,6 +83,124 @@ kol::Book sheetsBook(const QString &file)
     return b;
 }
 
+constexpr int kMarkups = 2000;
+constexpr int kMarkupSheets = 10;
+
+kol::Sheet markupSheet(const QString &id)
+{
+    kol::Sheet sheet;
+    sheet.id = id;
+    sheet.file = QStringLiteral("няма.pdf");
+    sheet.page = 1;
+    sheet.mpp = 0.01;
+    return sheet;
+}
+
+QPolygonF square(double x, double y, double side)
+{
+    return QPolygonF({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}});
+}
+
+// kMarkups steel markups over kMarkupSheets sheets, each sheet's markups
+// apart from one another: members of hollow sections, plates with a hole,
+// series of flats and a few labels the catalogue does not know.
+kol::SteelBook steelBook()
+{
+    static const char *groups[] = {"columns", "beams", "bracing", "purlins", "other"};
+    kol::SteelBook b;
+    for (int s = 1; s <= kMarkupSheets; ++s)
+        b.sheets << markupSheet(QStringLiteral("М%1").arg(s));
+    kol::SteelMark mark;
+    mark.name = QStringLiteral("Р1");
+    mark.count = 6;
+    b.marks << mark;
+    for (int i = 0; i < kMarkups; ++i) {
+        kol::SteelItem it;
+        it.no = i + 1;
+        it.group = QString::fromLatin1(groups[i % 5]);
+        it.level = QStringLiteral("Ниво %1").arg(1 + i % 3);
+        it.kind = QStringLiteral("Вид %1").arg(i % 7);
+        it.sheet = QStringLiteral("М%1").arg(1 + i % kMarkupSheets);
+        const int slot = i / kMarkupSheets;
+        const double x = 20 + (slot % 20) * 60;
+        const double y = 20 + (slot / 20) * 60;
+        switch (i % 4) {
+        case 0:
+            it.method = kol::SteelMethod::Member;
+            it.profile = i % 40 == 0 ? QStringLiteral("XYZ 1") : QStringLiteral("SHS 100x100x5");
+            it.points = QPolygonF({{x, y}, {x + 50, y + 30}});
+            it.mark = i % 8 == 0 ? QStringLiteral("Р1") : QString();
+            break;
+        case 1:
+            it.method = kol::SteelMethod::Member;
+            it.profile = QStringLiteral("RHS 100x50x4");
+            it.points = QPolygonF({{x, y}, {x + 40, y}, {x + 40, y + 40}});
+            break;
+        case 2:
+            it.method = kol::SteelMethod::Plate;
+            it.profile = QStringLiteral("PL 10");
+            it.points = square(x, y, 45);
+            it.openings = {square(x + 10, y + 10, 10)};
+            break;
+        default:
+            it.method = kol::SteelMethod::Series;
+            it.profile = QStringLiteral("FL 20x4");
+            it.step = 0.1;
+            it.points = square(x, y, 50);
+            break;
+        }
+        b.items << it;
+    }
+    return b;
+}
+
+kol::ArhBook arhBook()
+{
+    kol::ArhBook b;
+    for (int s = 1; s <= kMarkupSheets; ++s)
+        b.sheets << markupSheet(QStringLiteral("А%1").arg(s));
+    for (int i = 0; i < kMarkups; ++i) {
+        kol::ArhItem it;
+        it.no = i + 1;
+        it.group = QStringLiteral("masonry");
+        it.level = QStringLiteral("Етаж %1").arg(1 + i % 3);
+        it.kind = QStringLiteral("Зидария %1").arg(i % 5);
+        it.sheet = QStringLiteral("А%1").arg(1 + i % kMarkupSheets);
+        it.method = kol::ArhMethod::Wall;
+        it.height = 2.8;
+        const int slot = i / kMarkupSheets;
+        const double x = 20 + (slot % 20) * 60;
+        const double y = 20 + (slot / 20) * 60;
+        it.points = QPolygonF({{x, y}, {x + 50, y}});
+        b.items << it;
+    }
+    return b;
+}
+
+kol::WoodBook woodBook()
+{
+    kol::WoodBook b;
+    for (int s = 1; s <= kMarkupSheets; ++s)
+        b.sheets << markupSheet(QStringLiteral("Д%1").arg(s));
+    for (int i = 0; i < kMarkups; ++i) {
+        kol::WoodItem it;
+        it.no = i + 1;
+        it.group = QStringLiteral("roof");
+        it.level = QStringLiteral("Етаж %1").arg(1 + i % 3);
+        it.kind = QStringLiteral("Ребра %1").arg(i % 5);
+        it.sheet = QStringLiteral("Д%1").arg(1 + i % kMarkupSheets);
+        it.method = kol::WoodMethod::Member;
+        it.b = 0.05;
+        it.h = 0.15;
+        const int slot = i / kMarkupSheets;
+        const double x = 20 + (slot % 20) * 60;
+        const double y = 20 + (slot / 20) * 60;
+        it.points = QPolygonF({{x, y}, {x + 50, y}});
+        b.items << it;
+    }
+    return b;
+}
+
 void print(const char *name, double value, double baseline)
 {
     std::printf("%s %.2f ms %.2f %.2f\n", name, value, baseline, baseline > 0 ? value / baseline : 0.0);
@@ -145,5 +267,38 @@ int main(int argc, char **argv)
                            dir.path() + QStringLiteral("/poppler")});
     });
     print("sheet_picture_3600_first", picture, poppler);
+
+    // The steel map computes every markup of the book; the baseline is the
+    // load of the book's document alone.
+    const QString books = store.create(QStringLiteral("Книги"));
+    const kol::SteelBook steel = steelBook();
+    if (!store.write(books, QStringLiteral("kol"), kol::render(sheetsBook(QStringLiteral("няма.pdf"))),
+                     QStringLiteral("бенчмарк"), QStringLiteral("книга"), 0, &error)
+        || !store.write(books, QStringLiteral("kola"), kol::renderArh(arhBook()), QStringLiteral("бенчмарк"),
+                        QStringLiteral("книга"), 0, &error)
+        || !store.write(books, QStringLiteral("kold"), kol::renderWood(woodBook()), QStringLiteral("бенчмарк"),
+                        QStringLiteral("книга"), 0, &error)
+        || !store.write(books, QStringLiteral("kolm"), kol::renderSteel(steel), QStringLiteral("бенчмарк"),
+                        QStringLiteral("книга"), 0, &error)) {
+        std::fprintf(stderr, "the books cannot be written: %s\n", qPrintable(error));
+        return 1;
+    }
+    const double steelLoad = bench::medianMs(reps, [&] { sink += kol::loadSteel(&store, books).sheets.size(); });
+    const double steelMap = bench::medianMs(reps, [&] {
+        int version = 0;
+        const kol::SteelBook loaded = kol::loadSteel(&store, books, &version);
+        Q_UNUSED(loaded);
+        sink += OrdersModel::steelQuantitiesMap(&store, books, steel, version).size();
+    });
+    print("steel_map_2000", steelMap, steelLoad);
+
+    // The summary of every quantity book of the order, which the hub asks
+    // for after each revision; the baseline loads the same books.
+    const double loads = bench::medianMs(reps, [&] {
+        sink += kol::loadBook(&store, books).elements.size() + kol::loadArh(&store, books).items.size()
+                + kol::loadWood(&store, books).items.size() + kol::loadSteel(&store, books).sheets.size();
+    });
+    const double summary = bench::medianMs(reps, [&] { sink += model.quantitiesSummary(books).size(); });
+    print("quantities_summary_books", summary, loads);
     return sink > 0 ? 0 : 1;
 }

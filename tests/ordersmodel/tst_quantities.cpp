@@ -1,10 +1,14 @@
-// The quantity viewer's query on a stored structural book: pages with their
-// sizes, elements, rebar notes and their bar rows, totals and the estimate;
-// the pictures of the books' sheets and of an input's page regions.
+// The quantity viewer's query on stored books: for the structural book pages
+// with their sizes, elements, rebar notes and their bar rows, totals and the
+// estimate; the architecture, timber and steel maps; the hub's summary of the
+// books; the pictures of the books' sheets and of an input's page regions.
 #include "core/fileio.h"
 #include "domains/akt/acttext.h"
 #include "domains/kol/books.h"
+#include "domains/kol/documents.h"
 #include "domains/kol/ks/template.h"
+#include "domains/kol/steel/catalog.h"
+#include "domains/kol/num.h"
 #include "fixture.h"
 #include "pdf/pdffixtures.h"
 #include "support/testmain.h"
@@ -16,6 +20,14 @@
 #include <QUrl>
 
 namespace quantitiesview {
+
+// The small steel catalogue stands in for the built-in one before anything
+// in this process resolves a steel label.
+const bool kSteelCatalog = [] {
+    QFile file(QStringLiteral(ZMO_STEEL_TEST_CATALOG));
+    return file.open(QIODevice::ReadOnly)
+           && kol::steel::Catalog::setBuiltInForTests(kol::steel::Catalog::parse(file.readAll()));
+}();
 
 QPolygonF rect(double x, double y, double w, double h)
 {
@@ -151,6 +163,104 @@ kol::ArhBook arhBook()
                arhItem(2, "joinery", kol::ArhMethod::Count, QStringLiteral("Прозорци"), seven),
                arhItem(3, "railings", kol::ArhMethod::Line, QStringLiteral("Перваз"),
                        QPolygonF({{0, 250}, {1250, 250}}))};
+    return b;
+}
+
+kol::WoodItem woodItem(int no, const char *group, kol::WoodMethod method, const QString &kind, double b, double h,
+                       const QPolygonF &points, const QString &level = QStringLiteral("Етаж 1"))
+{
+    kol::WoodItem it;
+    it.no = no;
+    it.group = QString::fromLatin1(group);
+    it.level = level;
+    it.kind = kind;
+    it.sheet = QStringLiteral("Д1");
+    it.method = method;
+    it.b = b;
+    it.h = h;
+    it.points = points;
+    return it;
+}
+
+// Sheet Д1 (plan.pdf, 0,01 m/pt): the series №4 of 5×15 at 0,6 m across a
+// field 6,65 m wide (12 members of 3 m), the member №3 of 10×14 and 9 m,
+// a board 2,5 cm thick of 4,6 m × 4 m, and one kind of joists on two
+// levels: №6 of 7,5 m counted twice at one place and №8 of 10 m.
+kol::WoodBook woodBook()
+{
+    kol::WoodBook b;
+    b.sheets = {sheet(QStringLiteral("Д1"), QStringLiteral("plan.pdf"), QStringLiteral("Покрив"))};
+    b.scope = {{kol::ScopeKind::Missing, QStringLiteral("стрехите")}};
+    kol::WoodItem series = woodItem(4, "roof", kol::WoodMethod::Series, QStringLiteral("Ребра"), 0.05, 0.15,
+                                    rect(0, 0, 665, 300));
+    series.step = 0.6;
+    kol::WoodItem twice = woodItem(6, "floors", kol::WoodMethod::Member, QStringLiteral("Гредоред"), 0.15, 0.2,
+                                   QPolygonF({{0, 400}, {750, 400}}));
+    twice.count = 2;
+    twice.countBasis = kol::CountBasis::SamePlace;
+    twice.countNote = QStringLiteral("надпис 2×15/20");
+    kol::WoodItem member = woodItem(3, "roof", kol::WoodMethod::Member, QStringLiteral("Ригел"), 0.1, 0.14,
+                                    QPolygonF({{0, 350}, {900, 350}}));
+    member.note = QStringLiteral("по разрез");
+    b.items = {series, member,
+               woodItem(7, "roofing", kol::WoodMethod::Board, QStringLiteral("Обшивка"), 0, 0.025,
+                        rect(700, 0, 460, 400)),
+               twice,
+               woodItem(8, "floors", kol::WoodMethod::Member, QStringLiteral("Гредоред"), 0.15, 0.2,
+                        QPolygonF({{0, 450}, {1000, 450}}), QStringLiteral("Етаж 2"))};
+    return b;
+}
+
+kol::SteelItem steelItem(int no, const char *group, kol::SteelMethod method, const QString &kind,
+                         const QString &profile, const QPolygonF &points, const QString &mark = QString())
+{
+    kol::SteelItem it;
+    it.no = no;
+    it.group = QString::fromUtf8(group);
+    it.level = QStringLiteral("Ниво 1");
+    it.kind = kind;
+    it.sheet = QStringLiteral("М1");
+    it.method = method;
+    it.profile = profile;
+    it.mark = mark;
+    it.points = points;
+    return it;
+}
+
+// Sheet М1 (plan.pdf, 0,01 m/pt): two HEA200 columns of 6 m, the second of
+// the mark Б1 built 4 times; a beam of the mark Б2 built once; a plate with
+// a hole, three bolts, an unknown profile in the group "other" and a
+// column of a group no table row has.
+kol::SteelBook steelBook()
+{
+    kol::SteelBook b;
+    b.sheets = {sheet(QStringLiteral("М1"), QStringLiteral("plan.pdf"), QStringLiteral("Рамки"))};
+    b.scope = {{kol::ScopeKind::Assumption, QStringLiteral("S235 навсякъде")}};
+    kol::SteelMark b1;
+    b1.name = QStringLiteral("Б1");
+    b1.count = 4;
+    kol::SteelMark b2;
+    b2.name = QStringLiteral("Б2");
+    b.marks = {b1, b2};
+    kol::SteelItem plate = steelItem(10, "embedded", kol::SteelMethod::Plate, QStringLiteral("Планка"),
+                                     QStringLiteral("PL 10"), rect(0, 100, 50, 40));
+    plate.openings = {rect(10, 110, 10, 10)};
+    kol::SteelItem column = steelItem(7, "columns", kol::SteelMethod::Member, QStringLiteral("Колона"),
+                                      QStringLiteral("HEA200"), QPolygonF({{0, 0}, {600, 0}}));
+    column.element = QStringLiteral("А/1");
+    column.note = QStringLiteral("до стъпката");
+    b.items = {column,
+               steelItem(8, "columns", kol::SteelMethod::Member, QStringLiteral("Колона"), QStringLiteral("HEA200"),
+                         QPolygonF({{0, 50}, {600, 50}}), QStringLiteral("Б1")),
+               steelItem(9, "beams", kol::SteelMethod::Member, QStringLiteral("Греда"), QStringLiteral("HEA200"),
+                         QPolygonF({{0, 60}, {300, 60}}), QStringLiteral("Б2")),
+               plate,
+               steelItem(11, "embedded", kol::SteelMethod::Count, QStringLiteral("Болт"), QStringLiteral("M16x60"),
+                         QPolygonF({{5, 5}, {15, 5}, {25, 5}})),
+               steelItem(12, "other", kol::SteelMethod::Member, QStringLiteral("Разни"), QStringLiteral("XYZ 99"),
+                         QPolygonF({{0, 200}, {100, 200}})),
+               steelItem(13, "чужда", kol::SteelMethod::Member, QStringLiteral("Разни"), QStringLiteral("HEA200"),
+                         QPolygonF({{0, 250}, {100, 250}}))};
     return b;
 }
 
@@ -451,6 +561,288 @@ private Q_SLOTS:
             want = expected.toString().arg(wallText);
         const QVariant actual = valueAt(map, path);
         QVERIFY2(sameValue(actual, want), shown(actual) + " != " + shown(want));
+    }
+
+    // The timber book's map: series with their members, counted members,
+    // boards by area, totals by level, the specification and its totals.
+    void timberMap_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariant>("expected");
+        auto row = [](const char *path, const QVariant &v) { QTest::newRow(path) << QString::fromUtf8(path) << v; };
+        row("exists", true);
+        row("part", QStringLiteral("kold"));
+        row("scope", QStringList{QStringLiteral("Липсва: стрехите")});
+        row("pages.0.width", 400.0);
+        row("elements.#", 5);
+        row("elements.0.key", QStringLiteral("W|4"));
+        row("elements.0.shape", QStringLiteral("series"));
+        row("elements.0.method", QStringLiteral("през стъпка"));
+        row("elements.0.step", QStringLiteral("0,6 · перпендикулярно"));
+        row("elements.0.label", QStringLiteral("№4: 12 бр. 5×15"));
+        row("elements.0.pieces", QStringLiteral("12"));
+        row("elements.0.length", QStringLiteral("36"));
+        row("elements.0.amount", QStringLiteral("0,27"));
+        row("elements.0.members.#", 48);
+        row("elements.0.members.1", 0.0);
+        row("elements.0.members.3", 300.0);
+        row("elements.0.group", QStringLiteral("Покривна конструкция"));
+        row("elements.0.color", QStringLiteral("#8b5a2b"));
+        row("elements.0.page", 1);
+        row("elements.1.label", QStringLiteral("№3: 0,126 m³"));
+        row("elements.1.shape", QStringLiteral("line"));
+        row("elements.1.section", QStringLiteral("10×14"));
+        row("elements.1.step", QString());
+        row("elements.1.members", QVariantList());
+        row("elements.1.v.area", 0.0);
+        row("elements.1.v.pieces", 1);
+        row("elements.2.section", QStringLiteral("δ 2,5"));
+        row("elements.2.amount", QStringLiteral("18,4"));
+        row("elements.2.unit", QStringLiteral("m²"));
+        row("elements.2.shape", QStringLiteral("area"));
+        row("elements.2.pieces", QString());
+        row("elements.2.length", QString());
+        row("elements.2.v.pieces", 0);
+        row("elements.2.v.length", 0.0);
+        row("elements.3.step", QStringLiteral("× 2 на едно място"));
+        row("elements.3.amount", QStringLiteral("0,45"));
+        row("elements.3.pieces", QStringLiteral("2"));
+        row("woodTotals.#", 4);
+        row("woodTotals.0.type", QStringLiteral("Ребра"));
+        row("woodTotals.0.levels", QString());
+        row("woodTotals.2.group", QStringLiteral("Летвене и обшивки"));
+        row("woodTotals.2.pieces", QString());
+        row("woodTotals.2.area", QStringLiteral("18,4"));
+        row("woodTotals.3.type", QStringLiteral("Гредоред"));
+        row("woodTotals.3.levels", QStringLiteral("Етаж 1 0,45 m³ · Етаж 2 0,3 m³"));
+        row("woodTotals.3.pieces", QStringLiteral("3"));
+        row("woodTotals.3.length", QStringLiteral("25"));
+        row("woodTotals.3.area", QString());
+        row("woodTotals.3.volume", QStringLiteral("0,75"));
+        row("timber.0.kind", QStringLiteral("Греди, ребра и летви"));
+        row("timber.#", 5);
+        row("timber.4.board", true);
+        row("timber.4.kind", QStringLiteral("Обшивки и плочи"));
+        row("timber.4.section", QStringLiteral("δ 2,5"));
+        row("timber.4.pieceLength", QString());
+        row("timber.4.totalLength", QString());
+        row("timber.4.area", QStringLiteral("18,4"));
+        row("timber.4.volume", QStringLiteral("0,46"));
+        row("timber.4.keys", QStringList{QStringLiteral("W|7")});
+        row("timberVolume", QStringLiteral("1,606"));
+        row("estimate", QVariantMap{{QStringLiteral("exists"), false}});
+    }
+    void timberMap()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariant, expected);
+        static QVariantMap map;
+        if (map.isEmpty()) {
+            QuantitiesFixture f;
+            QCOMPARE(f.map(QStringLiteral("kold")).value(QStringLiteral("timberVolume")), QVariant(QStringLiteral("0")));
+            QVERIFY(f.write(f.order, QStringLiteral("kold"), kol::renderWood(woodBook())));
+            map = f.map(QStringLiteral("kold"));
+            QCOMPARE(map.size(), 13);
+            const QVariantMap member = valueAt(map, QStringLiteral("elements.1")).toMap();
+            QCOMPARE(member.size(), 31);
+            QCOMPARE(valueAt(map, QStringLiteral("timber.0")).toMap().size(), 12);
+            QCOMPARE(valueAt(map, QStringLiteral("timberTotals.0")).toMap().size(), 5);
+            const QString text = member.value(QStringLiteral("qty")).toString();
+            QCOMPARE(member.value(QStringLiteral("tip")).toString(),
+                     QStringLiteral("№ 3 · Ригел (греда)\nЕтаж 1\n%1\nпо разрез").arg(text));
+            QCOMPARE(member.value(QStringLiteral("status")).toString(),
+                     QStringLiteral("№ 3 · Ригел · Етаж 1 · %1").arg(text));
+        }
+        const QVariant actual = valueAt(map, path);
+        QVERIFY2(sameValue(actual, expected), shown(actual) + " != " + shown(expected));
+    }
+
+    // The steel book's map: resolved profiles, marks built several times,
+    // plates, fasteners, markups without a quantity, the groups' colours,
+    // totals and the specification.
+    void steelMap_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariant>("expected");
+        auto row = [](const char *path, const QVariant &v) { QTest::newRow(path) << QString::fromUtf8(path) << v; };
+        row("exists", true);
+        row("part", QStringLiteral("kolm"));
+        row("version", 1);
+        row("scope", QStringList{QStringLiteral("Допускане: S235 навсякъде")});
+        row("pages.0.sheet", QStringLiteral("М1"));
+        row("pages.0.width", 400.0);
+        row("elements.#", 7);
+        row("elements.0.key", QStringLiteral("S|7"));
+        // The catalogue's own name of the label HEA200.
+        row("elements.0.profile", QStringLiteral("HE 200 A"));
+        row("elements.0.label", QStringLiteral("№7: HE 200 A"));
+        row("elements.0.unit", QStringLiteral("m"));
+        row("elements.0.amount", QStringLiteral("6"));
+        row("elements.0.shape", QStringLiteral("line"));
+        row("elements.0.method", QStringLiteral("профил"));
+        row("elements.0.members", QVariantList());
+        row("elements.0.mark", QString());
+        row("elements.0.group", QStringLiteral("Колони"));
+        row("elements.0.color", QStringLiteral("#1565c0"));
+        row("elements.1.mark", QStringLiteral("Б1 × 4"));
+        row("elements.2.mark", QStringLiteral("Б2"));
+        row("elements.3.unit", QStringLiteral("m²"));
+        row("elements.3.shape", QStringLiteral("area"));
+        row("elements.3.amount", QStringLiteral("0,19"));
+        row("elements.3.holes", QVariantList{QVariantList{10.0, 110.0, 20.0, 110.0, 20.0, 120.0, 10.0, 120.0}});
+        row("elements.4.unit", QStringLiteral("бр"));
+        row("elements.4.shape", QStringLiteral("count"));
+        row("elements.4.amount", QStringLiteral("3"));
+        row("elements.5.profile", QStringLiteral("XYZ 99"));
+        row("elements.5.amount", QString());
+        row("elements.5.weight", QString());
+        row("elements.5.surface", QString());
+        row("elements.5.v", QVariantMap{{QStringLiteral("weight"), 0.0}, {QStringLiteral("surface"), 0.0}});
+        row("elements.5.color", QStringLiteral("#546e7a"));
+        row("elements.6.group", QStringLiteral("чужда"));
+        row("elements.6.color", QStringLiteral("#546E7A"));
+        row("steelTotals.#", 5);
+        row("steelTotals.0.group", QStringLiteral("Колони"));
+        row("steelTotals.0.type", QStringLiteral("Колона"));
+        row("steelTotals.0.profiles", QStringLiteral("HE 200 A"));
+        row("steelTotals.2.type", QStringLiteral("Планка"));
+        row("steelTotals.3.type", QStringLiteral("Болт"));
+        row("steelTotals.3.surface", QString());
+        row("steelTotals.4.group", QStringLiteral("Други"));
+        row("steelTotals.4.profiles", QString());
+        row("steelTotals.4.weight", QStringLiteral("0"));
+        row("steelTotals.4.surface", QString());
+        row("estimate", QVariantMap{{QStringLiteral("exists"), false}});
+    }
+    void steelMap()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariant, expected);
+        static QVariantMap map;
+        if (map.isEmpty()) {
+            QVERIFY(kSteelCatalog);
+            QuantitiesFixture f;
+            const kol::SteelBook book = steelBook();
+            QVERIFY(f.write(f.order, QStringLiteral("kolm"), kol::renderSteel(book)));
+            map = OrdersModel::steelQuantitiesMap(&f.store(), f.order, book, 1);
+            QCOMPARE(map.size(), 13);
+            const QVariantList elements = map.value(QStringLiteral("elements")).toList();
+            QCOMPARE(elements.value(0).toMap().size(), 32);
+            QCOMPARE(valueAt(map, QStringLiteral("steel.0")).toMap().size(), 17);
+            // The mark built 4 times weighs and paints 4 times one column.
+            const QVariantMap one = elements.at(0).toMap().value(QStringLiteral("v")).toMap();
+            const QVariantMap four = elements.at(1).toMap().value(QStringLiteral("v")).toMap();
+            QVERIFY(one.value(QStringLiteral("weight")).toDouble() > 200);
+            QVERIFY(one.value(QStringLiteral("surface")).toDouble() > 5);
+            for (const char *key : {"weight", "surface"})
+                QVERIFY(qFuzzyCompare(four.value(QString::fromLatin1(key)).toDouble(),
+                                      4 * one.value(QString::fromLatin1(key)).toDouble()));
+            const QVariantMap single = elements.at(0).toMap();
+            const QVariantMap built = elements.at(1).toMap();
+            const double kg = one.value(QStringLiteral("weight")).toDouble();
+            QCOMPARE(single.value(QStringLiteral("weight")).toString(), kol::num(kg, 2));
+            QCOMPARE(built.value(QStringLiteral("weight")).toString(), kol::num(4 * kg, 2));
+            QCOMPARE(built.value(QStringLiteral("surface")).toString(),
+                     kol::num(4 * one.value(QStringLiteral("surface")).toDouble(), 2));
+            const QString text = single.value(QStringLiteral("qty")).toString();
+            QCOMPARE(single.value(QStringLiteral("tip")).toString(),
+                     QStringLiteral("№ 7 · Колона HE 200 A (профил)\nА/1 · Ниво 1\n%1\nдо стъпката").arg(text));
+            QCOMPARE(single.value(QStringLiteral("status")).toString(),
+                     QStringLiteral("№ 7 · Колона HE 200 A · А/1 · Ниво 1 · %1").arg(text));
+            QVERIFY(elements.at(5).toMap().value(QStringLiteral("qty")).toString().startsWith(QStringLiteral("— (")));
+            // The columns' total: the single one and the mark built 4 times.
+            const QVariantMap columns = valueAt(map, QStringLiteral("steelTotals.0")).toMap();
+            QCOMPARE(columns.value(QStringLiteral("weight")).toString(), kol::num(5 * kg, 2));
+            // The specification: rows of unknown profiles weigh nothing.
+            bool unknown = false;
+            for (const QVariant &r : map.value(QStringLiteral("steel")).toList()) {
+                const QVariantMap m = r.toMap();
+                if (m.value(QStringLiteral("section")) == QStringLiteral("8. Неразпознати")) {
+                    unknown = true;
+                    QCOMPARE(m.value(QStringLiteral("weight")).toString(), QString());
+                } else if (!m.value(QStringLiteral("total")).toBool()) {
+                    QVERIFY(!m.value(QStringLiteral("weight")).toString().isEmpty());
+                }
+            }
+            QVERIFY(unknown);
+            // The order's own book goes through the same builder.
+            int version = 0;
+            const kol::SteelBook stored = kol::loadSteel(&f.store(), f.order, &version);
+            QVERIFY(sameValue(f.map(QStringLiteral("kolm")),
+                              OrdersModel::steelQuantitiesMap(&f.store(), f.order, stored, version)));
+        }
+        const QVariant actual = valueAt(map, path);
+        QVERIFY2(sameValue(actual, expected), shown(actual) + " != " + shown(expected));
+    }
+
+    // The hub's summary: no entries without books; the books that exist in
+    // the hub's order with their counts, estimates and check texts.
+    void summary_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariant>("expected");
+        auto row = [](const char *path, const QVariant &v) { QTest::newRow(path) << QString::fromUtf8(path) << v; };
+        row("#", 4);
+        row("0.part", QStringLiteral("kol"));
+        row("0.icon", QStringLiteral("straighten"));
+        row("0.title", QStringLiteral("Количества — част Конструктивна"));
+        row("0.itemsLabel", QStringLiteral("Елементи"));
+        row("0.items", 0);
+        row("0.rebars", 3);
+        row("0.sheets", 3);
+        row("0.estimate", true);
+        row("0.estimateRows", 5);
+        row("1.part", QStringLiteral("kola"));
+        row("1.icon", QStringLiteral("architecture"));
+        row("1.items", 4);
+        row("1.itemsLabel", QStringLiteral("Маркировки"));
+        row("1.estimate", true);
+        row("1.estimateRows", 0);
+        row("1.rebars", QVariant());
+        row("2.part", QStringLiteral("kold"));
+        row("2.icon", QStringLiteral("carpenter"));
+        row("2.title", QStringLiteral("Количества — дървени конструкции"));
+        row("2.items", 5);
+        row("2.estimate", false);
+        row("2.estimateRows", 0);
+        row("3.part", QStringLiteral("kolm"));
+        row("3.icon", QStringLiteral("construction"));
+        row("3.title", QStringLiteral("Количества — метални конструкции"));
+        row("3.itemsLabel", QStringLiteral("Маркировки"));
+        row("3.version", 1);
+        row("3.sheets", 1);
+        row("3.stats", QVariant());
+    }
+    void summary()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariant, expected);
+        static QVariantList list;
+        if (list.isEmpty()) {
+            QuantitiesFixture f;
+            QCOMPARE(f.model->quantitiesSummary(QStringLiteral("няма")), QVariantList());
+            QCOMPARE(f.model->quantitiesSummary(f.order), QVariantList());
+            // Rebar notes on sheets and no elements.
+            kol::Book rebarsOnly = book();
+            rebarsOnly.elements.clear();
+            rebarsOnly.rebars.removeLast();
+            QVERIFY(f.write(f.order, QStringLiteral("kol"), kol::render(rebarsOnly)));
+            // A template with a section and no rows.
+            kol::ArhBook arh = arhBook();
+            QVERIFY(kol::ks::parseTemplate(QStringLiteral("СМЕТКА „Празна“\nРАЗДЕЛ „Зидарии“\nКРАЙ"), &arh.estimate,
+                                           nullptr));
+            QVERIFY(f.write(f.order, QStringLiteral("kola"), kol::renderArh(arh)));
+            QVERIFY(f.write(f.order, QStringLiteral("kold"), kol::renderWood(woodBook())));
+            QVERIFY(f.write(f.order, QStringLiteral("kolm"), kol::renderSteel(steelBook())));
+            QVERIFY(QMetaObject::invokeMethod(f.model.get(), "quantitiesSummary", Q_RETURN_ARG(QVariantList, list),
+                                              Q_ARG(QString, f.order)));
+            // Each entry's check texts are its book's.
+            const QVariantMap arhEntry = list.value(1).toMap();
+            QCOMPARE(arhEntry.value(QStringLiteral("errors")).toStringList(), kol::check(arh).errors);
+            QCOMPARE(arhEntry.value(QStringLiteral("warnings")).toStringList(), kol::check(arh).warnings);
+        }
+        const QVariant actual = valueAt(list, path);
+        QVERIFY2(sameValue(actual, expected), shown(actual) + " != " + shown(expected));
     }
 
     // A bar item with a valid shape carries its sketch; one without none.
