@@ -5,7 +5,8 @@
 # page) and a count of three of the roofs (the second page), shown at zoom 2.
 # The pictures are checked at the window points of the markings, which the
 # run logs with the sheet's origin and scale: the area's tint, the opening's
-# red dashes over the wall, the line and the count's squares.
+# red dashes over the wall, the line and the count's squares; and a timber
+# book's series with its members laid across its field.
 # Usage: kolshot.sh PROGRAM ZMO_DEV OUTPUT_DIR
 set -euo pipefail
 app=$1
@@ -70,16 +71,35 @@ EOF2
 stored=$(zmo doc write "$order" kola "$work/kola.md" --expect 0 2>&1) || true
 [ "$stored" = "версия 1" ] || fail "the architecture book was not stored: $stored"
 
+# A timber book on the same drawing: rafters laid at 0,5 m across a field.
+cat > "$work/kold.md" <<'EOF2'
+# Количества — дървени конструкции
+
+## Листове
+
+| Лист | Файл | Стр. | Чертеж | Мащаб | m/pt | Калибрация |
+|---|---|---|---|---|---|---|
+| Д1 | plan.pdf | 1 | Покрив — план | 1:100 | 0,01 | по котата 5,00 |
+
+## Покривна конструкция
+
+| № | Ниво | Вид | Елемент | Лист | Начин | Сечение, cm | L, cm | Стъпка, m | Посока | Бр. | Основание | Наклон | Количество | Бележка | Точки, pt | Отвори, pt |
+|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|
+| 1 | покрив | Ребра 6/16 | скат 1 | Д1 | през стъпка | 6×16 |  | 0,5 | перпендикулярно |  |  |  |  |  | 20 20; 300 20; 300 160; 20 160 |  |
+EOF2
+stored=$(zmo doc write "$order" kold "$work/kold.md" --expect 0 2>&1) || true
+[ "$stored" = "версия 1" ] || fail "the timber book was not stored: $stored"
+
 # shoot NAME [VAR=VALUE...]: the program on the data folder at zoom 2, its
 # picture $out/NAME.png, its log $work/NAME.log; prints the sheet's place.
 shoot() {
   local name=$1; shift
   local status=0
   rm -f "$out/$name.png"
-  env "$@" ZMO_SHOT="$out/$name.png" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT_DOC=kola ZMO_SHOT_ZOOM=2 \
+  env ZMO_SHOT_DOC=kola "$@" ZMO_SHOT="$out/$name.png" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT_ZOOM=2 \
     timeout 90 "$app" > "$work/$name.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || fail "$name: exit status $status"
-  grep -q "ZMO_SHOT_DOC: kola е показан$" "$work/$name.log" || fail "$name: the book was not shown"
+  grep -q "ZMO_SHOT_DOC: .* е показан$" "$work/$name.log" || fail "$name: the book was not shown"
   grep -q "ZMO_SHOT: записана $out/$name.png" "$work/$name.log" || fail "$name: no picture"
   sed -n 's/.*ZMO_SHOT_DOC: лист при //p' "$work/$name.log" | head -1
 }
@@ -111,10 +131,21 @@ if sys.argv[3] == "facades":
         "wall beside the opening": along(200, 290, 110, lambda c: not paper(c) and not red(c)) > 0.9,
         "line": along(30, 290, 170, lambda c: not paper(c)) > 0.9,
     }
-else:
+elif sys.argv[3] == "count":
     checks = {
         "count squares": all(green(rgb(x, 140)) for x in (40, 80, 120)),
         "between the squares": paper(rgb(60, 140)),
+    }
+else:
+    # The series: a dashed outline over a faint tint, and its members every
+    # 0,5 m (50 pt) across the field, with paper between them.
+    across = [rgb(x, 90) for x in range(25, 296)]
+    marked = [not paper(c) for c in across]
+    runs = sum(1 for i in range(1, len(marked)) if marked[i] and not marked[i - 1])
+    checks = {
+        "members across the field": runs >= 4,
+        "paper between the members": marked.count(False) > len(marked) // 3,
+        "outline": along(40, 280, 20, lambda c: not paper(c)) > 0.3,
     }
 print(sys.argv[1], checks)
 sys.exit(0 if all(checks.values()) else 1)
@@ -125,7 +156,9 @@ echo "sheet: $sheet"
 check kola "$sheet" facades
 sheet=$(shoot kola-count ZMO_SHOT_PAGE=2)
 check kola-count "$sheet" count
+sheet=$(shoot kold ZMO_SHOT_DOC=kold)
+check kold "$sheet" series
 
-[ "$failures" -eq 0 ] || cat "$work/kola.log" "$work/kola-count.log"
+[ "$failures" -eq 0 ] || cat "$work/kola.log" "$work/kola-count.log" "$work/kold.log"
 echo "$failures failures"
 [ "$failures" -eq 0 ]
