@@ -260,9 +260,11 @@ bool readArhItem(const QJsonObject &object, const ToolContext &context, const Ar
     }
 
     const QString missing = QStringLiteral("липсва геометрия (points или region_id)");
+    const QString countPoints = QStringLiteral("брой — points: по една точка [x, y] на всеки брой");
     if (!hasAnyKey(object, {"points", "region_id", "holes", "hole_region_ids"})) {
         if (geometryRequired && item->points.isEmpty()) {
-            *error = missing;
+            // A counted item is told what its points are.
+            *error = item->method == ArhMethod::Count ? countPoints : missing;
             return false;
         }
         return true;
@@ -276,7 +278,7 @@ bool readArhItem(const QJsonObject &object, const ToolContext &context, const Ar
             return false;
         }
         if (!parsePoints(points, &read) || read.isEmpty()) {
-            *error = QStringLiteral("брой — points: по една точка [x, y] на всеки брой");
+            *error = countPoints;
             return false;
         }
         item->points = read;
