@@ -1,5 +1,6 @@
 #include "domains/kol/arhtools.h"
 
+#include "agent/tools/jsonschema.h"
 #include "domains/kol/arhbook.h"
 #include "domains/kol/arhquantities.h"
 #include "domains/kol/arhreport.h"
@@ -7,13 +8,13 @@
 #include "domains/kol/drawingpages.h"
 #include "domains/kol/itemgeometry.h"
 #include "domains/kol/regionstore.h"
-#include "agent/tools/jsonschema.h"
 
 #include <QJsonArray>
 #include <QSet>
 #include <QVariantList>
 
 #include <algorithm>
+#include <initializer_list>
 
 QString CheckArchitectureTool::name() const
 {
