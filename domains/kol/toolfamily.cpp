@@ -6,6 +6,7 @@
 #include "domains/kol/elementtools.h"
 #include "domains/kol/quantitytools.h"
 #include "domains/kol/rebartools.h"
+#include "domains/kol/woodtools.h"
 
 namespace kol {
 
@@ -103,7 +104,12 @@ void addToolRows(ToolTable &table)
         {85, [] { return new DeleteRebarTool; }, ToolThread::Worker},
         {86, [] { return new SetRebarShapesTool; }, ToolThread::Worker},
         {87, [] { return new CheckRebarTool; }, ToolThread::Worker},
+        {88, [] { return new AddArhItemsTool; }, ToolThread::Worker},
+        {89, [] { return new EditArhItemsTool; }, ToolThread::Worker},
         {92, [] { return new CheckArchitectureTool; }, ToolThread::Worker},
+        {93, [] { return new AddWoodItemsTool; }, ToolThread::Worker},
+        {94, [] { return new EditWoodItemsTool; }, ToolThread::Worker},
+        {97, [] { return new SetWoodScopeTool; }, ToolThread::Worker},
     });
 }
 

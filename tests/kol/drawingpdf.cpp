@@ -1,5 +1,6 @@
-// Writes a generated drawing: drawingpdf plan|set|takeoff|scan|takeoff-area|door|structure OUT.pdf.
+// Writes a generated drawing: drawingpdf plan|set|takeoff|scan|takeoff-area|door|structure|roof OUT.pdf.
 #include "kol/drawingfixture.h"
+#include "kol/planfixture.h"
 #include "kol/structurefixture.h"
 #include "kol/takeofffixture.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
         : kind == "takeoff-area"            ? kolfix::takeoffPlanWithArea()
         : kind == "door"                    ? kolfix::doorPlan()
         : kind == "structure"               ? kolfix::structurePlan()
+        : kind == "roof"                    ? kolfix::roofPlan()
                                             : QByteArray();
     QFile out(QString::fromLocal8Bit(argv[2]));
     return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()

@@ -44,4 +44,9 @@ QByteArray twoRoomPlan()
     return planPdf(QSizeF(595, 842), lines);
 }
 
+QByteArray roofPlan()
+{
+    return planPdf(QSizeF(1190.55, 841.89), rectangle(QRectF(100, 100, 900, 300)));
+}
+
 } // namespace kolfix

@@ -23,5 +23,8 @@ QByteArray planPdf(const QSizeF &page, const QList<Line> &lines);
 // An A4 page with two rooms, 100…250 and 250…400 × 100…250 pt, walls of
 // 0.7 pt and a door 5 pt wide (y 170…175) in the wall between them.
 QByteArray twoRoomPlan();
+// An A3 landscape roof plan: one field 100…1000 × 100…400 pt, its eaves the
+// top side from (100, 100) to (1000, 100).
+QByteArray roofPlan();
 
 } // namespace kolfix

@@ -74,6 +74,11 @@ private Q_SLOTS:
                                              {"edit_rebar", f.order + "/kol"},
                                              {"delete_rebar", f.order + "/kol"},
                                              {"set_rebar_shapes", f.order + "/kol"},
+                                             {"add_arch_items", f.order + "/kola"},
+                                             {"edit_arch_items", f.order + "/kola"},
+                                             {"add_timber_items", f.order + "/kold"},
+                                             {"edit_timber_items", f.order + "/kold"},
+                                             {"set_timber_scope", f.order + "/kold"},
                                              {"set_site_data", f.order + "/akt-danni"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
