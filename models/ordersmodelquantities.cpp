@@ -737,15 +737,6 @@ QVariantList qtyMemberLines(const QList<kol::SeriesMember> &members)
     return out;
 }
 
-// One "kind: description" line per scope entry of a timber or steel book.
-QStringList qtyScopeLines(const QList<kol::ScopeEntry> &scope)
-{
-    QStringList out;
-    for (const kol::ScopeEntry &e : scope)
-        out << QStringLiteral("%1: %2").arg(kol::scopeKindName(e.kind), e.text);
-    return out;
-}
-
 // The calculator tables of a book: the book's own when the estimate library
 // makes them for its kind, else empty tables (every query finds nothing).
 template<typename BookT>
@@ -1192,7 +1183,7 @@ QVariantMap OrdersModel::woodQuantities(const QString &orderId) const
     return {{QStringLiteral("exists"), version >= 1},
             {QStringLiteral("part"), QStringLiteral("kold")},
             {QStringLiteral("pages"), pageEntries},
-            {QStringLiteral("scope"), qtyScopeLines(book.scope)},
+            {QStringLiteral("scope"), kol::scopeLines(book.scope)},
             {QStringLiteral("elements"), elements},
             {QStringLiteral("woodTotals"), totals},
             {QStringLiteral("timber"), timber},
@@ -1244,7 +1235,7 @@ QVariantMap OrdersModel::steelQuantitiesMap(const OrderStore *store, const QStri
     return {{QStringLiteral("exists"), version >= 1},
             {QStringLiteral("part"), QStringLiteral("kolm")},
             {QStringLiteral("pages"), pageEntries},
-            {QStringLiteral("scope"), qtyScopeLines(book.scope)},
+            {QStringLiteral("scope"), kol::scopeLines(book.scope)},
             {QStringLiteral("elements"), elements},
             {QStringLiteral("steelTotals"), steelTotalEntries(book, results)},
             {QStringLiteral("steel"), rows},

@@ -156,6 +156,14 @@ QString scopeKindName(ScopeKind kind)
     return r ? QString::fromUtf8(*r) : QString();
 }
 
+QStringList scopeLines(const QList<ScopeEntry> &scope)
+{
+    QStringList lines;
+    for (const ScopeEntry &e : scope)
+        lines << QStringLiteral("%1: %2").arg(scopeKindName(e.kind), e.text);
+    return lines;
+}
+
 bool findScopeKind(const QString &text, ScopeKind *out)
 {
     const QString t = text.trimmed();

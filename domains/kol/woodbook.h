@@ -31,6 +31,8 @@ QString countBasisName(CountBasis basis);
 
 // "Комплект", "Липсва", "Извън", "Допускане", "Изискване"; empty outside.
 QString scopeKindName(ScopeKind kind);
+// "Комплект: …", one line per scope entry in list order.
+QStringList scopeLines(const QList<ScopeEntry> &scope);
 [[nodiscard]] bool findScopeKind(const QString &text, ScopeKind *out);
 
 // "8×14", "8 x 14 cm", "8/14", "8*14см" → 0,08 and 0,14 m; "2,5" or "δ2,5 см"

@@ -350,14 +350,6 @@ ToolResult woodFailResult(const QStringList &errors, const Issues &issues)
                              + (errors + issues.errors).join(QStringLiteral("\n- ")));
 }
 
-QStringList scopeLines(const QList<ScopeEntry> &scope)
-{
-    QStringList lines;
-    for (const ScopeEntry &e : scope)
-        lines << QStringLiteral("%1: %2").arg(scopeKindName(e.kind), e.text);
-    return lines;
-}
-
 } // namespace kol
 
 // add_timber_items

@@ -35,8 +35,6 @@ QJsonObject woodItemProperties();
 QString woodItemLine(const WoodItem &item, const WoodBook &book);
 // "Нищо не е записано:" with the entry errors and then the check's errors.
 ToolResult woodFailResult(const QStringList &errors, const Issues &issues);
-// "Комплект: …", one line per scope entry in list order.
-QStringList scopeLines(const QList<ScopeEntry> &scope);
 
 } // namespace kol
 
