@@ -23,9 +23,16 @@ namespace booktables {
 const QString kRebarLayer = QStringLiteral("армировка");
 const QString kDash = QStringLiteral(" — ");
 
+// The layered books match sheets trimmed, as their layers do.
 bool onSheet(const QString &markupSheet, const QString &pageSheet)
 {
     return markupSheet.trimmed().compare(pageSheet.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The structural and plain books match them as their page lists do.
+bool sameSheet(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // "дължина" for a straight two-point line, "полилиния" otherwise.
@@ -371,12 +378,12 @@ Tables tablesFor(const Book &book)
         const ZmqPage &page = pages.at(p);
         if (page.layer == booktables::kRebarLayer) {
             for (const Rebar &r : book.rebars) {
-                if (booktables::onSheet(r.sheet, page.sheet))
+                if (booktables::sameSheet(r.sheet, page.sheet))
                     booktables::addRebarNote(tables, r, page, p + 1, position);
             }
         }
         for (const Element &e : book.elements) {
-            if (booktables::onSheet(e.sheet, page.sheet) && e.layer() == page.layer)
+            if (booktables::sameSheet(e.sheet, page.sheet) && e.layer() == page.layer)
                 booktables::addElement(tables, book, e, page, p + 1);
         }
     }
@@ -471,8 +478,7 @@ Tables tablesFor(const PlainBook &book)
     for (int p = 0; p < pages.size(); ++p) {
         const ZmqPage &page = pages.at(p);
         for (const PlainMarkup &markup : book.markups) {
-            if (markup.sheet.compare(page.sheet, Qt::CaseInsensitive) != 0
-                || markup.part != page.layer)
+            if (!booktables::sameSheet(markup.sheet, page.sheet) || markup.part != page.layer)
                 continue;
             Measure m;
             if (markup.counted) {
