@@ -31,80 +31,6 @@ QString nextId(const QList<Sheet> &sheets, QChar letter)
     }
 }
 
-// What the shared reader takes from a book's text.
-struct SheetsAndRest
-{
-    QList<Sheet> sheets;
-    KeptText kept;
-};
-
-void dropBlankEdges(QStringList &lines)
-{
-    while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
-        lines.removeFirst();
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-}
-
-// Reads the sheet section; the title is dropped and every other line kept.
-SheetsAndRest readSheets(const QString &text)
-{
-    SheetsAndRest out;
-    bool inSheets = false;
-    QStringList header;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1String("## "))) {
-            inSheets = line.mid(3).trimmed().compare(QStringLiteral("Листове"),
-                                                     Qt::CaseInsensitive) == 0;
-            header.clear();
-            if (inSheets)
-                continue;
-        } else if (line.startsWith(QLatin1String("# ")) && out.kept.lines.isEmpty()
-                   && out.sheets.isEmpty() && !inSheets) {
-            continue; // the title, written afresh
-        }
-        if (!inSheets) {
-            QString keptLine = raw;
-            if (keptLine.endsWith(QLatin1Char('\r')))
-                keptLine.chop(1);
-            out.kept.lines << keptLine;
-            continue;
-        }
-        if (!line.startsWith(QLatin1Char('|')) || md::isSeparator(line))
-            continue;
-        const QStringList cells = md::cells(line);
-        if (header.isEmpty())
-            header = cells;
-        else
-            out.sheets << parseSheetRow(header, cells);
-    }
-    dropBlankEdges(out.kept.lines);
-    return out;
-}
-
-QString writeBook(const QString &title, const QList<Sheet> &sheets, const KeptText &kept)
-{
-    QStringList lines{QStringLiteral("# ") + title, QString()};
-    lines << sheetTable(sheets);
-    if (!kept.lines.isEmpty())
-        lines << kept.lines << QString();
-    return lines.join(QLatin1Char('\n'));
-}
-
-template<typename B>
-B readBook(const QString &text, QStringList *errors)
-{
-    SheetsAndRest read = readSheets(text);
-    B book;
-    book.sheets = read.sheets;
-    book.kept = read.kept;
-    if (errors)
-        errors->clear();
-    return book;
-}
-
 } // namespace
 
 namespace {
@@ -244,16 +170,6 @@ double Book::mpp(const QString &id) const
 {
     const Sheet *s = sheet(id);
     return s ? s->mpp : 0;
-}
-
-SteelBook parseSteel(const QString &text, QStringList *errors)
-{
-    return readBook<SteelBook>(text, errors);
-}
-
-QString renderSteel(const SteelBook &book)
-{
-    return writeBook(QStringLiteral("Количества — метални конструкции"), book.sheets, book.kept);
 }
 
 void checkSheets(const QList<Sheet> &sheets, const std::function<bool(const QString &)> &inUse,

@@ -1,12 +1,9 @@
 #pragma once
 // The four quantity books: their calibrated sheets and the take-off items
 // drawn over a page; for the structural book its elements with the table of
-// element kinds, its rebar notes and its estimate template. The structural
-// book is read and written whole (structuralform.cpp); the reader of the
-// steel book takes the sheet section and keeps every other section as
-// written, so that saving a book never drops what it does not interpret.
-// The architecture and timber books are read whole too (arhform.cpp,
-// woodform.cpp).
+// element kinds, its rebar notes and its estimate template. Every book is
+// read and written whole (structuralform.cpp, arhform.cpp, woodform.cpp,
+// steelform.cpp).
 #include "domains/kol/kstypes.h"
 #include "domains/kol/markdown.h"
 #include "domains/kol/rebar.h"
@@ -83,12 +80,6 @@ struct Element
     QString layer() const;
     // "level|kind key|name|step", trimmed: equal keys are one element twice.
     QString key() const;
-};
-
-// The sections a book reader does not interpret, kept line for line.
-struct KeptText
-{
-    QStringList lines;
 };
 
 struct Book
@@ -304,7 +295,6 @@ struct SteelBook
     QList<SteelMark> marks;
     QList<SteelItem> items;
     ks::Estimate estimate;
-    KeptText kept; // the sections the text reader keeps as written
 
     // The first sheet whose id equals the trimmed id, case ignored; null
     // when none.

@@ -195,7 +195,11 @@ QHash<int, QString> steelLayers(const SteelBook &book)
 
 QList<LayerPage> steelPages(const SteelBook &book)
 {
-    const QHash<int, QString> layers = steelLayers(book);
+    return steelPages(book, steelLayers(book));
+}
+
+QList<LayerPage> steelPages(const SteelBook &book, const QHash<int, QString> &layers)
+{
     QList<LayerPage> pages;
     for (const Sheet &sheet : book.sheets) {
         const QString title = sheet.drawing.isEmpty() ? sheet.file : sheet.drawing;

@@ -19,6 +19,9 @@ struct LayerPage
     QString title; // the sheet's caption, " — " and the layer
 };
 
+// A page as the quantities file and the estimate tables number it.
+using ZmqPage = LayerPage;
+
 // The layer of every markup of a known group on a known sheet, by number.
 QHash<int, QString> arhLayers(const ArhBook &book);
 QHash<int, QString> woodLayers(const WoodBook &book);
@@ -32,5 +35,19 @@ QList<LayerPage> woodPages(const WoodBook &book);
 // drawing title, else the sheet's file name as stored.
 QHash<int, QString> steelLayers(const SteelBook &book);
 QList<LayerPage> steelPages(const SteelBook &book);
+// The same pages from layers already made by steelLayers(book).
+QList<LayerPage> steelPages(const SteelBook &book, const QHash<int, QString> &layers);
+
+// The structural book: per sheet, one page per layer of its elements and
+// "армировка" when a rebar note lies on it, ordered by zmqLayerRank (equal
+// ranks in order of first use); a sheet with neither gives one page with an
+// empty layer.
+QList<ZmqPage> zmqPages(const Book &book);
+// вертикали 0, плоча 1, греди 2, фундаментна плоча 3, подложен бетон 4,
+// "стъпало N" N + 10 (10 when N does not read), армировка 90, else 100.
+int zmqLayerRank(const QString &layer);
+// The drawing title, else the file name without folders and its last
+// extension; " — " and the layer when there is one.
+QString zmqDrawingName(const Sheet &sheet, const QString &layer);
 
 } // namespace kol

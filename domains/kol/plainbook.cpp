@@ -1,6 +1,5 @@
 #include "domains/kol/plainbook.h"
 
-#include <QFileInfo>
 #include <QLineF>
 #include <QStringList>
 
@@ -11,11 +10,6 @@ namespace {
 bool sameSheet(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString baseCaption(const Sheet &sheet)
-{
-    return sheet.drawing.isEmpty() ? QFileInfo(sheet.file).completeBaseName() : sheet.drawing;
 }
 
 } // namespace
@@ -36,11 +30,10 @@ double PlainBook::mpp(const QString &id) const
     return s ? s->mpp : 0;
 }
 
-QList<PlainPage> plainPages(const PlainBook &book)
+QList<ZmqPage> plainPages(const PlainBook &book)
 {
-    QList<PlainPage> pages;
+    QList<ZmqPage> pages;
     for (const Sheet &s : book.sheets) {
-        const QString caption = baseCaption(s);
         QStringList parts;
         bool any = false;
         for (const PlainMarkup &m : book.markups) {
@@ -51,12 +44,11 @@ QList<PlainPage> plainPages(const PlainBook &book)
             any = true;
         }
         if (!any) {
-            pages << PlainPage{s.id, QString(), caption};
+            pages << ZmqPage{s.id, QString(), zmqDrawingName(s, QString())};
             continue;
         }
         for (const QString &part : std::as_const(parts))
-            pages << PlainPage{s.id, part,
-                               part.isEmpty() ? caption : caption + QStringLiteral(" — ") + part};
+            pages << ZmqPage{s.id, part, zmqDrawingName(s, part)};
     }
     return pages;
 }

@@ -4,6 +4,7 @@
 // and an estimate. Producers fill one from their own books; readers that need
 // only sheets, markups and lengths page and measure it here.
 #include "domains/kol/kstypes.h"
+#include "domains/kol/layers.h"
 #include "domains/kol/markdown.h"
 
 #include <QColor>
@@ -45,16 +46,10 @@ struct PlainBook
     double mpp(const QString &id) const;
 };
 
-struct PlainPage
-{
-    QString sheet;
-    QString part;            // empty: the whole sheet
-    QString caption;
-};
-
 // One page per sheet without markups, else one per distinct part of its
-// markups in order of first appearance.
-QList<PlainPage> plainPages(const PlainBook &book);
+// markups in order of first appearance; named by the drawing title, else the
+// file name without folders and its last extension, then " — " and the part.
+QList<ZmqPage> plainPages(const PlainBook &book);
 // The sum of the distances between consecutive points, not closed.
 double plainPolylineLength(const QPolygonF &points);
 // 0 for a counted markup; otherwise its polyline's length times mpp.

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kol {
 
@@ -55,5 +56,13 @@ struct SteelSchedule
 SteelSchedule steelSchedule(const SteelBook &book);
 // "1. По марка" … "8. Неразпознати"; empty outside the eight.
 QString steelSectionTitle(SteelSection section);
+
+// The lines of the steel text's "## Общо" block: weight and surface per
+// group and kind with the profiles used, and the book's total; none when the
+// book has no items (steelform.cpp).
+QStringList steelTotalsTable(const SteelBook &book);
+// The lines of the "## Спецификация" block; none when the schedule has no
+// rows.
+QStringList steelScheduleTable(const SteelSchedule &schedule);
 
 } // namespace kol

@@ -324,6 +324,26 @@ private Q_SLOTS:
         QVERIFY(refused.isError);
         QVERIFY2(refused.text.contains("Листът а1 е два пъти."), qPrintable(refused.text));
     }
+
+    // The steel document type reads the whole text: an unknown section is
+    // refused and the current version stays.
+    void steelTextRefused()
+    {
+        OrderToolsFixture f;
+        kol::SteelBook book;
+        book.sheets << sheet("М1", "metal.pdf", 1, 0.02);
+        const QString good = kol::renderSteel(book);
+        QVERIFY(f.write("kolm", good));
+        QString error;
+        QVERIFY(!f.store->writeUnblocked(f.order, "kolm", good + "## Бележки\n\n| а |\n", "тест",
+                                         "бележки", 1, &error));
+        QVERIFY2(error.contains("Ред 8: непознат раздел „Бележки“ (очакват се „Листове“, "
+                                "„Обхват“, „Марки“, Колони, "),
+                 qPrintable(error));
+        int version = 0;
+        QCOMPARE(f.store->document(f.order, "kolm", &version), good);
+        QCOMPARE(version, 1);
+    }
 };
 
 ZMO_TEST(TestKolBooks)

@@ -166,14 +166,14 @@ private Q_SLOTS:
             book.markups << markup("л1", part);
         book.markups << markup("Л9", "извън листовете");
         QStringList got;
-        for (const kol::PlainPage &p : kol::plainPages(book))
-            got << p.caption;
+        for (const kol::ZmqPage &p : kol::plainPages(book))
+            got << p.title;
         QCOMPARE(got, captions);
-        const QList<kol::PlainPage> pages = kol::plainPages(book);
+        const QList<kol::ZmqPage> pages = kol::plainPages(book);
         QCOMPARE(pages.first().sheet, QString("Л1"));
-        QCOMPARE(pages.first().part, parts.value(0));
+        QCOMPARE(pages.first().layer, parts.value(0));
         QCOMPARE(pages.last().sheet, QString("В2"));
-        QVERIFY(pages.last().part.isEmpty());
+        QVERIFY(pages.last().layer.isEmpty());
     }
 
     void plainSheetsAndLengths()

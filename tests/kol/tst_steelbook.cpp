@@ -272,7 +272,8 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("№ 1 (Колона RHS 120x60x4.4): %1.").arg(r.error)});
         QCOMPARE(kol::steelSchedule(b).rows.last().section, kol::SteelSection::Unrecognised);
         QStringList errors;
-        QVERIFY(kol::SteelDocument().validate(kol::renderSteel(b), &errors));
+        // Written to 0,001 m the step reads back as 0, which the check refuses.
+        QVERIFY(!kol::SteelDocument().validate(kol::renderSteel(b), &errors));
     }
 
     void checkMessages_data()

@@ -41,4 +41,13 @@ Tables::Tables()
     rebar.fields = rebarFields();
 }
 
+void Tables::addMarkup(const Row &row)
+{
+    markups.rows << row;
+    if (!subjects.contains(row.id)) { // holds every id of `ids`
+        ids << row.id;
+        subjects.insert(row.id, row.values.value(QStringLiteral("ПРЕДМЕТ")).text);
+    }
+}
+
 } // namespace kol::ks

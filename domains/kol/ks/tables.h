@@ -39,6 +39,10 @@ struct Tables
 
     // Both tables named and with their field lists, without rows.
     Tables();
+
+    // Appends the row to `markups`; its id, when new, to `ids` with its
+    // ПРЕДМЕТ text in `subjects`.
+    void addMarkup(const Row &row);
 };
 
 } // namespace kol::ks
