@@ -719,12 +719,20 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QVariant, expected);
         static QVariantMap map;
+        // A markup of a group the table lacks is dropped when the book is
+        // written: its row is checked on the book in memory.
+        static QVariantMap memory;
         if (map.isEmpty()) {
             QVERIFY(kSteelCatalog);
             QuantitiesFixture f;
+            // The book holds check errors (a mark without basis, an unknown
+            // profile), which the store refuses: it is laid into the folder.
             const kol::SteelBook book = steelBook();
-            QVERIFY(f.write(f.order, QStringLiteral("kolm"), kol::renderSteel(book)));
-            map = OrdersModel::steelQuantitiesMap(&f.store(), f.order, book, 1);
+            kol::SteelBook sheets;
+            sheets.sheets = book.sheets;
+            QVERIFY(f.lay(f.order, QStringLiteral("kolm"), kol::renderSteel(sheets), kol::renderSteel(book)));
+            map = f.map(QStringLiteral("kolm"));
+            memory = OrdersModel::steelQuantitiesMap(&f.store(), f.order, book, 1);
             QCOMPARE(map.size(), 13);
             const QVariantList elements = map.value(QStringLiteral("elements")).toList();
             QCOMPARE(elements.value(0).toMap().size(), 32);
@@ -771,7 +779,8 @@ private Q_SLOTS:
             QVERIFY(sameValue(f.map(QStringLiteral("kolm")),
                               OrdersModel::steelQuantitiesMap(&f.store(), f.order, stored, version)));
         }
-        const QVariant actual = valueAt(map, path);
+        const bool unknownGroup = path == u"elements.#" || path.startsWith(u"elements.6.");
+        const QVariant actual = valueAt(unknownGroup ? memory : map, path);
         QVERIFY2(sameValue(actual, expected), shown(actual) + " != " + shown(expected));
     }
 
@@ -833,7 +842,9 @@ private Q_SLOTS:
                                            nullptr));
             QVERIFY(f.write(f.order, QStringLiteral("kola"), kol::renderArh(arh)));
             QVERIFY(f.write(f.order, QStringLiteral("kold"), kol::renderWood(woodBook())));
-            QVERIFY(f.write(f.order, QStringLiteral("kolm"), kol::renderSteel(steelBook())));
+            kol::SteelBook steelSheets;
+            steelSheets.sheets = steelBook().sheets;
+            QVERIFY(f.lay(f.order, QStringLiteral("kolm"), kol::renderSteel(steelSheets), kol::renderSteel(steelBook())));
             QVERIFY(QMetaObject::invokeMethod(f.model.get(), "quantitiesSummary", Q_RETURN_ARG(QVariantList, list),
                                               Q_ARG(QString, f.order)));
             // Each entry's check texts are its book's.
