@@ -170,133 +170,10 @@ QVariantMap qtyPageEntry(int n, const QtyPage &page, const kol::Sheet *sheet,
 }
 
 // ---------------------------------------------------------------------------
-// The structural book's pages and calculator tables.
+// The structural book's rebar page and bar shapes.
 
 const QString kRebarLayer = QStringLiteral("армировка");
 
-int qtyLayerRank(const QString &layer)
-{
-    static const QStringList fixed = {QStringLiteral("вертикали"), QStringLiteral("плоча"),
-                                      QStringLiteral("греди"), QStringLiteral("фундаментна плоча"),
-                                      QStringLiteral("подложен бетон")};
-    const int i = int(fixed.indexOf(layer));
-    if (i >= 0)
-        return i;
-    static const QString step = QStringLiteral("стъпало ");
-    if (layer.startsWith(step)) {
-        bool ok = false;
-        const int n = layer.mid(step.size()).trimmed().toInt(&ok);
-        return 10 + (ok ? n : 0);
-    }
-    if (layer == kRebarLayer)
-        return 90;
-    return 100;
-}
-
-bool qtySameSheet(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Per sheet in book order, one page per layer used on it (elements' layers
-// and "армировка" for rebar notes), ordered by rank, equal ranks in order of
-// first use; a sheet with nothing on it gives one page without a layer.
-QList<QtyPage> structuralPages(const kol::Book &book)
-{
-    QList<QtyPage> out;
-    for (const kol::Sheet &s : book.sheets) {
-        QStringList layers;
-        for (const kol::Element &e : book.elements)
-            if (qtySameSheet(e.sheet, s.id) && !layers.contains(e.layer()))
-                layers << e.layer();
-        for (const kol::Rebar &r : book.rebars)
-            if (qtySameSheet(r.sheet, s.id) && !layers.contains(kRebarLayer)) {
-                layers << kRebarLayer;
-                break;
-            }
-        std::stable_sort(layers.begin(), layers.end(), [](const QString &a, const QString &b) {
-            return qtyLayerRank(a) < qtyLayerRank(b);
-        });
-        if (layers.isEmpty())
-            layers << QString();
-        const QString title =
-            s.drawing.isEmpty() ? QFileInfo(s.file).completeBaseName() : s.drawing;
-        for (const QString &layer : layers)
-            out << QtyPage{s.id, layer,
-                           layer.isEmpty() ? title : title + QStringLiteral(" — ") + layer};
-    }
-    return out;
-}
-
-// The measures of one МАРКИРОВКИ row that the structural book sets.
-struct QtyMeasure
-{
-    QString vid;
-    QString unit;
-    QString record;
-    double quantity = 0;
-    double length = 0;
-    double perimeter = 0;
-    double area = 0;
-    double volume = 0;
-    double frame = 0;
-    double count = 0;
-    double weight = 0;
-    double height = 0;
-};
-
-kol::ks::Row qtyMarkupRow(const QString &subject, const QtyMeasure &m, const QString &pageName,
-                          int pageNo, const QString &note,
-                          const QList<QPair<QString, kol::ks::Value>> &columns, const QString &id)
-{
-    using kol::ks::Value;
-    kol::ks::Row row;
-    QHash<QString, Value> &v = row.values;
-    for (const QString &f : kol::ks::markupFields())
-        v.insert(f, Value::ofNumber(0));
-    for (const char *f : {"ПОМЕЩЕНИЕ", "НАКЛОН", "МАТЕРИАЛ", "ПРОФИЛ", "СЕМЕЙСТВО", "КЛАС", "МАРКА"})
-        v.insert(QString::fromUtf8(f), Value::ofText(QString()));
-    v.insert(QStringLiteral("К_НАКЛОН"), Value::ofNumber(1));
-    v.insert(QStringLiteral("БРОЙ_МАРКИ"), Value::ofNumber(1));
-    v.insert(QStringLiteral("ПРЕДМЕТ"), Value::ofText(subject));
-    v.insert(QStringLiteral("ВИД"), Value::ofText(m.vid));
-    v.insert(QStringLiteral("СЛОЙ"), Value::ofText(QStringLiteral("Default")));
-    v.insert(QStringLiteral("ЧЕРТЕЖ"), Value::ofText(pageName));
-    v.insert(QStringLiteral("СТРАНИЦА"), Value::ofNumber(pageNo));
-    v.insert(QStringLiteral("МЯРКА"), Value::ofText(m.unit));
-    v.insert(QStringLiteral("КОЛИЧЕСТВО"), Value::ofNumber(m.quantity));
-    v.insert(QStringLiteral("ДЪЛЖИНА"), Value::ofNumber(m.length));
-    v.insert(QStringLiteral("ПЕРИМЕТЪР"), Value::ofNumber(m.perimeter));
-    v.insert(QStringLiteral("ПЛОЩ"), Value::ofNumber(m.area));
-    v.insert(QStringLiteral("ОБЕМ"), Value::ofNumber(m.volume));
-    v.insert(QStringLiteral("ОБРАМЧВАНЕ"), Value::ofNumber(m.frame));
-    v.insert(QStringLiteral("БРОЙ"), Value::ofNumber(m.count));
-    v.insert(QStringLiteral("ТЕГЛО"), Value::ofNumber(m.weight));
-    v.insert(QStringLiteral("ВИСОЧИНА"), Value::ofNumber(m.height));
-    v.insert(QStringLiteral("ЗАПИС"), Value::ofText(m.record));
-    v.insert(QStringLiteral("БЕЛЕЖКА"), Value::ofText(note));
-    v.insert(QStringLiteral("ВИДИМА"), Value::ofLogical(true));
-    row.columns = columns;
-    row.id = id;
-    QStringList label{QStringLiteral("стр. %1").arg(pageNo)};
-    if (!pageName.trimmed().isEmpty())
-        label << pageName.trimmed();
-    if (!subject.trimmed().isEmpty())
-        label << subject.trimmed();
-    row.label = label.join(QStringLiteral(" · "));
-    return row;
-}
-
-void qtyAddMarkup(kol::ks::Tables &tables, const kol::ks::Row &row)
-{
-    tables.markups.rows << row;
-    if (!tables.ids.contains(row.id)) {
-        tables.ids << row.id;
-        tables.subjects.insert(row.id, row.values.value(QStringLiteral("ПРЕДМЕТ")).text);
-    }
-}
-
-// The last valid shape given for item `index` of the note; null when none.
 const kol::RebarShape *qtyItemShape(const kol::Rebar &rebar, int index)
 {
     const kol::RebarShape *found = nullptr;
@@ -304,116 +181,6 @@ const kol::RebarShape *qtyItemShape(const kol::Rebar &rebar, int index)
         if (s.position == index && s.isValid())
             found = &s;
     return found;
-}
-
-bool qtyRibbed(const QString &mark)
-{
-    const QString m = mark.toUpper();
-    return m == u"N" || m == u"Н";
-}
-
-// The calculator tables of the structural book: one МАРКИРОВКИ row per
-// element and rebar note, page by page, and one АРМИРОВКА row per rebar item.
-kol::ks::Tables structuralTables(const kol::Book &book, const QList<QtyPage> &pages)
-{
-    using kol::ks::Value;
-    kol::ks::Tables tables;
-    int position = 0;
-    for (int p = 0; p < pages.size(); ++p) {
-        const QtyPage &page = pages.at(p);
-        const int pageNo = p + 1;
-        if (page.layer == kRebarLayer) {
-            for (const kol::Rebar &r : book.rebars) {
-                if (!qtySameSheet(r.sheet, page.sheet))
-                    continue;
-                const QString subject =
-                    r.element.isEmpty() ? QStringLiteral("Армировка") : r.element;
-                QString note;
-                if (!r.original.isEmpty())
-                    note = QStringLiteral("На чертежа: ") + r.original;
-                if (!r.note.isEmpty())
-                    note += (note.isEmpty() ? QString() : QStringLiteral(" — ")) + r.note;
-                QtyMeasure m;
-                m.vid = QStringLiteral("армировка");
-                m.unit = QStringLiteral("kg");
-                m.record = r.zm7Text();
-                const QList<kol::RebarItem> items = r.items();
-                for (const kol::RebarItem &item : items) {
-                    const double bars = double(item.bars());
-                    const double metres = item.length * bars / 100;
-                    m.count += bars;
-                    m.length += metres;
-                    m.weight += metres * item.kgPerMeter();
-                }
-                m.quantity = m.weight;
-                const QList<QPair<QString, Value>> columns{
-                    {QStringLiteral("Елемент"), Value::ofText(r.element)},
-                    {QStringLiteral("Ниво"), Value::ofText(r.level)}};
-                const QString id = QStringLiteral("R|%1").arg(r.no);
-                qtyAddMarkup(tables, qtyMarkupRow(subject, m, page.name, pageNo, note, columns, id));
-                for (int i = 0; i < items.size(); ++i) {
-                    const kol::RebarItem &item = items.at(i);
-                    const kol::RebarShape *shape = qtyItemShape(r, i);
-                    const double bars = double(item.bars());
-                    const double metres = item.length * bars / 100;
-                    kol::ks::Row row;
-                    row.values = {
-                        {QStringLiteral("ПОЗИЦИЯ"), Value::ofNumber(++position)},
-                        {QStringLiteral("ЕЛЕМЕНТ"), Value::ofText(subject)},
-                        {QStringLiteral("ЧЕРТЕЖ"), Value::ofText(page.name)},
-                        {QStringLiteral("СТРАНИЦА"), Value::ofNumber(pageNo)},
-                        {QStringLiteral("ЗАПИС"), Value::ofText(kol::formatRebar({item}))},
-                        {QStringLiteral("КЛАС"),
-                         Value::ofText(qtyRibbed(item.mark) ? QStringLiteral("N") : QStringLiteral("ф"))},
-                        {QStringLiteral("Ø"), Value::ofNumber(item.diameter)},
-                        {QStringLiteral("ЕЛЕМЕНТИ"), Value::ofNumber(std::max(1, item.multiplier))},
-                        {QStringLiteral("ПРЪТИ"), Value::ofNumber(bars)},
-                        {QStringLiteral("L"), Value::ofNumber(item.length)},
-                        {QStringLiteral("ДЪЛЖИНА"), Value::ofNumber(metres)},
-                        {QStringLiteral("КГ_М"), Value::ofNumber(item.kgPerMeter())},
-                        {QStringLiteral("ТЕГЛО"), Value::ofNumber(metres * item.kgPerMeter())},
-                        {QStringLiteral("ФОРМА"),
-                         Value::ofText(shape ? kol::shapeName(shape->kind) : QString())},
-                        {QStringLiteral("РАЗМЕРИ"), Value::ofText(shape ? kol::shapeDims(*shape) : QString())}};
-                    row.columns = columns;
-                    row.id = id;
-                    row.label = QStringLiteral("поз. %1 · %2 · %3")
-                                    .arg(QString::number(position), kol::formatRebar({item}), subject);
-                    tables.rebar.rows << row;
-                }
-            }
-            continue;
-        }
-        for (const kol::Element &e : book.elements) {
-            if (!qtySameSheet(e.sheet, page.sheet) || e.layer() != page.layer)
-                continue;
-            const kol::ElementQ q = kol::compute(e, book.mpp(e.sheet));
-            const kol::KindInfo *kind = kol::kindInfo(e.kind);
-            QtyMeasure m;
-            m.vid = QStringLiteral("площ");
-            m.unit = q.volume > 0 ? QStringLiteral("m³") : QStringLiteral("m²");
-            m.quantity = q.volume > 0 ? q.volume : q.area;
-            m.length = m.perimeter = q.perimeter;
-            m.area = q.area;
-            m.volume = q.volume;
-            m.frame = q.formwork;
-            m.height = std::max(e.height, 0.0);
-            const QString subject =
-                QStringLiteral("%1 · %2").arg(kind ? kind->plural : QString(), e.level);
-            QString note = e.name;
-            if (e.step > 0)
-                note += QStringLiteral(", стъпало %1").arg(e.step);
-            if (!e.note.isEmpty())
-                note += QStringLiteral(" — ") + e.note;
-            const QString elementName =
-                e.step >= 1 ? QStringLiteral("%1 (стъпало %2)").arg(e.name).arg(e.step) : e.name;
-            const QList<QPair<QString, Value>> columns{
-                {QStringLiteral("Елемент"), Value::ofText(elementName)},
-                {QStringLiteral("Ниво"), Value::ofText(e.level)}};
-            qtyAddMarkup(tables, qtyMarkupRow(subject, m, page.name, pageNo, note, columns, e.key()));
-        }
-    }
-    return tables;
 }
 
 // ---------------------------------------------------------------------------
@@ -1036,7 +803,9 @@ QVariantMap OrdersModel::structuralQuantities(const QString &orderId) const
     int version = 0;
     const kol::Book book = kol::loadBook(&s, orderId, &version);
     const QHash<QString, QSizeF> sizes = qtyPageSizes(s, orderId, book.sheets);
-    const QList<QtyPage> pages = structuralPages(book);
+    QList<QtyPage> pages;
+    for (const kol::ZmqPage &p : kol::zmqPages(book))
+        pages << QtyPage{p.sheet, p.layer, p.title};
 
     QVariantList pageEntries;
     QHash<QString, int> pageIndex;
@@ -1104,7 +873,7 @@ QVariantMap OrdersModel::structuralQuantities(const QString &orderId) const
             {QStringLiteral("errors"), issues.errors},
             {QStringLiteral("warnings"), issues.warnings},
             {QStringLiteral("version"), version},
-            {QStringLiteral("estimate"), estimateMap(book.estimate, structuralTables(book, pages))}};
+            {QStringLiteral("estimate"), estimateMap(book.estimate, kol::ks::tablesFor(book))}};
 }
 
 QVariantMap OrdersModel::arhQuantities(const QString &orderId) const
