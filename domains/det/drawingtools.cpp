@@ -38,6 +38,15 @@ QString drawingSummary(const Document &document)
     return text;
 }
 
+QString errorsMessage(const QStringList &errors)
+{
+    constexpr int shown = 40;
+    QStringList lines = errors.mid(0, shown);
+    if (errors.size() > shown)
+        lines << QStringLiteral("… и още %1").arg(errors.size() - shown);
+    return QStringLiteral("Чертежът е с грешки:\n- ") + lines.join(QStringLiteral("\n- "));
+}
+
 QByteArray pngBytes(const QImage &image)
 {
     if (image.isNull())
@@ -276,7 +285,7 @@ ToolResult ViewOwnDrawingTool::run(const QJsonObject &input, const ToolContext &
     if (!det::loadDrawing(context.store, context.orderId, given.trimmed(), &d))
         return ToolResult::error(QStringLiteral("Няма чертеж „%1“ — виж check_drawings.").arg(given));
     if (!d.errors.isEmpty())
-        return ToolResult::error(QStringLiteral("Чертежът е с грешки:\n- ") + d.errors.join(QStringLiteral("\n- ")));
+        return ToolResult::error(det::errorsMessage(d.errors));
 
     const det::Document &doc = d.document;
     const bool part = input.contains(QLatin1String("width")) && input.contains(QLatin1String("height"));

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace det {
 
@@ -17,6 +18,8 @@ struct Document;
 QString kindWord(const Document &document);
 // "лист W × H mm · id „title“ М 1:scale, …" with the drawn views listed.
 QString drawingSummary(const Document &document);
+// "Чертежът е с грешки:" with at most 40 of them, then how many more.
+QString errorsMessage(const QStringList &errors);
 // PNG bytes of the picture, colours kept; empty for a null picture.
 QByteArray pngBytes(const QImage &image);
 

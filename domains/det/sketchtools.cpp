@@ -29,7 +29,6 @@ constexpr qint64 kMaxPicturePixels = 100'000'000;
 // A region is cut from a picture decoded at no more than this many pixels;
 // larger photos are decoded scaled down.
 constexpr qint64 kRegionPixels = 40'000'000;
-constexpr int kShownErrors = 40;
 
 QString fieldText(const QJsonObject &input, const char *key)
 {
@@ -43,15 +42,6 @@ const QSet<QString> &pictureFormats()
                                        QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("heic"),
                                        QStringLiteral("heif")};
     return formats;
-}
-
-// "Чертежът е с грешки:" and at most 40 of them, then how many more.
-QString errorList(const QStringList &errors)
-{
-    QStringList shown = errors.mid(0, kShownErrors);
-    if (errors.size() > kShownErrors)
-        shown << QStringLiteral("… и още %1").arg(errors.size() - kShownErrors);
-    return QStringLiteral("Чертежът е с грешки:\n- ") + shown.join(QStringLiteral("\n- "));
 }
 
 struct Picture
@@ -276,7 +266,7 @@ ToolResult MakeExecutiveTool::run(const QJsonObject &input, const ToolContext &c
                                                 "под check_drawings.")
                                      .arg(d.name, det::kindWord(doc).toLower()));
     if (!d.errors.isEmpty())
-        return ToolResult::error(errorList(d.errors));
+        return ToolResult::error(det::errorsMessage(d.errors));
     QString why;
     const QByteArray pdf = det::executivePdf(context.store, context.orderId, doc, ainotice::text(), &why);
     if (pdf.isEmpty())

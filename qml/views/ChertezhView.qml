@@ -276,6 +276,15 @@ Item {
                         ScrollBar.vertical: PScrollBar {}
                         ScrollBar.horizontal: PScrollBar {}
 
+                        // With the Control (Command) key the wheel zooms; without
+                        // it the event goes on to the flickable, which scrolls.
+                        WheelHandler {
+                            objectName: "zoomWheel"
+                            target: null
+                            acceptedModifiers: Qt.ControlModifier
+                            onWheel: event => view.setZoom(event.angleDelta.y > 0 ? view.zoom * 1.2 : view.zoom / 1.2)
+                        }
+
                         Rectangle {
                             id: sheet
                             objectName: "sheet"
@@ -301,13 +310,6 @@ Item {
                                 cache: false
                             }
                         }
-                    }
-
-                    WheelHandler {
-                        objectName: "zoomWheel"
-                        target: null
-                        acceptedModifiers: Qt.ControlModifier
-                        onWheel: event => view.setZoom(event.angleDelta.y > 0 ? view.zoom * 1.2 : view.zoom / 1.2)
                     }
 
                     PText {

@@ -11,6 +11,7 @@
 #include "support/testmain.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QJsonArray>
@@ -252,6 +253,24 @@ private Q_SLOTS:
         r = bed.run<DeleteDrawingTool>({{"name", "cokal"}});
         QCOMPARE(r.text, QStringLiteral("Чертежът „cokal“ е изтрит. Ако е екзекутив, PDF-ът му остава във входящите."));
         QCOMPARE(bed.store.version(bed.order, QStringLiteral("chertezh/cokal")), 0);
+    }
+
+    // A stored text edited by hand into 45 errors: the first 40 and a count.
+    void viewListsFortyErrors()
+    {
+        Bed bed;
+        QVERIFY(!bed.write(QStringLiteral("cokal"), cokalText()).isError);
+        QString broken = cokalText();
+        for (int i = 0; i < 45; ++i)
+            broken += QStringLiteral("линия: 5,5 5,5\n");
+        QFile file(bed.store.docPath(bed.order, QStringLiteral("chertezh/cokal")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(broken.toUtf8()) > 0);
+        file.close();
+        const ToolResult r = bed.run<ViewOwnDrawingTool>({{"name", "cokal"}});
+        QVERIFY(r.text.startsWith(QStringLiteral("Чертежът е с грешки:\n- ")));
+        const QStringList lines = r.text.split(u'\n');
+        QCOMPARE(lines.size(), 42);
+        QCOMPARE(lines.last(), QStringLiteral("- … и още 5"));
     }
 
     void checkWithoutDrawings()

@@ -126,6 +126,19 @@ Item {
             verify(!child("zoomFit").enabled)
         }
 
+        function test_wheel() {
+            make([drawing("a")])
+            const flick = child("sheetFlick")
+            mouseWheel(flick, 200, 200, 0, -120, Qt.NoButton, Qt.ControlModifier)
+            compare(view.zoom, 1)
+            mouseWheel(flick, 200, 200, 0, 120, Qt.NoButton, Qt.ControlModifier)
+            compare(child("zoomText").text, "120 %")
+            // Without the key the sheet scrolls and the zoom stays.
+            mouseWheel(flick, 200, 200, 0, -120, Qt.NoButton, Qt.NoModifier)
+            compare(view.zoom, 1.2)
+            tryVerify(() => flick.contentY > 0)
+        }
+
         function test_focus() {
             make([drawing("a"), drawing("b"), drawing("c")])
             compare(view.sel, "chertezh/c")
