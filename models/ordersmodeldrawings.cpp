@@ -7,6 +7,7 @@
 #include "core/fileio.h"
 #include "domains/det/detailfile.h"
 #include "domains/det/drawing.h"
+#include "domains/det/drawingtools.h"
 #include "domains/det/executive.h"
 #include "domains/det/output.h"
 #include "formats/ainotice.h"
@@ -28,15 +29,6 @@ namespace {
 // The longer side of a drawing's sheet picture on the screen.
 constexpr int kDrawingSide = 2600;
 constexpr int kDrawingNameLength = 80;
-
-QString drawingKindWord(const det::Document &document)
-{
-    if (document.kind == u"екзекутив")
-        return QStringLiteral("Екзекутив");
-    if (document.kind == u"скица")
-        return QStringLiteral("Скица");
-    return QStringLiteral("Детайл");
-}
 
 // A short digest of what the picture shows: the stored text and, for an
 // as-built drawing, the size and time of its project PDF. A drawing deleted
@@ -155,7 +147,7 @@ QVariantMap OrdersModel::drawings(const QString &orderId, int revision) const
         list << QVariantMap{{QStringLiteral("id"), d.id},
                             {QStringLiteral("name"), d.name},
                             {QStringLiteral("title"), doc.title},
-                            {QStringLiteral("kind"), drawingKindWord(doc)},
+                            {QStringLiteral("kind"), det::kindWord(doc)},
                             {QStringLiteral("exec"), exec},
                             {QStringLiteral("sheet"), sheet},
                             {QStringLiteral("scales"), scales.join(QStringLiteral(", "))},
@@ -253,5 +245,5 @@ QVariantMap ResultExporters::saveDrawing(const QString &orderId, const QUrl &url
         return refusal(QStringLiteral("Файлът не може да се запише: %1").arg(error));
     return {{QStringLiteral("ok"), true},
             {QStringLiteral("path"), path},
-            {QStringLiteral("note"), drawingKindWord(d.document).toLower()}};
+            {QStringLiteral("note"), det::kindWord(d.document).toLower()}};
 }
