@@ -330,6 +330,8 @@ QObject *scheduleView(QQuickWindow *window, const QString &doc)
         return findObject(window, QStringLiteral("razView"));
     if (doc == QLatin1String("tablici") || doc.startsWith(QLatin1String("tablica/")))
         return findObject(window, QStringLiteral("tablicaView"));
+    if (doc == QLatin1String("chertezhi") || doc.startsWith(QLatin1String("chertezh/")))
+        return findObject(window, QStringLiteral("chertezhView"));
     return nullptr;
 }
 
@@ -470,6 +472,12 @@ void logDoc(QQuickWindow *window)
         qCInfo(lcApp, "ZMO_SHOT_DOC: надпис „%s“ %.2f px", qUtf8Printable(chart->property("meanLabel").toString()),
             chart->property("meanLabelWidth").toDouble());
     logCosts(window);
+    // The drawings strip and whether the selected sheet is shown.
+    if (QObject *drawings = findObject(window, QStringLiteral("chertezhView")))
+        qCInfo(lcApp, "ZMO_SHOT_DOC: чертежи %d, избран „%s“, лист %s",
+            int(plain(drawings->property("items")).toList().size()),
+            qUtf8Printable(drawings->property("sel").toString()),
+            drawings->property("sheetShown").toBool() ? "показан" : "няма");
 }
 
 // An object of the window that is there and, when it is a popup, has

@@ -224,13 +224,6 @@ QVariantMap ResultExporters::saveMontage(const QString &orderId, const QUrl &, c
                        QStringLiteral("Няма такава сглобка."));
 }
 
-QVariantMap ResultExporters::saveDrawing(const QString &orderId, const QUrl &, const QString &name,
-                                         const QString &)
-{
-    return forDocument(orderId, QStringLiteral("chertezh/") + name,
-                       QStringLiteral("Няма такъв чертеж."));
-}
-
 QVariantMap ResultExporters::saveEstimate(const QString &orderId, const QUrl &, const QString &)
 {
     return forOrder(orderId);

@@ -133,6 +133,7 @@ public:
     // Views of kinds whose documents later parts of the program fill: each
     // answers the empty shape of its final form, so that bindings hold.
     Q_INVOKABLE QVariantMap drawings(const QString &orderId, int revision = 0) const;
+    Q_INVOKABLE QVariantMap drawingsSummary(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantMap workbooks(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantMap montages(const QString &orderId, int revision = 0) const;
     Q_INVOKABLE QVariantMap scanPdfs(const QString &orderId, int revision = 0) const;

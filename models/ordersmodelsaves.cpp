@@ -136,12 +136,6 @@ QString OrdersModel::suggestedActsName(const QString &orderId, const QString &do
                     QLatin1Char('.') + (ext.isEmpty() ? QStringLiteral("docx") : ext));
 }
 
-QString OrdersModel::suggestedDrawingName(const QString &, const QString &name, const QString &format) const
-{
-    // Made safe first, then cut: the drawing's title is the whole name.
-    return cleanFileName(name).left(80) + (format == u"pdf" ? QStringLiteral(".pdf") : QStringLiteral(".detail"));
-}
-
 QVariantMap OrdersModel::saveTpAnalysis(const QString &orderId, const QUrl &url)
 {
     return exporters().saveTpAnalysis(orderId, url);

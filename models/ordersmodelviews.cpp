@@ -30,16 +30,6 @@ QStringList OrdersModel::imageRootsIn(const QString &base)
     return roots;
 }
 
-QVariantMap OrdersModel::drawings(const QString &orderId, int revision) const
-{
-    Q_UNUSED(revision);
-    if (!holds(orderId))
-        return {};
-    return {{QStringLiteral("drawings"), QVariantList()},
-            {QStringLiteral("errors"), 0},
-            {QStringLiteral("warnings"), 0}};
-}
-
 QVariantMap OrdersModel::montages(const QString &orderId, int revision) const
 {
     Q_UNUSED(revision);

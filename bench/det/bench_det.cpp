@@ -5,8 +5,17 @@
 // drawings, 10 of them as-built over a page of an attached project PDF (each
 // opens its PDF), all at once and one by name, against parsing the same 30
 // texts. Prints "name value unit baseline-value ratio" lines and comment
-// lines with the hatch path sizes.
+// lines with the hatch path sizes. Then write_drawing end to end (parse,
+// catalogue, checks, render, store, the 1568-pixel preview) of a detail of
+// 300 elements against parsing its text alone, and the orders model's
+// drawings map over 20 drawings with their sheet pictures made (first call)
+// and read from the cache (second call), against a bare listing of the cache
+// folder.
+#include "app/wiring.h"
 #include "bench/benchstats.h"
+#include "domains/det/drawingtools.h"
+#include "folders/registry.h"
+#include "models/ordersmodel.h"
 #include "domains/det/drawing.h"
 #include "domains/det/hatch.h"
 #include "domains/det/output.h"
@@ -15,6 +24,8 @@
 #include "orders/orderstore.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -93,10 +104,84 @@ QString asBuiltText(int i)
     return t;
 }
 
+// A detail of 300 elements: rectangles and their dimensions in rows.
+QString bigDetailText(int elements)
+{
+    QString t = QStringLiteral("# Детайл: голям\nВид: детайл\nЛист: A1 легнал\nЧертеж: Д-300\n\n## Материали\n"
+                               "- concrete №1: — бетон\n\n## Изглед a: РАЗРЕЗ ; мащаб=20 ; място=40,60\n");
+    for (int k = 0; k < elements / 2; ++k) {
+        const int x = (k % 15) * 1000, y = (k / 15) * 1000;
+        t += QStringLiteral("правоъгълник concrete: %1,%2 %3,%4\nразмер: %1,%2 %3,%2 0,-100\n")
+                 .arg(x)
+                 .arg(y)
+                 .arg(x + 800)
+                 .arg(y + 600);
+    }
+    return t;
+}
+
+int benchTools(OrderStore &store, const QString &order)
+{
+    const QString text = bigDetailText(300);
+    WriteDrawingTool tool;
+    ToolContext context;
+    context.orderId = order;
+    context.store = &store;
+    context.by = QStringLiteral("bench");
+    int run = 0;
+    bool failed = false;
+    const double writeMs = bench::medianMs(Runs, [&] {
+        // A new name each run, so that every run stores a new document.
+        const ToolResult r = tool.run({{"name", QStringLiteral("big-%1").arg(run++)}, {"text", text}}, context);
+        failed = failed || r.isError || r.images.isEmpty();
+        if (r.isError)
+            std::fprintf(stderr, "%s\n", qPrintable(r.text));
+    });
+    const double parseMs = bench::medianMs(Runs, [&] { (void)det::parseDocument(text, nullptr); });
+    std::printf("det_write_drawing_300 %.2f ms %.2f %.2f\n", writeMs, parseMs, writeMs / parseMs);
+    return failed ? 1 : 0;
+}
+
+int benchDrawingsView(const QString &root)
+{
+    folders::Registry registry(root + QStringLiteral("/folders.json"));
+    OrdersModel model(OrdersModelDeps{root + QStringLiteral("/orders"), &wiring::wireOrderStore, &registry});
+    OrderStore &store = *model.store();
+    const QString order = store.create(QStringLiteral("Изгледи"));
+    QString error;
+    for (int i = 0; i < 20; ++i) {
+        if (!store.write(order, det::drawingDocId(QStringLiteral("d-%1").arg(i)), detailText(i),
+                         QStringLiteral("bench"), QString(), 0, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    const QString cache =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/chertezh");
+    QList<double> cold, warm, listing;
+    int pictures = 0;
+    for (int r = 0; r < Runs; ++r) {
+        QDir(cache).removeRecursively();
+        cold << bench::medianMs(1, [&] { (void)model.drawings(order); });
+        warm << bench::medianMs(1, [&] { (void)model.drawings(order); });
+        listing << bench::medianMs(1, [&] { pictures = int(QDir(cache).entryList(QDir::Files).size()); });
+    }
+    const double coldMs = bench::median(cold), warmMs = bench::median(warm), listMs = bench::median(listing);
+    std::printf("det_orders_drawings_first_20 %.2f ms %.3f %.1f\n", coldMs, listMs, coldMs / listMs);
+    std::printf("det_orders_drawings_cached_20 %.2f ms %.3f %.1f\n", warmMs, listMs, warmMs / listMs);
+    std::printf("# %d pictures in the cache\n", pictures);
+    return pictures == 20 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toUtf8());
     QGuiApplication app(argc, argv);
     const det::Document hatched = makeSheet(true), plain = makeSheet(false);
     const det::RenderOptions options;
@@ -178,5 +263,7 @@ int main(int argc, char **argv)
     std::printf("det_load_drawings_30 %.2f ms %.2f %.2f\n", allMs, parseMs, allMs / parseMs);
     std::printf("det_load_drawing_one %.2f ms %.2f %.2f\n", oneMs, parseMs, oneMs / parseMs);
     std::printf("# %d drawings loaded, %d with errors\n", loaded, broken);
-    return 0;
+    if (benchTools(store, order) != 0)
+        return 1;
+    return benchDrawingsView(home.path());
 }

@@ -37,6 +37,7 @@ QtObject {
         priceAnswer = ""; distributeAnswer = ""
         quantitiesMaps = {}; sheetImage = ""
         invoicesMap = {}; distributionMap = {}; sheetMaps = {}; sheetCalls.n = 0
+        drawingTotals = {}
     }
     function createOrder(name) {
         log(["createOrder", name])
@@ -46,7 +47,8 @@ QtObject {
     function fileFilters() { return ["Документи (*.pdf *.docx)", "Всички файлове (*)"] }
     function documentTitle(docId) { return docId === "lkg" ? "Линеен график" : docId }
     function attach(orderId, urls) { log(["attach", orderId].concat(urls)); return attachResults }
-    function drawings(orderId, rev) { return { drawings: drawingList } }
+    property var drawingTotals: ({})
+    function drawings(orderId, rev) { return Object.assign({ drawings: drawingList }, drawingTotals) }
     function workbooks(orderId, rev) { return { books: bookList } }
     // The cost views' maps: the register, the distribution and the grids,
     // keyed by workbook name and sheet index as "name/0".
