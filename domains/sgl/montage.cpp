@@ -18,6 +18,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -63,6 +64,42 @@ QByteArray fail(QString *error, const QString &message)
     if (error)
         *error = message;
     return {};
+}
+
+// The PDF with its document information (title and creator) set by an
+// incremental update, since the engine writes its own name as the creator.
+// A file whose last trailer cannot be read is returned unchanged.
+QByteArray withInfo(const QByteArray &pdf, const QString &title)
+{
+    const qsizetype start = pdf.lastIndexOf("startxref");
+    const qsizetype trailer = pdf.lastIndexOf("trailer", start);
+    if (start < 0 || trailer < 0)
+        return pdf;
+    const QString dict = QString::fromLatin1(pdf.mid(trailer, start - trailer));
+    static const QRegularExpression sizeRe(QStringLiteral("/Size\\s+(\\d+)"));
+    static const QRegularExpression rootRe(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
+    static const QRegularExpression prevRe(QStringLiteral("startxref\\s+(\\d+)"));
+    const QRegularExpressionMatch size = sizeRe.match(dict);
+    const QRegularExpressionMatch root = rootRe.match(dict);
+    const QRegularExpressionMatch prev = prevRe.match(QString::fromLatin1(pdf.mid(start, 40)));
+    if (!size.hasMatch() || !root.hasMatch() || !prev.hasMatch())
+        return pdf;
+    const int number = size.captured(1).toInt();
+    QByteArray titleHex = "FEFF";
+    for (const QChar ch : title)
+        titleHex += QByteArray::number(ch.unicode() + 0x10000, 16).mid(1).toUpper();
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    const qsizetype objectAt = out.size();
+    out += QByteArray::number(number) + " 0 obj\n<< /Title <" + titleHex + "> /Creator (ZM Office) >>\nendobj\n";
+    const qsizetype xrefAt = out.size();
+    out += "xref\n" + QByteArray::number(number) + " 1\n"
+           + QByteArray::number(objectAt).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(number + 1) + " /Root " + root.captured(1).toLatin1()
+           + " /Info " + QByteArray::number(number) + " 0 R /Prev " + prev.captured(1).toLatin1()
+           + " >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+    return out;
 }
 
 } // namespace
@@ -200,7 +237,7 @@ QByteArray buildPdf(const OrderStore *store, const QString &orderId, const Monta
         qCWarning(lcSgl) << "montage not composed:" << why;
         return fail(error, why);
     }
-    return pdf;
+    return withInfo(pdf, montage.title);
 }
 
 QImage sheetImage(const QByteArray &pdf, int page, int sizePx, const QRectF &region)
