@@ -74,7 +74,9 @@ private Q_SLOTS:
                                              {"edit_rebar", f.order + "/kol"},
                                              {"delete_rebar", f.order + "/kol"},
                                              {"set_rebar_shapes", f.order + "/kol"},
-                                             {"set_site_data", f.order + "/akt-danni"}};
+                                             {"set_site_data", f.order + "/akt-danni"},
+                                             {"write_montage", f.order + "/sglobka/"},
+                                             {"delete_montage", f.order + "/sglobka/"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
     }
