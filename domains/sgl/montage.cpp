@@ -1,6 +1,7 @@
 // The montage PDF: the sheets painted by the layout into an overlay PDF, the
 // drawing regions placed under it as vector content by the PDF engine, and
-// the clips that would make the file too big rendered as pictures instead.
+// the clips that would make the file too big rendered as pictures instead,
+// one sheet's pictures at a time.
 #include "domains/sgl/montage.h"
 
 #include "domains/sgl/inspect.h"
@@ -160,30 +161,19 @@ QByteArray buildPdf(const OrderStore *store, const QString &orderId, const Monta
     const QList<bool> asPicture = picturesOverBudget(sizes, byteBudget);
     const int pictureCount = int(std::count(asPicture.begin(), asPicture.end(), true));
 
-    ClipPictures clipPictures;
-    if (pictureCount > 0) {
-        QList<QList<PlacedClip>> measured;
-        for (int s = 0; s < montage.sheets.size(); ++s)
-            measured << layoutSheet(nullptr, montage, s, note);
-        for (int i : bySize(sizes)) {
-            if (!asPicture[i])
-                continue;
-            const Job &job = jobs[i];
-            const Clip &clip = montage.sheets[job.sheet].clips[job.clip];
-            const double scale =
-                std::min(measured[job.sheet][job.clip].scale * kPictureDpi / 72.0, kMaxPicturePixelsPerPoint);
-            QImage image = job.source->doc.render(clip.page - 1, clip.region, scale, kMaxPictureSide);
-            if (image.isNull())
-                return fail(error, QStringLiteral("Лист %1, изрезка %2 не може да се изобрази.")
-                                       .arg(job.sheet + 1)
-                                       .arg(job.clip + 1));
-            if (clip.rotate != 0)
-                image = image.transformed(QTransform().rotate(clip.rotate), Qt::FastTransformation);
-            clipPictures.insert({job.sheet, job.clip}, image.convertToFormat(QImage::Format_RGB32));
-        }
-    }
     if (pictures)
         *pictures = pictureCount;
+
+    // A clip over the budget at 300 dpi on the printed sheet, turned as on the sheet.
+    const auto picture = [&](int index, const PlacedClip &placed) {
+        const Job &job = jobs[index];
+        const Clip &clip = montage.sheets[job.sheet].clips[job.clip];
+        const double scale = std::min(placed.scale * kPictureDpi / 72.0, kMaxPicturePixelsPerPoint);
+        QImage image = job.source->doc.render(clip.page - 1, clip.region, scale, kMaxPictureSide);
+        if (!image.isNull() && clip.rotate != 0)
+            image = image.transformed(QTransform().rotate(clip.rotate), Qt::FastTransformation);
+        return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+    };
 
     // The sheets' titles, marks and legends, one page per sheet.
     QByteArray overlay;
@@ -204,10 +194,27 @@ QByteArray buildPdf(const OrderStore *store, const QString &orderId, const Monta
         if (!painter.begin(&writer))
             return fail(error, QStringLiteral("PDF файлът не може да се създаде."));
         painter.scale(10, 10);
+        int first = 0; // the sheet's first job
         for (int s = 0; s < montage.sheets.size(); ++s) {
+            // Only one sheet's pictures are held at a time: a montage of many
+            // pictures would otherwise hold them all until the end.
+            ClipPictures sheetPictures;
+            const int clips = int(montage.sheets[s].clips.size());
+            if (std::any_of(asPicture.begin() + first, asPicture.begin() + first + clips, [](bool b) { return b; })) {
+                const QList<PlacedClip> measured = layoutSheet(nullptr, montage, s, note);
+                for (int c = 0; c < clips; ++c) {
+                    if (!asPicture[first + c])
+                        continue;
+                    const QImage image = picture(first + c, measured[c]);
+                    if (image.isNull())
+                        return fail(error, QStringLiteral("Лист %1, изрезка %2 не може да се изобрази.").arg(s + 1).arg(c + 1));
+                    sheetPictures.insert({s, c}, image);
+                }
+            }
             if (s > 0)
                 writer.newPage();
-            laid << layoutSheet(&painter, montage, s, note, clipPictures);
+            laid << layoutSheet(&painter, montage, s, note, sheetPictures);
+            first += clips;
         }
         painter.end();
     }
