@@ -50,6 +50,7 @@
 #include "domains/xl/tools.h"
 #include "domains/tp/knowledge/varianttexts.h"
 #include "domains/sgl/document.h"
+#include "domains/sgl/tools.h"
 #include "domains/zap/figuresources.h"
 #include "domains/zap/inquiry.h"
 #include "domains/zap/inquirytool.h"
@@ -218,6 +219,7 @@ ToolTable toolTable()
     raz::addToolRows(table);
     xl::addToolRows(table);
     skan::addToolRows(table);
+    sgl::addToolRows(table);
     return table;
 }
 

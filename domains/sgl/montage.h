@@ -34,14 +34,26 @@ struct Stored
 [[nodiscard]] bool loadOne(const OrderStore *store, const QString &orderId, const QString &name,
                            Stored *stored);
 
-// The PDF of all the montage's sheets with their clips placed; `placed` gets
-// the rectangle of every placed clip per sheet in clip order (points, on the
-// sheet), `pageCount` the number of sheets. The note is drawn on each sheet
-// when not empty; `byteBudget` bounds the embedded drawing material. Empty
-// bytes with the reason in `error` on failure.
+// The size budget every caller passes: 24 MiB of drawing pages as vectors.
+constexpr qint64 kPdfBudget = 25165824;
+
+// Which clip jobs go in as pictures: the jobs (bytes per page of their
+// drawing each) are taken smallest first, ties in their given order, and
+// every one that would carry the running total past the budget is a
+// picture. One flag per job, in the given order.
+[[nodiscard]] QList<bool> picturesOverBudget(const QList<qint64> &bytesPerPage, qint64 byteBudget);
+
+// The PDF of all the montage's sheets, one page each: the clips' regions of
+// the drawing pages as vector content (pictures at 300 dpi for the clips
+// over the budget of drawing bytes), with the sheet's titles, marks and
+// legends over them. The notice is the red line at the top of every sheet
+// (empty: none). `placed` gets one list per sheet of every clip's rectangle
+// on it in clip order (points, origin top-left); `pictures` the number of
+// clips that went in as pictures. Empty bytes with the reason in `error` on
+// failure. Every drawing is read once and held for the build.
 [[nodiscard]] QByteArray buildPdf(const OrderStore *store, const QString &orderId,
                                   const Montage &montage, const QString &note, QString *error,
-                                  QList<QList<QRectF>> *placed, int *pageCount, qint64 byteBudget);
+                                  QList<QList<QRectF>> *placed, int *pictures, qint64 byteBudget);
 
 // The picture of a region of page `page` (from 0) of a PDF in memory, at the
 // smaller of sizePx ÷ the region's longer side and 8 pixels per point. The

@@ -79,7 +79,9 @@ private Q_SLOTS:
                                              {"add_timber_items", f.order + "/kold"},
                                              {"edit_timber_items", f.order + "/kold"},
                                              {"set_timber_scope", f.order + "/kold"},
-                                             {"set_site_data", f.order + "/akt-danni"}};
+                                             {"set_site_data", f.order + "/akt-danni"},
+                                             {"write_montage", f.order + "/sglobka/"},
+                                             {"delete_montage", f.order + "/sglobka/"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
     }
