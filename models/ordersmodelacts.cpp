@@ -4,6 +4,7 @@
 #include "models/ordersmodel.h"
 
 #include "core/fileio.h"
+#include "core/safepath.h"
 #include "domains/akt/blocks.h"
 #include "domains/akt/crosscheck.h"
 #include "domains/akt/documents.h"
@@ -101,10 +102,14 @@ QString pictureUrl(const OrderStore *store, const QString &orderId, const akt::A
         qCWarning(lcModels, "The acts' picture folder %s cannot be made.", qPrintable(folder));
         return QString();
     }
+    // An input whose recorded file would lie outside the order's folder is
+    // never read.
     const QJsonObject input = store->findInput(orderId, a.file);
-    const QString pdfPath = input.isEmpty() ? QString()
-                                            : store->orderDir(orderId) + QLatin1Char('/')
-                                                  + input.value(QLatin1String("file")).toString();
+    const QString pdfPath =
+        input.isEmpty() ? QString()
+                        : safepath::join(store->orderDir(orderId), input.value(QLatin1String("file")).toString());
+    if (!input.isEmpty() && pdfPath.isEmpty())
+        return QString();
     // The name holds hex digits only after the order id, whatever the file
     // name of the attachment says.
     const QByteArray hash =

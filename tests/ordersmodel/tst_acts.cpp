@@ -6,6 +6,7 @@
 #include "pdf/pdffixtures.h"
 #include "support/testmain.h"
 
+#include "core/fileio.h"
 #include "domains/akt/crosscheck.h"
 #include "formats/ainotice.h"
 #include "formats/pdfdocument.h"
@@ -330,8 +331,9 @@ private Q_SLOTS:
                  QStringLiteral("o1|plan.pdf|2|%1||").arg(numbers));
     }
 
-    // A picture that cannot be made leaves the place empty and no file; a
-    // replaced drawing gets a picture of its own.
+    // A picture that cannot be made, or of a file outside the order's
+    // folder, leaves the place empty and no file; a replaced drawing gets a
+    // picture of its own.
     void pictureFailures()
     {
         ActsFixture f;
@@ -340,9 +342,18 @@ private Q_SLOTS:
         QVERIFY(f.write(f.order, QStringLiteral("akt/12-01"),
                         akttest::actText(QStringLiteral("12"), 1, QStringLiteral("2.3.2024"),
                                          QStringLiteral("## Приложения\n- чертеж: plan.pdf, стр. 3\n"
-                                                        "- чертеж: plan.pdf, стр. 1\n"))));
+                                                        "- чертеж: plan.pdf, стр. 1\n- чертеж: out.pdf, стр. 1\n"))));
+        // An input record whose file lies outside the order's folder.
+        QJsonObject record = f.store().orderRecord(f.order);
+        QJsonArray inputs = record.value("inputs").toArray();
+        inputs.append(QJsonObject{{"id", "x"}, {"name", "out.pdf"}, {"file", "../../in/plan.pdf"}, {"format", "pdf"}});
+        record.insert("inputs", inputs);
+        QVERIFY(writeFileViaTemp(f.store().orderDir(f.order) + u'/' + OrderStore::RecordFile,
+                                 QJsonDocument(record).toJson()));
+        f.store().reload();
         const QVariantList images = actsBlocksOfKind(f.model->acts(f.order).value("acts").toList().first().toMap(), "image");
-        QCOMPARE(images.size(), 2);
+        QCOMPARE(images.size(), 3);
+        QCOMPARE(images.at(2).toMap().value("img").toString(), QString());
         QCOMPARE(images.at(0).toMap().value("img").toString(), QString());
         QCOMPARE(images.at(0).toMap().value("file").toString(), QStringLiteral("plan.pdf, стр. 3"));
         QVERIFY(!images.at(1).toMap().value("img").toString().isEmpty());
