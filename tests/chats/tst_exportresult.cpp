@@ -160,7 +160,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("error");
-        const QString notYet = "Този запис още не е наличен в програмата.";
         QTest::newRow("tp unknown order") << "nope" << "tp" << "" << "Няма такава поръчка.";
         QTest::newRow("lkg unknown order") << "../x" << "lkg" << "xlsx" << "Няма такава поръчка.";
         QTest::newRow("srv without a table") << "known" << "srv" << "" << "Още няма сравнителна таблица.";
@@ -173,7 +172,7 @@ private Q_SLOTS:
         QTest::newRow("inquiry unknown order") << "nope" << "zapitvane/a" << "docx" << "Няма такава поръчка.";
         QTest::newRow("inquiry missing") << "known" << "zapitvane/a" << "docx" << "Няма такова запитване.";
         QTest::newRow("offer form missing") << "known" << "zapitvane/a" << "xlsx" << "Няма такова запитване.";
-        QTest::newRow("acts") << "known" << "aktove" << "act" << notYet;
+        QTest::newRow("acts without acts") << "known" << "aktove" << "act" << "Още няма актове.";
     }
     void entryPoints()
     {
