@@ -241,12 +241,3 @@ QVariantMap ResultExporters::saveQuantities(const QString &orderId, const QUrl &
     return forOrder(orderId);
 }
 
-QVariantMap ResultExporters::saveActs(const QString &orderId, const QUrl &, const QString &)
-{
-    return forOrder(orderId);
-}
-
-QVariantMap ResultExporters::saveActsFile(const QString &orderId, const QUrl &)
-{
-    return forOrder(orderId);
-}

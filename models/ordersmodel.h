@@ -222,6 +222,15 @@ public:
     // input is missing, no PDF, or the page cannot be read.
     static QImage inputPageImage(const OrderStore *store, const QString &orderId,
                                  const akt::Attachment &attachment, unsigned maxSide);
+    // The acts view's map of an order: the site data with its fields and
+    // persons, every act of a known form laid out in blocks with its checks
+    // and the pictures of the drawing regions it attaches (cached as PNG in
+    // the cache folder "akt"), the order-wide checks and the counts of all
+    // errors and warnings; empty for an unknown order.
+    Q_INVOKABLE QVariantMap acts(const QString &orderId, int revision = 0) const;
+    // The order hub's state of the acts: "exists" false alone, or with
+    // "count", "data" and the texts of the check's errors and warnings.
+    Q_INVOKABLE QVariantMap actsSummary(const QString &orderId, int revision = 0) const;
     // The steel view's map of a steel book of the order at that version, as
     // the quantity viewer's query gives it for the order's own book.
     static QVariantMap steelQuantitiesMap(const OrderStore *store, const QString &orderId,

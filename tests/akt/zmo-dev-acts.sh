@@ -3,7 +3,7 @@
 # program's document kinds, an act id in a spelling that is not the act's
 # refused, and the acts XML file written with its byte-order mark, CR LF line
 # ends and the site data; the five act tools and the acts as a Word document
-# over small templates of our own.
+# over small templates of our own; the same acts through the exporters.
 source "$(dirname "$0")/../support/cli.sh" "$1"
 z() { "$Z" --data "$D/data-root" "$@" 2>/dev/null; }
 O=$(z order create Склад)
@@ -82,4 +82,21 @@ check "docx read by python-docx" "2 tables" \
 check "docx notice" "1" "$(grep -c 'Съдържанието е генерирано с изкуствен интелект' "$D/parts/word/document.xml")"
 check "docx without acts" "Няма актове за запис." \
   "$(ZMO_REFERENCE_TEXTS="$D/texts" "$Z" --data "$D/data-root" export "$O" akt docx "$D/none" 2>&1 | grep -v '^zmo\.')"
+
+# The acts through the orders model's exporters: zmo-dev export "aktove" and
+# the agent's save_file into the order's attached folder.
+ak() { ZMO_REFERENCE_TEXTS="$D/texts" "$Z" --data "$D/acts-root" "$@" 2>/dev/null; }
+check "aktove docx" "path: $D/aktove.docx
+note: 2 акта" "$(ak export "$A" aktove docx "$D/aktove")"
+check "aktove docx notice first" "ВНИМАНИЕ: Съдържанието е генерирано с изкуствен интелект (ZM Office) и следва да бъде прегледано от специалист." \
+  "$(/usr/bin/python3 -c 'import sys, docx; print(docx.Document(sys.argv[1]).paragraphs[0].text)' "$D/aktove.docx" 2>&1)"
+check "aktove act" "path: $D/aktove.ACT
+note: 2 акта" "$(ak export "$A" aktove act "$D/aktove.ACT")"
+check "aktove act well-formed" "0" "$(xmllint --noout "$D/aktove.ACT" >/dev/null 2>&1; echo $?)"
+mkdir -p "$D/Изход"
+printf '{"folders":[{"id":"a1b2c3d4e5","name":"Изход","order":"%s","path":"%s"}]}' "$A" "$D/Изход" >"$D/acts-root/folders.json"
+check "save_file aktove act" "false" "$(ak tool save_file '{"what":"aktove","format":"act","path":"Изход/актове"}' --order "$A" | field error)"
+check "save_file aktove written" "актове.act" "$(ls "$D/Изход")"
+check "save_file aktove format" "„aktove“ се записва като docx или act — дай format." \
+  "$(ak tool save_file '{"what":"aktove","format":"pdf","path":"Изход/актове"}' --order "$A" | field detail)"
 finish

@@ -123,6 +123,19 @@ private Q_SLOTS:
                                                << "Количества конструкции – Склад.zmq";
         QTest::newRow("acts all") << "Склад" << QByteArray("Acts") << QStringList() << "Актове – Склад.docx";
         QTest::newRow("acts file") << "Склад" << QByteArray("Acts") << QStringList{"", "act"} << "Актове – Склад.act";
+        QTest::newRow("acts unsafe object") << "Сграда 2: етаж 3/4" << QByteArray("Acts") << QStringList{"", ""}
+                                            << "Актове – Сграда 2 етаж 3 4.docx";
+        QTest::newRow("acts file unsafe object") << "Сграда 2: етаж 3/4" << QByteArray("Acts")
+                                                 << QStringList{"", "act"} << "Актове – Сграда 2 етаж 3 4.act";
+        QTest::newRow("one act") << "Сграда 2: етаж 3/4" << QByteArray("Acts") << QStringList{"akt/12-03", ""}
+                                 << "Акт обр. 12 № 3 – Сграда 2 етаж 3 4.docx";
+        QTest::newRow("acts cut at 60") << QString(70, QChar(0x430)) << QByteArray("Acts") << QStringList()
+                                        << "Актове – " + QString(60, QChar(0x430)) + ".docx";
+        QTest::newRow("acts unknown order") << "-" << QByteArray("Acts") << QStringList() << "Актове –.docx";
+        QTest::newRow("tp analysis unsafe") << "Мост \"Ляв\"  бряг/север" << QByteArray("TpAnalysis")
+                                            << QStringList() << "Анализ на ТП – Мост Ляв бряг север.docx";
+        QTest::newRow("tp analysis unknown order") << "-" << QByteArray("TpAnalysis") << QStringList()
+                                                   << "Анализ на ТП –.docx";
         QTest::newRow("act of unknown kind") << "Склад" << QByteArray("Acts") << QStringList{"akt/12", ""}
                                              << "akt 12 – Склад.docx";
         QTest::newRow("drawing pdf cleaned then cut") << "Склад" << QByteArray("Drawing")
@@ -252,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(f.model->saveSchedule(QStringLiteral("x"), url, "zm").value("error").toString(), noOrder);
         QCOMPARE(f.model->saveQuantities(QStringLiteral("x"), url).value("error").toString(), noOrder);
         QCOMPARE(f.model->saveTpAnalysis(QStringLiteral("x"), url).value("error").toString(), noOrder);
-        QCOMPARE(f.model->saveActsFile(id, url).value("error").toString(),
+        QCOMPARE(f.model->saveEstimate(id, url).value("error").toString(),
                  QStringLiteral("Този запис още не е наличен в програмата."));
         QCOMPARE(f.model->saveAnalyses(id, url, "xlsx").value("error").toString(), QStringLiteral("Още няма анализи."));
         QCOMPARE(f.model->saveKsc(id, url, "xlsx").value("error").toString(),

@@ -2,6 +2,7 @@
 // zmo-dev export ORDER lkg msp|zm|xlsx PATH
 // zmo-dev export ORDER zapitvane/NAME docx|xlsx PATH
 // zmo-dev export ORDER akt act|docx PATH
+// zmo-dev export ORDER aktove docx|act PATH
 // zmo-dev export ORDER tablica/NAME xlsx PATH
 // zmo-dev export ORDER raz xlsx PATH
 // saves an order's document as a file, as the program's save command does,
@@ -13,7 +14,9 @@
 // settings. The acts go into the acts XML file for Zamrik (".act" added when
 // the name lacks it), with the notes on what could not be carried over, or
 // into one Word document (".docx" added the same way) with the pictures of
-// the drawings and the notice on machine-made content. An own workbook is
+// the drawings and the notice on machine-made content; "aktove" saves them
+// through the orders model's exporters, as the save dialogs and save_file
+// do, and prints the note. An own workbook is
 // written as a new book or as a changed copy of its base (".xlsm" for a
 // book over an .xlsm base), with the extension added when the path lacks it.
 // The cost distribution is computed from its plan, the register and the bill
@@ -42,6 +45,7 @@ namespace {
 
 const char kUsage[] = "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm|xlsx PATH"
                       " | export ORDER zapitvane/NAME docx|xlsx PATH | export ORDER akt act|docx PATH"
+                      " | export ORDER aktove docx|act PATH"
                       " | export ORDER tablica/NAME xlsx PATH | export ORDER raz xlsx PATH";
 
 int exportSchedule(DevContext &ctx, const QString &order, const QString &format, const QString &path)
@@ -71,10 +75,11 @@ int exportSequenceCheck(DevContext &ctx, const QString &order, const QString &pa
     return 0;
 }
 
-int exportInquiry(DevContext &ctx, const QString &order, const QString &doc, const QString &format,
-                  const QString &path)
+// A result through the exporters as save_file reaches it: any other format
+// is refused by them with the reason.
+int exportSaved(DevContext &ctx, const QString &order, const QString &doc, const QString &format,
+                const QString &path)
 {
-    // Any other format is refused by the exporters with the reason.
     ResultExporters exporters(ctx.store);
     const QVariantMap r = exportResult(exporters, order, doc, format, QFileInfo(path).absoluteFilePath());
     if (!r.value(QStringLiteral("ok")).toBool())
@@ -185,16 +190,18 @@ int devExport(DevContext &ctx)
     if (doc == u"lkg")
         return exportSchedule(ctx, order, format, path);
     if (doc.startsWith(u"zapitvane/"))
-        return exportInquiry(ctx, order, doc, format, path);
+        return exportSaved(ctx, order, doc, format, path);
     if (doc == u"akt")
         return exportActs(ctx, order, format, path);
+    if (doc == u"aktove")
+        return exportSaved(ctx, order, doc, format, path);
     if (doc.startsWith(u"tablica/"))
         return exportWorkbook(ctx, order, doc, format, path);
     if (doc == u"raz")
         return exportDistribution(ctx, order, format, path);
     if (doc != u"ksa" && doc != u"ksc" && doc != u"srv" && doc != u"ptg")
         return devcmd::fail(
-            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, tablica/ИМЕ.")
+            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, aktove, tablica/ИМЕ, raz.")
                 .arg(doc));
     const bool workbookOnly = doc == u"srv" || doc == u"ptg";
     if (format != u"xlsx" && (format != u"zm7" || workbookOnly))
