@@ -4,6 +4,7 @@
 #include "app/shot.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "domains/akt/forms.h"
 #include "models/chatengine.h"
 #include "models/appsettings.h"
 #include "models/ordersmodel.h"
@@ -15,6 +16,7 @@
 #include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -98,6 +100,14 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("ZM"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.1.0.19"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // A screenshot run may take the act form templates from
+    // ZMO_REFERENCE_TEXTS/n3, as the developer command does, so that it can
+    // show acts of templates of its own.
+    if (shot && !qEnvironmentVariableIsEmpty("ZMO_REFERENCE_TEXTS")) {
+        const QString n3 = QFileInfo(qEnvironmentVariable("ZMO_REFERENCE_TEXTS")).absoluteFilePath() + QStringLiteral("/n3");
+        if (QFileInfo(n3).isDir())
+            (void)akt::setTemplateRoot(n3);
+    }
     loadQtTranslation(app);
     // The faces of the first frame are there before the window is made; the
     // document faces are registered on a worker while it loads, and are

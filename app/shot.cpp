@@ -332,6 +332,13 @@ QObject *scheduleView(QQuickWindow *window, const QString &doc)
         return findObject(window, QStringLiteral("tablicaView"));
     if (doc == QLatin1String("chertezhi") || doc.startsWith(QLatin1String("chertezh/")))
         return findObject(window, QStringLiteral("chertezhView"));
+    // The sheet-preview views of acts, montages and scan bundles.
+    if (doc == QLatin1String("aktove") || doc == QLatin1String("akt-danni") || doc.startsWith(QLatin1String("akt/")))
+        return findObject(window, QStringLiteral("aktView"));
+    if (doc == QLatin1String("sglobki") || doc.startsWith(QLatin1String("sglobka/")))
+        return findObject(window, QStringLiteral("sglobkaView"));
+    if (doc == QLatin1String("skanove") || doc.startsWith(QLatin1String("skanpdf/")))
+        return findObject(window, QStringLiteral("scanPdfView"));
     return nullptr;
 }
 
@@ -441,6 +448,31 @@ void logCellBar(QQuickWindow *window)
         qUtf8Printable(itemText(window, "cellAddress")), qUtf8Printable(itemText(window, "cellContent")));
 }
 
+// The acts view's selection and where the page breaks, the empty sketch
+// places and the signers of its page stand in the window (x, y, width,
+// height), for the picture's checks.
+void logActs(QQuickWindow *window)
+{
+    auto *view = qobject_cast<QQuickItem *>(findObject(window, QStringLiteral("aktView")));
+    if (!view)
+        return;
+    qCInfo(lcApp, "ZMO_SHOT_DOC: избран „%s“", qUtf8Printable(view->property("sel").toString()));
+    for (const char *name : {"pageBreak", "sketchPlace", "signer"}) {
+        QList<QObject *> found;
+        collectNamed(view, QString::fromLatin1(name), found);
+        QStringList boxes;
+        for (QObject *object : found) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            if (!item || !item->isVisible())
+                continue;
+            const QPointF p = item->mapToScene(QPointF(0, 0));
+            boxes.append(QStringLiteral("%1,%2,%3,%4").arg(qRound(p.x())).arg(qRound(p.y()))
+                             .arg(qRound(item->width())).arg(qRound(item->height())));
+        }
+        qCInfo(lcApp, "ZMO_SHOT_DOC: %s при %s", name, qUtf8Printable(boxes.join(QStringLiteral("; "))));
+    }
+}
+
 void logDoc(QQuickWindow *window)
 {
     qCInfo(lcApp, "ZMO_SHOT_DOC: %s е показан", qUtf8Printable(text("ZMO_SHOT_DOC")));
@@ -478,6 +510,7 @@ void logDoc(QQuickWindow *window)
             int(plain(drawings->property("items")).toList().size()),
             qUtf8Printable(drawings->property("sel").toString()),
             drawings->property("sheetShown").toBool() ? "показан" : "няма");
+    logActs(window);
 }
 
 // An object of the window that is there and, when it is a popup, has

@@ -38,6 +38,7 @@ QtObject {
         quantitiesMaps = {}; sheetImage = ""
         invoicesMap = {}; distributionMap = {}; sheetMaps = {}; sheetCalls.n = 0
         drawingTotals = {}
+        actsMap = {}; montageSheetMaps = {}; montageSheetCalls.n = 0; scanPageMaps = {}
     }
     function createOrder(name) {
         log(["createOrder", name])
@@ -307,4 +308,18 @@ QtObject {
         return JSON.parse(xhr.responseText)
     }
     readonly property string cannedPage: Qt.resolvedUrl("../quantities/page.png")
+
+    // The sheet-preview views: the acts map acts() answers for every order,
+    // the sheets of a montage by its name (calls counted without a notifying
+    // property) and a scan bundle's pages by "name/index".
+    property var actsMap: ({})
+    property var montageSheetMaps: ({})
+    readonly property var montageSheetCalls: ({ n: 0 })
+    property var scanPageMaps: ({})
+    function acts(orderId, rev) { return actsMap }
+    function montageSheets(orderId, name, rev) {
+        montageSheetCalls.n += 1
+        return montageSheetMaps[name] || []
+    }
+    function scanPdfPage(orderId, name, page, rev) { return scanPageMaps[name + "/" + page] || {} }
 }
