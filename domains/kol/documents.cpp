@@ -20,8 +20,10 @@ bool validateBook(const QString &text, QStringList *errors, B (*parser)(const QS
 
 template<typename B>
 B loadAny(const OrderStore *store, const QString &orderId, int *version, const char *docId,
-          B (*parser)(const QString &, QStringList *))
+          B (*parser)(const QString &, QStringList *), QStringList *messages = nullptr)
 {
+    if (messages)
+        messages->clear();
     int current = 0;
     const QString text =
         store ? store->document(orderId, QString::fromLatin1(docId), &current) : QString();
@@ -29,7 +31,7 @@ B loadAny(const OrderStore *store, const QString &orderId, int *version, const c
         *version = current;
     if (current <= 0 || text.trimmed().isEmpty())
         return B();
-    return parser(text, nullptr);
+    return parser(text, messages);
 }
 
 } // namespace
@@ -80,6 +82,11 @@ WoodBook loadWood(const OrderStore *store, const QString &orderId, int *version)
 SteelBook loadSteel(const OrderStore *store, const QString &orderId, int *version)
 {
     return loadAny<SteelBook>(store, orderId, version, "kolm", &parseSteel);
+}
+SteelBook loadSteel(const OrderStore *store, const QString &orderId, int *version,
+                    QStringList *messages)
+{
+    return loadAny<SteelBook>(store, orderId, version, "kolm", &parseSteel, messages);
 }
 
 } // namespace kol

@@ -80,6 +80,11 @@ void addDocumentKinds(OrderStore &store);
                                 int *version = nullptr);
 [[nodiscard]] SteelBook loadSteel(const OrderStore *store, const QString &orderId,
                                   int *version = nullptr);
+// The same with the reader's messages on the stored text in *messages
+// (replaced; empty when it reads cleanly), for the tools that write the
+// book back and must not drop what the reader skipped.
+[[nodiscard]] SteelBook loadSteel(const OrderStore *store, const QString &orderId, int *version,
+                                  QStringList *messages);
 
 } // namespace kol
 

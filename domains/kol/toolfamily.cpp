@@ -6,6 +6,7 @@
 #include "domains/kol/elementtools.h"
 #include "domains/kol/quantitytools.h"
 #include "domains/kol/rebartools.h"
+#include "domains/kol/steeltools.h"
 #include "domains/kol/woodtools.h"
 
 namespace kol {
@@ -110,6 +111,12 @@ void addToolRows(ToolTable &table)
         {93, [] { return new AddWoodItemsTool; }, ToolThread::Worker},
         {94, [] { return new EditWoodItemsTool; }, ToolThread::Worker},
         {97, [] { return new SetWoodScopeTool; }, ToolThread::Worker},
+        {100, [] { return new AddSteelItemsTool; }, ToolThread::Worker},
+        {101, [] { return new EditSteelItemsTool; }, ToolThread::Worker},
+        {102, [] { return new DeleteSteelItemsTool; }, ToolThread::Worker},
+        {103, [] { return new CopySteelItemsTool; }, ToolThread::Worker},
+        {104, [] { return new SetSteelScopeTool; }, ToolThread::Worker},
+        {105, [] { return new SetSteelMarksTool; }, ToolThread::Worker},
     });
 }
 

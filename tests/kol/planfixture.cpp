@@ -49,4 +49,12 @@ QByteArray roofPlan()
     return planPdf(QSizeF(1190.55, 841.89), rectangle(QRectF(100, 100, 900, 300)));
 }
 
+QByteArray steelPlan(int count)
+{
+    QList<Line> lines;
+    for (int i = 0; i < count; ++i)
+        lines << Line{QPointF(100, 100 + 10 * i), QPointF(700, 100 + 10 * i), 1.0};
+    return planPdf(QSizeF(841.89, 595.28), lines);
+}
+
 } // namespace kolfix

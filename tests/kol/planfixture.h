@@ -26,5 +26,8 @@ QByteArray twoRoomPlan();
 // An A3 landscape roof plan: one field 100…1000 × 100…400 pt, its eaves the
 // top side from (100, 100) to (1000, 100).
 QByteArray roofPlan();
+// An A4 landscape steel plan of `count` horizontal lines 1 pt wide, from
+// x 100 to 700 at y 100, 110, 120 …
+QByteArray steelPlan(int count = 21);
 
 } // namespace kolfix

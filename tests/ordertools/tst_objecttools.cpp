@@ -79,6 +79,12 @@ private Q_SLOTS:
                                              {"add_timber_items", f.order + "/kold"},
                                              {"edit_timber_items", f.order + "/kold"},
                                              {"set_timber_scope", f.order + "/kold"},
+                                             {"add_steel_items", f.order + "/kolm"},
+                                             {"edit_steel_items", f.order + "/kolm"},
+                                             {"delete_steel_items", f.order + "/kolm"},
+                                             {"copy_steel_items", f.order + "/kolm"},
+                                             {"set_steel_scope", f.order + "/kolm"},
+                                             {"set_steel_marks", f.order + "/kolm"},
                                              {"set_site_data", f.order + "/akt-danni"},
                                              {"write_montage", f.order + "/sglobka/"},
                                              {"delete_montage", f.order + "/sglobka/"}};
