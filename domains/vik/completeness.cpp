@@ -22,37 +22,6 @@ namespace vik {
 
 namespace {
 
-void numberRows(Result &result)
-{
-    int g = 0;
-    int i = 0;
-    QString previous;
-    for (Row &row : result.rows) {
-        if (row.group != previous) {
-            previous = row.group;
-            ++g;
-            i = 0;
-        }
-        ++i;
-        row.number = QStringLiteral("%1.%2").arg(g).arg(i);
-    }
-}
-
-void resolveReferences(Result &result)
-{
-    static const QRegularExpression reference(QStringLiteral("\\{ред:([^}]*)\\}"));
-    for (Row &row : result.rows) {
-        for (;;) {
-            const QRegularExpressionMatch m = reference.match(row.query);
-            if (!m.hasMatch())
-                break;
-            const Row *target = result.row(m.captured(1));
-            row.query.replace(m.capturedStart(), m.capturedLength(),
-                              target ? QStringLiteral("РЕД ") + target->number : QStringLiteral("0"));
-        }
-    }
-}
-
 void stageWarning(Result &result, const Work &work)
 {
     const qsizetype n = work.noStage.size();
@@ -465,6 +434,37 @@ void designerBill(const Book &book, Result &result)
 }
 
 } // namespace
+
+void numberRows(Result &result)
+{
+    int g = 0;
+    int i = 0;
+    QString previous;
+    for (Row &row : result.rows) {
+        if (row.group != previous) {
+            previous = row.group;
+            ++g;
+            i = 0;
+        }
+        ++i;
+        row.number = QStringLiteral("%1.%2").arg(g).arg(i);
+    }
+}
+
+void resolveReferences(Result &result)
+{
+    static const QRegularExpression reference(QStringLiteral("\\{ред:([^}]*)\\}"));
+    for (Row &row : result.rows) {
+        for (;;) {
+            const QRegularExpressionMatch m = reference.match(row.query);
+            if (!m.hasMatch())
+                break;
+            const Row *target = result.row(m.captured(1));
+            row.query.replace(m.capturedStart(), m.capturedLength(),
+                              target ? QStringLiteral("РЕД ") + target->number : QStringLiteral("0"));
+        }
+    }
+}
 
 void completeness(const Book &book, Result &result, Work &work)
 {
