@@ -326,6 +326,28 @@ private slots:
         QCOMPARE(compared.at(2).ours, 2.0);
     }
 
+    // A marked item of a structure kind counted by number joins its row.
+    void joinedItems()
+    {
+        vik::Book book = golden();
+        book.routes[0].points[1].byDepth = false;
+        vik::Item extra = item(5, vik::Net::Water, QStringLiteral("shahti"), QStringLiteral("РШ"),
+                               QStringLiteral("бр."), 2);
+        extra.places << vik::ItemPlace{QStringLiteral("В1"), {}, QPolygonF({QPointF(700, 100), QPointF(800, 100)}), {}};
+        book.items << extra;
+        const vik::Result result = vik::compute(book);
+        QCOMPARE(result.unfinished, QStringList());
+        const vik::Row *row = result.row(QStringLiteral("шахта: Водопровод: РШ"));
+        QVERIFY(row);
+        QCOMPARE(row->quantity, 3.0);
+        QCOMPARE(row->itemNos, QList<int>{5});
+        QCOMPARE(row->basis, QStringLiteral("2 + 2 броени по чертежа (ред № 5)"));
+        QCOMPARE(row->query, QStringLiteral("СУМА БРОЙ ОТ МАРКИРОВКИ КЪДЕТО [Част] = „Водопровод“ И (([Група] = "
+                                            "„съоръжение по профил“ И ПРЕДМЕТ = „РШ“ И [До] = 0) ИЛИ ([Група] = "
+                                            "„Шахти“ И [Ред] = 5))"));
+        QVERIFY(!result.row(QStringLiteral("елемент: 5")));
+    }
+
     // Texts of the rows: keys, names, queries and bases.
     void rowTexts()
     {
@@ -457,6 +479,25 @@ private slots:
             << "Номерация „РШ“: от 1 до 9 са записани 7 — липсват 1, 5. Ако са на чертежите, запиши ги "
                "(точка на профил, участък без профил или mark_vik_items с label); ако ги няма и там — "
                "опиши го в обхвата."
+            << true;
+        QTest::newRow("marked piece on a profile structure")
+            << Edit([](vik::Book &b) {
+                   b.routes[0].points[1].byDepth = false;
+                   vik::Item hydrant = item(5, vik::Net::Water, QStringLiteral("shahti"), QStringLiteral("рш"),
+                                            QStringLiteral("бр."), 1);
+                   hydrant.places << vik::ItemPlace{QStringLiteral("В1"), {}, QPolygonF({QPointF(529, 0)}), {}};
+                   b.items << hydrant;
+               })
+            << "warnings"
+            << "Съоръжения и арматура, № 5 „рш“: място на лист В1 съвпада с 2 от профила — брои се два "
+               "пъти; махни го от броеното."
+            << true;
+        QTest::newRow("elements without a stage")
+            << Edit([](vik::Book &b) { b.routes[1].stage = QStringLiteral("1"); })
+            << "warnings"
+            << "Без етап: Трасе „Водопровод 1“; Съоръжения и арматура, № 1. Проектът е по етапи — дай етап "
+               "на всяко (stage на трасето или на точката, от която се сменя; stage на участъка без "
+               "профил; stage при mark_vik_items); в сметката те са „без етап“."
             << true;
         QTest::newRow("undescribed pages as runs")
             << Edit([](vik::Book &b) {
