@@ -644,6 +644,10 @@ private slots:
 
     void report()
     {
+        QCOMPARE(vik::reportText(vik::Book(), vik::Result()).split(QLatin1Char('\n')).size(), 5);
+        QVERIFY(vik::reportText(vik::Book(), vik::Result())
+                    .endsWith(QStringLiteral("\n\nНяма грешки и предупреждения; сметката по маркировките съвпада "
+                                             "с прякото смятане.")));
         vik::Book book;
         vik::Trench t;
         t.id = QStringLiteral("Т1");
