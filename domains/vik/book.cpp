@@ -467,4 +467,12 @@ Item *Book::itemNamed(Net net, const QString &name)
     return nullptr;
 }
 
+QStringList scopeLines(const Book &book)
+{
+    QStringList lines;
+    for (const ScopeEntry &entry : book.scope)
+        lines << QStringLiteral("%1: %2").arg(scopeKindName(entry.kind), entry.text);
+    return lines;
+}
+
 } // namespace vik

@@ -336,4 +336,7 @@ struct Book
     Item *itemNamed(Net net, const QString &name);
 };
 
+// One line "kind: text" per scope entry, in book order.
+QStringList scopeLines(const Book &book);
+
 } // namespace vik

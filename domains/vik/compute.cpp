@@ -526,8 +526,11 @@ Result compute(const Book &book)
     }
     passStructures(structures, result);
     computeStubs(book, result, work);
+    checkItems(book, result, work);
     checkScope(book, result);
     earthworksRows(book, result);
+    networkRows(book, result, work);
+    completeness(book, result, work);
     qCDebug(lcVik) << "computed" << result.spans.size() << "spans," << result.rows.size()
                    << "rows," << result.errors.size() << "errors";
     return result;

@@ -6,6 +6,7 @@
 // becomes a message, and whatever can be computed is computed.
 #include "domains/vik/book.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointF>
@@ -142,6 +143,8 @@ struct Work
     QSet<QString> routeKeys;
     QStringList noStage; // owners without a stage in a staged book, each once
     QStringList structureNames; // once per profile point met with a structure
+    QStringList placeLabels; // labels of the counted items' marked places
+    QHash<int, StageParts> derived; // per item number: its derived amounts
 };
 
 Result compute(const Book &book);

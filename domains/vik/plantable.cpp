@@ -1,5 +1,6 @@
 #include "domains/vik/plantable.h"
 
+#include "domains/vik/estimate.h"
 #include "domains/vik/names.h"
 #include "domains/vik/numbers.h"
 #include "domains/vik/plangeometry.h"
@@ -269,6 +270,7 @@ kol::PlainBook plan(const Book &book, const Result &result)
     kol::PlainBook out;
     out.sheets = book.sheets;
     out.columns = planColumns(result);
+    out.estimate = estimate(result);
     Layout layout;
     layout.columns = int(out.columns.size());
     if (result.staged) {

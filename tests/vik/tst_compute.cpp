@@ -99,13 +99,22 @@ vik::Book earthworksBook()
     t.manualPct = 25;
     book.trenches << t;
     book.stubs << stub(1, 10.03, 1.0);
+    // An empty inventory and a sheet that counts nothing keep the drawing
+    // checks quiet.
+    book.pagesListed = true;
+    vik::Seen seen;
+    seen.sheet = QStringLiteral("В1");
+    seen.notCounted = true;
+    book.seen << seen;
     return book;
 }
 
-QStringList rowTable(const vik::Result &result)
+QStringList rowTable(const vik::Result &result, const QString &group = QString())
 {
     QStringList out;
     for (const vik::Row &row : result.rows) {
+        if (!group.isEmpty() && row.group != group)
+            continue;
         QString line = QStringLiteral("%1 = %2").arg(row.key).arg(row.quantity, 0, 'f', 2);
         for (const vik::StagePart &part : row.parts)
             line += QStringLiteral(" | %1 %2").arg(part.first).arg(part.second, 0, 'f', 2);
@@ -503,7 +512,7 @@ private slots:
         QCOMPARE(result.spans.at(2).note, QStringLiteral("общ изкоп с друго трасе"));
         QCOMPARE(result.spans.at(1).key, QStringLiteral("Б|2"));
         QCOMPARE(result.spans.at(1).planLength, 7.25);
-        QVERIFY(result.rows.isEmpty());
+        QVERIFY(rowTable(result, QStringLiteral("Земни работи")).isEmpty());
     }
 
     void stubChecks_data()
@@ -609,7 +618,7 @@ private slots:
         QFETCH(QStringList, rows);
         vik::Book book = earthworksBook();
         change(book);
-        QCOMPARE(rowTable(vik::compute(book)), rows);
+        QCOMPARE(rowTable(vik::compute(book), QStringLiteral("Земни работи")), rows);
     }
 
     void earthworksTexts()
@@ -626,12 +635,11 @@ private slots:
         QCOMPARE(machine->query,
                  QStringLiteral("СУМА [Изкоп] * 0,75 ОТ МАРКИРОВКИ КЪДЕТО [Траншея] = „Т2“"));
         QCOMPARE(result.row(QStringLiteral("изкоп ръчен: Т2"))->query,
-                 QStringLiteral("(СУМА [Изкоп] ОТ МАРКИРОВКИ КЪДЕТО [Траншея] = „Т2“) - "
-                                "{ред:изкоп машинен: Т2}"));
+                 QStringLiteral("(СУМА [Изкоп] ОТ МАРКИРОВКИ КЪДЕТО [Траншея] = „Т2“) - РЕД 1.1"));
         QCOMPARE(result.row(QStringLiteral("засипка: Т2"))->basis,
                  QStringLiteral("Т2: без профил · 10,03 m изкоп · с изкопаната земна маса"));
         QCOMPARE(result.row(QStringLiteral("извозване"))->query,
-                 QStringLiteral("{ред:изкоп машинен: Т2} + {ред:изкоп ръчен: Т2} - {ред:засипка: Т2}"));
+                 QStringLiteral("РЕД 1.1 + РЕД 1.2 - РЕД 1.5"));
 
         vik::Book book = earthworksBook();
         book.trenches[0].id = QStringLiteral("Т*");
