@@ -14,6 +14,7 @@
 #include "domains/sgl/textform.h"
 #include "folders/registry.h"
 #include "formats/ainotice.h"
+#include "formats/pdfium.h"
 #include "models/ordersmodel.h"
 #include "orders/orderstore.h"
 
@@ -96,6 +97,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    kol::Pdfium::addSearchDir(QStringLiteral(ZMO_PDFIUM_BUILD_DIR));
     const int reps = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
     folders::Registry registry(dir.path() + QStringLiteral("/folders.json"));
