@@ -218,12 +218,6 @@ QVariantMap ResultExporters::saveSequenceCheck(const QString &orderId, const QUr
     return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}};
 }
 
-QVariantMap ResultExporters::saveMontage(const QString &orderId, const QUrl &, const QString &name)
-{
-    return forDocument(orderId, QStringLiteral("sglobka/") + name,
-                       QStringLiteral("Няма такава сглобка."));
-}
-
 QVariantMap ResultExporters::saveEstimate(const QString &orderId, const QUrl &, const QString &)
 {
     return forOrder(orderId);

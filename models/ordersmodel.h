@@ -144,6 +144,11 @@ public:
     // folder "skanpdf"), "file" and "ratio"; empty when there is none.
     Q_INVOKABLE QVariantMap scanPdfPage(const QString &orderId, const QString &name, int index,
                                         int revision = 0) const;
+    // montages above lists the order's montages. The sheets of one montage
+    // as they are printed: {"title", "image"} per sheet, "image" a "file:"
+    // URL of a PNG kept in the cache folder "sglobka"; empty when none.
+    Q_INVOKABLE QVariantList montageSheets(const QString &orderId, const QString &name,
+                                           int revision = 0) const;
     // The supplier invoice register: euro totals, the documents with their
     // lines, the suppliers, the check's messages, the attached files still
     // without an entry and those marked as not invoices.

@@ -104,13 +104,6 @@ QString OrdersModel::suggestedSequenceName(const QString &orderId) const
     return fileName(QStringLiteral("Проверка на графика – "), orderHeader(orderId).object, 60, QStringLiteral(".xlsx"));
 }
 
-// The montage documents are read by their own kind; until it reads its
-// title, the name stands for it.
-QString OrdersModel::suggestedMontageName(const QString &, const QString &name) const
-{
-    return fileName(QStringLiteral("Сглобка – "), name, 80, QStringLiteral(".pdf"));
-}
-
 QString OrdersModel::suggestedQuantitiesName(const QString &orderId, const QString &part,
                                              const QString &format) const
 {

@@ -29,11 +29,3 @@ QStringList OrdersModel::imageRootsIn(const QString &base)
           << base + QStringLiteral("/reference");
     return roots;
 }
-
-QVariantMap OrdersModel::montages(const QString &orderId, int revision) const
-{
-    Q_UNUSED(revision);
-    if (!holds(orderId))
-        return {};
-    return {{QStringLiteral("exists"), false}, {QStringLiteral("list"), QVariantList()}};
-}
