@@ -5,8 +5,11 @@
 #include "formats/pdfdocument.h"
 #include "orders/orderstore.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
+#include <QMutex>
 
 #include <memory>
 
@@ -18,6 +21,75 @@ QString clipLabel(int sheetIndex, int clipIndex)
 }
 
 namespace {
+
+// What the inspection reads of a drawing — whether it opens, its page count
+// and the sizes of the pages asked — kept for the life of the program by the
+// file's path, size and time, so that the montage list, asked at every
+// change of the order, does not read every drawing's pages again.
+struct PdfFacts
+{
+    QString openError; // empty when the file opens
+    int pages = 0;
+    QHash<int, QSizeF> sizes;
+};
+
+QMutex &factsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, PdfFacts> &factsCache()
+{
+    static QHash<QString, PdfFacts> cache;
+    return cache;
+}
+
+QString factsKey(const QString &path)
+{
+    const QFileInfo info(path);
+    return path + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
+           + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+// The facts of the file, from the cache or read now (the page sizes only of
+// `page`, from 1); `opened` keeps the documents one inspection opened.
+PdfFacts pdfFacts(const QString &path, int page, QHash<QString, std::shared_ptr<kol::PdfDocument>> *opened)
+{
+    const QString key = factsKey(path);
+    {
+        const QMutexLocker lock(&factsMutex());
+        const auto it = factsCache().constFind(key);
+        if (it != factsCache().constEnd() && (!it->openError.isEmpty() || page > it->pages || it->sizes.contains(page)))
+            return *it;
+    }
+    PdfFacts facts;
+    {
+        const QMutexLocker lock(&factsMutex());
+        facts = factsCache().value(key);
+    }
+    std::shared_ptr<kol::PdfDocument> doc = opened->value(path);
+    if (!doc) {
+        auto fresh = std::make_shared<kol::PdfDocument>();
+        QString why;
+        if (!fresh->open(path, &why)) {
+            facts.openError = why.isEmpty() ? QStringLiteral("файлът не се чете") : why;
+        } else {
+            doc = fresh;
+            opened->insert(path, doc);
+        }
+    }
+    if (doc) {
+        facts.pages = doc->pageCount();
+        if (page >= 1 && page <= facts.pages)
+            facts.sizes.insert(page, doc->pageInfo(page - 1).size);
+    }
+    const QMutexLocker lock(&factsMutex());
+    if (factsCache().size() > 512)
+        factsCache().clear();
+    factsCache().insert(key, facts);
+    return facts;
+}
 
 // The one error of a clip against the order's files; empty when it holds.
 QString clipError(const OrderStore &store, const QString &orderId, const Clip &clip, const QString &label,
@@ -31,19 +103,13 @@ QString clipError(const OrderStore &store, const QString &orderId, const Clip &c
     if (input.value(QLatin1String("format")).toString() != QLatin1String("pdf"))
         return QStringLiteral("%1: „%2“ не е PDF — сглобката е от PDF чертежи.").arg(label, clip.file);
     const QString path = store.orderDir(orderId) + QLatin1Char('/') + input.value(QLatin1String("file")).toString();
-    std::shared_ptr<kol::PdfDocument> doc = opened->value(path);
-    if (!doc) {
-        auto fresh = std::make_shared<kol::PdfDocument>();
-        QString why;
-        if (!fresh->open(path, &why))
-            return QStringLiteral("%1: „%2“ не се отваря — %3").arg(label, clip.file, why);
-        doc = fresh;
-        opened->insert(path, doc);
-    }
-    const int pages = doc->pageCount();
+    const PdfFacts facts = pdfFacts(path, clip.page, opened);
+    if (!facts.openError.isEmpty())
+        return QStringLiteral("%1: „%2“ не се отваря — %3").arg(label, clip.file, facts.openError);
+    const int pages = facts.pages;
     if (pages < clip.page)
         return QStringLiteral("%1: „%2“ има %3 страници.").arg(label, clip.file).arg(pages);
-    const QSizeF size = doc->pageInfo(clip.page - 1).size;
+    const QSizeF size = facts.sizes.value(clip.page);
     const QRectF page(-1, -1, size.width() + 2, size.height() + 2);
     const QRectF &r = clip.region;
     // Compared edge by edge: a region of no size still has to lie on the page.

@@ -8,6 +8,8 @@
 #include "orderfixture.h"
 #include "support/testmain.h"
 
+#include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +112,25 @@ private slots:
         QVERIFY2(found.errors[1].startsWith(QStringLiteral("Лист 1, изрезка 2: „счупен.pdf“ не се отваря — PDF файлът не може да бъде прочетен")),
                  qPrintable(found.errors[1]));
         m_order.forget(QStringLiteral("счупен.pdf"));
+    }
+
+    // The inspection keeps what it read of a drawing between calls, by the
+    // file's size and time: a drawing replaced in place is read anew.
+    void replacedDrawingIsReadAgain()
+    {
+        m_order.attach(QStringLiteral("сменян.pdf"), pdffix::onePage("1 w 10 10 m 500 500 l S", {}, {}, "[0 0 600 600]"));
+        const sgl::Montage montage = sheets({{cut(QStringLiteral("сменян.pdf"), QRectF(0, 0, 550, 550))}});
+        QCOMPARE(sgl::inspect(&m_order.store, m_order.order, montage).errors, QStringList());
+        QCOMPARE(sgl::inspect(&m_order.store, m_order.order, montage).errors, QStringList());
+        const QJsonObject input = m_order.store.findInput(m_order.order, QStringLiteral("сменян.pdf"));
+        QFile stored(m_order.store.orderDir(m_order.order) + QLatin1Char('/') + input.value(QLatin1String("file")).toString());
+        QVERIFY(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(stored.write(pdffix::onePage("1 w 10 10 m 200 200 l S", {}, {}, "[0 0 300 300.5]")) > 0);
+        stored.close();
+        const QStringList errors = sgl::inspect(&m_order.store, m_order.order, montage).errors;
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QStringLiteral("излиза от страницата (300 × 300,5 pt)")), qPrintable(errors[0]));
+        m_order.forget(QStringLiteral("сменян.pdf"));
     }
 
     void shrinkWarnings()
