@@ -76,9 +76,13 @@ private Q_SLOTS:
                                              {"set_rebar_shapes", f.order + "/kol"},
                                              {"add_arch_items", f.order + "/kola"},
                                              {"edit_arch_items", f.order + "/kola"},
+                                             {"delete_arch_items", f.order + "/kola"},
+                                             {"copy_arch_items", f.order + "/kola"},
                                              {"add_timber_items", f.order + "/kold"},
                                              {"edit_timber_items", f.order + "/kold"},
                                              {"set_timber_scope", f.order + "/kold"},
+                                             {"delete_timber_items", f.order + "/kold"},
+                                             {"copy_timber_items", f.order + "/kold"},
                                              {"set_site_data", f.order + "/akt-danni"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
