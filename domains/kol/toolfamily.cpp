@@ -4,6 +4,7 @@
 #include "domains/kol/arhtools.h"
 #include "domains/kol/drawingtools.h"
 #include "domains/kol/elementtools.h"
+#include "domains/kol/findmembers.h"
 #include "domains/kol/markupcopy.h"
 #include "domains/kol/quantitytools.h"
 #include "domains/kol/rebartools.h"
@@ -116,6 +117,7 @@ void addToolRows(ToolTable &table)
         {95, [] { return new DeleteWoodItemsTool; }, ToolThread::Worker},
         {96, [] { return new CopyWoodItemsTool; }, ToolThread::Worker},
         {97, [] { return new SetWoodScopeTool; }, ToolThread::Worker},
+        {98, [] { return new FindWoodMembersTool; }, ToolThread::Worker},
         {99, [] { return new CheckWoodTool; }, ToolThread::Worker},
     });
 }

@@ -1,4 +1,4 @@
-// Writes a generated drawing: drawingpdf plan|set|takeoff|scan|takeoff-area|door|structure|roof OUT.pdf.
+// Writes a generated drawing: drawingpdf plan|set|takeoff|scan|takeoff-area|door|structure|roof|members|many-members OUT.pdf.
 #include "kol/drawingfixture.h"
 #include "kol/planfixture.h"
 #include "kol/structurefixture.h"
@@ -19,6 +19,8 @@ int main(int argc, char **argv)
         : kind == "door"                    ? kolfix::doorPlan()
         : kind == "structure"               ? kolfix::structurePlan()
         : kind == "roof"                    ? kolfix::roofPlan()
+        : kind == "members"                 ? kolfix::membersPlan()
+        : kind == "many-members"            ? kolfix::manyMembersPlan()
                                             : QByteArray();
     QFile out(QString::fromLocal8Bit(argv[2]));
     return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()
