@@ -86,26 +86,83 @@ QHash<long long, std::vector<int>> offsetCells(const std::vector<double> &offset
 }
 
 // The indices from `first` to `last` (inclusive) of the cells around the
-// offset, ascending.
-std::vector<int> near(const QHash<long long, std::vector<int>> &cells, double offset, double cell,
-                      int first, int last)
+// offset, ascending: the three ascending runs merged.
+void near(const QHash<long long, std::vector<int>> &cells, double offset, double cell, int first,
+          int last, std::vector<int> *out)
 {
-    std::vector<int> out;
+    out->clear();
     if (first > last)
-        return out;
+        return;
+    using It = std::vector<int>::const_iterator;
+    It at[3];
+    It end[3];
     const long long c = cellOf(offset, cell);
-    for (long long k = c - 1; k <= c + 1; ++k) {
-        const auto it = cells.constFind(k);
-        if (it == cells.constEnd())
+    for (int k = 0; k < 3; ++k) {
+        const auto found = cells.constFind(c - 1 + k);
+        if (found == cells.constEnd()) {
+            at[k] = end[k] = It();
             continue;
-        const std::vector<int> &list = it.value();
-        for (auto j = std::lower_bound(list.begin(), list.end(), first);
-             j != list.end() && *j <= last; ++j)
-            out.push_back(*j);
+        }
+        const std::vector<int> &list = found.value();
+        at[k] = std::lower_bound(list.begin(), list.end(), first);
+        end[k] = std::upper_bound(at[k], list.end(), last);
     }
-    std::sort(out.begin(), out.end());
-    return out;
+    for (;;) {
+        int pick = -1;
+        for (int k = 0; k < 3; ++k) {
+            if (at[k] != end[k] && (pick < 0 || *at[k] < *at[pick]))
+                pick = k;
+        }
+        if (pick < 0)
+            return;
+        out->push_back(*at[pick]++);
+    }
 }
+
+// The members grouped by offset cell and, within a cell, ordered by angle.
+struct MemberIndex
+{
+    struct Entry
+    {
+        long long cell;
+        double angle;
+        int index;
+    };
+    std::vector<Entry> entries;
+    double cell = 1;
+
+    MemberIndex(const std::vector<Stretch> &members, double cellSize)
+        : cell(cellSize)
+    {
+        entries.reserve(members.size());
+        for (size_t k = 0; k < members.size(); ++k)
+            entries.push_back({cellOf(members[k].n, cell), members[k].angle, int(k)});
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            return a.cell != b.cell ? a.cell < b.cell : a.angle < b.angle;
+        });
+    }
+
+    // Calls f with every member whose offset lies in the cells around the
+    // offset and whose angle lies within tol of the angle; f returns true to
+    // stop.
+    template<typename F>
+    bool any(double offset, double angle, double tol, F f) const
+    {
+        const long long c = cellOf(offset, cell);
+        for (long long k = c - 1; k <= c + 1; ++k) {
+            auto it = std::lower_bound(entries.begin(), entries.end(), std::pair(k, angle - tol),
+                                       [](const Entry &e, const std::pair<long long, double> &key) {
+                                           return e.cell != key.first ? e.cell < key.first
+                                                                      : e.angle < key.second;
+                                       });
+            for (; it != entries.end() && it->cell == k && it->angle <= angle + tol; ++it) {
+                if (f(it->index))
+                    return true;
+            }
+        }
+        return false;
+    }
+};
 
 QPointF pointAt(const Stretch &s, double t)
 {
@@ -180,13 +237,15 @@ QList<MemberCandidate> findMembers(const QList<Segment> &segments, const QRectF 
     }
     const auto cells = offsetCells(offsets, window);
     std::vector<Stretch> stretches;
+    std::vector<int> later;
     for (size_t i = 0; i < lines.size(); ++i) {
         const LineRec &li = lines[i];
         const int last = int(std::upper_bound(angles.begin() + long(i) + 1, angles.end(),
                                               li.angle + kAngleTol)
                              - angles.begin())
                          - 1;
-        for (int j : near(cells, li.n, window, int(i) + 1, last)) {
+        near(cells, li.n, window, int(i) + 1, last, &later);
+        for (int j : later) {
             const LineRec &lj = lines[size_t(j)];
             const double d = std::abs(lj.n - li.n);
             if (d > window)
@@ -230,28 +289,19 @@ QList<MemberCandidate> findMembers(const QList<Segment> &segments, const QRectF 
 
     // A narrower member lying within a wider one along most of its length is
     // its inner line: the member is reported once, at its full width.
-    std::vector<double> memberOffsets;
-    memberOffsets.reserve(members.size());
-    for (const Stretch &m : members)
-        memberOffsets.push_back(m.n);
-    const double band = maxW / 2 + kOffsetTol;
-    const auto memberCells = offsetCells(memberOffsets, band);
+    const MemberIndex index(members, maxW / 2 + kOffsetTol);
     QList<MemberCandidate> out;
     for (size_t i = 0; i < members.size(); ++i) {
         const Stretch &mi = members[i];
         const double length = mi.hi - mi.lo;
-        bool inside = false;
-        for (int j : near(memberCells, mi.n, band, 0, int(members.size()) - 1)) {
+        const bool inside = index.any(mi.n, mi.angle, kAngleTol, [&](int j) {
             const Stretch &mj = members[size_t(j)];
-            if (size_t(j) == i || mj.width <= mi.width || std::abs(mj.angle - mi.angle) > kAngleTol)
-                continue;
+            if (size_t(j) == i || mj.width <= mi.width)
+                return false;
             if (mi.width / 2 + std::abs(mi.n - mj.n) > mj.width / 2 + kOffsetTol)
-                continue;
-            if (std::min(mi.hi, mj.hi) - std::max(mi.lo, mj.lo) >= 0.8 * length) {
-                inside = true;
-                break;
-            }
-        }
+                return false;
+            return std::min(mi.hi, mj.hi) - std::max(mi.lo, mj.lo) >= 0.8 * length;
+        });
         if (inside || length < minLength)
             continue;
         const QLineF axis(pointAt(mi, mi.lo), pointAt(mi, mi.hi));
