@@ -4,9 +4,12 @@
 #include "domains/kol/arhtools.h"
 #include "domains/kol/drawingtools.h"
 #include "domains/kol/elementtools.h"
+#include "domains/kol/findmembers.h"
+#include "domains/kol/markupcopy.h"
 #include "domains/kol/quantitytools.h"
 #include "domains/kol/rebartools.h"
 #include "domains/kol/steeltools.h"
+#include "domains/kol/woodreport.h"
 #include "domains/kol/woodtools.h"
 
 namespace kol {
@@ -107,10 +110,16 @@ void addToolRows(ToolTable &table)
         {87, [] { return new CheckRebarTool; }, ToolThread::Worker},
         {88, [] { return new AddArhItemsTool; }, ToolThread::Worker},
         {89, [] { return new EditArhItemsTool; }, ToolThread::Worker},
+        {90, [] { return new DeleteArhItemsTool; }, ToolThread::Worker},
+        {91, [] { return new CopyArhItemsTool; }, ToolThread::Worker},
         {92, [] { return new CheckArchitectureTool; }, ToolThread::Worker},
         {93, [] { return new AddWoodItemsTool; }, ToolThread::Worker},
         {94, [] { return new EditWoodItemsTool; }, ToolThread::Worker},
+        {95, [] { return new DeleteWoodItemsTool; }, ToolThread::Worker},
+        {96, [] { return new CopyWoodItemsTool; }, ToolThread::Worker},
         {97, [] { return new SetWoodScopeTool; }, ToolThread::Worker},
+        {98, [] { return new FindWoodMembersTool; }, ToolThread::Worker},
+        {99, [] { return new CheckWoodTool; }, ToolThread::Worker},
         {100, [] { return new AddSteelItemsTool; }, ToolThread::Worker},
         {101, [] { return new EditSteelItemsTool; }, ToolThread::Worker},
         {102, [] { return new DeleteSteelItemsTool; }, ToolThread::Worker},

@@ -1,4 +1,4 @@
-// Writes a generated drawing: drawingpdf plan|set|takeoff|scan|takeoff-area|door|structure|roof|steel OUT.pdf.
+// Writes a generated drawing: drawingpdf plan|set|takeoff|scan|takeoff-area|door|structure|roof|steel|members|many-members OUT.pdf.
 #include "kol/drawingfixture.h"
 #include "kol/planfixture.h"
 #include "kol/structurefixture.h"
@@ -20,6 +20,8 @@ int main(int argc, char **argv)
         : kind == "structure"               ? kolfix::structurePlan()
         : kind == "roof"                    ? kolfix::roofPlan()
         : kind == "steel"                   ? kolfix::steelPlan()
+        : kind == "members"                 ? kolfix::membersPlan()
+        : kind == "many-members"            ? kolfix::manyMembersPlan()
                                             : QByteArray();
     QFile out(QString::fromLocal8Bit(argv[2]));
     return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()

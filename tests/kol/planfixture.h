@@ -14,6 +14,7 @@ struct Line
     QPointF a;
     QPointF b;
     double width = 0.7;
+    bool dashed = false;
 };
 
 // The four sides of a rectangle.
@@ -29,5 +30,12 @@ QByteArray roofPlan();
 // An A4 landscape steel plan of `count` horizontal lines 1 pt wide, from
 // x 100 to 700 at y 100, 110, 120 …
 QByteArray steelPlan(int count = 21);
+// An A3 landscape timber sheet, lines 1 pt wide: a pair 6 pt apart along
+// y 97…103 from x 100 to 400, uncovered pairs at y 200…206 from x 150 to 270
+// and at y 300…306 from x 500 to 650, a dashed pair at y 250…256 and
+// hatching of 0.25 pt lines 6 pt apart at 45° in 700…900 × 150…350.
+QByteArray membersPlan();
+// An A3 landscape page of 100 pairs 6 pt apart and 30…79 pt long, 1 pt wide.
+QByteArray manyMembersPlan();
 
 } // namespace kolfix

@@ -76,6 +76,8 @@ private Q_SLOTS:
                                              {"set_rebar_shapes", f.order + "/kol"},
                                              {"add_arch_items", f.order + "/kola"},
                                              {"edit_arch_items", f.order + "/kola"},
+                                             {"delete_arch_items", f.order + "/kola"},
+                                             {"copy_arch_items", f.order + "/kola"},
                                              {"add_timber_items", f.order + "/kold"},
                                              {"edit_timber_items", f.order + "/kold"},
                                              {"set_timber_scope", f.order + "/kold"},
@@ -87,7 +89,9 @@ private Q_SLOTS:
                                              {"set_steel_marks", f.order + "/kolm"},
                                              {"set_site_data", f.order + "/akt-danni"},
                                              {"write_montage", f.order + "/sglobka/"},
-                                             {"delete_montage", f.order + "/sglobka/"}};
+                                             {"delete_montage", f.order + "/sglobka/"},
+                                             {"delete_timber_items", f.order + "/kold"},
+                                             {"copy_timber_items", f.order + "/kold"}};
         for (const Tool *t : f.registry.available())
             QCOMPARE(t->writesDocument(QJsonObject(), c), writes.value(t->name()));
     }
