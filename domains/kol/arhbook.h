@@ -21,6 +21,25 @@ QString methodUnit(ArhMethod method);
 // Two sheet ids that are equal when trimmed, case ignored.
 bool sameSheetId(const QString &a, const QString &b);
 
+// The report line of the book's sheets that no markup lies on (ids compared
+// as the checks compare them), with a line break before it; empty when
+// every sheet is used.
+template<typename Items>
+QString unusedSheetsLine(const QList<Sheet> &sheets, const Items &items)
+{
+    QStringList empty;
+    for (const Sheet &s : sheets) {
+        bool used = false;
+        for (const auto &item : items)
+            used = used || sameSheetId(item.sheet, s.id);
+        if (!used)
+            empty << s.id;
+    }
+    return empty.isEmpty() ? QString()
+                           : QStringLiteral("\nЛистове без маркировки: %1 (нормално за разрези и детайли).")
+                                 .arg(empty.join(QStringLiteral(", ")));
+}
+
 // A slope read from text, with the factor that turns a length or area in plan
 // into one along the slope.
 struct Slope

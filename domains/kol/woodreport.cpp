@@ -148,19 +148,7 @@ ToolResult CheckWoodTool::run(const QJsonObject &input, const ToolContext &conte
     const kol::Issues issues = kol::check(book);
     ToolResult r;
     r.text = kol::woodReport(book, issues);
-    // Ids compared as the check compares them: trimmed, letter case ignored.
-    QStringList empty;
-    for (const kol::Sheet &s : book.sheets) {
-        const bool used = std::any_of(book.items.cbegin(), book.items.cend(),
-                                      [&s](const kol::WoodItem &item) {
-                                          return kol::sameSheetId(item.sheet, s.id);
-                                      });
-        if (!used)
-            empty << s.id;
-    }
-    if (!empty.isEmpty())
-        r.text += QStringLiteral("\nЛистове без маркировки: %1 (нормално за разрези и детайли).")
-                      .arg(empty.join(QStringLiteral(", ")));
+    r.text += kol::unusedSheetsLine(book.sheets, book.items);
     if (issues.errors.isEmpty()) {
         r.text += QStringLiteral("\nКажи на потребителя, че може да изтегли количествата с бутона "
                                  "под този инструмент — „Запази в Zamrik…“ (.zmq за „%1“: "
