@@ -69,10 +69,10 @@ Item {
         const st = markStyles[styleName]
         const groups = {}
         const single = []
-        const add = (id, spec, path) => {
+        const add = (id, look, path) => {
             let g = groups[id]
             if (!g) {
-                g = groups[id] = Object.assign({ paths: [], odd: false, flat: false, dash: false, fill: "transparent" }, spec)
+                g = groups[id] = Object.assign({ paths: [], odd: false, flat: false, dash: false, fill: "transparent" }, look)
             }
             g.paths.push(path)
         }
