@@ -80,7 +80,7 @@ QVariantMap bigSchedule()
         rows.append(QVariantMap{ { "n", n }, { "level", branch ? 1 : 2 }, { "kind", branch ? "branch" : "task" },
             { "name", QStringLiteral("Дейност %1 — монтаж на елементи").arg(n) }, { "unit", "м2" }, { "qty", "" },
             { "hora", workers }, { "labor", workers }, { "days", end - start + 1 }, { "start", start }, { "end", end },
-            { "links", "" }, { "linkList", linkList }, { "meh", "" }, { "spec", "" }, { "nvr", "" },
+            { "links", "" }, { "linkList", linkList }, { "meh", "" }, { "nvr", "" },
             { "crit", n % 4 == 0 }, { "frame", false }, { "itr", false }, { "span", false }, { "kss", "" },
             { "analysis", false } });
         if (!branch) {

@@ -259,7 +259,7 @@ struct SteelMark
     QString name;
     int count = 1;         // under 2 counts as 1 wherever it multiplies
     QString basis;         // where the count comes from
-    double designerKg = 0; // one mark by the designer's specification; 0 when not given
+    double designerKg = 0; // one mark by the designer's bill of steel; 0 when not given
 };
 
 // One markup of the steel book.

@@ -1,6 +1,6 @@
 #pragma once
 // The plain-text report of the steel book for the model: the markups by
-// group with their quantities, the assembly marks, the specification with
+// group with their quantities, the assembly marks, the material list with
 // its totals, the comparison with the designer's weights, the markups that
 // are not drawn, the scope, and the errors and warnings of the check.
 #include "domains/kol/books.h"

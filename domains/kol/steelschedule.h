@@ -1,5 +1,5 @@
 #pragma once
-// The specification of the steel of one book, rebuilt from its markups at
+// The material list of the steel of one book, rebuilt from its markups at
 // every call: by assembly mark, by profile, by family, by grade, plates,
 // bolts and anchors, totals, and the markups whose quantity fails, each row
 // with the viewer pages and keys of the markups it sums.

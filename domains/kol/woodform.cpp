@@ -1,6 +1,6 @@
 // The text form of the timber book: sheets, scope, one table of markups per
-// group, the totals, the specification and the estimate. The quantity
-// column, the totals, the specification and the calculated estimate are
+// group, the totals, the material list and the estimate. The quantity
+// column, the totals, the material list and the calculated estimate are
 // written for the reader of the document and never read back.
 #include "domains/kol/arhbook.h"
 #include "domains/kol/bookreader.h"

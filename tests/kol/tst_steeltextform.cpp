@@ -1,6 +1,6 @@
 // The steel book's text form on the small test catalogue: the golden book
 // round trip, the cells and messages of reading, the totals and
-// specification blocks and the calculated estimate under the template.
+// material list blocks and the calculated estimate under the template.
 #include "domains/kol/books.h"
 #include "domains/kol/ks/template.h"
 #include "domains/kol/num.h"
@@ -220,7 +220,7 @@ private Q_SLOTS:
             if (line.startsWith(QLatin1String("## ")))
                 skipping = line == QStringLiteral("## Спецификация");
             if (skipping)
-                continue; // the specification deleted
+                continue; // the material list deleted
             if (line.startsWith(QStringLiteral("| Колони |")) || line.startsWith(QStringLiteral("| 1 | Колони от тръби")))
                 line.replace(QLatin1Char('2'), QLatin1Char('9')); // totals and results edited
             edited << line;

@@ -564,7 +564,7 @@ private Q_SLOTS:
     }
 
     // The timber book's map: series with their members, counted members,
-    // boards by area, totals by level, the specification and its totals.
+    // boards by area, totals by level, the material list and its totals.
     void timberMap_data()
     {
         QTest::addColumn<QString>("path");
@@ -659,7 +659,7 @@ private Q_SLOTS:
 
     // The steel book's map: resolved profiles, marks built several times,
     // plates, fasteners, markups without a quantity, the groups' colours,
-    // totals and the specification.
+    // totals and the material list.
     void steelMap_data()
     {
         QTest::addColumn<QString>("path");
@@ -761,7 +761,7 @@ private Q_SLOTS:
             // The columns' total: the single one and the mark built 4 times.
             const QVariantMap columns = valueAt(map, QStringLiteral("steelTotals.0")).toMap();
             QCOMPARE(columns.value(QStringLiteral("weight")).toString(), kol::num(5 * kg, 2));
-            // The specification: rows of unknown profiles weigh nothing.
+            // The material list: rows of unknown profiles weigh nothing.
             bool unknown = false;
             for (const QVariant &r : map.value(QStringLiteral("steel")).toList()) {
                 const QVariantMap m = r.toMap();
