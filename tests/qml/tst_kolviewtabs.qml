@@ -432,6 +432,8 @@ Item {
             return lineOf(child("sourceList"), at)
         }
         function test_sourceClicks() {
+            // The section lies far enough in for the sheet to centre it unclamped.
+            bump("vik", { elements: canned.vik.elements.map(e => e.key === "Б|1" ? Object.assign({}, e, { bbox: [90, 160, 20, 20] }) : e) })
             open("vik", "source")
             // Not a marking: plain, and a click does nothing.
             const plain = sourceLine("Ш|РШ9")
@@ -446,6 +448,11 @@ Item {
             compare(view.sel, "Б|1")
             compare(view.page.n, 2)
             compare(view.zoom, 2.5)
+            const flick = child("flick"), sheet = child("sheet")
+            tryVerify(() => {
+                const c = sheet.mapToItem(flick, 100 * view.k, 170 * view.k)
+                return Math.abs(c.x - flick.width / 2) < 2 && Math.abs(c.y - flick.height / 2) < 2
+            })
             verify(sameColor(sourceLine("Б|1").color, Theme.alpha(Theme.brand, 0.55)))
             // Both rows of one key are blue while it is selected.
             clickAt(sourceLine("Ш|РШ1"))
