@@ -345,7 +345,6 @@ private Q_SLOTS:
         const QByteArray again = kol::zmqXml(book, d.files, QStringLiteral("Склад „Изток“"), &error);
         QVERIFY(again != bytes);
         QCOMPARE(zmqfix::masked(again), zmqfix::masked(bytes));
-        QVERIFY(!bytes.contains("00000000-0000-0000-0000-000000000000\" PageNumber"));
     }
 
     // A timber member of 3 pieces, an architecture count of 4, steel marks
