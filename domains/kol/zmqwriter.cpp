@@ -106,23 +106,27 @@ ZmqWriter::ZmqWriter(const ZmqBook &book, const QString &title)
     , m_time(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
 {
     const qsizetype n = book.pages.size();
+    // A page names its sheet by the id as stored; the book's own lookup
+    // (trimmed, case ignored) is the fallback.
+    for (const ZmqPage &page : book.pages) {
+        const Sheet *found = nullptr;
+        for (const Sheet &s : *book.sheets) {
+            if (s.id == page.sheet) {
+                found = &s;
+                break;
+            }
+        }
+        for (const Sheet &s : *book.sheets) {
+            if (found)
+                break;
+            if (s.id.trimmed().compare(page.sheet.trimmed(), Qt::CaseInsensitive) == 0)
+                found = &s;
+        }
+        m_pageSheets << found;
+    }
     m_sizes = QList<QSizeF>(n, QSizeF(0, 0));
     m_rotations.resize(n);
     m_calibrations.resize(n);
-}
-
-const Sheet *ZmqWriter::pageSheet(int page) const
-{
-    const QString &id = m_book.pages.at(page).sheet;
-    for (const Sheet &s : *m_book.sheets) {
-        if (s.id == id)
-            return &s;
-    }
-    for (const Sheet &s : *m_book.sheets) {
-        if (s.id.trimmed().compare(id.trimmed(), Qt::CaseInsensitive) == 0)
-            return &s;
-    }
-    return nullptr;
 }
 
 bool ZmqWriter::load(const QHash<QString, QString> &files, QString *error)

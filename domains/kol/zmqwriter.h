@@ -140,7 +140,7 @@ private:
         QDateTime modified;
     };
 
-    const Sheet *pageSheet(int page) const;
+    const Sheet *pageSheet(int page) const { return m_pageSheets.at(page); }
     void writePages();
     void writeCalibrationMarkup(int page);
     void beginMarkup(const QString &type, const QString &subject, const QString &unit, const QString &text,
@@ -157,6 +157,7 @@ private:
     const QString m_title;
     const QString m_time;
     QMap<QString, Drawing> m_drawings;   // by file name, in file-name order
+    QList<const Sheet *> m_pageSheets;   // by page; null when no sheet has its id
     QList<QSizeF> m_sizes;               // by page
     QList<int> m_rotations;              // by page
     QList<ZmqCalibration> m_calibrations; // by page
