@@ -56,8 +56,13 @@ bool notALabel(const QString &text, const steel::Resolved &r)
         return true;
     if (text.toLower().startsWith(QStringLiteral(u"лист")) && text.contains(QLatin1Char('/')))
         return true;
-    if (r.family == QLatin1String("FL") && (r.t < 2 || r.A < 0.2))
-        return true;
+    if (r.family == QLatin1String("FL")) {
+        // Catalogue rows may leave the area out: it follows from the mass
+        // a metre (7,85 kg/m per 10 cm² of steel).
+        const double area = r.A > 0 ? r.A : r.G / 0.785;
+        if (r.t < 2 || area < 0.2)
+            return true;
+    }
     if (r.family == QLatin1String("PL")
         && (text.startsWith(QLatin1Char('-')) || text.startsWith(QChar(0x2013))))
         return true;

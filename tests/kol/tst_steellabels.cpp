@@ -85,6 +85,11 @@ private Q_SLOTS:
             QTest::newRow(text) << line({QString::fromUtf8(text)}) << page << QStringList();
         QTest::newRow("sheet stamp") << line({"лист", "3/12"}) << page << QStringList();
         QTest::newRow("plate with its prefix") << line({"PL", "10"}) << page << QStringList{"PL 10"};
+        QTest::newRow("flat bar of a catalogue row without its area")
+            << line({"FL", "20x4"}) << page << QStringList{"FL 20x4"};
+        QTest::newRow("flat bar 1 mm thick") << line({"FL", "20x1"}) << page << QStringList();
+        QTest::newRow("plate 0,5 mm") << line({"PL", "0,5"}) << page << QStringList();
+        QTest::newRow("plate 200 mm") << line({"PL", "200"}) << page << QStringList();
         QTest::newRow("round bar without its prefix") << line({"Ø20"}) << page << QStringList();
         QTest::newRow("words 2 to 5 of a line")
             << line({"ос", "HEA", "200", "и", "PL", "10"}) << page << QStringList{"HEA 200", "PL 10"};
