@@ -2,6 +2,7 @@
 // sheets, cells, number formats and fonts, no formulas and no merged
 // cells, and every part of the package well-formed for xmllint.
 #include "domains/kol/estimatexlsx.h"
+#include "domains/kol/ks/numbers.h"
 #include "domains/kol/steelschedule.h"
 #include "domains/kol/woodschedule.h"
 #include "kol/steel/labelcatalog.h"
@@ -242,6 +243,43 @@ private Q_SLOTS:
         const QJsonObject calc =
             b.value(QStringLiteral("cells")).toObject().value(QStringLiteral("Изчисления")).toObject();
         QCOMPARE(calc.size(), 10); // the notice and the nine headers
+        QCOMPARE(b.value(QStringLiteral("badParts")).toArray(), QJsonArray());
+    }
+
+    // The timber schedule of the checked-in timber book: members, a board
+    // and the totals by section.
+    void timberSheet()
+    {
+        QFile text(QStringLiteral(ZMO_KOL_TEST_DIR "/data/timber-book.md"));
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        const kol::TimberSchedule timber =
+            kol::timberSchedule(kol::parseWood(QString::fromUtf8(text.readAll())));
+        QVERIFY(!timber.rows.isEmpty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("дърво.xlsx"));
+        QString error;
+        QVERIFY(kol::writeEstimateXlsx(kol::ks::Result(), QString(), path, &error, &timber));
+        const QJsonObject b = readBack(path);
+        QCOMPARE(b.value(QStringLiteral("sheets")).toArray(),
+                 QJsonArray({QStringLiteral("Количествена сметка"), QStringLiteral("Изчисления"),
+                             QStringLiteral("Дървен материал")}));
+        const QString wood = QStringLiteral("Дървен материал");
+        QCOMPARE(cell(b, wood, "J2").value("value").toString(), QStringLiteral("Обем, m³"));
+        const kol::TimberScheduleRow &first = timber.rows.first();
+        QCOMPARE(cell(b, wood, "C3").value("value").toString(), first.subject);
+        QCOMPARE(cell(b, wood, "G3").value("value").toDouble(), double(first.count));
+        const QString board = find(b, wood, QStringLiteral("Обшивки и плочи"));
+        QVERIFY(board.startsWith(QLatin1Char('B')));
+        QCOMPARE(cell(b, wood, QStringLiteral("I") + board.mid(1)).value("format").toString(),
+                 QStringLiteral("#,##0.00"));
+        QVERIFY(cell(b, wood, QStringLiteral("H") + board.mid(1)).isEmpty());
+        const QString totals = find(b, wood, QStringLiteral("Общо по сечения"));
+        QCOMPARE(totals, QStringLiteral("C%1").arg(timber.rows.size() + 4));
+        const QString all = QStringLiteral("%1").arg(timber.rows.size() + 5 + timber.totals.size());
+        QCOMPARE(cell(b, wood, QStringLiteral("C") + all).value("value").toString(), QStringLiteral("Общо"));
+        QCOMPARE(cell(b, wood, QStringLiteral("J") + all).value("value").toDouble(),
+                 kol::ks::excelRound(timber.totalVolume(), 3));
+        QVERIFY(cell(b, wood, QStringLiteral("J") + all).value("bold").toBool());
         QCOMPARE(b.value(QStringLiteral("badParts")).toArray(), QJsonArray());
     }
 
