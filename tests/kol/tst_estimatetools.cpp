@@ -379,6 +379,17 @@ private Q_SLOTS:
         QVERIFY(card.detail.startsWith(QStringLiteral("20 реда · грешки 0 · внимание ")));
         QVERIFY(card.text.count(QStringLiteral("ВНИМАНИЕ: ")) >= 20);
         QCOMPARE(card.lines.size(), 8);
+
+        // A requirement of the drawing notes tied to a row the estimate lacks.
+        const ToolResult scope = estCall(
+            f, QStringLiteral("set_steel_scope"),
+            QJsonDocument::fromJson(R"({"set":"лист М1","requirements":[{"text":"Боя","row":"99"}]})")
+                .object());
+        QVERIFY2(!scope.isError, qPrintable(scope.text));
+        const ToolResult noted = estCall(f, QStringLiteral("check_estimate"), metal());
+        QVERIFY2(noted.text.contains(QStringLiteral("\nЗабележките на чертежите:\n- ")),
+                 qPrintable(noted.text));
+        QCOMPARE(noted.lines.size(), 8);
     }
 
     // A stored text with lines the reader skips is not written over: the
