@@ -87,6 +87,7 @@ private Q_SLOTS:
                                              {"copy_steel_items", f.order + "/kolm"},
                                              {"set_steel_scope", f.order + "/kolm"},
                                              {"set_steel_marks", f.order + "/kolm"},
+                                             {"set_estimate", f.order + "/kol"},
                                              {"set_site_data", f.order + "/akt-danni"},
                                              {"write_montage", f.order + "/sglobka/"},
                                              {"delete_montage", f.order + "/sglobka/"},
