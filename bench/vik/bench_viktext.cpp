@@ -55,15 +55,18 @@ int main(int argc, char **argv)
     QString written;
     const double renderMs = bench::medianMs(Runs, [&] { written = vik::render(book); });
 
+    // The computation that the writer runs for its tables, alone.
+    const double computeMs = bench::medianMs(Runs, [&] { (void)vik::compute(book); });
+
     const double split = mbPerS(text, splitMs);
     const double parse = mbPerS(text, parseMs);
     const double render = mbPerS(written, renderMs);
     std::printf("viktext_parse %.1f MB/s %.1f %.3f\n", parse, split, parse / split);
     std::printf("viktext_render %.1f MB/s %.1f %.3f\n", render, split, render / split);
     std::printf("# text %.2f MB, %lld lines, %lld routes, %lld items, %lld messages; written %.2f MB; "
-                "parse %.1f ms, render %.1f ms, split %.2f ms\n",
+                "parse %.1f ms, render %.1f ms (compute %.1f ms of it), split %.2f ms\n",
                 double(text.toUtf8().size()) / 1e6, qlonglong(lines), qlonglong(book.routes.size()),
                 qlonglong(book.items.size()), qlonglong(errors.size()), double(written.toUtf8().size()) / 1e6,
-                parseMs, renderMs, splitMs);
+                parseMs, renderMs, computeMs, splitMs);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -158,33 +159,68 @@ void splitCells(QStringView line, QStringList &out)
 
 bool yesWord(const QString &cell)
 {
+    if (cell.isEmpty())
+        return false;
     const QString t = cell.trimmed().toLower();
     return t == QStringLiteral("да") || t == QLatin1String("yes") || t == QLatin1String("true")
         || t == QLatin1String("x") || t == QStringLiteral("х");
 }
 
-// A number as written by the writer needs no cleaning; anything else goes
-// through parseNum.
-bool readNum(const QString &text, double *out)
+// A number as the writer puts it ("12,5", "-3", "0.25") is converted from a
+// small buffer; anything else goes through parseNum, which has the same
+// meaning on these texts.
+bool readNum(QStringView text, double *out)
 {
-    bool plain = !text.isEmpty();
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= '0' && u <= '9') || u == '.' || u == '-')) {
+    text = text.trimmed();
+    char buffer[40];
+    const qsizetype n = text.size();
+    bool plain = n > 0 && n < qsizetype(sizeof buffer);
+    int commas = 0, points = 0;
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u >= '0' && u <= '9')
+            buffer[i] = char(u);
+        else if (u == '-')
+            buffer[i] = '-';
+        else if (u == '.' || u == ',') {
+            (u == '.' ? points : commas) += 1;
+            buffer[i] = '.';
+        } else
             plain = false;
-            break;
-        }
     }
-    if (plain) {
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (ok && std::isfinite(v)) {
+    if (plain && commas + points <= 1) {
+        double v = 0;
+        const std::from_chars_result r = std::from_chars(buffer, buffer + n, v);
+        if (r.ec == std::errc() && r.ptr == buffer + n && std::isfinite(v)) {
             *out = v;
             return true;
         }
+    }
+    return parseNum(text.toString(), out);
+}
+
+// parsePair on a cell: empty, "—" or "-" is not given; else one number or
+// two separated by "/".
+bool readPair(QStringView text, Pair *out)
+{
+    text = text.trimmed();
+    if (text.isEmpty() || text == u"—" || text == u"-") {
+        *out = Pair{};
+        return true;
+    }
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    Pair p;
+    if (slash < 0) {
+        if (!readNum(text, &p.value))
+            return false;
+        p.out = p.value;
+    } else if (text.indexOf(QLatin1Char('/'), slash + 1) >= 0 || !readNum(text.left(slash), &p.value)
+               || !readNum(text.mid(slash + 1), &p.out)) {
         return false;
     }
-    return parseNum(text, out);
+    p.given = true;
+    *out = p;
+    return true;
 }
 
 class Reader
@@ -263,7 +299,7 @@ private:
     {
         const QString c = cell(column);
         Pair p;
-        if (!parsePair(c, &p)) {
+        if (!readPair(c, &p)) {
             message(QStringLiteral("„%1“ в колона „%2“ не е число или „а / б“.").arg(c, prefix(column)));
             *field = Pair{};
             return;
@@ -550,7 +586,7 @@ void Reader::pointRow()
     Point p;
     p.name = cell(NName);
     p.structure = cell(NStructure);
-    p.byDepth = cell(NByDepth).simplified().toLower() != m_words.no;
+    p.byDepth = QStringView(cell(NByDepth)).trimmed().compare(m_words.no, Qt::CaseInsensitive) != 0;
     number(NStation, &p.station);
     p.hasPartial = number(NPartial, &p.partial);
     p.hasTerrain = number(NTerrain, &p.terrain);

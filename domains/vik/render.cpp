@@ -5,6 +5,8 @@
 #include "domains/vik/numbers.h"
 #include "domains/vik/textwords.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace vik {
@@ -129,6 +131,10 @@ private:
     const Book &m_book;
     const TextWords &m_words;
     Result m_result;
+    // Spans of each route by its folded name, and the last span of each
+    // section without profile by its number, in result order.
+    QHash<QString, QList<qsizetype>> m_routeSpans;
+    QHash<int, qsizetype> m_stubSpan;
     QStringList m_lines;
 };
 
@@ -142,6 +148,13 @@ QString Writer::run()
         return m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
     m_result = compute(b);
+    for (qsizetype i = 0; i < m_result.spans.size(); ++i) {
+        const Span &s = m_result.spans.at(i);
+        if (s.route.isEmpty())
+            m_stubSpan.insert(s.stubNo, i);
+        else
+            m_routeSpans[s.route.simplified().toLower()].append(i);
+    }
     scope();
     pages();
     sheets();
@@ -310,10 +323,8 @@ void Writer::spans(const Route &r)
 {
     const bool staged = m_result.staged;
     head(without(m_words.spanColumns, m_words.stageColumn, !staged));
-    const QString name = r.name.simplified().toLower();
-    for (const Span &s : m_result.spans) {
-        if (s.route.isEmpty() || s.route.simplified().toLower() != name)
-            continue;
+    for (qsizetype i : m_routeSpans.value(r.name.simplified().toLower())) {
+        const Span &s = m_result.spans.at(i);
         QStringList cells{s.label, s.pipe, num(s.length, 2)};
         if (s.computed) {
             cells << segmentDepthText(s) << num(s.depthCut, 3) << num(s.width, 3)
@@ -353,10 +364,9 @@ void Writer::stubs()
         if (anyStage)
             cells << normalizeStage(s.stage);
         QString excavation;
-        for (const Span &span : m_result.spans) {
-            if (span.route.isEmpty() && span.stubNo == s.no)
-                excavation = span.computed ? fixed(span.excavation, 2)
-                                           : QStringLiteral("— (%1)").arg(span.note);
+        if (const auto it = m_stubSpan.constFind(s.no); it != m_stubSpan.cend()) {
+            const Span &span = m_result.spans.at(it.value());
+            excavation = span.computed ? fixed(span.excavation, 2) : QStringLiteral("— (%1)").arg(span.note);
         }
         cells << yesCell(s.shared) << s.note << s.sheet.simplified() << kol::formatPolygon(s.line)
               << excavation;
