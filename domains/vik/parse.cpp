@@ -223,6 +223,32 @@ bool readPair(QStringView text, Pair *out)
     return true;
 }
 
+// Exactly one point "x y" (two numbers between blanks), as parsePolygon
+// reads one part.
+bool readPoint(QStringView text, QPointF *out)
+{
+    QStringView xy[2];
+    int found = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t u = i == text.size() ? u' ' : text.at(i).unicode();
+        const bool blank = u == ' ' || (u >= 0x09 && u <= 0x0D);
+        if (!blank && start < 0) {
+            start = i;
+        } else if (blank && start >= 0) {
+            if (found == 2)
+                return false;
+            xy[found++] = text.mid(start, i - start);
+            start = -1;
+        }
+    }
+    double x = 0, y = 0;
+    if (found != 2 || !readNum(xy[0], &x) || !readNum(xy[1], &y))
+        return false;
+    *out = QPointF(x, y);
+    return true;
+}
+
 class Reader
 {
 public:
@@ -620,12 +646,10 @@ void Reader::pointRow()
             place.sheet = part.left(colon).trimmed();
             coordinates = part.mid(colon + 1).trimmed();
         }
-        QPolygonF points;
-        if (!kol::parsePolygon(coordinates, &points) || points.size() != 1) {
+        if (!readPoint(coordinates, &place.pos)) {
             message(QStringLiteral("мястото „%1“ не се разбира (една точка „x y“).").arg(part.left(40)));
             continue;
         }
-        place.pos = points.first();
         p.places << place;
     }
     route.points << p;
