@@ -94,6 +94,7 @@ private slots:
     {
         f.attach(QStringLiteral("sit.pdf"), vikfix::situationPdf());
         f.attach(QStringLiteral("five.pdf"), vikfix::fivePagePdf());
+        f.attach(QStringLiteral("note.txt"), "бележка");
     }
 
     void init()
@@ -185,6 +186,9 @@ private slots:
                                     << QStringLiteral("drawing — името на чертежа („Ситуация — "
                                                       "канализация“).")
                                     << QString();
+        QTest::newRow("not a PDF") << QStringLiteral(R"({"file":"note.txt","drawing":"П","scale":"1:500"})")
+                                   << true << QStringLiteral("„note.txt“ не е PDF — ситуацията трябва да е PDF.")
+                                   << QString();
         QTest::newRow("no page") << QStringLiteral(R"({"file":"five.pdf","page":7,"drawing":"П","scale":"1:500"})")
                                  << true << QStringLiteral("„five.pdf“ няма страница 7.") << QString();
         QTest::newRow("bad check")
