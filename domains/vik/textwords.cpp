@@ -129,6 +129,8 @@ TextWords makeWords()
     w.yes = QStringLiteral("да");
     w.no = QStringLiteral("не");
     w.dash = QStringLiteral("—");
+    w.stretchGroup = QStringLiteral("участък");
+    w.structureGroup = QStringLiteral("съоръжение по профил");
     return w;
 }
 

@@ -63,6 +63,11 @@ struct TextWords
     QString yes; // "да"
     QString no; // "не"
     QString dash; // "—"
+
+    // Group words of the plan table's markups; the bill's queries select by
+    // them.
+    QString stretchGroup; // "участък"
+    QString structureGroup; // "съоръжение по профил"
 };
 
 // The one set of fixed texts.
