@@ -31,6 +31,19 @@ Item {
     readonly property var spec: listOf(d.spec)
     readonly property var est: mapOf(d.estimate)
     readonly property var estRows: flattenEstimate(est)
+    readonly property var estCols: estColsOf(isVik, est.hasRef === true)
+    readonly property int estW: estCols.reduce((s, c) => s + c.w, 0) + 20
+    // The specifications' columns: steel, timber and rebar.
+    readonly property var scols: specColsOf("steel")
+    readonly property var tcols: specColsOf("timber")
+    readonly property var rcols: specColsOf("rebar")
+    readonly property int scolsW: scols.reduce((s, c) => s + c.w, 0) + 20
+    readonly property int tcolsW: tcols.reduce((s, c) => s + c.w, 0) + 20
+    readonly property int rcolsW: rcols.reduce((s, c) => s + c.w, 0) + 20
+    // The markings grouped by the chosen property, with their sums.
+    readonly property var report: reportOf(elements, groupKeys[groupBy] !== undefined ? groupKeys[groupBy] : groupKeys[0])
+    // The transcribed tables as display lines, with the widest one's width as w.
+    readonly property var sourceRows: sourceRowsOf(listOf(d.blocks))
 
     property int pageNo: 1
     readonly property var page: pages.length === 0 ? null
@@ -578,6 +591,115 @@ Item {
                 col("perimeter", "Периметър", 90, R), col("volume", "Обем", 78, R, B), col("frame", "Обрамчване", 100, R, B),
                 col("note", "Бележки", 300)]
     }
+    function estColsOf(vik, ref) {
+        const R = true, B = true
+        if (vik) {
+            const c = [col("code", "Код", 60), col("name", "Наименование", 440), col("unit", "м-ка", 56),
+                       col("quantity", "К-во", 100, R, B)]
+            if (ref)
+                c.push(col("theirs", "По проектанта", 110, R), col("pct", "Разлика", 80, R))
+            return c.concat([col("count", "Хванати", 70, R), Object.assign(col("query", "Заявка", 560), { m: true }),
+                             col("note", "Основание", 420)])
+        }
+        return [col("code", "Код", 70), col("name", "Наименование", 360), col("unit", "м-ка", 56),
+                col("quantity", "К-во", 100, R, B), col("count", "Хванати", 70, R),
+                Object.assign(col("query", "Заявка", 440), { m: true }), col("note", "Бележка", 300)]
+    }
+
+    function specColsOf(which) {
+        const R = true, B = true
+        if (which === "steel")
+            return [col("number", "№", 40, R), col("mark", "Марка", 76), col("label", "Профил", 200), col("family", "Семейство", 220),
+                    col("grade", "Клас", 64), col("count", "Брой", 56, R), col("pieceLength", "Парче, m", 70, R),
+                    col("length", "Дължина, m", 84, R), col("area", "Площ, m²", 74, R), col("unitMass", "Маса на ед.", 128, R),
+                    col("weight", "Тегло, kg", 90, R, B), col("surface", "Повърхн., m²", 90, R), col("pages", "Стр.", 50),
+                    col("notes", "Бележки", 240)]
+        if (which === "timber")
+            return [col("number", "№", 40, R), col("kind", "Вид", 150), col("subject", "Предмет", 240), col("pages", "Стр.", 60),
+                    col("section", "Сечение b×h, cm", 110), col("pieceLength", "Дължина на парче, m", 130, R),
+                    col("count", "Брой", 60, R), col("totalLength", "Обща дължина, m", 120, R), col("area", "Площ, m²", 90, R),
+                    col("volume", "Обем, m³", 90, R, B)]
+        return [col("n", "Поз.", 44, R), col("drawing", "Чертеж", 190), col("element", "Елемент", 130), col("notation", "Запис", 128),
+                col("sketch", "Схема", 162), col("shape", "Форма", 88), col("dims", "Размери, cm", 132), col("count", "Брой", 56, R),
+                col("diameter", "Ø, mm", 56, R), col("L", "L, cm", 62, R), col("length", "Дължина, m", 88, R),
+                col("kgm", "kg/m", 58, R), col("weight", "Тегло, kg", 84, R)]
+    }
+
+    // One record per distinct value of the grouping property, in the order
+    // the values first occur, with the part's sums over the raw numbers.
+    function reportOf(els, key) {
+        const out = []
+        const byName = {}
+        for (const e of els) {
+            if (!e)
+                continue
+            const raw = e[key]
+            const g = raw === undefined || raw === null ? "" : String(raw)
+            let r = byName[g]
+            if (r === undefined) {
+                r = byName[g] = { name: g, count: 0, color: e.color !== undefined && e.color !== null ? String(e.color) : "",
+                                  area: 0, perimeter: 0, volume: 0, frame: 0, m2: 0, m: 0, pcs: 0,
+                                  pieces: 0, length: 0, weight: 0, surface: 0, excavation: 0, backfill: 0, shoring: 0 }
+                out.push(r)
+            }
+            r.count += 1
+            const v = mapOf(e.v)
+            if (isVik) {
+                r.pcs += num0(v.count)
+                r.length += num0(v.length)
+                r.excavation += num0(v.excavation)
+                r.backfill += num0(v.backfill)
+                r.shoring += num0(v.shoring)
+            } else if (isSteel) {
+                r.weight += num0(v.weight)
+                r.surface += num0(v.surface)
+            } else if (isWood) {
+                r.pieces += num0(v.pieces)
+                r.length += num0(v.length)
+                r.area += num0(v.area)
+                r.volume += num0(v.volume)
+            } else if (isArh) {
+                if (v.unit === "m²")
+                    r.m2 += num0(v.qty)
+                else if (v.unit === "m")
+                    r.m += num0(v.qty)
+                else
+                    r.pcs += num0(v.qty)
+            } else {
+                r.area += num0(v.area)
+                r.perimeter += num0(v.perimeter)
+                r.volume += num0(v.volume)
+                r.frame += num0(v.frame)
+            }
+        }
+        return out
+    }
+    // A sum in its shortest decimal form; the noise that adding fractions
+    // leaves (0.1 + 0.2) is dropped at 12 significant digits.
+    function plainNum(v) {
+        const n = Number(Number(v).toPrecision(12))
+        return isFinite(n) ? String(n === 0 ? 0 : n) : "0"
+    }
+
+    function sourceRowsOf(blocks) {
+        const out = []
+        let w = 400
+        for (const b of blocks) {
+            if (!b)
+                continue
+            const cols = listOf(b.cols)
+            w = Math.max(w, cols.reduce((s, c) => s + num0(c ? c.w : 0), 0) + 20)
+            out.push({ t: "title", title: b.title !== undefined ? String(b.title) : "", sub: b.sub !== undefined ? String(b.sub) : "" })
+            out.push({ t: "head", cols: cols })
+            for (const r of listOf(b.rows))
+                out.push({ t: "row", cols: cols, cells: listOf(r ? r.cells : []),
+                           key: r && r.key !== undefined && r.key !== null ? String(r.key) : "" })
+            out.push({ t: "gap" })
+        }
+        out.w = w
+        return out
+    }
+
     function cell(e, key) {
         const v = e ? e[key] : undefined
         return v === undefined || v === null ? "" : String(v)
@@ -1280,7 +1402,7 @@ Item {
                 id: body
                 objectName: "panelBody"
                 anchors.fill: parent
-                sourceComponent: view.dataMode === "table" ? tableComp : null
+                sourceComponent: view.bodyOf(view.dataMode)
             }
         }
 
@@ -1361,6 +1483,32 @@ Item {
             }
         }
     }
+
+    // ---- The tabs of the data panel --------------------------------------------------
+
+    function bodyOf(mode) {
+        switch (mode) {
+        case "table": return tableComp
+        case "report": return reportComp
+        case "rebar": return rebarComp
+        case "timber": return timberComp
+        case "steel": return steelComp
+        case "estimate": return estimateComp
+        case "source": return sourceComp
+        }
+        return isVik ? vikTotalComp : isSteel ? steelTotalComp : isWood ? woodTotalComp : isArh ? arhTotalComp : totalComp
+    }
+    Component { id: estimateComp; KolEstimate { host: view } }
+    Component { id: reportComp; KolSums { host: view; kind: "report" } }
+    Component { id: totalComp; KolSums { host: view; kind: "kol" } }
+    Component { id: arhTotalComp; KolSums { host: view; kind: "kola" } }
+    Component { id: woodTotalComp; KolSums { host: view; kind: "kold" } }
+    Component { id: steelTotalComp; KolSums { host: view; kind: "kolm" } }
+    Component { id: vikTotalComp; KolSums { host: view; kind: "vik" } }
+    Component { id: sourceComp; KolSources { host: view } }
+    Component { id: steelComp; KolSteel { host: view } }
+    Component { id: timberComp; KolTimber { host: view } }
+    Component { id: rebarComp; KolRebar { host: view } }
 
     // ---- The item table ------------------------------------------------------------
 

@@ -90,6 +90,7 @@ private Q_SLOTS:
                                              {"set_vik_pages", f.order + "/vik"},
                                              {"set_vik_scope", f.order + "/vik"},
                                              {"set_vik_trenches", f.order + "/vik"},
+                                             {"set_estimate", f.order + "/kol"},
                                              {"set_site_data", f.order + "/akt-danni"},
                                              {"write_montage", f.order + "/sglobka/"},
                                              {"delete_montage", f.order + "/sglobka/"},
