@@ -218,8 +218,4 @@ QVariantMap ResultExporters::saveSequenceCheck(const QString &orderId, const QUr
     return {{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}};
 }
 
-QVariantMap ResultExporters::saveEstimate(const QString &orderId, const QUrl &, const QString &)
-{
-    return forOrder(orderId);
-}
 

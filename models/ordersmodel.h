@@ -44,6 +44,10 @@ namespace kol {
 struct SteelBook;
 }
 
+namespace vik {
+struct Book;
+}
+
 namespace tp {
 struct Issue;
 }
@@ -241,6 +245,10 @@ public:
     // the quantity viewer's query gives it for the order's own book.
     static QVariantMap steelQuantitiesMap(const OrderStore *store, const QString &orderId,
                                           const kol::SteelBook &book, int version);
+    // The water and sewer view's map of a book of the order at that version
+    // (version 1 or more), as the quantity viewer's query gives it.
+    static QVariantMap vikQuantitiesMap(const OrderStore *store, const QString &orderId, const vik::Book &book,
+                                        int version);
     // Whether the quantity maps keep the page sizes of sheets' PDF files
     // between calls (by path, size and time); on unless turned off.
     static void setPageSizeCache(bool on);

@@ -1,7 +1,8 @@
 // The quantity viewer's query: one map per take-off of an order, with the
 // drawing pages and their sizes, every markup as an element entry with its
 // shape, and the estimate of the book's template: the structural,
-// architecture, timber and steel maps; every call reads the current
+// architecture, timber and steel maps (the water and sewer map has its own
+// file); every call reads the current
 // documents again.
 #include "models/ordersmodel.h"
 
@@ -26,6 +27,7 @@
 #include "domains/kol/woodschedule.h"
 #include "domains/kol/woodseries.h"
 #include "formats/pdfdocument.h"
+#include "models/quantitymaps.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -39,7 +41,7 @@
 #include <functional>
 #include <optional>
 
-namespace {
+namespace qtymap {
 
 // ---------------------------------------------------------------------------
 // Page sizes of the sheets' PDF files.
@@ -140,14 +142,6 @@ QVariantList qtyBox(const QPolygonF &polygon)
     const QRectF r = polygon.boundingRect();
     return {r.x(), r.y(), r.width(), r.height()};
 }
-
-// One drawing page of a sheet and layer, as a book's page list gives it.
-struct QtyPage
-{
-    QString sheet;
-    QString layer;
-    QString name;
-};
 
 QVariantMap qtyPageEntry(int n, const QtyPage &page, const kol::Sheet *sheet,
                          const QHash<QString, QSizeF> &sizes, int count)
@@ -254,6 +248,11 @@ QVariantMap estimateMap(const kol::ks::Estimate &estimate, const kol::ks::Tables
             {QStringLiteral("template"), kol::ks::formatTemplate(estimate)}};
 }
 
+} // namespace qtymap
+
+
+namespace {
+
 // ---------------------------------------------------------------------------
 // The structural map's entries.
 
@@ -300,13 +299,13 @@ QVariantMap qtyElementEntry(const kol::Book &book, const kol::Element &e,
                                              {QStringLiteral("perimeter"), q.perimeter},
                                              {QStringLiteral("volume"), q.volume},
                                              {QStringLiteral("frame"), q.formwork}}},
-            {QStringLiteral("pts"), qtyFlat(e.outline)},
-            {QStringLiteral("holes"), qtyFlatHoles(e.holes)},
+            {QStringLiteral("pts"), qtymap::qtyFlat(e.outline)},
+            {QStringLiteral("holes"), qtymap::qtyFlatHoles(e.holes)},
             {QStringLiteral("shape"), QStringLiteral("area")},
             {QStringLiteral("label"), QStringLiteral("%1: %2 m³").arg(id, volume)},
             {QStringLiteral("tip"), tip},
             {QStringLiteral("status"), status},
-            {QStringLiteral("bbox"), qtyBox(e.outline)}};
+            {QStringLiteral("bbox"), qtymap::qtyBox(e.outline)}};
 }
 
 // The rebar notes, their bar items and the total weight.
@@ -327,7 +326,7 @@ void qtyRebars(const kol::Book &book, const QHash<QString, int> &pageIndex,
             kilograms += item.kgPerMeter() * m;
         }
         const QString key = QStringLiteral("R|%1").arg(r.no);
-        const int page = pageIndex.value(r.sheet + QLatin1Char('|') + kRebarLayer, 0);
+        const int page = pageIndex.value(r.sheet + QLatin1Char('|') + qtymap::kRebarLayer, 0);
         *rebars << QVariantMap{{QStringLiteral("key"), key},
                                {QStringLiteral("no"), r.no},
                                {QStringLiteral("page"), page},
@@ -349,7 +348,7 @@ void qtyRebars(const kol::Book &book, const QHash<QString, int> &pageIndex,
         for (int j = 0; j < items.size(); ++j) {
             const kol::RebarItem &item = items.at(j);
             const double m = item.length * double(item.bars()) / 100;
-            const kol::RebarShape *shape = qtyItemShape(r, j);
+            const kol::RebarShape *shape = qtymap::qtyItemShape(r, j);
             QVariantMap bar{{QStringLiteral("n"), ++position},
                             {QStringLiteral("key"), key},
                             {QStringLiteral("page"), page},
@@ -438,9 +437,9 @@ QVariantMap arhElementEntry(const kol::ArhBook &book, const kol::ArhItem &item,
              QStringLiteral("№ %1 · %2 · %3 · %4").arg(item.no).arg(subject, place, quantityText)},
             {QStringLiteral("v"), QVariantMap{{QStringLiteral("qty"), opening ? -q.quantity : q.quantity},
                                              {QStringLiteral("unit"), unit}}},
-            {QStringLiteral("pts"), qtyFlat(item.points)},
-            {QStringLiteral("holes"), qtyFlatHoles(item.holes)},
-            {QStringLiteral("bbox"), qtyBox(item.points)}};
+            {QStringLiteral("pts"), qtymap::qtyFlat(item.points)},
+            {QStringLiteral("holes"), qtymap::qtyFlatHoles(item.holes)},
+            {QStringLiteral("bbox"), qtymap::qtyBox(item.points)}};
 }
 
 QVariantMap arhTotalEntry(const kol::ArhTotal &t)
@@ -475,7 +474,7 @@ QVariantList qtyLayerPages(const QList<kol::LayerPage> &pages, const QHash<QStri
         const kol::LayerPage &p = pages.at(i);
         const int n = i + 1;
         pageIndex->insert(p.sheet + QLatin1Char('|') + p.layer, n);
-        out << qtyPageEntry(n, QtyPage{p.sheet, p.layer, p.title}, sheetOf(p.sheet), sizes, countOf(p));
+        out << qtymap::qtyPageEntry(n, qtymap::QtyPage{p.sheet, p.layer, p.title}, sheetOf(p.sheet), sizes, countOf(p));
     }
     return out;
 }
@@ -580,10 +579,10 @@ QVariantMap woodElementEntry(const kol::WoodBook &book, const kol::WoodItem &ite
                          {QStringLiteral("length"), board ? 0.0 : q.length},
                          {QStringLiteral("area"), item.method == kol::WoodMethod::Member ? 0.0 : q.area},
                          {QStringLiteral("volume"), q.volume}}},
-            {QStringLiteral("pts"), qtyFlat(item.points)},
-            {QStringLiteral("holes"), qtyFlatHoles(item.openings)},
+            {QStringLiteral("pts"), qtymap::qtyFlat(item.points)},
+            {QStringLiteral("holes"), qtymap::qtyFlatHoles(item.openings)},
             {QStringLiteral("members"), series ? qtyMemberLines(kol::seriesMembers(item, mpp)) : QVariantList()},
-            {QStringLiteral("bbox"), qtyBox(item.points)}};
+            {QStringLiteral("bbox"), qtymap::qtyBox(item.points)}};
 }
 
 QVariantMap woodTotalEntry(const kol::WoodTotal &t)
@@ -704,10 +703,10 @@ QVariantMap steelElementEntry(const kol::SteelBook &book, const kol::SteelItem &
                                            .arg(item.no)
                                            .arg(item.kind, profile, place, quantityText)},
             {QStringLiteral("v"), QVariantMap{{QStringLiteral("weight"), weight}, {QStringLiteral("surface"), surface}}},
-            {QStringLiteral("pts"), qtyFlat(item.points)},
-            {QStringLiteral("holes"), qtyFlatHoles(item.openings)},
+            {QStringLiteral("pts"), qtymap::qtyFlat(item.points)},
+            {QStringLiteral("holes"), qtymap::qtyFlatHoles(item.openings)},
             {QStringLiteral("members"), members},
-            {QStringLiteral("bbox"), qtyBox(item.points)}};
+            {QStringLiteral("bbox"), qtymap::qtyBox(item.points)}};
 }
 
 // Per group in table order and per trimmed kind in order of first use, the
@@ -773,9 +772,9 @@ QVariantMap steelRowEntry(const kol::SteelScheduleRow &r)
 
 void OrdersModel::setPageSizeCache(bool on)
 {
-    g_pageSizeCacheOn.store(on);
+    qtymap::g_pageSizeCacheOn.store(on);
     if (!on) {
-        PageSizeCache &cache = pageSizeCache();
+        qtymap::PageSizeCache &cache = qtymap::pageSizeCache();
         const QMutexLocker lock(&cache.mutex);
         cache.sizes.clear();
     }
@@ -802,26 +801,26 @@ QVariantMap OrdersModel::structuralQuantities(const QString &orderId) const
     const OrderStore &s = *store();
     int version = 0;
     const kol::Book book = kol::loadBook(&s, orderId, &version);
-    const QHash<QString, QSizeF> sizes = qtyPageSizes(s, orderId, book.sheets);
-    QList<QtyPage> pages;
+    const QHash<QString, QSizeF> sizes = qtymap::qtyPageSizes(s, orderId, book.sheets);
+    QList<qtymap::QtyPage> pages;
     for (const kol::ZmqPage &p : kol::zmqPages(book))
-        pages << QtyPage{p.sheet, p.layer, p.title};
+        pages << qtymap::QtyPage{p.sheet, p.layer, p.title};
 
     QVariantList pageEntries;
     QHash<QString, int> pageIndex;
     for (int i = 0; i < pages.size(); ++i) {
-        const QtyPage &p = pages.at(i);
+        const qtymap::QtyPage &p = pages.at(i);
         const int n = i + 1;
         int count = 0;
         for (const kol::Element &e : book.elements)
             if (e.sheet == p.sheet && e.layer() == p.layer)
                 ++count;
-        if (p.layer == kRebarLayer)
+        if (p.layer == qtymap::kRebarLayer)
             for (const kol::Rebar &r : book.rebars)
                 if (r.sheet == p.sheet)
                     ++count;
         pageIndex.insert(p.sheet + QLatin1Char('|') + p.layer, n);
-        pageEntries << qtyPageEntry(n, p, book.sheet(p.sheet), sizes, count);
+        pageEntries << qtymap::qtyPageEntry(n, p, book.sheet(p.sheet), sizes, count);
     }
 
     QVariantList elements;
@@ -873,7 +872,7 @@ QVariantMap OrdersModel::structuralQuantities(const QString &orderId) const
             {QStringLiteral("errors"), issues.errors},
             {QStringLiteral("warnings"), issues.warnings},
             {QStringLiteral("version"), version},
-            {QStringLiteral("estimate"), estimateMap(book.estimate, kol::ks::tablesFor(book))}};
+            {QStringLiteral("estimate"), qtymap::estimateMap(book.estimate, kol::ks::tablesFor(book))}};
 }
 
 QVariantMap OrdersModel::arhQuantities(const QString &orderId) const
@@ -881,7 +880,7 @@ QVariantMap OrdersModel::arhQuantities(const QString &orderId) const
     const OrderStore &s = *store();
     int version = 0;
     const kol::ArhBook book = kol::loadArh(&s, orderId, &version);
-    const QHash<QString, QSizeF> sizes = qtyPageSizes(s, orderId, book.sheets);
+    const QHash<QString, QSizeF> sizes = qtymap::qtyPageSizes(s, orderId, book.sheets);
     const QList<kol::LayerPage> pages = kol::arhPages(book);
     const QHash<int, QString> layers = kol::arhLayers(book);
 
@@ -895,7 +894,7 @@ QVariantMap OrdersModel::arhQuantities(const QString &orderId) const
             if (item.sheet == p.sheet && layers.value(item.no) == p.layer)
                 ++count;
         pageIndex.insert(p.sheet + QLatin1Char('|') + p.layer, n);
-        pageEntries << qtyPageEntry(n, QtyPage{p.sheet, p.layer, p.title}, book.sheet(p.sheet), sizes, count);
+        pageEntries << qtymap::qtyPageEntry(n, qtymap::QtyPage{p.sheet, p.layer, p.title}, book.sheet(p.sheet), sizes, count);
     }
 
     QVariantList elements;
@@ -914,7 +913,7 @@ QVariantMap OrdersModel::arhQuantities(const QString &orderId) const
             {QStringLiteral("errors"), issues.errors},
             {QStringLiteral("warnings"), issues.warnings},
             {QStringLiteral("version"), version},
-            {QStringLiteral("estimate"), estimateMap(book.estimate, kol::ks::tablesFor(book))}};
+            {QStringLiteral("estimate"), qtymap::estimateMap(book.estimate, kol::ks::tablesFor(book))}};
 }
 
 QVariantMap OrdersModel::woodQuantities(const QString &orderId) const
@@ -922,7 +921,7 @@ QVariantMap OrdersModel::woodQuantities(const QString &orderId) const
     const OrderStore &s = *store();
     int version = 0;
     const kol::WoodBook book = kol::loadWood(&s, orderId, &version);
-    const QHash<QString, QSizeF> sizes = qtyPageSizes(s, orderId, book.sheets);
+    const QHash<QString, QSizeF> sizes = qtymap::qtyPageSizes(s, orderId, book.sheets);
     const QHash<int, QString> layers = kol::woodLayers(book);
     QHash<QString, int> pageIndex;
     const QVariantList pageEntries = qtyLayerPages(
@@ -961,7 +960,7 @@ QVariantMap OrdersModel::woodQuantities(const QString &orderId) const
             {QStringLiteral("errors"), issues.errors},
             {QStringLiteral("warnings"), issues.warnings},
             {QStringLiteral("version"), version},
-            {QStringLiteral("estimate"), estimateMap(book.estimate, qtyTables(book))}};
+            {QStringLiteral("estimate"), qtymap::estimateMap(book.estimate, qtyTables(book))}};
 }
 
 QVariantMap OrdersModel::steelQuantities(const QString &orderId) const
@@ -975,7 +974,7 @@ QVariantMap OrdersModel::steelQuantitiesMap(const OrderStore *store, const QStri
                                             const kol::SteelBook &book, int version)
 {
     const OrderStore &s = *store;
-    const QHash<QString, QSizeF> sizes = qtyPageSizes(s, orderId, book.sheets);
+    const QHash<QString, QSizeF> sizes = qtymap::qtyPageSizes(s, orderId, book.sheets);
     const QHash<int, QString> layers = kol::steelLayers(book);
     QHash<QString, int> pageIndex;
     const QVariantList pageEntries = qtyLayerPages(
@@ -1013,13 +1012,5 @@ QVariantMap OrdersModel::steelQuantitiesMap(const OrderStore *store, const QStri
             {QStringLiteral("errors"), issues.errors},
             {QStringLiteral("warnings"), issues.warnings},
             {QStringLiteral("version"), version},
-            {QStringLiteral("estimate"), estimateMap(book.estimate, qtyTables(book))}};
-}
-
-QVariantMap OrdersModel::vikQuantities(const QString &orderId) const
-{
-    // The program keeps no water and sewer document yet: every order is an
-    // order without that book.
-    Q_UNUSED(orderId);
-    return {{QStringLiteral("exists"), false}, {QStringLiteral("part"), QStringLiteral("vik")}};
+            {QStringLiteral("estimate"), qtymap::estimateMap(book.estimate, qtyTables(book))}};
 }

@@ -1,8 +1,13 @@
 // The order hub's summary of the quantity books: one entry per book that
-// exists, with its sheets, markups, estimate template and check texts.
+// exists, with its sheets, markups, estimate template and check texts; the
+// water and sewer book gives four figures of its computation instead.
 #include "models/ordersmodel.h"
 
 #include "domains/kol/documents.h"
+#include "domains/vik/compute.h"
+#include "domains/vik/document.h"
+#include "domains/vik/numbers.h"
+#include "domains/vik/plantable.h"
 
 namespace {
 
@@ -54,8 +59,33 @@ QVariantList OrdersModel::quantitiesSummary(const QString &orderId, int revision
         out << qtySummaryEntry(s, QStringLiteral("kola"), QStringLiteral("architecture"), arh, version,
                                int(arh.items.size()), marks);
 
-    // The water and sewer book would stand here; the order store keeps no
-    // such document yet.
+    version = 0;
+    const vik::Book vikBook = vik::load(&s, orderId, &version);
+    if (version > 0) {
+        const vik::Result result = vik::compute(vikBook);
+        double pipes = 0;
+        for (const vik::Span &span : result.spans)
+            pipes += span.length;
+        const DocumentType *type = s.type(QStringLiteral("vik"));
+        const kol::PlainBook plan = vik::plan(vikBook, result);
+        const QVariantList stats{
+            QVariantList{QStringLiteral("Трасета с профил"), int(vikBook.routes.size())},
+            QVariantList{QStringLiteral("Тръби"), vik::num(pipes, 2) + QStringLiteral(" m")},
+            QVariantList{QStringLiteral("Маркировки върху ситуацията"), int(plan.markups.size())},
+            QVariantList{QStringLiteral("Количествена сметка"), QStringLiteral("%1 реда").arg(result.rows.size())}};
+        out << QVariantMap{{QStringLiteral("part"), QStringLiteral("vik")},
+                           {QStringLiteral("title"), type ? type->titleFor(QStringLiteral("vik")) : QStringLiteral("vik")},
+                           {QStringLiteral("icon"), QStringLiteral("plumbing")},
+                           {QStringLiteral("version"), version},
+                           {QStringLiteral("sheets"), 0},
+                           {QStringLiteral("items"), 0},
+                           {QStringLiteral("itemsLabel"), QString()},
+                           {QStringLiteral("errors"), result.errors + result.unfinished},
+                           {QStringLiteral("warnings"), result.warnings},
+                           {QStringLiteral("estimate"), false},
+                           {QStringLiteral("estimateRows"), 0},
+                           {QStringLiteral("stats"), stats}};
+    }
 
     version = 0;
     const kol::WoodBook wood = kol::loadWood(&s, orderId, &version);

@@ -6,6 +6,7 @@
 #include "core/fileio.h"
 #include "domains/akt/acttext.h"
 #include "domains/kol/documents.h"
+#include "domains/vik/document.h"
 #include "formats/pdfdocument.h"
 #include "models/log.h"
 
@@ -39,7 +40,8 @@ QString sheetHash(const QStringList &parts, int length)
     return QString::fromLatin1(hash.result().toHex().left(length));
 }
 
-// The sheet of that id in the first of the four books that has it.
+// The sheet of that id in the first of the four books that has it, else in
+// the water and sewer book.
 std::optional<kol::Sheet> findQuantitySheet(const OrderStore *store, const QString &orderId,
                                             const QString &sheetId)
 {
@@ -54,6 +56,9 @@ std::optional<kol::Sheet> findQuantitySheet(const OrderStore *store, const QStri
         return *s;
     const kol::SteelBook steel = kol::loadSteel(store, orderId);
     if (const kol::Sheet *s = steel.sheet(sheetId))
+        return *s;
+    const vik::Book vikBook = vik::load(store, orderId);
+    if (const kol::Sheet *s = vikBook.sheet(sheetId))
         return *s;
     return std::nullopt;
 }

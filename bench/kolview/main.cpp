@@ -6,11 +6,15 @@
 // sheet against pdftoppm -scale-to 3600 of the same page. Then the steel
 // map of a book of 2 000 markups against the book's load alone, and the
 // hub's quantities summary of an order holding every quantity book against
-// the loads of its books alone.
+// the loads of its books alone; and the water and sewer map of a generated
+// network against its computation alone.
 #include "app/wiring.h"
 #include "benchstats.h"
+#include "vik/network.h"
 #include "domains/kol/books.h"
 #include "domains/kol/documents.h"
+#include "domains/vik/compute.h"
+#include "domains/vik/plantable.h"
 #include "formats/pdfium.h"
 #include "models/ordersmodel.h"
 #include "pdf/pdffixtures.h"
@@ -102,8 +106,9 @@ QPolygonF square(double x, double y, double side)
 }
 
 // kMarkups steel markups over kMarkupSheets sheets, each sheet's markups
-// apart from one another: members of hollow sections, plates with a hole,
-// series of flats and a few labels the catalogue does not know.
+// apart from one another: members of hollow sections, some of them of a
+// counted mark, plates with a hole and series of flats; a book the store
+// accepts (its check finds no error).
 kol::SteelBook steelBook()
 {
     static const char *groups[] = {"columns", "beams", "bracing", "purlins", "other"};
@@ -113,6 +118,7 @@ kol::SteelBook steelBook()
     kol::SteelMark mark;
     mark.name = QStringLiteral("Р1");
     mark.count = 6;
+    mark.basis = QStringLiteral("оси 1–6");
     b.marks << mark;
     for (int i = 0; i < kMarkups; ++i) {
         kol::SteelItem it;
@@ -127,7 +133,7 @@ kol::SteelBook steelBook()
         switch (i % 4) {
         case 0:
             it.method = kol::SteelMethod::Member;
-            it.profile = i % 40 == 0 ? QStringLiteral("XYZ 1") : QStringLiteral("SHS 100x100x5");
+            it.profile = QStringLiteral("SHS 100x100x5");
             it.points = QPolygonF({{x, y}, {x + 50, y + 30}});
             it.mark = i % 8 == 0 ? QStringLiteral("Р1") : QString();
             break;
@@ -300,5 +306,18 @@ int main(int argc, char **argv)
     });
     const double summary = bench::medianMs(reps, [&] { sink += model.quantitiesSummary(books).size(); });
     print("quantities_summary_books", summary, loads);
+
+    // The water and sewer map of a network of about 2 000 markups and 200
+    // bill rows with a designer's bill of 200 rows; the baseline is the
+    // computation of the same book alone.
+    const vik::Book network = benchvik::network({15, 101, 200, 20, false, 200});
+    const vik::Result computed = vik::compute(network);
+    std::printf("# water and sewer: %lld markups, %lld bill rows, %lld designer's rows\n",
+                static_cast<long long>(vik::plan(network, computed).markups.size()),
+                static_cast<long long>(computed.rows.size()), static_cast<long long>(network.reference.size()));
+    const double compute = bench::medianMs(reps, [&] { sink += vik::compute(network).rows.size(); });
+    const double vikMap =
+        bench::medianMs(reps, [&] { sink += OrdersModel::vikQuantitiesMap(&store, books, network, 1).size(); });
+    print("vik_quantities_2000", vikMap, compute);
     return sink > 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 // so that it is really copied. Prints "name value unit baseline-value ratio"
 // and the size of the result.
 #include "bench/benchstats.h"
+#include "bench/vik/network.h"
 #include "domains/vik/compute.h"
 #include "domains/vik/estimate.h"
 #include "domains/vik/plantable.h"
@@ -22,77 +23,7 @@ constexpr int Runs = 7;
 
 vik::Book makeBook()
 {
-    vik::Book book;
-    book.scope << vik::ScopeEntry{vik::ScopeKind::Set, QStringLiteral("всички листове")};
-    book.pagesListed = true;
-    kol::Sheet sheet;
-    sheet.id = QStringLiteral("В1");
-    sheet.file = QStringLiteral("vik.pdf");
-    sheet.page = 2;
-    sheet.drawing = QStringLiteral("Ситуация");
-    sheet.scale = 500;
-    sheet.mpp = 0.1;
-    book.sheets << sheet;
-    vik::Seen seen;
-    seen.sheet = sheet.id;
-    seen.notCounted = true;
-    book.seen << seen;
-    for (const char *id : {"Т1", "Т2"}) {
-        vik::Trench t;
-        t.id = QString::fromUtf8(id);
-        t.name = QStringLiteral("тръби");
-        t.file = QStringLiteral("vik.pdf");
-        t.width = 0.8;
-        t.bedding = 0.1;
-        t.sandOver = 0.2;
-        book.trenches << t;
-    }
-    for (int r = 0; r < Routes; ++r) {
-        vik::Route route;
-        route.name = QStringLiteral("Клон %1").arg(r + 1);
-        route.net = r % 2 ? vik::Net::Domestic : vik::Net::Water;
-        route.file = QStringLiteral("vik.pdf");
-        route.trench = r % 2 ? QStringLiteral("Т2") : QStringLiteral("Т1");
-        const double y = 40.0 * r;
-        vik::Part part;
-        part.sheet = sheet.id;
-        part.whole = true;
-        part.axis = QPolygonF({QPointF(0, y), QPointF(4000, y)});
-        route.parts << part;
-        for (int k = 0; k < PointsPerRoute; ++k) {
-            vik::Point p;
-            p.name = QStringLiteral("%1-%2").arg(r + 1).arg(k + 1);
-            p.station = 10.0 * k;
-            p.hasTerrain = true;
-            p.terrain = 100;
-            p.invert = vik::Pair{true, 98.5 - 0.01 * k, 98.5 - 0.01 * k};
-            if (k + 1 < PointsPerRoute)
-                p.pipe = r % 2 ? QStringLiteral("PVC DN%1").arg(160 + 40 * (r % 3))
-                               : QStringLiteral("PE100 Ø%1").arg(90 + 20 * (r % 3));
-            if (k % 4 == 0)
-                p.structure = r % 2 ? QStringLiteral("РШ") : QStringLiteral("СК");
-            p.setPlace(sheet.id, QPointF(100.0 * k, y));
-            route.points << p;
-        }
-        book.routes << route;
-    }
-    for (int i = 0; i < Items; ++i) {
-        vik::Item item;
-        item.no = i + 1;
-        item.net = i % 2 ? vik::Net::Domestic : vik::Net::Water;
-        item.group = i % 3 ? QStringLiteral("fasonni") : QStringLiteral("armatura");
-        item.name = QStringLiteral("Фасонна част %1").arg(i + 1);
-        item.unit = QStringLiteral("бр.");
-        item.qty = 2;
-        item.basis = QStringLiteral("по ситуацията");
-        item.file = QStringLiteral("vik.pdf");
-        item.places << vik::ItemPlace{sheet.id, {}, QPolygonF({QPointF(5 + i, 2010), QPointF(5 + i, 2030)}), {}};
-        book.items << item;
-    }
-    for (int i = 0; i < 20; ++i)
-        book.reference << vik::ReferenceRow{QStringLiteral("елемент: %1").arg(i + 1), QString(), QString(), 2,
-                                            QString()};
-    return book;
+    return benchvik::network({Routes, PointsPerRoute, Items});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // values through the same workbook writer. Prints "name value unit
 // baseline-value ratio".
 #include "bench/benchstats.h"
+#include "bench/vik/network.h"
 #include "domains/vik/compute.h"
 #include "domains/vik/xlsx.h"
 #include "domains/vik/xlsxparts.h"
@@ -23,73 +24,7 @@ constexpr int Runs = 5;
 
 vik::Book makeBook()
 {
-    vik::Book book;
-    book.scope << vik::ScopeEntry{vik::ScopeKind::Set, QStringLiteral("всички листове")};
-    kol::Sheet sheet;
-    sheet.id = QStringLiteral("В1");
-    sheet.file = QStringLiteral("vik.pdf");
-    sheet.page = 2;
-    sheet.drawing = QStringLiteral("Ситуация");
-    sheet.scale = 500;
-    sheet.mpp = 0.1;
-    book.sheets << sheet;
-    for (const char *id : {"Т1", "Т2"}) {
-        vik::Trench t;
-        t.id = QString::fromUtf8(id);
-        t.name = QStringLiteral("тръби");
-        t.file = QStringLiteral("vik.pdf");
-        t.width = 0.8;
-        t.bedding = 0.1;
-        t.sandOver = 0.2;
-        t.manualPct = t.id == QStringLiteral("Т1") ? 10 : 0;
-        t.backfillFromExcavation = t.id == QStringLiteral("Т2");
-        book.trenches << t;
-    }
-    for (int r = 0; r < Routes; ++r) {
-        vik::Route route;
-        route.name = QStringLiteral("Клон %1").arg(r + 1);
-        route.net = r % 2 ? vik::Net::Domestic : vik::Net::Water;
-        route.file = QStringLiteral("vik.pdf");
-        route.trench = r % 2 ? QStringLiteral("Т2") : QStringLiteral("Т1");
-        route.stage = QString::number(1 + r % 3);
-        const double y = 20.0 * r;
-        vik::Part part;
-        part.sheet = sheet.id;
-        part.whole = true;
-        part.axis = QPolygonF({QPointF(0, y), QPointF(10000, y)});
-        route.parts << part;
-        for (int k = 0; k < PointsPerRoute; ++k) {
-            vik::Point p;
-            p.name = QStringLiteral("%1-%2").arg(r + 1).arg(k + 1);
-            p.station = 10.0 * k;
-            p.hasTerrain = true;
-            p.terrain = 100 + 0.013 * k;
-            p.invert = vik::Pair{true, 98.5 - 0.01 * k, 98.5 - 0.01 * k};
-            if (k + 1 < PointsPerRoute)
-                p.pipe = r % 2 ? QStringLiteral("PVC DN%1").arg(160 + 40 * (r % 3))
-                               : QStringLiteral("PE100 Ø%1").arg(90 + 20 * (r % 3));
-            if (k % 4 == 0)
-                p.structure = r % 2 ? QStringLiteral("РШ") : QStringLiteral("СК");
-            p.setPlace(sheet.id, QPointF(100.0 * k, y));
-            route.points << p;
-        }
-        book.routes << route;
-    }
-    for (int i = 0; i < Items; ++i) {
-        vik::Item item;
-        item.no = i + 1;
-        item.net = i % 2 ? vik::Net::Domestic : vik::Net::Water;
-        item.group = i % 3 ? QStringLiteral("fasonni") : QStringLiteral("armatura");
-        item.name = QStringLiteral("Фасонна част %1").arg(i + 1);
-        item.unit = QStringLiteral("бр.");
-        item.qty = 2;
-        item.basis = QStringLiteral("по ситуацията");
-        item.file = QStringLiteral("vik.pdf");
-        item.places << vik::ItemPlace{sheet.id, QString::number(1 + i % 3),
-                                      QPolygonF({QPointF(5 + i, 2010), QPointF(5 + i, 2030)}), {}};
-        book.items << item;
-    }
-    return book;
+    return benchvik::network({Routes, PointsPerRoute, Items, 20, true, 0});
 }
 
 // One cell of the built workbook as a plain value.

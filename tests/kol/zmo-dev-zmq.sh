@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The quantities file through zmo-dev export and the agent's save_file: a
 # structural book on a calibrated drawing written and well-formed, the
-# refusals of a part without a book, of another format and of water and
-# sewer, which is not saved yet; save_file into an attached folder.
+# refusals of a part without a book, of another format, of an estimate not
+# drawn up yet and of a missing water and sewer book; save_file into an
+# attached folder.
 # usage: zmo-dev-zmq.sh ZMO_DEV KOL_DRAWINGPDF
 source "$(dirname "$0")/../support/cli.sh" "$1"
 source "$(dirname "$0")/structuralorder.sh" "$2"
@@ -19,7 +20,9 @@ check "column markup" "1" "$(grep -c 'Subject="Колони · +0,00"' "$D/out/�
 check "drawing embedded" "1" "$(grep -c '<File Id="[0-9a-f-]*" Name="plan.pdf" Size="'"$(stat -c %s "$D/plan.pdf")"'">' "$D/out/конструкции.zmq")"
 check "no timber book" "Още няма маркировки на дървените конструкции." "$(z export "$O" kold zmq "$D/out/d" 2>&1)"
 check "format" "„kolm“ се записва като xlsx (сметката) или zmq — дай format." "$(z export "$O" kolm pdf "$D/out/m" 2>&1)"
-check "water and sewer" "Този запис още не е наличен в програмата." "$(z export "$O" vik zmq "$D/out/v" 2>&1)"
+check "water and sewer" "Още няма количества за външните ВиК мрежи." "$(z export "$O" vik zmq "$D/out/v" 2>&1)"
+check "water and sewer workbook" "Още няма количества за външните ВиК мрежи." "$(z export "$O" vik xlsx "$D/out/v" 2>&1)"
+check "no estimate" "Сметката на частта още не е съставена." "$(z export "$O" kol xlsx "$D/out/k" 2>&1)"
 check "nothing else written" "конструкции.zmq" "$(ls "$D/out")"
 mkdir -p "$D/Изход"
 printf '{"folders":[{"id":"a1b2c3d4e5","name":"Изход","order":"%s","path":"%s"}]}' "$O" "$D/Изход" >"$D/data-root/folders.json"

@@ -1,10 +1,13 @@
 // The quantities file of every take-off part through the orders model: the
 // refusals in their order, one written file per book with the extension
 // rules, a book with check errors that leaves the old file whole, the
-// agent's save_file, and the suggested names.
+// estimate workbooks, the water and sewer saves, the agent's save_file, and
+// the suggested names.
 #include "domains/kol/books.h"
 #include "domains/kol/documents.h"
 #include "domains/kol/ks/template.h"
+#include "domains/vik/text.h"
+#include "formats/ainotice.h"
 #include "fixture.h"
 #include "kol/zmqfixture.h"
 #include "support/testmain.h"
@@ -125,6 +128,74 @@ QString steel()
     return kol::renderSteel(b);
 }
 
+// A structural book of sheet Л1 with a column and an estimate of `rows`
+// manual rows, the last `errors` of them in error.
+QString structuralEstimate(int rows, int errors)
+{
+    kol::Book b = kol::parse(structural(false));
+    QString text = QStringLiteral("СМЕТКА „К“\nРАЗДЕЛ „Бетон“\n");
+    for (int i = 1; i <= rows; ++i)
+        text += i > rows - errors ? QStringLiteral("РЕД %1; „Ред %1“; „м3“; 1/0\n").arg(i)
+                                  : QStringLiteral("РЕД %1; „Ред %1“; „м3“; РЪЧНО %1\n").arg(i);
+    [[maybe_unused]] const bool read = kol::ks::parseTemplate(text + QStringLiteral("КРАЙ"), &b.estimate, nullptr);
+    return kol::render(b);
+}
+
+// A finished water and sewer book: the set of sheets stated, sheet В1 on
+// plan.pdf and the section without profile №1 of 20 m drawn on it in a
+// trench of 0,8 m; no page of the inventory is open and nothing on В1 is
+// counted.
+vik::Book vikFinished()
+{
+    vik::Book b;
+    b.scope << vik::ScopeEntry{vik::ScopeKind::Set, QStringLiteral("всички листове")};
+    kol::Sheet s = sheet(QStringLiteral("В1"));
+    s.mpp = 0.1;
+    b.sheets << s;
+    vik::Trench t;
+    t.id = QStringLiteral("Т1");
+    t.name = QStringLiteral("канализация");
+    t.file = QStringLiteral("plan.pdf");
+    t.width = 0.8;
+    t.bedding = 0.1;
+    b.trenches << t;
+    vik::Stub stub;
+    stub.no = 1;
+    stub.net = vik::Net::Domestic;
+    stub.name = QStringLiteral("СК1 – СК2");
+    stub.file = QStringLiteral("plan.pdf");
+    stub.pipe = QStringLiteral("PVC Ø200");
+    stub.length = 20;
+    stub.how = QStringLiteral("надпис");
+    stub.hasDepth = true;
+    stub.depth = 2;
+    stub.trench = QStringLiteral("Т1");
+    stub.sheet = QStringLiteral("В1");
+    stub.line = QPolygonF({QPointF(10, 20), QPointF(210, 20)});
+    b.stubs << stub;
+    b.pagesListed = true;
+    vik::Seen seen;
+    seen.sheet = QStringLiteral("В1");
+    seen.notCounted = true;
+    b.seen << seen;
+    return b;
+}
+
+// The first row's first cell of every sheet of a workbook, read by openpyxl.
+QStringList firstCells(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, openpyxl\n"
+                            "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                            "for ws in wb.worksheets: print(ws['A1'].value)\n"),
+             path});
+    if (!p.waitForStarted() || !p.waitForFinished(60000) || p.exitCode() != 0)
+        return {QStringLiteral("openpyxl failed: ") + QString::fromUtf8(p.readAllStandardError())};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 struct SavesFixture : ModelFixture
 {
     QString order = newOrder(QStringLiteral("Склад"));
@@ -167,8 +238,8 @@ private Q_SLOTS:
         QTest::newRow("no timber") << "kold" << "kola" << architecture()
                                    << "Още няма маркировки на дървените конструкции.";
         QTest::newRow("no steel") << "kolm" << "kold" << timber() << "Още няма маркировки на металните конструкции.";
-        QTest::newRow("water and sewer") << "vik" << "kol" << structural(false)
-                                         << "Този запис още не е наличен в програмата.";
+        QTest::newRow("no water and sewer book") << "vik" << "kol" << structural(false)
+                                                 << "Още няма количества за външните ВиК мрежи.";
     }
     void refusals()
     {
@@ -252,6 +323,78 @@ private Q_SLOTS:
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+
+    // The estimate workbooks of the books: refused without a template,
+    // written with the notice in row 1 of every sheet and errors of the
+    // calculation counted in the note.
+    void estimates_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("doc");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("note"); // empty: refused
+        QTest::newRow("no template") << "kol" << "kol" << structural(false) << "";
+        QTest::newRow("no book") << "kolm" << "" << "" << "";
+        QTest::newRow("12 rows, 2 in error") << "kol" << "kol" << structuralEstimate(12, 2) << "12 реда, грешки 2";
+        QTest::newRow("12 rows") << "kol" << "kol" << structuralEstimate(12, 0) << "12 реда";
+        QTest::newRow("KOLA is the structural book") << "KOLA" << "kol" << structuralEstimate(3, 0) << "3 реда";
+    }
+    void estimates()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, doc);
+        QFETCH(QString, text);
+        QFETCH(QString, note);
+        SavesFixture f;
+        if (!doc.isEmpty())
+            QVERIFY(f.write(f.order, doc, text));
+        const QVariantMap r = f.model->saveEstimate(f.order, f.url(QStringLiteral("ks.XLSX")), part);
+        const QString path = f.root.path() + QStringLiteral("/ks.XLSX");
+        if (note.isEmpty()) {
+            QCOMPARE(r, QVariantMap({{QStringLiteral("error"), QStringLiteral("Сметката на частта още не е съставена.")}}));
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QCOMPARE(r, QVariantMap({{QStringLiteral("ok"), true}, {QStringLiteral("path"), path},
+                                 {QStringLiteral("note"), note}}));
+        const QStringList first = firstCells(path);
+        QVERIFY2(!first.isEmpty(), "no sheet");
+        for (const QString &cell : first)
+            QCOMPARE(cell, ainotice::text());
+    }
+
+    // The water and sewer book: one pending text stops both saves with that
+    // text; the finished book is written both ways.
+    void waterAndSewer()
+    {
+        SavesFixture f;
+        vik::Book book = vikFinished();
+        book.stubs[0].sheet.clear(); // not placed on the plan: pending work
+        QVERIFY(f.write(f.order, QStringLiteral("vik"), vik::render(book)));
+        const vik::Result pending = vik::compute(book);
+        QVERIFY2(pending.errors.isEmpty() && !pending.unfinished.isEmpty(),
+                 qPrintable((pending.errors + pending.unfinished).join(u'\n')));
+        const QVariantMap refused{
+            {QStringLiteral("error"), QStringLiteral("Количествата не са завършени: ") + pending.unfinished.first()}};
+        QCOMPARE(f.save(QStringLiteral("vik")), refused);
+        QCOMPARE(f.model->saveEstimate(f.order, f.url(QStringLiteral("out")), QStringLiteral("vik")), refused);
+
+        const vik::Book finished = vikFinished();
+        const vik::Result result = vik::compute(finished);
+        QVERIFY2(result.errors.isEmpty() && result.unfinished.isEmpty(),
+                 qPrintable((result.errors + result.unfinished).join(u'\n')));
+        QVERIFY(f.write(f.order, QStringLiteral("vik"), vik::render(finished)));
+        const QVariantMap zmq = f.save(QStringLiteral("vik"), QStringLiteral("vik"));
+        QCOMPARE(zmq.value(QStringLiteral("path")).toString(), f.root.path() + QStringLiteral("/vik.zmq"));
+        QCOMPARE(zmq.value(QStringLiteral("note")).toString(),
+                 QStringLiteral("Чертежите с маркировките: 1 страница, маркировки: 1."));
+        QCOMPARE(lint(f.root.path() + QStringLiteral("/vik.zmq")), QString());
+        const QVariantMap xlsx = f.model->saveEstimate(f.order, f.url(QStringLiteral("vik")), QStringLiteral("vik"));
+        QCOMPARE(xlsx, QVariantMap({{QStringLiteral("ok"), true},
+                                    {QStringLiteral("path"), f.root.path() + QStringLiteral("/vik.xlsx")},
+                                    {QStringLiteral("note"), QStringLiteral("%1 реда").arg(result.rows.size())}}));
+        QCOMPARE(firstCells(f.root.path() + QStringLiteral("/vik.xlsx")).value(0), ainotice::text());
     }
 
     // The agent's save_file reaches the same save.

@@ -255,7 +255,7 @@ private Q_SLOTS:
     }
 
     // Every save reaches an exporter: an unknown order is refused by all of
-    // them, and a save whose writer is not built yet says so.
+    // them, and each refuses an order without its document.
     void saves()
     {
         ModelFixture f;
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(f.model->saveQuantities(QStringLiteral("x"), url).value("error").toString(), noOrder);
         QCOMPARE(f.model->saveTpAnalysis(QStringLiteral("x"), url).value("error").toString(), noOrder);
         QCOMPARE(f.model->saveEstimate(id, url).value("error").toString(),
-                 QStringLiteral("Този запис още не е наличен в програмата."));
+                 QStringLiteral("Сметката на частта още не е съставена."));
         QCOMPARE(f.model->saveAnalyses(id, url, "xlsx").value("error").toString(), QStringLiteral("Още няма анализи."));
         QCOMPARE(f.model->saveKsc(id, url, "xlsx").value("error").toString(),
                  QStringLiteral("Още няма остойностена КСС."));
