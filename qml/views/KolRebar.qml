@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import ZMOffice
 
-// The rebar specification of the structural take-off: chips with the totals
+// The bar schedule of the structural take-off: chips with the totals
 // per bar mark and diameter, then one row per bar position with its shape
 // sketched. A row selects its call-out; every row of that call-out turns blue.
 ColumnLayout {

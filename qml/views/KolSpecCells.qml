@@ -1,7 +1,7 @@
 import QtQuick
 import ZMOffice
 
-// The cells of one row of a dark specification table: the row's field per
+// The cells of one row of a dark material-list table: the row's field per
 // column descriptor ({k, w, r, b}), as written; bold columns, or every
 // column of a strong row, in white.
 Row {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import ZMOffice
 
-// The steel specification of the steel take-off: its rows section after
+// The steel material list of the steel take-off: its rows section after
 // section, each section under its title. A row counted from markings
 // highlights them through the view's pickSpec; sum rows stand out.
 Flickable {

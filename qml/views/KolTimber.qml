@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import ZMOffice
 
-// The timber specification of the timber take-off, with its totals by
+// The timber material list of the timber take-off, with its totals by
 // cross-section and the closing volume. Every row becomes the picked one on
 // a click and highlights the markings it was counted from.
 Flickable {

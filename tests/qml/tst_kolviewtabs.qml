@@ -561,7 +561,7 @@ Item {
             compare(child("timberEmpty").text, "Още няма дървен материал.")
         }
 
-        // ---- Rebar specification ------------------------------------------------
+        // ---- Bar schedule -----------------------------------------------------
 
         function test_rebar() {
             open("kol", "rebar")
