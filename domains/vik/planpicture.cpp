@@ -3,6 +3,7 @@
 #include "domains/kol/picture.h"
 #include "domains/vik/numbers.h"
 #include "domains/vik/plangeometry.h"
+#include "domains/vik/toolhelpers.h"
 #include "domains/vik/viewing.h"
 #include "formats/pdfdocument.h"
 
@@ -23,20 +24,6 @@ constexpr double kMaxScale = 8; // px per pt
 constexpr int kMargin = 44; // px of rulers
 constexpr double kMarkMargin = 20; // pt around the region for counted marks
 constexpr int kMaxLabelledGroups = 150;
-
-// Text outlined in white, then filled darker, anchored below-right of the point.
-void drawLabel(QPainter &p, const QFont &font, const QPointF &anchor, const QString &text,
-               const QColor &color)
-{
-    if (text.isEmpty())
-        return;
-    QPainterPath path;
-    path.addText(anchor + QPointF(8, -7), font, text);
-    p.save();
-    p.strokePath(path, QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.fillPath(path, color.darker(170));
-    p.restore();
-}
 
 struct MarkGroup
 {

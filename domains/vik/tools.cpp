@@ -33,7 +33,7 @@ void addToolRows(ToolTable &table)
         // mark_vik_items
         {153, {}, ToolThread::Worker},
         // set_vik_reference
-        {154, {}, ToolThread::Worker},
+        {154, &newSetVikReferenceTool, ToolThread::Worker},
         // check_vik
         {155, {}, ToolThread::Worker},
         // measure_route
