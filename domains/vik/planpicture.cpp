@@ -3,10 +3,12 @@
 #include "domains/kol/picture.h"
 #include "domains/vik/numbers.h"
 #include "domains/vik/plangeometry.h"
+#include "domains/vik/sheetaccess.h"
 #include "domains/vik/toolhelpers.h"
 #include "domains/vik/viewing.h"
 #include "formats/pdfdocument.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QHash>
 #include <QPainter>
@@ -158,6 +160,24 @@ QImage planPicture(const Book &book, const Result &result, const kol::PdfDocumen
     }
     p.end();
     return out;
+}
+
+QImage planPicture(const Book &book, const Result &result, const OpenedSheet &sheet, int rotation,
+                   const QString &route, int maxSide, const QRectF &crop)
+{
+    if (!sheet.pdf)
+        return {};
+    return planPicture(book, result, *sheet.pdf, sheet.sheet.id, sheet.sheet.page, sheet.box.size,
+                       rotation, route, maxSide, crop);
+}
+
+QByteArray pngBytes(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
 }
 
 QString unseenText(const Book &book, const QString &sheetId)

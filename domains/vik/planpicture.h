@@ -7,6 +7,7 @@
 #include "domains/vik/book.h"
 #include "domains/vik/compute.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -18,6 +19,8 @@ class PdfDocument;
 
 namespace vik {
 
+struct OpenedSheet;
+
 // The region of the page shown, with the route named stressed (empty: no
 // route, and then the sections and the marks are drawn too). `page` counts
 // from 1; a crop without positive sides, or one outside the page, shows the
@@ -26,6 +29,13 @@ namespace vik {
 QImage planPicture(const Book &book, const Result &result, const kol::PdfDocument &pdf,
                    const QString &sheetId, int page, const QSizeF &pageSize, int rotation,
                    const QString &route, int maxSide, const QRectF &crop);
+
+// The same for a sheet opened for marks, with its page and page size.
+QImage planPicture(const Book &book, const Result &result, const OpenedSheet &sheet, int rotation,
+                   const QString &route, int maxSide, const QRectF &crop);
+
+// The picture as PNG bytes, as the tools send it.
+QByteArray pngBytes(const QImage &picture);
 
 // The text of the sheet's viewed state: not yet viewed piece by piece,
 // declared without counting, viewed whole, or the first 12 unviewed pieces.

@@ -19,15 +19,15 @@ void addToolRows(ToolTable &table)
         // set_vik_trenches
         {146, &newSetVikTrenchesTool, ToolThread::Worker},
         // place_vik_route
-        {147, {}, ToolThread::Worker},
+        {147, &newPlaceVikRouteTool, ToolThread::Worker},
         // view_vik_plan
-        {148, {}, ToolThread::Worker},
+        {148, &newViewVikPlanTool, ToolThread::Worker},
         // write_vik_route
         {149, {}, ToolThread::Worker},
         // delete_vik_routes
         {150, {}, ToolThread::Worker},
         // write_vik_sections
-        {151, {}, ToolThread::Worker},
+        {151, &newWriteVikSectionsTool, ToolThread::Worker},
         // write_vik_items
         {152, {}, ToolThread::Worker},
         // mark_vik_items
