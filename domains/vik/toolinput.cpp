@@ -1,5 +1,6 @@
 #include "domains/vik/toolinput.h"
 
+#include "agent/tools/jsonschema.h"
 #include "domains/vik/numbers.h"
 
 #include <QJsonArray>
@@ -66,6 +67,19 @@ double measureSegments(const QJsonValue &points, QStringList *pieces, bool *ok, 
     if (pieces)
         *pieces << texts;
     return sum;
+}
+
+QJsonObject pointsField(const char *description, int minPoints)
+{
+    QJsonObject pair = JsonSchema::typed("array");
+    pair.insert(QStringLiteral("items"), JsonSchema::typed("number"));
+    pair.insert(QStringLiteral("minItems"), 2);
+    pair.insert(QStringLiteral("maxItems"), 2);
+    QJsonObject points = JsonSchema::typed("array", description);
+    points.insert(QStringLiteral("items"), pair);
+    if (minPoints > 0)
+        points.insert(QStringLiteral("minItems"), minPoints);
+    return points;
 }
 
 } // namespace vik

@@ -1,7 +1,8 @@
 #pragma once
 // What several water and sewer tools read from their input the same way:
 // the check of a scale against a length written on the drawing, and the
-// length of a measured polyline.
+// length of a measured polyline, and the schema of a point list.
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -28,5 +29,9 @@ ScaleCheck scaleCheck(double measured, double written);
 // element is not a pair (then 0); a coordinate that is not a number reads
 // as 0. With a list, each piece's length is appended with two decimals.
 double measureSegments(const QJsonValue &points, QStringList *pieces, bool *ok, double mpp);
+
+// The schema of [[x, y], …]: pairs of numbers, at least minPoints of them
+// (no bound when 0).
+QJsonObject pointsField(const char *description, int minPoints = 0);
 
 } // namespace vik
