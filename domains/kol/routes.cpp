@@ -26,6 +26,7 @@ constexpr double kNodeMargin = 30;       // pt around the route for pipe pieces
 constexpr double kClusterRadius = 0.4;   // pt: ends that meet
 constexpr double kMaxGap = 14;           // pt: a longer gap ends the line
 constexpr double kGapOffset = 0.8;       // pt sideways across a gap
+constexpr double kBoxMargin = 1e-6;     // pt added to the boxes searched
 constexpr double kParallelSine = 0.08715574274765817;   // sine of 5°
 
 struct Style
@@ -145,11 +146,10 @@ QList<PipeEnd> pipeEnds(const QList<Segment> &segments, const Style &style, cons
 }
 
 // The ends grouped by the cell of a square grid they fall in, so that the
-// ends within `reach` of a point are found in a few cells around it: the
-// 3 × 3 cells about it for a cell of at least the reach, the 2 × 2 cells on
-// the point's side for a cell of at least twice the reach. The cells over the
-// ends' box are a dense table when there are not many more of them than
-// ends, else a hash of the occupied ones.
+// ends in a small box are found in the few cells it touches (at most 2 × 2
+// for a box no larger than a cell). The cells over the ends' box are a dense
+// table when there are not many more of them than ends, else a hash of the
+// occupied ones.
 class EndGrid
 {
 public:
@@ -162,8 +162,8 @@ public:
         PipeEnd end;
     };
 
-    EndGrid(const QList<PipeEnd> &ends, double reach, double cell)
-        : m_cell(cell), m_halves(cell >= 2 * reach)
+    EndGrid(const QList<PipeEnd> &ends, double cell)
+        : m_cell(cell)
     {
         if (ends.isEmpty())
             return;
@@ -204,18 +204,15 @@ public:
         }
     }
 
-    // Calls f(entry) for every end in the cells around the point, in no order.
+    // Calls f(entry) for every end in the cells that the box (edges
+    // included) touches, in no order.
     template<typename F>
-    void around(const QPointF &p, F &&f) const
+    void inBox(double left, double top, double right, double bottom, F &&f) const
     {
         if (m_entries.empty())
             return;
-        const qint64 cx = cellOf(p.x()), cy = cellOf(p.y());
-        qint64 xFrom = cx - 1, xTo = cx + 1, yFrom = cy - 1, yTo = cy + 1;
-        if (m_halves) {
-            (p.x() - double(cx) * m_cell < m_cell / 2 ? xTo : xFrom) = cx;
-            (p.y() - double(cy) * m_cell < m_cell / 2 ? yTo : yFrom) = cy;
-        }
+        const qint64 xFrom = cellOf(left), xTo = cellOf(right);
+        const qint64 yFrom = cellOf(top), yTo = cellOf(bottom);
         for (qint64 x = xFrom; x <= xTo; ++x) {
             if (m_dense) {
                 const qint64 column = x - m_cx0;
@@ -253,7 +250,6 @@ private:
     }
 
     double m_cell;
-    bool m_halves;
     qint64 m_cx0 = 0, m_cy0 = 0, m_nx = 0, m_ny = 0;
     bool m_dense = false;
     std::vector<Entry> m_entries; // by cell, each cell in list order
@@ -266,7 +262,12 @@ private:
 bool continues(const EndGrid &grid, const PipeEnd &end)
 {
     bool found = false;
-    grid.around(end.at, [&](const EndGrid::Entry &entry) {
+    // The strip ahead of the end as a box, a hair wider against rounding.
+    const QPointF far = end.at + kMaxGap * end.dir;
+    const double side = kGapOffset + kBoxMargin;
+    grid.inBox(std::min(end.at.x(), far.x()) - side, std::min(end.at.y(), far.y()) - side,
+               std::max(end.at.x(), far.x()) + side, std::max(end.at.y(), far.y()) + side,
+               [&](const EndGrid::Entry &entry) {
         const PipeEnd &other = entry.end;
         if (found || other.piece == end.piece)
             return;
@@ -284,10 +285,9 @@ bool continues(const EndGrid &grid, const PipeEnd &end)
 QList<QPointF> clusterNodes(const QList<PipeEnd> &ends)
 {
     QList<QPointF> nodes;
-    // Cells a little larger than the distances looked for, against rounding.
-    const EndGrid near(ends, kClusterRadius, kClusterRadius * 2.02);
-    const double gap = std::hypot(kMaxGap, kGapOffset);
-    const EndGrid ahead(ends, gap, gap * 1.01);
+    // Cells a little larger than the boxes looked in.
+    const EndGrid near(ends, kClusterRadius * 2.02);
+    const EndGrid ahead(ends, (kMaxGap + 2 * kGapOffset) * 1.01);
     QList<bool> used(ends.size(), false);
     std::vector<int> members;
     for (qsizetype i = 0; i < ends.size(); ++i) {
@@ -295,7 +295,9 @@ QList<QPointF> clusterNodes(const QList<PipeEnd> &ends)
             continue;
         used[i] = true;
         members.clear();
-        near.around(ends[i].at, [&](const EndGrid::Entry &entry) {
+        const QPointF at = ends[i].at;
+        const double r = kClusterRadius + kBoxMargin;
+        near.inBox(at.x() - r, at.y() - r, at.x() + r, at.y() + r, [&](const EndGrid::Entry &entry) {
             const int j = entry.index;
             if (j > i && !used[j] && norm(entry.end.at - ends[i].at) <= kClusterRadius)
                 members.push_back(j);
