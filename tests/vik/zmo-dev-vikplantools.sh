@@ -68,4 +68,15 @@ check "finished detail" "1" "$(field detail <<<"$out" | grep -c '^[1-9][0-9]* р
 check "finished actions" '{"actions":["open-vik","save-vik-xlsx","save-vik-zmq"]}' "$(field ui <<<"$out")"
 check "finished lines" "$(field detail <<<"$out" | cut -d' ' -f1)" "$(sed -n '/^lines:$/,$p' <<<"$out" | grep -c '^  ')"
 check "finished unchanged" "1" "$(z doc history "$F" vik | grep -c .)"
+
+# Its saves through zmo-dev export: the workbook and the quantities file.
+mkdir -p "$D/out"
+out=$(z export "$F" vik xlsx "$D/out/вик")
+check "workbook path" "$D/out/вик.xlsx" "$(field path <<<"$out")"
+check "workbook note" "$(field detail <<<"$(z tool check_vik '{}' --order "$F")" | cut -d' ' -f1) реда" "$(field note <<<"$out")"
+check "workbook is a package" "PK" "$(head -c 2 "$D/out/вик.xlsx")"
+out=$(z export "$F" vik zmq "$D/out/вик")
+check "quantities file path" "$D/out/вик.zmq" "$(field path <<<"$out")"
+check "quantities file well-formed" "" "$(xmllint --noout "$D/out/вик.zmq" 2>&1)"
+check "unfinished book refused" "1" "$(z export "$O" vik zmq "$D/out/other" 2>&1 | grep -c '^Количествата не са завършени: ')"
 finish
