@@ -37,6 +37,15 @@ QString fixed(double value, int decimals, bool group, QChar separator)
         return noValue();
     const double r = round(value, decimals);
     QString s = QString::number(std::fabs(r), 'f', decimals);
+    if (!group) {
+        // The same text without the copies that grouping needs.
+        const qsizetype dot = s.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            s[dot] = QLatin1Char(',');
+        if (r < 0)
+            s.prepend(QLatin1Char('-'));
+        return s;
+    }
     QString intPart = s, frac;
     const int dot = s.indexOf(QLatin1Char('.'));
     if (dot >= 0) {

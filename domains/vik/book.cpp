@@ -2,6 +2,7 @@
 
 #include "domains/vik/names.h"
 #include "domains/vik/numbers.h"
+#include "domains/vik/textwords.h"
 
 #include <algorithm>
 #include <iterator>
@@ -196,12 +197,12 @@ const QStringList &hows()
 
 QString sectionGroup()
 {
-    return QStringLiteral("участък");
+    return textWords().stretchGroup;
 }
 
 QString structureGroup()
 {
-    return QStringLiteral("съоръжение по профил");
+    return textWords().structureGroup;
 }
 
 bool keyEqual(const QString &a, const QString &b)

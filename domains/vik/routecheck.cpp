@@ -3,6 +3,8 @@
 #include "domains/vik/names.h"
 #include "domains/vik/numbers.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,8 +105,13 @@ RouteCheck checkRoute(const Book &book, const Route &route)
     const double terrainMedian = medianOf(terrains);
     const double gapMedian = medianOf(gaps);
 
+    // Folded names of the points before the current one, so that a repeated
+    // name is found without comparing every earlier point.
+    QSet<QString> earlierNames;
+    earlierNames.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
         const Point &p = points.at(i);
+        const QString folded = p.name.simplified().toLower();
         const QString at = p.name.isEmpty()
             ? QStringLiteral("%1, точка %2").arg(label, QString::number(i + 1))
             : QStringLiteral("%1, %2").arg(label, p.name);
@@ -112,11 +119,10 @@ RouteCheck checkRoute(const Book &book, const Route &route)
         if (p.name.trimmed().isEmpty()) {
             errors << QStringLiteral("%1: точка %2 е без име.").arg(label, QString::number(i + 1));
         } else {
-            const bool repeated = std::any_of(points.cbegin(), points.cbegin() + i,
-                [&p](const Point &q) { return keyEqual(q.name, p.name); });
-            if (repeated)
+            if (earlierNames.contains(folded))
                 errors << QStringLiteral("%1: името се повтаря в трасето.").arg(at);
         }
+        earlierNames.insert(folded);
 
         if (i > 0) {
             const Point &prev = points.at(i - 1);
