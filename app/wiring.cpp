@@ -49,6 +49,8 @@
 #include "domains/xl/document.h"
 #include "domains/xl/tools.h"
 #include "domains/tp/knowledge/varianttexts.h"
+#include "domains/vik/document.h"
+#include "domains/vik/tools.h"
 #include "domains/sgl/document.h"
 #include "domains/sgl/tools.h"
 #include "domains/zap/figuresources.h"
@@ -99,6 +101,7 @@ const std::function<void(OrderStore &)> kDocumentKinds[] = {
     dg::addDocumentKinds,  // lkd
     seq::addDocumentKinds, // ptg
     kol::addDocumentKinds, // kol, kola, kold, kolm
+    vik::addDocumentKinds, // vik
     sgl::addDocumentKinds, // sglobka/NAME
     skan::addDocumentKinds, // skanpdf/NAME
     zap::addDocumentKinds, // zapitvane/NAME
@@ -220,6 +223,7 @@ ToolTable toolTable()
     xl::addToolRows(table);
     skan::addToolRows(table);
     sgl::addToolRows(table);
+    vik::addToolRows(table);
     return table;
 }
 

@@ -111,7 +111,7 @@ private Q_SLOTS:
         for (const DocumentType *t : f.store().types())
             ids << t->id();
         QCOMPARE(ids, (QStringList{"params", "tp/iziskvania", "tp/karta", "tp/grafik", "tp/glava",
-                                    "tp/analiz", "tp/osnova", "ksa", "lkg", "ksc", "srv", "lkd", "ptg", "kol", "kola", "kold", "kolm", "sglobka", "skanpdf", "zapitvane", "akt-danni", "akt", "chertezh", "fak", "raz", "ing", "tablica"}));
+                                    "tp/analiz", "tp/osnova", "ksa", "lkg", "ksc", "srv", "lkd", "ptg", "kol", "kola", "kold", "kolm", "vik", "sglobka", "skanpdf", "zapitvane", "akt-danni", "akt", "chertezh", "fak", "raz", "ing", "tablica"}));
     }
 
     // Until its store is open the model shows no order and views answer
