@@ -223,8 +223,3 @@ QVariantMap ResultExporters::saveEstimate(const QString &orderId, const QUrl &, 
     return forOrder(orderId);
 }
 
-QVariantMap ResultExporters::saveQuantities(const QString &orderId, const QUrl &, const QString &)
-{
-    return forOrder(orderId);
-}
-

@@ -83,6 +83,20 @@ SteelBook loadSteel(const OrderStore *store, const QString &orderId, int *versio
 {
     return loadAny<SteelBook>(store, orderId, version, "kolm", &parseSteel);
 }
+Book loadBook(const OrderStore *store, const QString &orderId, int *version, QStringList *messages)
+{
+    return loadAny<Book>(store, orderId, version, "kol", &parse, messages);
+}
+ArhBook loadArh(const OrderStore *store, const QString &orderId, int *version,
+                QStringList *messages)
+{
+    return loadAny<ArhBook>(store, orderId, version, "kola", &parseArh, messages);
+}
+WoodBook loadWood(const OrderStore *store, const QString &orderId, int *version,
+                  QStringList *messages)
+{
+    return loadAny<WoodBook>(store, orderId, version, "kold", &parseWood, messages);
+}
 SteelBook loadSteel(const OrderStore *store, const QString &orderId, int *version,
                     QStringList *messages)
 {

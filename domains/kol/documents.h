@@ -83,6 +83,12 @@ void addDocumentKinds(OrderStore &store);
 // The same with the reader's messages on the stored text in *messages
 // (replaced; empty when it reads cleanly), for the tools that write the
 // book back and must not drop what the reader skipped.
+[[nodiscard]] Book loadBook(const OrderStore *store, const QString &orderId, int *version,
+                            QStringList *messages);
+[[nodiscard]] ArhBook loadArh(const OrderStore *store, const QString &orderId, int *version,
+                              QStringList *messages);
+[[nodiscard]] WoodBook loadWood(const OrderStore *store, const QString &orderId, int *version,
+                                QStringList *messages);
 [[nodiscard]] SteelBook loadSteel(const OrderStore *store, const QString &orderId, int *version,
                                   QStringList *messages);
 

@@ -15,6 +15,11 @@ QStringList steelScopeLines(const SteelBook &book)
 
 QString steelReport(const SteelBook &book)
 {
+    return steelReport(book, check(book));
+}
+
+QString steelReport(const SteelBook &book, const Issues &issues)
+{
     QStringList lines;
     bool listed = false;
     for (const SteelGroup &group : steelGroups()) {
@@ -113,7 +118,6 @@ QString steelReport(const SteelBook &book)
             lines << QStringLiteral("  ") + line;
     }
 
-    const Issues issues = check(book);
     if (!issues.errors.isEmpty()) {
         lines << QStringLiteral("ГРЕШКИ (%1):").arg(issues.errors.size());
         for (const QString &e : issues.errors)

@@ -14,5 +14,7 @@ namespace kol {
 QStringList steelScopeLines(const SteelBook &book);
 // The report's lines joined by line feeds, without a closing one.
 QString steelReport(const SteelBook &book);
+// The same with the book's check already made.
+QString steelReport(const SteelBook &book, const Issues &issues);
 
 } // namespace kol

@@ -4,10 +4,12 @@
 #include "domains/kol/arhtools.h"
 #include "domains/kol/drawingtools.h"
 #include "domains/kol/elementtools.h"
+#include "domains/kol/estimatetools.h"
 #include "domains/kol/findmembers.h"
 #include "domains/kol/markupcopy.h"
 #include "domains/kol/quantitytools.h"
 #include "domains/kol/rebartools.h"
+#include "domains/kol/steelreadtools.h"
 #include "domains/kol/steeltools.h"
 #include "domains/kol/woodreport.h"
 #include "domains/kol/woodtools.h"
@@ -126,6 +128,12 @@ void addToolRows(ToolTable &table)
         {103, [] { return new CopySteelItemsTool; }, ToolThread::Worker},
         {104, [] { return new SetSteelScopeTool; }, ToolThread::Worker},
         {105, [] { return new SetSteelMarksTool; }, ToolThread::Worker},
+        {106, [] { return new ResolveSteelProfilesTool; }, ToolThread::Worker},
+        {107, [] { return new FindSteelLabelsTool; }, ToolThread::Worker},
+        {108, [] { return new CheckSteelTool; }, ToolThread::Worker},
+        {109, [] { return new DraftEstimateTool; }, ToolThread::Worker},
+        {110, [] { return new SetEstimateTool; }, ToolThread::Worker},
+        {111, [] { return new CheckEstimateTool; }, ToolThread::Worker},
     });
 }
 

@@ -15,7 +15,7 @@ void addToolRows(ToolTable &table)
         // set_vik_scope
         {144, &newSetVikScopeTool, ToolThread::Worker},
         // set_vik_sheet
-        {145, {}, ToolThread::Worker},
+        {145, &newSetVikSheetTool, ToolThread::Worker},
         // set_vik_trenches
         {146, &newSetVikTrenchesTool, ToolThread::Worker},
         // place_vik_route
@@ -23,9 +23,9 @@ void addToolRows(ToolTable &table)
         // view_vik_plan
         {148, {}, ToolThread::Worker},
         // write_vik_route
-        {149, {}, ToolThread::Worker},
+        {149, &newWriteVikRouteTool, ToolThread::Worker},
         // delete_vik_routes
-        {150, {}, ToolThread::Worker},
+        {150, &newDeleteVikRoutesTool, ToolThread::Worker},
         // write_vik_sections
         {151, {}, ToolThread::Worker},
         // write_vik_items
@@ -35,9 +35,9 @@ void addToolRows(ToolTable &table)
         // set_vik_reference
         {154, {}, ToolThread::Worker},
         // check_vik
-        {155, {}, ToolThread::Worker},
+        {155, &newCheckVikTool, ToolThread::Worker},
         // measure_route
-        {156, {}, ToolThread::Worker},
+        {156, &newMeasureRouteTool, ToolThread::Worker},
     });
 }
 

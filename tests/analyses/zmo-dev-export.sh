@@ -23,7 +23,7 @@ check "zm7 row" "1" "$(grep -c '<Notes>№ по КСС: 3</Notes>' "$D/out/ksa.z
 O2=$(z order create "Празна")
 check "no analyses" "Още няма анализи." "$(z export "$O2" ksa xlsx "$D/out/none.xlsx" 2>&1)"
 check "no file" "" "$(ls "$D/out" | grep none)"
-check "other document" "Документът „kol“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, aktove, tablica/ИМЕ, raz." "$(z export "$O" kol xlsx "$D/out/x" 2>&1)"
+check "other document" "Документът „kss“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, aktove, tablica/ИМЕ, raz, kol, kola, kold, kolm, vik." "$(z export "$O" kss xlsx "$D/out/x" 2>&1)"
 check "acts none" "Още няма актове." "$(z export "$O" aktove docx "$D/out/aktove" 2>&1 | grep -v '^zmo\.')"
 check "acts format" "„aktove“ се записва като docx или act — дай format." "$(z export "$O" aktove pdf "$D/out/aktove" 2>&1 | grep -v '^zmo\.')"
 finish

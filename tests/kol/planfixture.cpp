@@ -2,6 +2,12 @@
 
 #include "pdf/pdffixtures.h"
 
+#include <QBuffer>
+#include <QFont>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,6 +69,29 @@ QByteArray steelPlan(int count)
     for (int i = 0; i < count; ++i)
         lines << Line{QPointF(100, 100 + 10 * i), QPointF(700, 100 + 10 * i), 1.0};
     return planPdf(QSizeF(841.89, 595.28), lines);
+}
+
+QByteArray steelLabelPlan()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.setPen(QPen(Qt::black, 1));
+        for (int i = 0; i < 21; ++i)
+            painter.drawLine(QPointF(100, 100 + 10 * i), QPointF(500, 100 + 10 * i));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.drawText(QPointF(100, 450), QStringLiteral("HEA 200"));
+        painter.drawText(QPointF(350, 450), QStringLiteral("PL 10"));
+    }
+    return bytes;
 }
 
 QByteArray membersPlan()

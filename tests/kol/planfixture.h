@@ -30,6 +30,10 @@ QByteArray roofPlan();
 // An A4 landscape steel plan of `count` horizontal lines 1 pt wide, from
 // x 100 to 700 at y 100, 110, 120 …
 QByteArray steelPlan(int count = 21);
+// A QPdfWriter page (A4 portrait, 72 dpi) of 21 horizontal lines from x 100
+// to 500 at y 100, 110 … 300 and the labels "HEA 200" (baseline from
+// (100, 450)) and "PL 10" (from (350, 450)) in 12 pt.
+QByteArray steelLabelPlan();
 // An A3 landscape timber sheet, lines 1 pt wide: a pair 6 pt apart along
 // y 97…103 from x 100 to 400, uncovered pairs at y 200…206 from x 150 to 270
 // and at y 300…306 from x 500 to 650, a dashed pair at y 250…256 and

@@ -6,7 +6,7 @@
 #include "domains/vik/tools.h"
 #include "looptestbed.h"
 #include "support/testmain.h"
-#include "vik/vikorder.h"
+#include "vik/goalorder.h"
 
 #include <QTest>
 
@@ -16,7 +16,7 @@ class TestVikGoalLoop : public QObject
 private Q_SLOTS:
     void idleTurnsOverAnUnfinishedBook()
     {
-        VikOrder order;
+        GoalOrder order;
         QVERIFY(order.put(vikbooks::unfinished()));
         LoopBed bed;
         bed.registry.add(vik::newSetVikScopeTool(), ToolThread::Worker);

@@ -4,7 +4,7 @@
 #include "domains/vik/compute.h"
 #include "domains/vik/goal.h"
 #include "support/testmain.h"
-#include "vik/vikorder.h"
+#include "vik/goalorder.h"
 
 #include <QtTest>
 
@@ -118,7 +118,7 @@ private slots:
         QFETCH(QList<llm::Message>, history);
         QFETCH(bool, work);
         QCOMPARE(vik::vikWork(history), work);
-        VikOrder order;
+        GoalOrder order;
         QVERIFY(order.put(vikbooks::unfinished()));
         vik::GoalState state = marked();
         const AgentLoop::Continuation c =
@@ -132,7 +132,7 @@ private slots:
 
     void withoutOrderOrDocument()
     {
-        VikOrder order;
+        GoalOrder order;
         vik::GoalState state = marked();
         QVERIFY(vik::goalContinuation(writing(), &order.store, order.id, 1, state).message.isEmpty());
         QVERIFY(vik::goalContinuation(writing(), &order.store, QStringLiteral("нема"), 1, state)
@@ -167,7 +167,7 @@ private slots:
         QFETCH(int, warnings);
         QFETCH(int, n);
         QFETCH(QString, stop);
-        VikOrder order;
+        GoalOrder order;
         QVERIFY(order.put(vikbooks::done(warnings)));
         QCOMPARE(vik::compute(vikbooks::done(warnings)).warnings.size(), warnings);
         vik::GoalState state = marked();
@@ -181,7 +181,7 @@ private slots:
 
     void givesUpAfterThreeIdleChecks()
     {
-        VikOrder order;
+        GoalOrder order;
         QVERIFY(order.put(vikbooks::unfinished()));
         vik::GoalState state;
         for (int n = 0; n < 3; ++n) {
@@ -209,7 +209,7 @@ private slots:
 
     void givesUpAfterEightStalledChecks()
     {
-        VikOrder order;
+        GoalOrder order;
         vik::Book book = vikbooks::unfinished();
         QVERIFY(order.put(book));
         vik::GoalState state;
@@ -238,7 +238,7 @@ private slots:
 
     void idleAfterStalledKeepsTheStalledCount()
     {
-        VikOrder order;
+        GoalOrder order;
         QVERIFY(order.put(vikbooks::unfinished()));
         vik::GoalState state;
         QVERIFY(!vik::goalContinuation(writing(), &order.store, order.id, 0, state).message.isEmpty());
@@ -276,7 +276,7 @@ private slots:
                                           QPolygonF({QPointF(50, 50)}), {}};
             next.items << item;
         }
-        VikOrder order;
+        GoalOrder order;
         QVERIFY(order.put(vikbooks::unfinished()));
         vik::GoalState state;
         for (int n = 0; n < 3; ++n)

@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace textfix {
 
@@ -903,6 +905,29 @@ private slots:
         const vik::Book listed = vik::parse(QStringLiteral("# Количества — външни ВиК мрежи\n\n## Страници\n"), &errors);
         QVERIFY(listed.pagesListed);
         QCOMPARE(vik::render(listed), vik::initialText());
+    }
+
+    // Readings and writings on several threads at once agree with one
+    // another (the fixed texts and expressions are shared, read only).
+    void concurrentUse()
+    {
+        const QString text = vik::render(stagedBook());
+        const QStringList expected = dump(stagedBook());
+        std::vector<QStringList> dumps(6);
+        std::vector<QString> texts(dumps.size());
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < dumps.size(); ++i)
+            threads.emplace_back([&, i] {
+                const vik::Book b = vik::parse(text);
+                dumps[i] = dump(b);
+                texts[i] = vik::render(b);
+            });
+        for (std::thread &t : threads)
+            t.join();
+        for (size_t i = 0; i < dumps.size(); ++i) {
+            QCOMPARE(dumps[i], expected);
+            QCOMPARE(texts[i], text);
+        }
     }
 
     // Page entries are capped in all; a huge viewed sheet still computes.

@@ -1,119 +1,74 @@
 #pragma once
-// An order in a real store in a temporary folder whose water and sewer
-// document takes any text (the program's own kind refuses a book that
-// computes with errors), and small books built in code for the checks of
-// the goal guard.
-#include "domains/vik/book.h"
-#include "domains/vik/document.h"
-#include "domains/vik/text.h"
-#include "orders/orderstore.h"
-#include "support/tempdataroot.h"
+// An order of a real store with every program tool, whose inputs are laid
+// straight into the order's folder with their records (no reading of their
+// text): generated PDF drawings of N pages, other files and records that an
+// attachment could not make.
+#include "kol/drawingfixture.h"
+#include "ordertools/fixture.h"
 
-#include <QTest>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
-// The water and sewer kind without its validation.
-class AnyVikDocument : public VikDocument
+struct VikOrder : OrderToolsFixture
 {
-public:
-    bool validate(const QString &, QStringList *messages) const override
+    QJsonArray records;
+
+    QString folder() const { return store->orderDir(order); }
+
+    // Writes the file under "входящи/" and records it as an input.
+    QString addInput(const QString &name, const QByteArray &bytes)
     {
-        if (messages)
-            messages->clear();
-        return true;
+        const QString rel = QStringLiteral("входящи/") + name;
+        QDir().mkpath(folder() + QStringLiteral("/входящи"));
+        QFile file(folder() + QLatin1Char('/') + rel);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qWarning("VikOrder: %s not written", qPrintable(name));
+        file.close();
+        addRecord(name, rel);
+        return file.fileName();
+    }
+    QString addPdf(const QString &name, int pages)
+    {
+        return addInput(name, kolfix::drawingSet(pages));
+    }
+    // A record whose "file" is given as is; its format is the extension's.
+    void addRecord(const QString &name, const QString &file)
+    {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        records.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("i%1").arg(records.size() + 1, 12, 10, QLatin1Char('0'))},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("file"), file},
+            {QStringLiteral("format"), dot < 0 ? QString() : name.mid(dot + 1).toLower()},
+            {QStringLiteral("status"), QStringLiteral("ready")}});
+        setInputRecords(records);
+    }
+    // Replaces a drawing by one of another page count, a second later on the
+    // file's clock so that size or time differ.
+    void replacePdf(const QString &path, int pages)
+    {
+        const QDateTime before = QFileInfo(path).lastModified();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qWarning("VikOrder: %s not replaced", qPrintable(path));
+        file.write(kolfix::drawingSet(pages));
+        file.flush();
+        file.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime);
+    }
+
+    QString stored() const
+    {
+        return store->document(order, QStringLiteral("vik"));
+    }
+    int version() const { return store->version(order, QStringLiteral("vik")); }
+
+    ToolResult call(const QString &tool, const char *json) const
+    {
+        return run(tool, QJsonDocument::fromJson(QByteArray(json)).object());
     }
 };
-
-struct VikOrder
-{
-    TempDataRoot root;
-    OrderStore store{root.ordersDir()};
-    QString id;
-
-    explicit VikOrder(bool anyText = true)
-    {
-        if (anyText)
-            store.addType(new AnyVikDocument);
-        else
-            vik::addDocumentKinds(store);
-        id = store.create(QStringLiteral("Обект"));
-    }
-
-    // Writes the book as the next version; false when the store refuses.
-    bool put(const vik::Book &book, QString *error = nullptr)
-    {
-        return store.write(id, QStringLiteral("vik"), vik::render(book), QStringLiteral("тест"),
-                           QStringLiteral("тест"), store.version(id, QStringLiteral("vik")), error);
-    }
-    int version() const { return store.version(id, QStringLiteral("vik")); }
-};
-
-namespace vikbooks {
-
-// A finished book: one section without profile in a trench with a width,
-// an empty page inventory and one sheet that counts nothing. `warnings`
-// designer's rows without a counterpart each give one warning.
-inline vik::Book done(int warnings = 0)
-{
-    vik::Book book;
-    book.scope << vik::ScopeEntry{vik::ScopeKind::Set, QStringLiteral("всички листове")};
-    book.pagesListed = true;
-    kol::Sheet sheet;
-    sheet.id = QStringLiteral("В1");
-    sheet.file = QStringLiteral("situacia.pdf");
-    sheet.page = 1;
-    sheet.scale = 500;
-    sheet.mpp = 500 * 0.0254 / 72;
-    book.sheets << sheet;
-    vik::Seen seen;
-    seen.sheet = QStringLiteral("В1");
-    seen.notCounted = true;
-    book.seen << seen;
-    vik::Trench t;
-    t.id = QStringLiteral("Т1");
-    t.name = QStringLiteral("канализация");
-    t.file = QStringLiteral("detaili.pdf");
-    t.width = 0.8;
-    t.bedding = 0.1;
-    book.trenches << t;
-    vik::Stub s;
-    s.no = 1;
-    s.net = vik::Net::Domestic;
-    s.name = QStringLiteral("СК1 – СК2");
-    s.file = QStringLiteral("situacia.pdf");
-    s.pipe = QStringLiteral("PVC DN200");
-    s.length = 12;
-    s.how = QStringLiteral("надпис");
-    s.hasDepth = true;
-    s.depth = 1.5;
-    s.trench = QStringLiteral("Т1");
-    s.sheet = QStringLiteral("В1");
-    s.line = QPolygonF({QPointF(100, 100), QPointF(100 + 12 / sheet.mpp, 100)});
-    book.stubs << s;
-    for (int i = 1; i <= warnings; ++i)
-        book.reference << vik::ReferenceRow{QStringLiteral("няма %1").arg(i),
-                                            QStringLiteral("Ред %1").arg(i), QStringLiteral("m"),
-                                            double(i), QString()};
-    return book;
-}
-
-// `errors` sections without a length (one error each) and a second sheet
-// not viewed yet (one unfinished item) over the finished book.
-inline vik::Book unfinished(int errors = 2, bool unviewed = true)
-{
-    vik::Book book = done();
-    for (int i = 0; i < errors; ++i) {
-        vik::Stub s = book.stubs.first();
-        s.no = 2 + i;
-        s.length = 0;
-        book.stubs << s;
-    }
-    if (unviewed) {
-        kol::Sheet sheet = book.sheets.first();
-        sheet.id = QStringLiteral("В2");
-        sheet.page = 2;
-        book.sheets << sheet;
-    }
-    return book;
-}
-
-} // namespace vikbooks

@@ -5,6 +5,7 @@
 // zmo-dev export ORDER aktove docx|act PATH
 // zmo-dev export ORDER tablica/NAME xlsx PATH
 // zmo-dev export ORDER raz xlsx PATH
+// zmo-dev export ORDER kol|kola|kold|kolm|vik zmq|xlsx PATH
 // saves an order's document as a file, as the program's save command does,
 // and prints the path and the note. The comparison ("srv") and the sequence
 // check ("ptg") are saved as workbooks only; the linear schedule as MS Project
@@ -46,7 +47,8 @@ namespace {
 const char kUsage[] = "export ORDER ksa|ksc|srv|ptg xlsx|zm7 PATH | export ORDER lkg msp|zm|xlsx PATH"
                       " | export ORDER zapitvane/NAME docx|xlsx PATH | export ORDER akt act|docx PATH"
                       " | export ORDER aktove docx|act PATH"
-                      " | export ORDER tablica/NAME xlsx PATH | export ORDER raz xlsx PATH";
+                      " | export ORDER tablica/NAME xlsx PATH | export ORDER raz xlsx PATH"
+                      " | export ORDER kol|kola|kold|kolm|vik zmq|xlsx PATH";
 
 int exportSchedule(DevContext &ctx, const QString &order, const QString &format, const QString &path)
 {
@@ -195,13 +197,15 @@ int devExport(DevContext &ctx)
         return exportActs(ctx, order, format, path);
     if (doc == u"aktove")
         return exportSaved(ctx, order, doc, format, path);
+    if (doc == u"kol" || doc == u"kola" || doc == u"kold" || doc == u"kolm" || doc == u"vik")
+        return exportSaved(ctx, order, doc, format, path);
     if (doc.startsWith(u"tablica/"))
         return exportWorkbook(ctx, order, doc, format, path);
     if (doc == u"raz")
         return exportDistribution(ctx, order, format, path);
     if (doc != u"ksa" && doc != u"ksc" && doc != u"srv" && doc != u"ptg")
         return devcmd::fail(
-            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, aktove, tablica/ИМЕ, raz.")
+            QStringLiteral("Документът „%1“ не се записва като файл; засега: ksa, ksc, srv, lkg, ptg, zapitvane/ИМЕ, akt, aktove, tablica/ИМЕ, raz, kol, kola, kold, kolm, vik.")
                 .arg(doc));
     const bool workbookOnly = doc == u"srv" || doc == u"ptg";
     if (format != u"xlsx" && (format != u"zm7" || workbookOnly))

@@ -115,7 +115,7 @@ static QString helpText(const QString &name)
         { QStringLiteral("chat"), QStringLiteral("creates, shows, lists chats; send runs a task as the window does") },
         { QStringLiteral("doc"), QStringLiteral("reads, writes, undoes, approves and removes an order's documents; their history and stale marks") },
         { QStringLiteral("docx-notice"), QStringLiteral("adds the machine-generated notice to a DOCX") },
-        { QStringLiteral("export"), QStringLiteral("saves an order's analyses, priced bill, comparison table, sequence check or linear schedule as a workbook, MS Project or Zamrik file, an inquiry as its Word letter or offer form, the acts as the acts XML file for Zamrik") },
+        { QStringLiteral("export"), QStringLiteral("saves an order's analyses, priced bill, comparison table, sequence check or linear schedule as a workbook, MS Project or Zamrik file, an inquiry as its Word letter or offer form, the acts as the acts XML file for Zamrik, a take-off part's quantities as the Zamrik quantities file") },
         { QStringLiteral("folder"), QStringLiteral("attaches a folder of the disk to an order") },
         { QStringLiteral("g5"), QStringLiteral("reads a schedule file with the proposal's schedule reader and prints its JSON and warnings") },
         { QStringLiteral("input"), QStringLiteral("attaches a file to an order; text prints an input's extracted text") },
