@@ -19,21 +19,21 @@ void addToolRows(ToolTable &table)
         // set_vik_trenches
         {146, &newSetVikTrenchesTool, ToolThread::Worker},
         // place_vik_route
-        {147, {}, ToolThread::Worker},
+        {147, &newPlaceVikRouteTool, ToolThread::Worker},
         // view_vik_plan
-        {148, {}, ToolThread::Worker},
+        {148, &newViewVikPlanTool, ToolThread::Worker},
         // write_vik_route
         {149, &newWriteVikRouteTool, ToolThread::Worker},
         // delete_vik_routes
         {150, &newDeleteVikRoutesTool, ToolThread::Worker},
         // write_vik_sections
-        {151, {}, ToolThread::Worker},
+        {151, &newWriteVikSectionsTool, ToolThread::Worker},
         // write_vik_items
         {152, {}, ToolThread::Worker},
         // mark_vik_items
         {153, {}, ToolThread::Worker},
         // set_vik_reference
-        {154, {}, ToolThread::Worker},
+        {154, &newSetVikReferenceTool, ToolThread::Worker},
         // check_vik
         {155, &newCheckVikTool, ToolThread::Worker},
         // measure_route
