@@ -29,9 +29,9 @@ void addToolRows(ToolTable &table)
         // write_vik_sections
         {151, &newWriteVikSectionsTool, ToolThread::Worker},
         // write_vik_items
-        {152, {}, ToolThread::Worker},
+        {152, &newWriteVikItemsTool, ToolThread::Worker},
         // mark_vik_items
-        {153, {}, ToolThread::Worker},
+        {153, &newMarkVikItemsTool, ToolThread::Worker},
         // set_vik_reference
         {154, &newSetVikReferenceTool, ToolThread::Worker},
         // check_vik

@@ -91,6 +91,8 @@ private Q_SLOTS:
                                              {"place_vik_route", f.order + "/vik"},
                                              {"write_vik_sections", f.order + "/vik"},
                                              {"set_vik_reference", f.order + "/vik"},
+                                             {"write_vik_items", f.order + "/vik"},
+                                             {"mark_vik_items", f.order + "/vik"},
                                              {"set_vik_pages", f.order + "/vik"},
                                              {"set_vik_scope", f.order + "/vik"},
                                              {"set_vik_trenches", f.order + "/vik"},
