@@ -1,7 +1,7 @@
 // write_vik_items: the rows of "Съоръжения и арматура" that are not marked
-// on a sheet node by node — counted from a specification, taken from the
-// length of the pipes, derived from other counted things, or given with
-// their places at once. Rows are added, replaced and deleted by number,
+// on a sheet node by node — counted from the designer's list of items,
+// taken from the length of the pipes, derived from other counted things, or
+// given with their places at once. Rows are added, replaced and deleted by number,
 // never merged by name.
 #include "agent/tools/jsonschema.h"
 #include "domains/vik/compute.h"
