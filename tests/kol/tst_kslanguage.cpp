@@ -199,6 +199,35 @@ private Q_SLOTS:
         QCOMPARE(kol::ks::matchesPattern(text, pattern), match);
     }
 
+    // Texts compare as their keys do, with and without the short way.
+    void keysEqual_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("ASCII case") << "pvc dn200" << "PVC DN200" << true;
+        QTest::newRow("Cyrillic case") << "  Шахта ø1000 " << "ШАХТА Ø1000" << true;
+        QTest::newRow("inner spaces differ") << "a  b" << "a b" << false;
+        QTest::newRow("no-break space trimmed") << "\u00A0бетон\t" << "БЕТОН" << true;
+        QTest::newRow("ß against SS") << "Straße" << "STRASSE" << true;
+        QTest::newRow("ß against ss, lengths differ") << "straße" << "strasse" << true;
+        QTest::newRow("ÿ and µ") << "ÿµ" << "\u0178\u039C" << true;
+        QTest::newRow("Greek") << "σίγμα" << "ΣΊΓΜΑ" << true;
+        QTest::newRow("lengths differ") << "бр" << "бр." << false;
+        QTest::newRow("one letter differs") << "Тръба" << "Тръбу" << false;
+        QTest::newRow("empty and blanks") << "" << "   " << true;
+        QTest::newRow("dotless i") << "\u0131" << "I" << true;
+    }
+    void keysEqual()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, equal);
+        QCOMPARE(kol::ks::key(a) == kol::ks::key(b), equal);
+        QCOMPARE(kol::ks::keysEqual(a, b), equal);
+        QCOMPARE(kol::ks::keysEqual(b, a), equal);
+    }
+
     void defaultDecimals_data()
     {
         QTest::addColumn<QString>("unit");

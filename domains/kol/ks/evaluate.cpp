@@ -202,13 +202,21 @@ Q_NEVER_INLINE Value column(EvalContext &c, const Node *n)
 {
     if (!c.currentRow)
         fail(evalText(u"[%1] се чете само в заявка").arg(n->text));
-    const QString name = n->text.trimmed();
-    QList<QString> names;
+    // Compared as trimmed views, no copy of the names for every row. Case
+    // folding keeps the length and trimming only shortens: a name shorter
+    // than the wanted one never matches, one of its length only untrimmed.
+    const QStringView name = QStringView(n->text).trimmed();
     for (const auto &col : c.currentRow->columns) {
-        if (col.first.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        if (col.first.size() < name.size())
+            continue;
+        const QStringView candidate =
+            col.first.size() == name.size() ? QStringView(col.first) : QStringView(col.first).trimmed();
+        if (candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0)
             return col.second;
-        names.append(col.first);
     }
+    QList<QString> names;
+    for (const auto &col : c.currentRow->columns)
+        names.append(col.first);
     const QString near = closestName(n->text, names);
     if (!near.isEmpty())
         fail(evalText(u"няма колона [%1]; има [%2]").arg(n->text, near));
@@ -452,10 +460,11 @@ struct SubjectMatcher
             patternKey = key(unescapePattern(v.text));
         }
     }
-    bool matches(const Value &subject, const QString &subjectKey) const
+    bool matches(const Value &subject) const
     {
+        // The key is folded already, so comparing it folded again is the same.
         if (plainText && subject.kind == Value::Kind::Text)
-            return subjectKey == patternKey;
+            return keysEqual(subject.text, patternKey);
         return valuesEqual(subject, value, true);
     }
 };
@@ -477,10 +486,9 @@ Q_NEVER_INLINE Value aggregate(EvalContext &c, const Node *n)
     for (const Row &row : table.rows) {
         if (n->bySubject) {
             const Value subject = row.values.value(subjectField);
-            const QString subjectKey = subject.kind == Value::Kind::Text ? key(subject.text) : QString();
             bool any = false;
             for (const SubjectMatcher &s : subjects)
-                if (s.matches(subject, subjectKey)) {
+                if (s.matches(subject)) {
                     any = true;
                     break;
                 }
@@ -682,7 +690,7 @@ bool valuesEqual(const Value &a, const Value &b, bool patterns)
         if (b.kind == K::Text) {
             if (patterns && hasWildcard(b.text))
                 return matchesPattern(a.text, b.text);
-            return key(a.text) == key(patterns ? unescapePattern(b.text) : b.text);
+            return keysEqual(a.text, patterns ? unescapePattern(b.text) : b.text);
         }
         return b.kind == K::Number && parseNumber(a.text, &x) && numbersEqual(x, b.number);
     case K::Logical:

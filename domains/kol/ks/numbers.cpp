@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -254,6 +255,46 @@ bool matchesPattern(const QString &text, const QString &pattern)
 QString key(const QString &text)
 {
     return text.trimmed().toUpper();
+}
+
+namespace {
+
+// A character whose full upper case is its simple one (one character):
+// ASCII, Latin-1 but ß, and the Cyrillic block.
+bool simpleCase(char16_t c)
+{
+    return c < 0xDF || (c > 0xDF && c <= 0xFF) || (c >= 0x400 && c <= 0x4FF);
+}
+
+} // namespace
+
+bool keysEqual(QStringView a, QStringView b)
+{
+    a = a.trimmed();
+    b = b.trimmed();
+    bool simple = true;
+    if (a.size() == b.size()) {
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const char16_t x = a[i].unicode();
+            const char16_t y = b[i].unicode();
+            if (!simpleCase(x) || !simpleCase(y)) {
+                simple = false;
+                break;
+            }
+            if (x != y && QChar::toUpper(x) != QChar::toUpper(y))
+                return false;
+        }
+        if (simple)
+            return true;
+    } else {
+        const auto allSimple = [](QStringView t) {
+            return std::all_of(t.begin(), t.end(), [](QChar c) { return simpleCase(c.unicode()); });
+        };
+        // Simple case mappings keep the length.
+        if (allSimple(a) && allSimple(b))
+            return false;
+    }
+    return a.toString().toUpper() == b.toString().toUpper();
 }
 
 int defaultDecimals(const QString &unit)

@@ -34,6 +34,9 @@ double excelRoundDown(double x, int digits);
 bool matchesPattern(const QString &text, const QString &pattern);
 // The folding by which the language compares texts: trimmed, upper case.
 QString key(const QString &text);
+// key(a) == key(b), without building the keys for texts of ASCII, Latin-1
+// and Cyrillic letters (whose upper case is one character each).
+bool keysEqual(QStringView a, QStringView b);
 // Decimals of a row in this unit when its template gives none: бр/кг 0,
 // т 3, anything else 2.
 int defaultDecimals(const QString &unit);
