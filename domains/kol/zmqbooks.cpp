@@ -210,14 +210,24 @@ ZmqMarkup arhMarkup(const ArhBook &book, const ArhItem &item)
     return m;
 }
 
-// The items of a layered book on one page: on its sheet and its layer.
-template<typename Items, typename Fn>
-void onPage(const Items &items, const QHash<int, QString> &layers, const ZmqPage &page, Fn write)
+// The view of a layered book: each page holds the items on its sheet and
+// its layer, each written by `write`. `layers` must outlive the view.
+template<typename LayeredBook, typename Write>
+ZmqBook layeredView(const LayeredBook &book, const QHash<int, QString> &layers, const QList<ZmqPage> &pages,
+                    const QList<ZmqColumn> *columns, Write write)
 {
-    for (const auto &item : items) {
-        if (ks::onLayeredSheet(item.sheet, page.sheet) && layers.value(item.no) == page.layer)
-            write(item);
-    }
+    ZmqBook view;
+    view.sheets = &book.sheets;
+    view.pages = pages;
+    view.columns = columns;
+    view.estimate = &book.estimate;
+    view.markups = [&book, &layers, write](ZmqWriter &w, const ZmqPage &page) {
+        for (const auto &item : book.items) {
+            if (ks::onLayeredSheet(item.sheet, page.sheet) && layers.value(item.no) == page.layer)
+                write(w, item);
+        }
+    };
+    return view;
 }
 
 // ---------------------------------------------------------------------------
@@ -409,48 +419,28 @@ template<typename R, typename Use>
 R withArh(const ArhBook &book, Use use)
 {
     const QHash<int, QString> layers = arhLayers(book);
-    ZmqBook view;
-    view.sheets = &book.sheets;
-    view.pages = arhPages(book);
-    view.columns = &arhColumns();
-    view.estimate = &book.estimate;
-    view.markups = [&book, &layers](ZmqWriter &w, const ZmqPage &page) {
-        onPage(book.items, layers, page, [&](const ArhItem &item) { w.markup(arhMarkup(book, item)); });
-    };
-    return use(view);
+    return use(layeredView(book, layers, arhPages(book), &arhColumns(),
+                           [&book](ZmqWriter &w, const ArhItem &item) { w.markup(arhMarkup(book, item)); }));
 }
 
 template<typename R, typename Use>
 R withWood(const WoodBook &book, Use use)
 {
     const QHash<int, QString> layers = woodLayers(book);
-    ZmqBook view;
-    view.sheets = &book.sheets;
-    view.pages = woodPages(book);
-    view.columns = &woodColumns();
-    view.estimate = &book.estimate;
-    view.markups = [&book, &layers](ZmqWriter &w, const ZmqPage &page) {
-        onPage(book.items, layers, page, [&](const WoodItem &item) { woodMarkups(w, book, item); });
-    };
-    return use(view);
+    return use(layeredView(book, layers, woodPages(book), &woodColumns(),
+                           [&book](ZmqWriter &w, const WoodItem &item) { woodMarkups(w, book, item); }));
 }
 
 template<typename R, typename Use>
 R withSteel(const SteelBook &book, Use use)
 {
     const QHash<int, QString> layers = steelLayers(book);
-    ZmqBook view;
-    view.sheets = &book.sheets;
-    view.pages = steelPages(book, layers);
-    view.columns = &textColumns(3);
-    view.estimate = &book.estimate;
+    ZmqBook view = layeredView(book, layers, steelPages(book, layers), &textColumns(3),
+                               [&book](ZmqWriter &w, const SteelItem &item) { w.markup(steelMarkup(book, item)); });
     for (const SteelMark &mark : book.marks) {
         if (mark.count >= 2)
             view.marks << ZmqMark{mark.name.trimmed(), mark.count, mark.basis.trimmed()};
     }
-    view.markups = [&book, &layers](ZmqWriter &w, const ZmqPage &page) {
-        onPage(book.items, layers, page, [&](const SteelItem &item) { w.markup(steelMarkup(book, item)); });
-    };
     return use(view);
 }
 
