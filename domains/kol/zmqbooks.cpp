@@ -8,7 +8,6 @@
 #include "domains/kol/elementq.h"
 #include "domains/kol/ks/booktables.h"
 #include "domains/kol/ks/numbers.h"
-#include "domains/kol/num.h"
 #include "domains/kol/steelbook.h"
 #include "domains/kol/steelquantities.h"
 #include "domains/kol/woodbook.h"
