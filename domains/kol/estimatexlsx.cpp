@@ -78,6 +78,20 @@ XlsxStyle withFormat(XlsxStyle style, const QString &format)
     return style;
 }
 
+// A sheet of one table: its column widths, a header row and the panes frozen
+// below the header and right of the first column.
+int addTableSheet(XlsxBook &book, const Styles &st, const QString &name, const QList<double> &widths,
+                  const QStringList &headers)
+{
+    const int s = book.addSheet(name);
+    for (int c = 0; c < widths.size(); ++c)
+        book.setWidth(s, c + 1, widths.at(c));
+    for (int c = 0; c < headers.size(); ++c)
+        put(book, s, 1, c + 1, headers.at(c), st.sheetHeader);
+    book.freeze(s, 2, 1);
+    return s;
+}
+
 // The rows a section shows on the bill: a row expanded by ПО without an error
 // stands for its groups.
 QList<const ks::RowResult *> billRows(const ks::SectionResult &section)
@@ -192,18 +206,13 @@ int writeCalculationRow(XlsxBook &book, int s, const Styles &st, int row, const 
 
 void writeCalculations(XlsxBook &book, const Styles &st, const ks::Result &result)
 {
-    const int s = book.addSheet(QStringLiteral("Изчисления"));
     const QList<double> widths{10, 60, 7, 60, 9, 14, 7, 14, 30};
-    for (int c = 0; c < widths.size(); ++c)
-        book.setWidth(s, c + 1, widths.at(c));
     const QStringList headers{QStringLiteral("Код"), QStringLiteral("Наименование / хванат ред"),
                               QStringLiteral("м-ка"), QStringLiteral("Заявка"),
                               QStringLiteral("Хванати"), QStringLiteral("Преди закръгляне"),
                               QStringLiteral("Знаци"), QStringLiteral("Количество"),
                               QStringLiteral("Бележка")};
-    for (int c = 0; c < headers.size(); ++c)
-        put(book, s, 1, c + 1, headers.at(c), st.sheetHeader);
-    book.freeze(s, 2, 1);
+    const int s = addTableSheet(book, st, QStringLiteral("Изчисления"), widths, headers);
 
     int row = 2;
     for (const ks::SectionResult &section : result.sections) {
@@ -237,18 +246,13 @@ void writeCalculations(XlsxBook &book, const Styles &st, const ks::Result &resul
 
 void writeTimber(XlsxBook &book, const Styles &st, const TimberSchedule &schedule)
 {
-    const int s = book.addSheet(QStringLiteral("Дървен материал"));
     const QList<double> widths{6, 22, 36, 10, 16, 18, 8, 16, 12, 12};
-    for (int c = 0; c < widths.size(); ++c)
-        book.setWidth(s, c + 1, widths.at(c));
     const QStringList headers{QStringLiteral("№"), QStringLiteral("Вид"), QStringLiteral("Предмет"),
                               QStringLiteral("Чертежи"), QStringLiteral("Сечение b×h, cm"),
                               QStringLiteral("Дължина на парче, m"), QStringLiteral("Брой"),
                               QStringLiteral("Обща дължина, m"), QStringLiteral("Площ, m²"),
                               QStringLiteral("Обем, m³")};
-    for (int c = 0; c < headers.size(); ++c)
-        put(book, s, 1, c + 1, headers.at(c), st.sheetHeader);
-    book.freeze(s, 2, 1);
+    const int s = addTableSheet(book, st, QStringLiteral("Дървен материал"), widths, headers);
     const XlsxStyle two = withFormat(st.plain, QStringLiteral("#,##0.00"));
     const XlsxStyle three = withFormat(st.plain, QStringLiteral("#,##0.000"));
 
@@ -292,10 +296,7 @@ void writeTimber(XlsxBook &book, const Styles &st, const TimberSchedule &schedul
 
 void writeSteel(XlsxBook &book, const Styles &st, const SteelSchedule &schedule)
 {
-    const int s = book.addSheet(QStringLiteral("Стомана"));
     const QList<double> widths{6, 12, 30, 34, 10, 8, 14, 14, 10, 12, 10, 14, 14, 10, 30};
-    for (int c = 0; c < widths.size(); ++c)
-        book.setWidth(s, c + 1, widths.at(c));
     const QStringList headers{
         QStringLiteral("№"), QStringLiteral("Марка"), QStringLiteral("Профил"),
         QStringLiteral("Семейство"), QStringLiteral("Клас"), QStringLiteral("Брой"),
@@ -303,9 +304,7 @@ void writeSteel(XlsxBook &book, const Styles &st, const SteelSchedule &schedule)
         QStringLiteral("Площ, m²"), QStringLiteral("Маса на единица"), QStringLiteral("Мярка"),
         QStringLiteral("Тегло, kg"), QStringLiteral("Повърхност, m²"), QStringLiteral("Чертежи"),
         QStringLiteral("Бележки")};
-    for (int c = 0; c < headers.size(); ++c)
-        put(book, s, 1, c + 1, headers.at(c), st.sheetHeader);
-    book.freeze(s, 2, 1);
+    const int s = addTableSheet(book, st, QStringLiteral("Стомана"), widths, headers);
     const XlsxStyle two = withFormat(st.plain, QStringLiteral("#,##0.00"));
     const XlsxStyle twoBold = withFormat(st.bold, QStringLiteral("#,##0.00"));
     const XlsxStyle upToThree = withFormat(st.plain, QStringLiteral("#,##0.###"));

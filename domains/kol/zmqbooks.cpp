@@ -8,7 +8,6 @@
 #include "domains/kol/elementq.h"
 #include "domains/kol/ks/booktables.h"
 #include "domains/kol/ks/numbers.h"
-#include "domains/kol/num.h"
 #include "domains/kol/steelbook.h"
 #include "domains/kol/steelquantities.h"
 #include "domains/kol/woodbook.h"
@@ -23,34 +22,11 @@ namespace kol {
 namespace {
 namespace zmqbooks {
 
-const QString kDash = QStringLiteral(" — ");
-
 bool fail(QString *error, const QString &message)
 {
     if (error)
         *error = message;
     return false;
-}
-
-// The structural and plain books match a page's sheet as their page lists
-// do; the layered books trimmed, as their layers do.
-bool samePageSheet(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-bool onLayeredSheet(const QString &a, const QString &b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-QString joined(const QStringList &parts)
-{
-    QStringList kept;
-    for (const QString &p : parts) {
-        if (!p.isEmpty())
-            kept << p;
-    }
-    return kept.join(kDash);
 }
 
 std::optional<Slope> slopeOf(const QString &text)
@@ -125,7 +101,7 @@ ZmqMarkup rebarMarkup(const Rebar &r)
     }
     m.quantity = mass;
     m.displayValue = m.text + QStringLiteral(" = ") + withUnit(mass, QStringLiteral("kg"));
-    m.notes = joined({r.original.isEmpty() ? QString() : QStringLiteral("На чертежа: ") + r.original, r.note});
+    m.notes = ks::rebarNotes(r);
     m.shapes = r.shapes;
     m.values = {r.element, r.level};
     return m;
@@ -148,16 +124,10 @@ ZmqMarkup elementMarkup(const Book &book, const Element &e)
     m.volume = q.volume;
     m.framing = q.formwork;
     m.displayValue = withUnit(q.volume, m.unit);
-    QString notes = e.name;
-    if (e.step > 0)
-        notes += QStringLiteral(", стъпало %1").arg(e.step);
-    if (!e.note.isEmpty())
-        notes += kDash + e.note;
-    m.notes = notes;
+    m.notes = ks::elementNotes(e);
     if (kind && kind->hasHoles)
         m.holes = e.holes;
-    m.values = {e.step >= 1 ? QStringLiteral("%1 (стъпало %2)").arg(e.name, QString::number(e.step)) : e.name,
-                e.level};
+    m.values = {ks::elementName(e), e.level};
     return m;
 }
 
@@ -171,12 +141,12 @@ ZmqBook structuralView(const Book &book)
     view.markups = [&book](ZmqWriter &w, const ZmqPage &page) {
         if (page.layer == u"армировка") {
             for (const Rebar &r : book.rebars) {
-                if (samePageSheet(r.sheet, page.sheet))
+                if (ks::samePageSheet(r.sheet, page.sheet))
                     w.markup(rebarMarkup(r));
             }
         }
         for (const Element &e : book.elements) {
-            if (samePageSheet(e.sheet, page.sheet) && e.layer() == page.layer)
+            if (ks::samePageSheet(e.sheet, page.sheet) && e.layer() == page.layer)
                 w.markup(elementMarkup(book, e));
         }
     };
@@ -232,28 +202,31 @@ ZmqMarkup arhMarkup(const ArhBook &book, const ArhItem &item)
         break;
     }
     m.displayValue = count ? counted(q.count) : withUnit(m.quantity, m.unit);
-    QStringList notes;
-    if (item.method == ArhMethod::Wall && item.thickness > 0)
-        notes << QStringLiteral("дебелина %1 m").arg(num(item.thickness, 3));
-    if (count && item.width > 0 && item.height > 0)
-        notes << QStringLiteral("един брой %1 × %2 m; общо %3 m²")
-                     .arg(num(item.width, 3), num(item.height, 3), num(q.sizeArea, 3));
-    notes << item.note;
-    m.notes = joined(notes);
+    m.notes = ks::arhNotes(item, q);
     m.values = {item.element, item.level, group ? group->name : item.group,
                 count && item.width > 0 ? zmqNumber(item.width) : QString(),
                 count && item.height > 0 ? zmqNumber(item.height) : QString()};
     return m;
 }
 
-// The items of a layered book on one page: on its sheet and its layer.
-template<typename Items, typename Fn>
-void onPage(const Items &items, const QHash<int, QString> &layers, const ZmqPage &page, Fn write)
+// The view of a layered book: each page holds the items on its sheet and
+// its layer, each written by `write`. `layers` must outlive the view.
+template<typename LayeredBook, typename Write>
+ZmqBook layeredView(const LayeredBook &book, const QHash<int, QString> &layers, const QList<ZmqPage> &pages,
+                    const QList<ZmqColumn> *columns, Write write)
 {
-    for (const auto &item : items) {
-        if (onLayeredSheet(item.sheet, page.sheet) && layers.value(item.no) == page.layer)
-            write(item);
-    }
+    ZmqBook view;
+    view.sheets = &book.sheets;
+    view.pages = pages;
+    view.columns = columns;
+    view.estimate = &book.estimate;
+    view.markups = [&book, &layers, write](ZmqWriter &w, const ZmqPage &page) {
+        for (const auto &item : book.items) {
+            if (ks::onLayeredSheet(item.sheet, page.sheet) && layers.value(item.no) == page.layer)
+                write(w, item);
+        }
+    };
+    return view;
 }
 
 // ---------------------------------------------------------------------------
@@ -445,48 +418,28 @@ template<typename R, typename Use>
 R withArh(const ArhBook &book, Use use)
 {
     const QHash<int, QString> layers = arhLayers(book);
-    ZmqBook view;
-    view.sheets = &book.sheets;
-    view.pages = arhPages(book);
-    view.columns = &arhColumns();
-    view.estimate = &book.estimate;
-    view.markups = [&book, &layers](ZmqWriter &w, const ZmqPage &page) {
-        onPage(book.items, layers, page, [&](const ArhItem &item) { w.markup(arhMarkup(book, item)); });
-    };
-    return use(view);
+    return use(layeredView(book, layers, arhPages(book), &arhColumns(),
+                           [&book](ZmqWriter &w, const ArhItem &item) { w.markup(arhMarkup(book, item)); }));
 }
 
 template<typename R, typename Use>
 R withWood(const WoodBook &book, Use use)
 {
     const QHash<int, QString> layers = woodLayers(book);
-    ZmqBook view;
-    view.sheets = &book.sheets;
-    view.pages = woodPages(book);
-    view.columns = &woodColumns();
-    view.estimate = &book.estimate;
-    view.markups = [&book, &layers](ZmqWriter &w, const ZmqPage &page) {
-        onPage(book.items, layers, page, [&](const WoodItem &item) { woodMarkups(w, book, item); });
-    };
-    return use(view);
+    return use(layeredView(book, layers, woodPages(book), &woodColumns(),
+                           [&book](ZmqWriter &w, const WoodItem &item) { woodMarkups(w, book, item); }));
 }
 
 template<typename R, typename Use>
 R withSteel(const SteelBook &book, Use use)
 {
     const QHash<int, QString> layers = steelLayers(book);
-    ZmqBook view;
-    view.sheets = &book.sheets;
-    view.pages = steelPages(book, layers);
-    view.columns = &textColumns(3);
-    view.estimate = &book.estimate;
+    ZmqBook view = layeredView(book, layers, steelPages(book, layers), &textColumns(3),
+                               [&book](ZmqWriter &w, const SteelItem &item) { w.markup(steelMarkup(book, item)); });
     for (const SteelMark &mark : book.marks) {
         if (mark.count >= 2)
             view.marks << ZmqMark{mark.name.trimmed(), mark.count, mark.basis.trimmed()};
     }
-    view.markups = [&book, &layers](ZmqWriter &w, const ZmqPage &page) {
-        onPage(book.items, layers, page, [&](const SteelItem &item) { w.markup(steelMarkup(book, item)); });
-    };
     return use(view);
 }
 
@@ -506,7 +459,7 @@ R withPlain(const PlainBook &book, Use use)
     view.estimate = &book.estimate;
     view.markups = [&book](ZmqWriter &w, const ZmqPage &page) {
         for (const PlainMarkup &markup : book.markups) {
-            if (samePageSheet(markup.sheet, page.sheet) && markup.part == page.layer)
+            if (ks::samePageSheet(markup.sheet, page.sheet) && markup.part == page.layer)
                 w.markup(plainMarkup(book, markup));
         }
     };

@@ -23,18 +23,6 @@ namespace booktables {
 const QString kRebarLayer = QStringLiteral("армировка");
 const QString kDash = QStringLiteral(" — ");
 
-// The layered books match sheets trimmed, as their layers do.
-bool onSheet(const QString &markupSheet, const QString &pageSheet)
-{
-    return markupSheet.trimmed().compare(pageSheet.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-// The structural and plain books match them as their page lists do.
-bool sameSheet(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // "дължина" for a straight two-point line, "полилиния" otherwise.
 QString lineKind(const QPolygonF &points)
 {
@@ -48,16 +36,6 @@ void applySlope(const QString &text, Measure &m)
         m.slope = slope.text();
         m.slopeFactor = slope.factor();
     }
-}
-
-QString joined(const QStringList &parts)
-{
-    QStringList kept;
-    for (const QString &p : parts) {
-        if (!p.isEmpty())
-            kept << p;
-    }
-    return kept.join(kDash);
 }
 
 Value text(const QString &t) { return Value::ofText(t); }
@@ -82,11 +60,7 @@ const RebarShape *itemShape(const Rebar &rebar, int index)
 void addRebarNote(Tables &tables, const Rebar &r, const ZmqPage &page, int pageNo, int &position)
 {
     const QString subject = r.element.isEmpty() ? QStringLiteral("Армировка") : r.element;
-    QString note;
-    if (!r.original.isEmpty())
-        note = QStringLiteral("На чертежа: ") + r.original;
-    if (!r.note.isEmpty())
-        note += (note.isEmpty() ? QString() : kDash) + r.note;
+    const QString note = rebarNotes(r);
     Measure m;
     m.kind = QStringLiteral("армировка");
     m.unit = QStringLiteral("kg");
@@ -149,16 +123,9 @@ void addElement(Tables &tables, const Book &book, const Element &e, const ZmqPag
     m.edgeArea = q.formwork;
     m.height = std::max(e.height, 0.0);
     const QString subject = QStringLiteral("%1 · %2").arg(kind ? kind->plural : QString(), e.level);
-    QString note = e.name;
-    if (e.step > 0)
-        note += QStringLiteral(", стъпало %1").arg(e.step);
-    if (!e.note.isEmpty())
-        note += kDash + e.note;
-    const QString name =
-        e.step >= 1 ? QStringLiteral("%1 (стъпало %2)").arg(e.name, QString::number(e.step)) : e.name;
-    const Columns columns{{QStringLiteral("Елемент"), text(name)},
+    const Columns columns{{QStringLiteral("Елемент"), text(elementName(e))},
                           {QStringLiteral("Ниво"), text(e.level)}};
-    tables.addMarkup(markupRow(subject, m, page.title, pageNo, note, columns, e.key()));
+    tables.addMarkup(markupRow(subject, m, page.title, pageNo, elementNotes(e), columns, e.key()));
 }
 
 // The rows of the items of one book that share the layer pages: each item
@@ -171,7 +138,7 @@ void byPages(const QList<ZmqPage> &pages, const QList<Item> &items,
         const ZmqPage &page = pages.at(p);
         for (int i = 0; i < items.size(); ++i) {
             const Item &item = items.at(i);
-            if (onSheet(item.sheet, page.sheet) && layers.value(item.no) == page.layer)
+            if (onLayeredSheet(item.sheet, page.sheet) && layers.value(item.no) == page.layer)
                 add(i, page, p + 1);
         }
     }
@@ -378,12 +345,12 @@ Tables tablesFor(const Book &book)
         const ZmqPage &page = pages.at(p);
         if (page.layer == booktables::kRebarLayer) {
             for (const Rebar &r : book.rebars) {
-                if (booktables::sameSheet(r.sheet, page.sheet))
+                if (samePageSheet(r.sheet, page.sheet))
                     booktables::addRebarNote(tables, r, page, p + 1, position);
             }
         }
         for (const Element &e : book.elements) {
-            if (booktables::sameSheet(e.sheet, page.sheet) && e.layer() == page.layer)
+            if (samePageSheet(e.sheet, page.sheet) && e.layer() == page.layer)
                 booktables::addElement(tables, book, e, page, p + 1);
         }
     }
@@ -398,13 +365,6 @@ Tables tablesFor(const ArhBook &book)
         const ArhItem &item = book.items.at(i);
         const ArhQ q = compute(item, book.mpp(item.sheet));
         const bool count = item.method == ArhMethod::Count;
-        QStringList notes;
-        if (item.method == ArhMethod::Wall && item.thickness > 0)
-            notes << QStringLiteral("дебелина %1 m").arg(num(item.thickness, 3));
-        if (count && item.width > 0 && item.height > 0)
-            notes << QStringLiteral("един брой %1 × %2 m; общо %3 m²")
-                         .arg(num(item.width, 3), num(item.height, 3), num(q.sizeArea, 3));
-        notes << item.note;
         const ArhGroup *group = arhGroup(item.group);
         const Columns columns{
             {QStringLiteral("Елемент"), booktables::text(item.element)},
@@ -414,7 +374,7 @@ Tables tablesFor(const ArhBook &book)
             {QStringLiteral("Височина"),
              count && item.height > 0 ? Value::ofNumber(item.height) : Value()}};
         tables.addMarkup(markupRow(item.subject(), booktables::arhMeasure(item, q), page.title,
-                                   pageNo, booktables::joined(notes), columns,
+                                   pageNo, arhNotes(item, q), columns,
                                    QStringLiteral("A|%1").arg(item.no)));
     });
     return tables;
@@ -478,7 +438,7 @@ Tables tablesFor(const PlainBook &book)
     for (int p = 0; p < pages.size(); ++p) {
         const ZmqPage &page = pages.at(p);
         for (const PlainMarkup &markup : book.markups) {
-            if (!booktables::sameSheet(markup.sheet, page.sheet) || markup.part != page.layer)
+            if (!samePageSheet(markup.sheet, page.sheet) || markup.part != page.layer)
                 continue;
             Measure m;
             if (markup.counted) {
@@ -501,6 +461,62 @@ Tables tablesFor(const PlainBook &book)
     return tables;
 }
 
+QString joinedNotes(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &p : parts) {
+        if (!p.isEmpty())
+            kept << p;
+    }
+    return kept.join(booktables::kDash);
+}
+
+bool samePageSheet(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool onLayeredSheet(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString rebarNotes(const Rebar &rebar)
+{
+    return joinedNotes({rebar.original.isEmpty() ? QString() : QStringLiteral("На чертежа: ") + rebar.original,
+                        rebar.note});
+}
+
+QString elementNotes(const Element &element)
+{
+    QString notes = element.name;
+    if (element.step > 0)
+        notes += QStringLiteral(", стъпало %1").arg(element.step);
+    if (!element.note.isEmpty())
+        notes += booktables::kDash + element.note;
+    return notes;
+}
+
+QString elementName(const Element &element)
+{
+    return element.step >= 1
+               ? QStringLiteral("%1 (стъпало %2)").arg(element.name, QString::number(element.step))
+               : element.name;
+}
+
+QString arhNotes(const ArhItem &item, const ArhQ &q)
+{
+    const bool count = item.method == ArhMethod::Count;
+    QStringList notes;
+    if (item.method == ArhMethod::Wall && item.thickness > 0)
+        notes << QStringLiteral("дебелина %1 m").arg(num(item.thickness, 3));
+    if (count && item.width > 0 && item.height > 0)
+        notes << QStringLiteral("един брой %1 × %2 m; общо %3 m²")
+                     .arg(num(item.width, 3), num(item.height, 3), num(q.sizeArea, 3));
+    notes << item.note;
+    return joinedNotes(notes);
+}
+
 QString woodNotes(const WoodItem &item, int piece)
 {
     QStringList parts;
@@ -509,7 +525,7 @@ QString woodNotes(const WoodItem &item, int piece)
     if (item.method == WoodMethod::Series)
         parts << QStringLiteral("през %1 m, %2").arg(num(item.step, 3), seriesDirName(item.direction));
     parts << item.note;
-    return booktables::joined(parts);
+    return joinedNotes(parts);
 }
 
 QString steelNotes(const SteelItem &item, const SteelBook &book)
@@ -527,7 +543,7 @@ QString steelNotes(const SteelItem &item, const SteelBook &book)
                           basis.isEmpty() ? QString() : booktables::kDash + basis);
     }
     parts << item.note;
-    return booktables::joined(parts);
+    return joinedNotes(parts);
 }
 
 } // namespace kol::ks

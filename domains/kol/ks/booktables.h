@@ -10,6 +10,11 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+namespace kol {
+struct ArhQ;
+}
 
 namespace kol::ks {
 
@@ -59,6 +64,22 @@ Tables tablesFor(const WoodBook &book);
 Tables tablesFor(const SteelBook &book);
 Tables tablesFor(const PlainBook &book);
 
+// The parts that are not empty, joined with " — ".
+QString joinedNotes(const QStringList &parts);
+
+// How a markup's sheet matches a page's: the structural and plain books as
+// their page lists do, the layered books trimmed, as their layers do.
+bool samePageSheet(const QString &a, const QString &b);
+bool onLayeredSheet(const QString &a, const QString &b);
+
+// The БЕЛЕЖКА of a rebar note: its text on the drawing and its note.
+QString rebarNotes(const Rebar &rebar);
+// The БЕЛЕЖКА of a structural element: its name, step and note.
+QString elementNotes(const Element &element);
+// The Елемент column of a structural element: its name with its step.
+QString elementName(const Element &element);
+// The БЕЛЕЖКА of an architecture markup measured as `q`.
+QString arhNotes(const ArhItem &item, const ArhQ &q);
 // The БЕЛЕЖКА of piece `piece` (from 0) of a timber markup.
 QString woodNotes(const WoodItem &item, int piece);
 // The БЕЛЕЖКА of a steel markup.
