@@ -86,7 +86,7 @@ vik::Item item(int no, const QString &name, const QString &unit, double qty)
     it.name = name;
     it.unit = unit;
     it.qty = qty;
-    it.file = QStringLiteral("spec.pdf");
+    it.file = QStringLiteral("items.pdf");
     it.basis = QStringLiteral("спецификация");
     return it;
 }
