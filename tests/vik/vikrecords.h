@@ -1,10 +1,15 @@
 #pragma once
 
 // Record builders the water and sewer book tests share: a profile point, an
-// item of the designer's list, a route placed on a plan sheet, and one
-// change of a book as a data row.
+// item of the designer's list, a route placed on a plan sheet, a sheet
+// calibrated at 1:500, a JSON value from its text, and one change of a book
+// as a data row.
+#include "domains/kol/scale.h"
 #include "domains/vik/book.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QMetaType>
 #include <QPolygonF>
 #include <QString>
@@ -66,6 +71,24 @@ inline vik::Item item(int no, vik::Net net, const QString &group, const QString 
     i.file = QStringLiteral("vik.pdf");
     i.page = 3;
     return i;
+}
+
+inline kol::Sheet calibrated(const QString &id, const QString &file, int page,
+                             const QString &drawing)
+{
+    kol::Sheet s;
+    s.id = id;
+    s.file = file;
+    s.page = page;
+    s.drawing = drawing;
+    s.scale = 500;
+    s.mpp = kol::metersPerPointForScale(500);
+    return s;
+}
+
+inline QJsonValue jsonValue(const QString &text)
+{
+    return QJsonDocument::fromJson(QStringLiteral("[%1]").arg(text).toUtf8()).array().at(0);
 }
 
 } // namespace vikrecords
