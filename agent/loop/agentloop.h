@@ -170,6 +170,9 @@ public:
                                                 const QString &summary, qint64 tailChars,
                                                 int covers, const QStringList &sections);
     static const QString CompactionMarker;
+    // Whether text is a compaction note whose list of the tools used before
+    // it names one of tools.
+    static bool compactionNamesTool(const QString &text, const QSet<QString> &tools);
 
     // Size of a message in characters, for the context estimate.
     static qint64 messageChars(const llm::Message &m);

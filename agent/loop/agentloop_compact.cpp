@@ -344,6 +344,18 @@ QStringList AgentLoop::compactedNames(const QString &text, const QString &label)
     return compactNamesOnLine(text, label);
 }
 
+// The second line of the note lists the tools used before it.
+bool AgentLoop::compactionNamesTool(const QString &text, const QSet<QString> &tools)
+{
+    if (!text.startsWith(CompactionMarker))
+        return false;
+    const QString second = text.section(QLatin1Char('\n'), 1, 1);
+    for (const QString &tool : tools)
+        if (second.contains(tool))
+            return true;
+    return false;
+}
+
 QList<llm::Message> AgentLoop::compactedHistory(const QList<llm::Message> &history,
     const QString &summary, qint64 tailChars, int covers, const QStringList &sections)
 {

@@ -23,17 +23,6 @@ const QSet<QString> &proposalTools()
     return tools;
 }
 
-bool compactionNamesTool(const QString &text)
-{
-    if (!text.startsWith(QStringLiteral("[ZM Office: контекстът беше смален")))
-        return false;
-    const QString second = text.section(QLatin1Char('\n'), 1, 1);
-    for (const QString &tool : proposalTools())
-        if (second.contains(tool))
-            return true;
-    return false;
-}
-
 AgentLoop::Continuation ending(const QString &note)
 {
     AgentLoop::Continuation c;
@@ -50,7 +39,7 @@ bool proposalWork(const QList<llm::Message> &messages)
         for (const llm::ContentBlock &b : m.blocks) {
             if (b.kind == llm::ContentBlock::ToolUse && d::proposalTools().contains(b.toolName))
                 return true;
-            if (b.kind == llm::ContentBlock::Text && d::compactionNamesTool(b.text))
+            if (b.kind == llm::ContentBlock::Text && AgentLoop::compactionNamesTool(b.text, d::proposalTools()))
                 return true;
         }
     }

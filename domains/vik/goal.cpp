@@ -25,19 +25,6 @@ const QSet<QString> &writingTools()
     return tools;
 }
 
-// A compaction note whose second line (the tools used before it) names a
-// writing tool.
-bool compactionNamesTool(const QString &text)
-{
-    if (!text.startsWith(QStringLiteral("[ZM Office: контекстът беше смален")))
-        return false;
-    const QString second = text.section(QLatin1Char('\n'), 1, 1);
-    for (const QString &tool : writingTools())
-        if (second.contains(tool))
-            return true;
-    return false;
-}
-
 AgentLoop::Continuation ending(const QString &note)
 {
     AgentLoop::Continuation c;
@@ -73,7 +60,7 @@ bool vikWork(const QList<llm::Message> &history)
         for (const llm::ContentBlock &b : m.blocks) {
             if (b.kind == llm::ContentBlock::ToolUse && writingTools().contains(b.toolName))
                 return true;
-            if (b.kind == llm::ContentBlock::Text && compactionNamesTool(b.text))
+            if (b.kind == llm::ContentBlock::Text && AgentLoop::compactionNamesTool(b.text, writingTools()))
                 return true;
         }
     }

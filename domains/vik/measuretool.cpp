@@ -37,15 +37,8 @@ public:
 
     QJsonObject schema() const override
     {
-        QJsonObject check = JsonSchema::typed("object");
-        check.insert(QStringLiteral("properties"),
-                     QJsonObject {
-                         {QStringLiteral("points"), vik::pointsField("Точки [[x, y], …] в pt", 2)},
-                         {QStringLiteral("meters"), vik::numberField("Надписаната дължина, m")},
-                     });
-        check.insert(QStringLiteral("required"),
-                     QJsonArray {QStringLiteral("points"), QStringLiteral("meters")});
-        check.insert(QStringLiteral("additionalProperties"), false);
+        const QJsonObject check =
+            vik::scaleCheckField(nullptr, vik::pointsField("Точки [[x, y], …] в pt", 2));
         return QJsonObject {
             {QStringLiteral("type"), QStringLiteral("object")},
             {QStringLiteral("properties"),

@@ -4,6 +4,7 @@
 // optionally drawn on a calibrated sheet.
 #include "agent/tools/jsonschema.h"
 #include "domains/kol/plainbook.h"
+#include "domains/vik/itemtext.h"
 #include "domains/vik/names.h"
 #include "domains/vik/numbers.h"
 #include "domains/vik/planline.h"
@@ -42,16 +43,7 @@ public:
     QJsonObject schema() const override
     {
         using namespace vik;
-        QJsonArray netIds;
-        QStringList netText;
-        for (const NetInfo &n : nets()) {
-            netIds << n.id;
-            netText << QStringLiteral("%1 — %2").arg(n.id, n.name);
-        }
-        QJsonObject net = JsonSchema::typed("string");
-        net.insert(QStringLiteral("enum"), netIds);
-        net.insert(QStringLiteral("description"),
-                   QStringLiteral("Мрежата: ") + netText.join(QStringLiteral("; ")));
+        const QJsonObject net = netField();
         QJsonObject pair = JsonSchema::arrayOf(JsonSchema::typed("number"), 2);
         pair.insert(QStringLiteral("maxItems"), 2);
         QJsonObject points = JsonSchema::arrayOf(pair);

@@ -119,16 +119,9 @@ public:
         QJsonObject rotate = JsonSchema::typed("integer", "Легнал лист: завъртането, с което се "
                                                           "четат надписите (както във view_drawing)");
         rotate.insert(QStringLiteral("enum"), QJsonArray {0, 90, 180, 270});
-        QJsonObject check = JsonSchema::typed("object", "Проверка: краищата на участък с надписана "
-                                                         "дължина и стойността ѝ");
-        check.insert(QStringLiteral("properties"),
-                     QJsonObject {
-                         {QStringLiteral("points"), vik::pointsField("Двата края [[x, y], [x, y]] в pt")},
-                         {QStringLiteral("meters"), vik::numberField("Надписаната дължина, m")},
-                     });
-        check.insert(QStringLiteral("required"),
-                     QJsonArray {QStringLiteral("points"), QStringLiteral("meters")});
-        check.insert(QStringLiteral("additionalProperties"), false);
+        const QJsonObject check = vik::scaleCheckField(
+            "Проверка: краищата на участък с надписана дължина и стойността ѝ",
+            vik::pointsField("Двата края [[x, y], [x, y]] в pt"));
         return QJsonObject {
             {QStringLiteral("type"), QStringLiteral("object")},
             {QStringLiteral("properties"),

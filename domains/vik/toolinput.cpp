@@ -82,4 +82,19 @@ QJsonObject pointsField(const char *description, int minPoints)
     return points;
 }
 
+QJsonObject scaleCheckField(const char *description, const QJsonObject &points)
+{
+    QJsonObject check = JsonSchema::typed("object", description);
+    check.insert(QStringLiteral("properties"),
+                 QJsonObject {
+                     {QStringLiteral("points"), points},
+                     {QStringLiteral("meters"),
+                      JsonSchema::typed("number", "Надписаната дължина, m")},
+                 });
+    check.insert(QStringLiteral("required"),
+                 QJsonArray {QStringLiteral("points"), QStringLiteral("meters")});
+    check.insert(QStringLiteral("additionalProperties"), false);
+    return check;
+}
+
 } // namespace vik

@@ -34,4 +34,8 @@ double measureSegments(const QJsonValue &points, QStringList *pieces, bool *ok, 
 // (no bound when 0).
 QJsonObject pointsField(const char *description, int minPoints = 0);
 
+// The schema of a scale check: points (given as a points schema) along a
+// section with a written length, and meters, that length.
+QJsonObject scaleCheckField(const char *description, const QJsonObject &points);
+
 } // namespace vik

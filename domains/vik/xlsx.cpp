@@ -163,8 +163,12 @@ QString trimmedNumber(double value, int decimals)
     return text;
 }
 
-void writeHeader(XlsxBook &xlsx, int sheet, const QStringList &titles, const QList<double> &widths)
+void writeHeader(XlsxBook &xlsx, int sheet, QStringList titles, QList<double> widths, bool staged)
 {
+    if (staged) {
+        titles << QStringLiteral("Етап");
+        widths << 12;
+    }
     const XlsxStyle &header = workbookStyles().header;
     for (int i = 0; i < titles.size(); ++i) {
         xlsx.setString(sheet, 1, i + 1, titles.at(i), header);
@@ -196,11 +200,7 @@ void writeEarthworks(XlsxBook &xlsx, int sheet, const Book &book, const Result &
                        QStringLiteral("Тръба, m³"), QStringLiteral("Обратна засипка, m³"),
                        QStringLiteral("Укрепване, m²"), QStringLiteral("Бележка")};
     QList<double> widths{16, 24, 20, 9, 22, 7, 8, 11, 11, 9, 11, 9, 7, 9, 9, 10, 10, 10, 9, 11, 11, 30};
-    if (result.staged) {
-        titles << QStringLiteral("Етап");
-        widths << 12;
-    }
-    writeHeader(xlsx, sheet, titles, widths);
+    writeHeader(xlsx, sheet, titles, widths, result.staged);
 
     int r = 2;
     for (const Span &span : result.spans) {
@@ -272,11 +272,7 @@ void writePipes(XlsxBook &xlsx, int sheet, const Book &book, const Result &resul
                        QStringLiteral("Част"), QStringLiteral("Тръба"), QStringLiteral("L, m"),
                        QStringLiteral("Дължината е от"), QStringLiteral("Лист")};
     QList<double> widths{16, 30, 22, 14, 26, 10, 16, 46};
-    if (result.staged) {
-        titles << QStringLiteral("Етап");
-        widths << 12;
-    }
-    writeHeader(xlsx, sheet, titles, widths);
+    writeHeader(xlsx, sheet, titles, widths, result.staged);
 
     int r = 2;
     for (const Span &span : result.spans) {
@@ -316,11 +312,7 @@ void writeManholes(XlsxBook &xlsx, int sheet, const Result &result)
                        QStringLiteral("Кота дъно тръба"), QStringLiteral("Дълбочина, m"),
                        QStringLiteral("До, m")};
     QList<double> widths{14, 34, 14, 24, 11, 11, 11, 9};
-    if (result.staged) {
-        titles << QStringLiteral("Етап");
-        widths << 12;
-    }
-    writeHeader(xlsx, sheet, titles, widths);
+    writeHeader(xlsx, sheet, titles, widths, result.staged);
 
     int r = 2;
     for (const Structure &s : result.structures) {

@@ -97,8 +97,9 @@ void writeBill(XlsxBook &xlsx, int sheet, int itemsSheetIndex, const Book &book,
                const ItemRows &itemRows);
 
 // The header row: titles with the header style, the widths, the pane frozen
-// below it.
-void writeHeader(XlsxBook &xlsx, int sheet, const QStringList &titles, const QList<double> &widths);
+// below it; staged adds the last column, "Етап".
+void writeHeader(XlsxBook &xlsx, int sheet, QStringList titles, QList<double> widths,
+                 bool staged = false);
 // A text, or a styled empty cell for an empty text.
 void writeText(XlsxBook &xlsx, int sheet, int row, int column, const QString &text,
                const XlsxStyle &style);

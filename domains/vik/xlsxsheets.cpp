@@ -230,11 +230,7 @@ void writeProfiles(XlsxBook &xlsx, int sheet, const Book &book, const Result &re
         titles << QStringLiteral("Дълбочини на изкопа по профила, m");
         widths << 40;
     }
-    if (stages) {
-        titles << QStringLiteral("Етап");
-        widths << 12;
-    }
-    writeHeader(xlsx, sheet, titles, widths);
+    writeHeader(xlsx, sheet, titles, widths, stages);
     const int stageColumn = depths ? 16 : 15;
 
     int r = 2;

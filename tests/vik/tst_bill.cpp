@@ -8,6 +8,7 @@
 #include "domains/vik/phases.h"
 #include "domains/vik/report.h"
 #include "support/testmain.h"
+#include "vikrecords.h"
 
 #include <QtTest>
 
@@ -15,30 +16,10 @@
 
 namespace billfix {
 
-// One change of the golden book.
-struct Edit
-{
-    Edit() = default;
-    template<class F>
-    Edit(F f)
-        : apply(std::move(f))
-    {
-    }
-    std::function<void(vik::Book &)> apply;
-};
-
-vik::Point point(const QString &name, double station, double terrain, double invert,
-                 const QString &pipe)
-{
-    vik::Point p;
-    p.name = name;
-    p.station = station;
-    p.hasTerrain = true;
-    p.terrain = terrain;
-    p.invert = vik::Pair{true, invert, invert};
-    p.pipe = pipe;
-    return p;
-}
+using vikrecords::Edit;
+using vikrecords::item;
+using vikrecords::place;
+using vikrecords::point;
 
 vik::Trench trench(const QString &id, const QString &name, double width)
 {
@@ -49,34 +30,6 @@ vik::Trench trench(const QString &id, const QString &name, double width)
     t.width = width;
     t.bedding = 0.1;
     return t;
-}
-
-vik::Item item(int no, vik::Net net, const QString &group, const QString &name,
-               const QString &unit, double qty)
-{
-    vik::Item i;
-    i.no = no;
-    i.net = net;
-    i.group = group;
-    i.name = name;
-    i.unit = unit;
-    i.qty = qty;
-    i.basis = QStringLiteral("по спецификация");
-    i.file = QStringLiteral("vik.pdf");
-    i.page = 3;
-    return i;
-}
-
-// Places a route along y on В1, one point per 10 pt of chainage.
-void place(vik::Route &route, double y)
-{
-    vik::Part part;
-    part.sheet = QStringLiteral("В1");
-    part.whole = true;
-    part.axis = QPolygonF({QPointF(0, y), QPointF(2000, y)});
-    route.parts << part;
-    for (vik::Point &p : route.points)
-        p.setPlace(QStringLiteral("В1"), QPointF(10 * p.station, y));
 }
 
 // A water main with pipes Ø110 then Ø90 and a manhole, a domestic sewer
@@ -197,7 +150,6 @@ bool anyStartsWith(const QStringList &list, const QString &start)
 
 } // namespace billfix
 
-Q_DECLARE_METATYPE(billfix::Edit)
 
 using namespace billfix;
 

@@ -9,6 +9,7 @@
 #include "domains/vik/text.h"
 #include "support/testmain.h"
 #include "vikfixtures.h"
+#include "vikrecords.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -17,22 +18,8 @@
 
 namespace {
 
-kol::Sheet sheet(const QString &id, const QString &file, int page, const QString &drawing)
-{
-    kol::Sheet s;
-    s.id = id;
-    s.file = file;
-    s.page = page;
-    s.drawing = drawing;
-    s.scale = 500;
-    s.mpp = kol::metersPerPointForScale(500);
-    return s;
-}
-
-QJsonValue json(const QString &text)
-{
-    return QJsonDocument::fromJson(QStringLiteral("[%1]").arg(text).toUtf8()).array().at(0);
-}
+using vikrecords::calibrated;
+using vikrecords::jsonValue;
 
 QJsonObject object(const QString &text)
 {
@@ -216,8 +203,8 @@ private slots:
     void sheetRecalibrated()
     {
         vik::Book book;
-        book.sheets << sheet(QStringLiteral("В1"), QStringLiteral("five.pdf"), 1, QStringLiteral("А"))
-                    << sheet(QStringLiteral("В3"), QStringLiteral("five.pdf"), 3, QStringLiteral("Б"));
+        book.sheets << calibrated(QStringLiteral("В1"), QStringLiteral("five.pdf"), 1, QStringLiteral("А"))
+                    << calibrated(QStringLiteral("В3"), QStringLiteral("five.pdf"), 3, QStringLiteral("Б"));
         setBook(book);
         ToolResult r = f.run(QStringLiteral("set_vik_sheet"),
                              object(R"({"file":"sit.pdf","drawing":"С","scale":"1:500","rotate":90,"counted":false})"));
@@ -348,8 +335,8 @@ private slots:
     void routeReplaced()
     {
         vik::Book book;
-        book.sheets << sheet(QStringLiteral("В1"), QStringLiteral("sit.pdf"), 1, QStringLiteral("С"))
-                    << sheet(QStringLiteral("В2"), QStringLiteral("five.pdf"), 1, QStringLiteral("Т"));
+        book.sheets << calibrated(QStringLiteral("В1"), QStringLiteral("sit.pdf"), 1, QStringLiteral("С"))
+                    << calibrated(QStringLiteral("В2"), QStringLiteral("five.pdf"), 1, QStringLiteral("Т"));
         vik::Route old;
         old.name = QStringLiteral("клон 5");
         old.net = vik::Net::Domestic;
@@ -429,7 +416,7 @@ private slots:
         }
         setBook(book);
         const ToolResult r = f.run(QStringLiteral("delete_vik_routes"),
-                                   QJsonObject {{QStringLiteral("names"), json(names)}});
+                                   QJsonObject {{QStringLiteral("names"), jsonValue(names)}});
         QCOMPARE(r.text, text);
         QCOMPARE(r.isError, isError);
         if (!isError)

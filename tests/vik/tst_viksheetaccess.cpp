@@ -7,6 +7,7 @@
 #include "domains/vik/sheetaccess.h"
 #include "support/testmain.h"
 #include "vikfixtures.h"
+#include "vikrecords.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -15,22 +16,8 @@
 
 namespace {
 
-kol::Sheet calibrated(const QString &id, const QString &file, int page, const QString &drawing)
-{
-    kol::Sheet s;
-    s.id = id;
-    s.file = file;
-    s.page = page;
-    s.drawing = drawing;
-    s.scale = 500;
-    s.mpp = kol::metersPerPointForScale(500);
-    return s;
-}
-
-QJsonValue jsonValue(const QString &text)
-{
-    return QJsonDocument::fromJson(QStringLiteral("[%1]").arg(text).toUtf8()).array().at(0);
-}
+using vikrecords::calibrated;
+using vikrecords::jsonValue;
 
 } // namespace
 

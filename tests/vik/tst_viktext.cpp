@@ -5,6 +5,7 @@
 #include "domains/vik/textwords.h"
 #include "support/golden.h"
 #include "support/testmain.h"
+#include "vikrecords.h"
 
 #include <QFile>
 #include <QtTest>
@@ -15,16 +16,8 @@
 
 namespace textfix {
 
-struct Edit
-{
-    Edit() = default;
-    template<class F>
-    Edit(F f)
-        : apply(std::move(f))
-    {
-    }
-    std::function<void(vik::Book &)> apply;
-};
+using vikrecords::Edit;
+using vikrecords::point;
 
 QString n(double v)
 {
@@ -220,18 +213,6 @@ QStringList dump(const vik::Book &book)
         add(p + "note", r.note);
     }
     return o;
-}
-
-vik::Point point(const QString &name, double station, double terrain, double invert, const QString &pipe)
-{
-    vik::Point p;
-    p.name = name;
-    p.station = station;
-    p.hasTerrain = true;
-    p.terrain = terrain;
-    p.invert = vik::Pair{true, invert, invert};
-    p.pipe = pipe;
-    return p;
 }
 
 vik::Part part(const QString &sheet, double from, double to, const QPolygonF &axis)
@@ -522,7 +503,6 @@ const QString pointHead = QStringLiteral("| Точка | Общо, m | Кота 
 
 } // namespace textfix
 
-Q_DECLARE_METATYPE(textfix::Edit)
 
 // In the fixture's namespace, so that its names win over those of the other
 // test files of the executable.

@@ -7,6 +7,7 @@
 #include "domains/vik/xlsxparts.h"
 #include "formats/ainotice.h"
 #include "support/testmain.h"
+#include "vikrecords.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,47 +15,9 @@
 
 namespace wbfix {
 
-vik::Point point(const QString &name, double station, double terrain, double invert,
-                 const QString &pipe, const QString &structure = {})
-{
-    vik::Point p;
-    p.name = name;
-    p.station = station;
-    p.hasTerrain = true;
-    p.terrain = terrain;
-    p.invert = vik::Pair{true, invert, invert};
-    p.pipe = pipe;
-    p.structure = structure;
-    return p;
-}
-
-// Places a route along y on В1, one point per 10 pt of chainage.
-void place(vik::Route &route, double y)
-{
-    vik::Part part;
-    part.sheet = QStringLiteral("В1");
-    part.whole = true;
-    part.axis = QPolygonF({QPointF(0, y), QPointF(2000, y)});
-    route.parts << part;
-    for (vik::Point &p : route.points)
-        p.setPlace(QStringLiteral("В1"), QPointF(10 * p.station, y));
-}
-
-vik::Item item(int no, vik::Net net, const QString &group, const QString &name,
-               const QString &unit, double qty)
-{
-    vik::Item i;
-    i.no = no;
-    i.net = net;
-    i.group = group;
-    i.name = name;
-    i.unit = unit;
-    i.qty = qty;
-    i.basis = QStringLiteral("по спецификация");
-    i.file = QStringLiteral("vik.pdf");
-    i.page = 3;
-    return i;
-}
+using vikrecords::item;
+using vikrecords::place;
+using vikrecords::point;
 
 // A water main (a manhole of terrain 101,503 over an invert of 100,00; 107 m
 // of Ø110 and 30 m of Ø90) in trench Т1 with 10 % manual excavation; a
