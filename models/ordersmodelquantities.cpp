@@ -866,7 +866,7 @@ QVariantMap OrdersModel::structuralQuantities(const QString &orderId) const
             {QStringLiteral("volume"), kol::num(volume, 3)},
             {QStringLiteral("frame"), kol::num(frame, 3)},
             {QStringLiteral("rebars"), rebars},
-            {QStringLiteral("spec"), barSchedule},
+            {QStringLiteral("barList"), barSchedule},
             {QStringLiteral("rebarTotals"), rebarTotals},
             {QStringLiteral("rebarWeight"), kol::num(rebarWeight, 2)},
             {QStringLiteral("errors"), issues.errors},

@@ -72,7 +72,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
-        model: tab.host ? tab.host.spec : []
+        model: tab.host ? tab.host.barList : []
         contentWidth: tab.tableW
         flickableDirection: Flickable.AutoFlickIfNeeded
         boundsBehavior: Flickable.StopAtBounds

@@ -28,7 +28,7 @@ Item {
     readonly property var pages: listOf(d.pages)
     readonly property var elements: listOf(d.elements)
     readonly property var rebars: listOf(d.rebars)
-    readonly property var spec: listOf(d.spec)
+    readonly property var barList: listOf(d.barList)
     readonly property var est: mapOf(d.estimate)
     readonly property var estRows: flattenEstimate(est)
     readonly property var estCols: estColsOf(isVik, est.hasRef === true)
@@ -304,7 +304,7 @@ Item {
 
     function counterOf() {
         switch (dataMode) {
-        case "rebar": return spec.length + " позиции · " + rebars.length + " надписа"
+        case "rebar": return barList.length + " позиции · " + rebars.length + " надписа"
         case "timber": return listOf(d.timber).length + " реда · " + str0(d.timberVolume) + " m³"
         case "steel": return listOf(d.steel).length + " реда · " + str0(d.steelWeight) + " kg"
         case "source": return "траншеите, таблиците на надлъжните профили и броеното — както са преписани от чертежите"

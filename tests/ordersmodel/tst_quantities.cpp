@@ -328,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(!empty.contains(QStringLiteral("part")));
         for (const char *key : {"area", "volume", "frame", "rebarWeight"})
             QCOMPARE(empty.value(QString::fromLatin1(key)).toString(), QStringLiteral("0"));
-        for (const char *key : {"pages", "elements", "totals", "rebars", "spec", "rebarTotals"})
+        for (const char *key : {"pages", "elements", "totals", "rebars", "barList", "rebarTotals"})
             QVERIFY2(empty.value(QString::fromLatin1(key)).toList().isEmpty(), key);
         QCOMPARE(empty.value(QStringLiteral("estimate")).toMap(),
                  QVariantMap({{QStringLiteral("exists"), false}}));
@@ -433,30 +433,30 @@ private Q_SLOTS:
         row("rebars.1.sketch", false);
         row("rebars.2.page", 6);
         row("rebars.2.bars", 6);
-        row("spec.0.kgm", QStringLiteral("0,888"));
-        row("spec.0.weight", QStringLiteral("10,66"));
-        row("spec.0.drawing", QStringLiteral("План — армировка"));
-        row("spec.1.n", 2);
-        row("spec.1.key", QStringLiteral("R|2"));
-        row("spec.1.shape", QStringLiteral("Прав"));
-        row("spec.1.dims", QStringLiteral("a=245"));
-        row("spec.1.length", QStringLiteral("4,9"));
-        row("spec.1.weight", QStringLiteral("5,92"));
-        row("spec.2.key", QStringLiteral("R|2"));
-        row("spec.2.shape", QString());
-        row("spec.2.diameter", QStringLiteral("8"));
-        row("spec.3.n", 4);
-        row("spec.3.key", QStringLiteral("R|3"));
-        row("spec.3.count", 4);
-        row("spec.4.notation", QStringLiteral("2x1N16x400"));
-        row("spec.4.n", 5);
+        row("barList.0.kgm", QStringLiteral("0,888"));
+        row("barList.0.weight", QStringLiteral("10,66"));
+        row("barList.0.drawing", QStringLiteral("План — армировка"));
+        row("barList.1.n", 2);
+        row("barList.1.key", QStringLiteral("R|2"));
+        row("barList.1.shape", QStringLiteral("Прав"));
+        row("barList.1.dims", QStringLiteral("a=245"));
+        row("barList.1.length", QStringLiteral("4,9"));
+        row("barList.1.weight", QStringLiteral("5,92"));
+        row("barList.2.key", QStringLiteral("R|2"));
+        row("barList.2.shape", QString());
+        row("barList.2.diameter", QStringLiteral("8"));
+        row("barList.3.n", 4);
+        row("barList.3.key", QStringLiteral("R|3"));
+        row("barList.3.count", 4);
+        row("barList.4.notation", QStringLiteral("2x1N16x400"));
+        row("barList.4.n", 5);
         // Markups on a sheet the book does not list: no page; the check's
         // errors travel beside the data.
         row("errors.#", 2);
         row("elements.4.page", 0);
         row("elements.4.pageName", QString());
         row("rebars.3.page", 0);
-        row("spec.5.drawing", QStringLiteral("Л9"));
+        row("barList.5.drawing", QStringLiteral("Л9"));
         row("rebarTotals.0.label", QStringLiteral("ф8"));
         row("rebarTotals.1.label", QStringLiteral("N10"));
         row("rebarTotals.1.count", 4);
@@ -861,12 +861,12 @@ private Q_SLOTS:
     {
         QuantitiesFixture f;
         QVERIFY(f.write(f.order, QStringLiteral("kol"), kol::render(book())));
-        const QVariantList spec = f.map().value(QStringLiteral("spec")).toList();
-        const QVariantMap shaped = spec.at(1).toMap();
+        const QVariantList bars = f.map().value(QStringLiteral("barList")).toList();
+        const QVariantMap shaped = bars.at(1).toMap();
         QVERIFY(shaped.value(QStringLiteral("pts")).toList().size() >= 4);
         QVERIFY(!shaped.value(QStringLiteral("labels")).toList().isEmpty());
-        QCOMPARE(spec.at(2).toMap().size(), 14);
-        QVERIFY(!spec.at(2).toMap().contains(QStringLiteral("pts")));
+        QCOMPARE(bars.at(2).toMap().size(), 14);
+        QVERIFY(!bars.at(2).toMap().contains(QStringLiteral("pts")));
     }
 
     // An input whose file went away: its pages stay, without a size.

@@ -596,7 +596,7 @@ Item {
         }
 
         function test_rebarEmpty() {
-            bump("kol", { rebars: [], spec: [], rebarTotals: [] })
+            bump("kol", { rebars: [], barList: [], rebarTotals: [] })
             open("kol", "rebar")
             verify(child("rebarEmpty").visible)
             compare(child("rebarEmpty").text, "Още няма извадена армировка.")

@@ -102,14 +102,14 @@ private Q_SLOTS:
     {
         VikOrder f;
         const QString a = f.addPdf(QStringLiteral("a.pdf"), 3);
-        f.addInput(QStringLiteral("spec.xlsx"), "not a drawing");
+        f.addInput(QStringLiteral("items.xlsx"), "not a drawing");
         f.addPdf(QStringLiteral("b.pdf"), 1);
         vik::Book book;
         book.pages << entry(QStringLiteral("b.pdf"), 1, vik::PageKind::Detail, QStringLiteral("Детайл"))
                    << entry(QStringLiteral(" A.PDF "), 1, vik::PageKind::Plan, QStringLiteral("Ситуация"))
                    << entry(QStringLiteral("a.pdf"), 1, vik::PageKind::Other, QStringLiteral("втори"))
                    << entry(QStringLiteral("a.pdf"), 3, vik::PageKind::Profile)
-                   << entry(QStringLiteral("spec.xlsx"), 1, vik::PageKind::Other)
+                   << entry(QStringLiteral("items.xlsx"), 1, vik::PageKind::Other)
                    << entry(QStringLiteral("old.pdf"), 1, vik::PageKind::Plan);
         book.pages[1].routes = QStringList{QStringLiteral("Кл.1")};
         book.pages[1].note = QStringLiteral("бележка");

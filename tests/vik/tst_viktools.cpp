@@ -66,9 +66,9 @@ private Q_SLOTS:
         const QString bad = QStringLiteral("Описът не е записан:\n- ");
         addRows({
             {"range beyond the file, not a PDF",
-             {R"({"pages":[{"file":"plan.pdf","page":2,"to":13,"kind":"plan"},{"file":"spec.xlsx","page":1,"kind":"other"}]})",
+             {R"({"pages":[{"file":"plan.pdf","page":2,"to":13,"kind":"plan"},{"file":"items.xlsx","page":1,"kind":"other"}]})",
               true,
-              bad + "pages[1]: „plan.pdf“ е с 12 страници — 2–13 е извън тях.\n- pages[2]: „spec.xlsx“ не е PDF "
+              bad + "pages[1]: „plan.pdf“ е с 12 страници — 2–13 е извън тях.\n- pages[2]: „items.xlsx“ не е PDF "
                     "чертеж — в описа са само страниците на прикачените PDF.",
               {}}},
             {"one page beyond, no such file, bad kind after a good element",
@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         VikOrder f;
         f.addPdf(QStringLiteral("plan.pdf"), 12);
-        f.addInput(QStringLiteral("spec.xlsx"), "PK stub");
+        f.addInput(QStringLiteral("items.xlsx"), "PK stub");
         checkRow(f, QStringLiteral("set_vik_pages"), 0);
     }
 
@@ -176,9 +176,9 @@ private Q_SLOTS:
     void pagesWithoutDrawings()
     {
         VikOrder f;
-        f.addInput(QStringLiteral("spec.xlsx"), "PK stub");
+        f.addInput(QStringLiteral("items.xlsx"), "PK stub");
         const ToolResult r =
-            f.call(QStringLiteral("set_vik_pages"), R"({"pages":[{"file":"spec.xlsx","page":1,"kind":"other"}]})");
+            f.call(QStringLiteral("set_vik_pages"), R"({"pages":[{"file":"items.xlsx","page":1,"kind":"other"}]})");
         QVERIFY(r.isError);
         QCOMPARE(r.text, QStringLiteral("Няма прикачени PDF чертежи — помоли потребителя да ги прикачи (от закачена "
                                         "папка — attach_from_folder)."));

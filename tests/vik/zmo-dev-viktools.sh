@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # set_vik_pages, set_vik_scope and set_vik_trenches through zmo-dev on an
-# order with plan.pdf (12 pages) and spec.xlsx attached.
+# order with plan.pdf (12 pages) and items.xlsx attached.
 # usage: zmo-dev-viktools.sh ZMO_DEV VIK_SETPDF
 source "$(dirname "$0")/../support/cli.sh" "$1"
 z() { "$Z" --data "$D/data-root" "$@"; }
@@ -12,14 +12,14 @@ O=$(z order create "ВиК")
 check "no drawings" "Няма прикачени PDF чертежи — помоли потребителя да ги прикачи (от закачена папка — attach_from_folder)." \
   "$(t set_vik_pages '{"pages":[{"file":"plan.pdf","page":1,"kind":"plan"}]}' | text)"
 "$2" 12 "$D/plan.pdf"
-printf 'PK stub' > "$D/spec.xlsx"
+printf 'PK stub' > "$D/items.xlsx"
 z input attach "$O" "$D/plan.pdf" > /dev/null
-z input attach "$O" "$D/spec.xlsx" > /dev/null
+z input attach "$O" "$D/items.xlsx" > /dev/null
 
-out=$(t set_vik_pages '{"pages":[{"file":"plan.pdf","page":2,"to":13,"kind":"plan"},{"file":"spec.xlsx","page":1,"kind":"other"}]}')
+out=$(t set_vik_pages '{"pages":[{"file":"plan.pdf","page":2,"to":13,"kind":"plan"},{"file":"items.xlsx","page":1,"kind":"other"}]}')
 check "refused pages" "Описът не е записан:
 - pages[1]: „plan.pdf“ е с 12 страници — 2–13 е извън тях.
-- pages[2]: „spec.xlsx“ не е PDF чертеж — в описа са само страниците на прикачените PDF." "$(text <<<"$out")"
+- pages[2]: „items.xlsx“ не е PDF чертеж — в описа са само страниците на прикачените PDF." "$(text <<<"$out")"
 check "refused flag" "true" "$(field error <<<"$out")"
 check "nothing written" "Няма документ „vik“." "$(version)"
 
