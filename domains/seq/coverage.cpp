@@ -1,3 +1,4 @@
+#include "core/bgcount.h"
 #include "domains/kss/bill.h"
 #include "domains/kss/schedule.h"
 #include "domains/lkg/plan.h"
@@ -93,7 +94,9 @@ void coverage(const tp::Schedule &schedule, const tp::Kss &kss, QList<Finding> &
     }
     if (missing > kMissingFindings)
         out << finding(QStringLiteral("kss-missing"), Sev::Error, 0, 0,
-                       QStringLiteral("… и още %1 позиции от КСС без дейност.").arg(missing - kMissingFindings));
+                       QStringLiteral("… и още %1 от КСС без дейност.")
+                           .arg(bgnum::counted(qint64(missing - kMissingFindings), QStringLiteral("позиция"),
+                                               QStringLiteral("позиции"))));
 
     for (const QString &ref : std::as_const(references)) {
         if (positionRefs.contains(ref))

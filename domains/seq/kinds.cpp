@@ -21,7 +21,9 @@ struct KindRow
 // a name gives its kind.
 //
 // "боя" is followed by no letter rather than by "\b": the ASCII word boundary
-// never follows a Cyrillic letter. Reinforced-concrete slabs ("стоманобетонни
+// never follows a Cyrillic letter; for the same reason "ОВК" stands between
+// non-letters, so that "шпакловка" is no hidden installation, and
+// "саморазливна" (a screed) is no bitumen spray. Reinforced-concrete slabs ("стоманобетонни
 // плочи") are cast in place: they are no pavers, and "плочи" does not take
 // them out of concrete (precast pipes, rings and segments still do).
 constexpr KindRow kKinds[] = {
@@ -29,7 +31,7 @@ constexpr KindRow kKinds[] = {
     {"testing", "изпитване",
      "изпитван|хидравлична проба|проби |дезинфекц|измерван|пусково|72-часов|въвеждане в експлоатация", nullptr},
     {"marking", "маркировка", "маркировка|пътни знаци|вертикална сигнализация", nullptr},
-    {"tack", "битумен разлив", "битумна емулсия|разлив|битумен грунд за асфалт", nullptr},
+    {"tack", "битумен разлив", "битумна емулсия|разлив|битумен грунд за асфалт", "саморазлив"},
     {"asphalt_bind", "долен пласт асфалт",
      "биндер|неплътен асфалтобетон|долен пласт|изравнителен пласт от асфалт", nullptr},
     {"asphalt_wear", "асфалтово покритие", "асфалт", nullptr},
@@ -59,7 +61,7 @@ constexpr KindRow kKinds[] = {
      nullptr},
     {"installations", "инсталации (скрити)",
      "инсталац|окабеляване|полагане на кабел|проводник|тръбна разводка|разводка|канализационни тръби в "
-     "сграда|ОВК|вентилац|отоплен|кабелни скари|гофрирана тръба|кутии за",
+     "сграда|(?<!\\p{L})ОВК(?!\\p{L})|вентилац|отоплен|кабелни скари|гофрирана тръба|кутии за",
      "външн|площадков|улич"},
     {"pipe", "тръбопровод",
      "тръб|тръбопровод|водопровод|канализац|кабел|колектор|шахт|ревизионн|сградно отклонение|сондаж", nullptr},
@@ -75,6 +77,28 @@ constexpr KindRow kKinds[] = {
 
 const char kOrganizational[] =
     R"(акт |акт№|акт образец|протокол|документац|актове|съгласуван|уточняване|контрол|охрана|мобилизац|демобилизац|временна|временни|геодез|трасиране|почистване|отстраняване|приемо|предаване|проби и изпит|резерв|образец 15|обр\. 15)";
+
+// The structural elements that the rules between kinds of the structure
+// compare: formwork, rebar and concrete of the columns say nothing about the
+// slab's. A stem matches at the start of a word.
+struct ElementRow
+{
+    const char *name;
+    const char *stems;
+};
+
+constexpr ElementRow kElements[] = {
+    {"фундаменти", "фундамент|ростверк|основи|подложен|подбетон|пилот"},
+    {"колони", "колон"},
+    {"шайби", "шайб"},
+    {"стени", "стен"},
+    {"греди", "гред|трегер|пояс"},
+    {"плочи", "плоч(?!к)"},
+    {"стълби", "стълбищ|стълби(?!\\p{L})"},
+    {"покрив", "покрив"},
+};
+
+const char kLeanConcrete[] = "подложен бетон|подбетон";
 
 struct Kind
 {
@@ -99,6 +123,17 @@ const std::vector<Kind> &kinds()
                 k.exclusion = detail::pattern(QString::fromUtf8(row.exclusion));
             out.push_back(std::move(k));
         }
+        return out;
+    }();
+    return table;
+}
+
+const std::vector<QRegularExpression> &elements()
+{
+    static const std::vector<QRegularExpression> table = [] {
+        std::vector<QRegularExpression> out;
+        for (const ElementRow &row : kElements)
+            out.push_back(detail::pattern(QStringLiteral("(?<!\\p{L})(?:%1)").arg(QString::fromUtf8(row.stems))));
         return out;
     }();
     return table;
@@ -129,6 +164,24 @@ bool isOrganizational(const tp::ScheduleTask &task)
 {
     static const QRegularExpression re = detail::pattern(QString::fromUtf8(kOrganizational));
     return re.match(task.name).hasMatch();
+}
+
+quint32 elementsOf(const QString &name)
+{
+    const QString text = name.toLower();
+    quint32 bits = 0;
+    const std::vector<QRegularExpression> &table = elements();
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].match(text).hasMatch())
+            bits |= quint32(1) << i;
+    }
+    return bits;
+}
+
+bool isLeanConcrete(const QString &name)
+{
+    static const QRegularExpression re = detail::pattern(QString::fromUtf8(kLeanConcrete));
+    return re.match(name.toLower()).hasMatch();
 }
 
 } // namespace seq

@@ -18,4 +18,13 @@ namespace seq {
 // surveying, cleaning …).
 [[nodiscard]] bool isOrganizational(const tp::ScheduleTask &task);
 
+// The structural elements an activity's name concerns, one bit per element
+// of a small table (foundations, columns, walls, beams, slabs, stairs …);
+// 0 when the name names none. Lean concrete counts as the foundations it
+// lies under.
+[[nodiscard]] quint32 elementsOf(const QString &name);
+// Whether the name is lean concrete ("подложен бетон", "подбетон"): poured
+// on the ground, without formwork or reinforcement.
+[[nodiscard]] bool isLeanConcrete(const QString &name);
+
 } // namespace seq

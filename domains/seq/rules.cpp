@@ -1,5 +1,6 @@
 #include "domains/seq/rules.h"
 
+#include "core/bgcount.h"
 #include "core/bgnum.h"
 #include "domains/kss/bill.h"
 #include "domains/kss/schedule.h"
@@ -70,6 +71,35 @@ constexpr OrderRule kOrderRules[] = {
     {"road_base", "pavers", true, 0, Sev::Warning, "паветата и плочите са върху готовата основа"},
     {"backfill", "landscaping", false, 0, Sev::Warning, "озеленяването е след засипването"},
 };
+
+// The kinds of the structure. A rule between two of them compares two tasks
+// only when they concern the same element: when both names name elements
+// (foundations, columns, slabs …), they must share one; when either names
+// none, the rule applies as to any two tasks at one place. Excavation and
+// backfill that name no element are of the foundations. A schedule
+// grouped only by stages puts every task at one place, and the slab's
+// formwork says nothing of when the foundations are cast.
+bool isStructural(const char *kind)
+{
+    for (const char *k : {"earth_exc", "backfill", "formwork", "rebar", "concrete", "masonry"}) {
+        if (qstrcmp(kind, k) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isEarthwork(const QString &kind)
+{
+    return kind == QLatin1String("earth_exc") || kind == QLatin1String("backfill");
+}
+
+// Lean concrete is cast on the ground: it waits for no formwork and no
+// reinforcement.
+bool needsFormworkOrRebar(const OrderRule &rule)
+{
+    return qstrcmp(rule.following, "concrete") == 0
+        && (qstrcmp(rule.first, "formwork") == 0 || qstrcmp(rule.first, "rebar") == 0);
+}
 
 constexpr int kOrderFindingsPerRule = 12;
 constexpr int kOverlapsPerDemolition = 6;
@@ -158,7 +188,9 @@ void links(const Checked &c, QList<Finding> &out)
                 continue;
             const tp::ScheduleTask &p = c.task(pi);
             const qint64 lag = lagDays(link, p);
-            const QString lagPart = lag == 0 ? QString() : QStringLiteral(" + %1 дни").arg(lag);
+            const QString lagPart =
+                lag == 0 ? QString()
+                         : QStringLiteral(" + %1").arg(bgnum::counted(lag, QStringLiteral("ден"), QStringLiteral("дни")));
             const QString pn = QString::number(p.n);
             bool violated = false;
             QString relation;
@@ -251,9 +283,8 @@ void deadlineFindings(const Checked &c, int deadline, QList<Finding> &out)
         return;
     if (latest > deadline) {
         out << finding(QStringLiteral("deadline"), Sev::Error, 0, 0,
-                       QStringLiteral("Графикът свършва на ден %1 — след срока по договора (%2 кал. дни).")
-                           .arg(latest)
-                           .arg(deadline));
+                       QStringLiteral("Графикът свършва на ден %1 — след срока по договора (%2).")
+                           .arg(QString::number(latest), bgnum::counted(deadline, QStringLiteral("кал. ден"), QStringLiteral("кал. дни"))));
         int reported = 0;
         for (qsizetype i = 0; i < c.s.tasks.size() && reported < kDeadlineTaskFindings; ++i) {
             const tp::ScheduleTask &t = c.s.tasks.at(i);
@@ -266,10 +297,9 @@ void deadlineFindings(const Checked &c, int deadline, QList<Finding> &out)
         }
     } else if (latest < deadline) {
         out << finding(QStringLiteral("deadline"), Sev::Warning, 0, 0,
-                       QStringLiteral("Графикът свършва на ден %1, а срокът е %2 кал. дни — краят трябва да "
+                       QStringLiteral("Графикът свършва на ден %1, а срокът е %2 — краят трябва да "
                                       "съвпада със срока (последната дейност — Акт 15 / предаването).")
-                           .arg(latest)
-                           .arg(deadline));
+                           .arg(QString::number(latest), bgnum::counted(deadline, QStringLiteral("кал. ден"), QStringLiteral("кал. дни"))));
     }
 }
 
@@ -280,6 +310,8 @@ struct Kinds
 {
     std::vector<QString> kind;
     std::vector<QString> place;
+    std::vector<quint32> elements; // of the tasks that have a kind
+    std::vector<char> lean;        // lean concrete
     // Task indexes of each kind by place, in task order.
     QHash<QString, QHash<QString, QList<int>>> byKind;
 
@@ -288,6 +320,8 @@ struct Kinds
         const qsizetype count = s.tasks.size();
         kind.resize(size_t(count));
         place.resize(size_t(count));
+        elements.resize(size_t(count), 0);
+        lean.resize(size_t(count), 0);
         // The place that the groups down to and including a task give; a
         // parent always precedes its members, so one pass sees it first.
         std::vector<QString> within(static_cast<size_t>(count));
@@ -308,8 +342,15 @@ struct Kinds
             if (t.group || t.milestone || isOrganizational(t))
                 continue;
             kind[size_t(i)] = categoryOf(t.name);
-            if (!kind[size_t(i)].isEmpty())
-                byKind[kind[size_t(i)]][place[size_t(i)]] << int(i);
+            if (kind[size_t(i)].isEmpty())
+                continue;
+            byKind[kind[size_t(i)]][place[size_t(i)]] << int(i);
+            elements[size_t(i)] = elementsOf(t.name);
+            // Works in the ground that name no element concern what lies
+            // in the ground: the foundations.
+            if (elements[size_t(i)] == 0 && isEarthwork(kind[size_t(i)]))
+                elements[size_t(i)] = elementsOf(QStringLiteral("фундаменти"));
+            lean[size_t(i)] = isLeanConcrete(t.name);
         }
     }
 
@@ -335,6 +376,8 @@ void order(const Checked &c, const Kinds &k, QList<Finding> &out)
         const QHash<QString, QList<int>> followers = k.byKind.value(following);
         if (followers.isEmpty())
             continue;
+        const bool structural = isStructural(rule.first) && isStructural(rule.following);
+        const bool skipLean = needsFormworkOrRebar(rule);
         int added = 0;
         const auto add = [&](Finding f) {
             const QString key = f.key();
@@ -351,6 +394,12 @@ void order(const Checked &c, const Kinds &k, QList<Finding> &out)
                     break;
                 if (bi == ai)
                     continue;
+                if (skipLean && k.lean[size_t(bi)])
+                    continue;
+                const quint32 ea = k.elements[size_t(ai)];
+                const quint32 eb = k.elements[size_t(bi)];
+                if (structural && ea != 0 && eb != 0 && (ea & eb) == 0)
+                    continue;
                 const tp::ScheduleTask &b = c.task(bi);
                 if (rule.after) {
                     if (b.firstDay <= a.lastDay) {
@@ -365,10 +414,11 @@ void order(const Checked &c, const Kinds &k, QList<Finding> &out)
                         if (gap >= rule.pause)
                             continue;
                         add(finding(QStringLiteral("pause"), Sev::Warning, b.n, a.n,
-                                    QStringLiteral("Между %1 (край ден %2) и %3 (начало ден %4) има %5 дни — нужна "
-                                                   "е технологична пауза ≥ %6 дни: %7.")
-                                        .arg(c.label(ai), day(a.lastDay), c.label(bi), day(b.firstDay), day(gap),
-                                             QString::number(rule.pause), reason)));
+                                    QStringLiteral("Между %1 (край ден %2) и %3 (начало ден %4) има %5 — нужна "
+                                                   "е технологична пауза ≥ %6: %7.")
+                                        .arg(c.label(ai), day(a.lastDay), c.label(bi), day(b.firstDay),
+                                             bgnum::counted(gap, QStringLiteral("ден"), QStringLiteral("дни")), bgnum::counted(rule.pause, QStringLiteral("ден"), QStringLiteral("дни")),
+                                             reason)));
                     }
                 } else if (b.firstDay < a.firstDay) {
                     add(finding(QStringLiteral("order"), rule.sev, b.n, a.n,
@@ -433,11 +483,13 @@ void resources(const Checked &c, QList<Finding> &out)
             const double needed = std::ceil(t.manDays / t.workers - 0.000000001);
             if (t.days + 0.000000001 < needed) {
                 out << finding(QStringLiteral("duration"), Sev::Warning, t.n, 0,
-                               QStringLiteral("%1: %2 дни при %3 ч.д. и %4 работници — нужни са поне %5 дни "
+                               QStringLiteral("%1: %2 при %3 ч.д. и %4 — нужни са поне %5 "
                                               "(ROUNDUP(ч.д. / хора)).")
-                                   .arg(c.label(int(i)), lkg::num(t.days, -1),
-                                        lkg::num(bgnum::round(t.manDays, 2), -1), lkg::num(t.workers, -1),
-                                        lkg::num(needed, -1)));
+                                   .arg(c.label(int(i)), bgnum::counted(lkg::num(t.days, -1), t.days, QStringLiteral("ден"), QStringLiteral("дни")),
+                                        lkg::num(bgnum::round(t.manDays, 2), -1),
+                                        bgnum::counted(lkg::num(t.workers, -1), t.workers, QStringLiteral("работник"),
+                                                       QStringLiteral("работници")),
+                                        bgnum::counted(qint64(needed), QStringLiteral("ден"), QStringLiteral("дни"))));
                 ++tooShort;
             }
         }

@@ -1,5 +1,6 @@
 #include "domains/seq/tool.h"
 
+#include "core/bgcount.h"
 #include "agent/ordertools/ordertools.h"
 #include "agent/tools/tooltable.h"
 #include "core/clock.h"
@@ -245,7 +246,9 @@ ToolResult CheckSequenceTool::run(const QJsonObject &input, const ToolContext &c
         if (f.reason.isEmpty())
             ++(f.sev == seq::Sev::Error ? errors : warnings);
     }
-    r.detail = QStringLiteral("%1 грешки · %2 внимание").arg(errors).arg(warnings);
+    r.detail = QStringLiteral("%1 · %2 внимание")
+                   .arg(bgnum::counted(errors, QStringLiteral("грешка"), QStringLiteral("грешки")),
+                        QString::number(warnings));
     r.ui.insert(QStringLiteral("actions"), QStringList{QStringLiteral("open-ptg"), QStringLiteral("save-ptg-xlsx")});
     return r;
 }

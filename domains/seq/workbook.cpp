@@ -1,5 +1,6 @@
 #include "domains/seq/workbook.h"
 
+#include "core/bgcount.h"
 #include "domains/seq/report.h"
 #include "formats/xlsxbook.h"
 
@@ -81,10 +82,11 @@ bool writeXlsx(const Report &report, const QString &path, QString *error)
     const int sheet = book.addSheet(QStringLiteral("Проверка на графика"));
     book.setString(sheet, 1, 1, QStringLiteral("ПРОВЕРКА НА ТЕХНОЛОГИЧНАТА ПОСЛЕДОВАТЕЛНОСТ НА ГРАФИКА"), titleStyle());
     book.setString(sheet, 2, 1,
-                   QStringLiteral("Източник: %1 · срок %2 кал. дни · дейности %3 · проверено %4")
+                   QStringLiteral("Източник: %1 · срок %2 · дейности %3 · проверено %4")
                        .arg(report.source == QStringLiteral("lkg") ? QStringLiteral("графикът на програмата")
                                                                    : report.source,
-                            QString::number(report.deadline), QString::number(report.activities), report.checked),
+                            bgnum::counted(report.deadline, QStringLiteral("кал. ден"), QStringLiteral("кал. дни")),
+                            QString::number(report.activities), report.checked),
                    subtitleStyle());
     static const char *const kHeaders[] = {"№", "Вид", "Код", "Дейност №", "Свързана №", "Констатация", "Статус"};
     static const double kWidths[] = {5, 10, 12, 9, 9, 90, 34};

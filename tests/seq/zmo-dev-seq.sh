@@ -88,3 +88,32 @@ bad=0
 for p in $(unzip -Z1 "$D/out/проверка.xlsx"); do xmllint --noout "$D/parts/$p" || bad=$((bad+1)); done
 check "well-formed parts" "0" "$bad"
 finish
+
+# The program's own schedule of a school renovation, built by lkg_build from
+# its bill and grouped by stages only: foundations, columns and the slab each
+# with formwork, rebar and concrete in the order of the site, so no order
+# error; then the columns' rebar moved after their concrete starts, which is
+# the one error.
+O3=$(z order create "Училище")
+printf '%s\n' '№;Наименование;Мярка;Количество;Ед. цена' '1;Демонтаж на стара дограма;бр;24;' \
+  '2;Изкоп за фундаменти;м3;85;' '3;Подложен бетон C12/15;м3;6;' '4;Кофраж за фундаменти;м2;60;' \
+  '5;Армировка B500B за фундаменти;кг;1800;' '6;Бетон C25/30 за фундаменти;м3;32;' \
+  '7;Хидроизолация на фундаменти;м2;70;' '8;Обратен насип с уплътняване;м3;40;' '9;Кофраж на колони;м2;45;' \
+  '10;Армировка на колони;кг;900;' '11;Бетон C25/30 за колони;м3;8;' '12;Кофраж за стоманобетонна плоча;м2;180;' \
+  '13;Армировка на плоча;кг;2600;' '14;Бетон C25/30 за плоча;м3;30;' '15;Тухлена зидария 25 см;м3;55;' \
+  '16;Сградни ВиК инсталации;м;120;' '17;Електрически инсталации;м;400;' '18;Вътрешна варова мазилка;м2;900;' \
+  '19;Гипсова шпакловка;м2;900;' '20;Циментова замазка 5 см;м2;300;' '21;Боядисване с латекс;м2;900;' \
+  '22;Облицовка с фаянсови плочки;м2;80;' '23;Настилка от гранитогрес;м2;220;' \
+  '24;Доставка и монтаж на PVC дограма;м2;60;' '25;Монтаж на осветителни тела;бр;40;' \
+  '26;Монтаж на санитарен фаянс;бр;12;' > "$D/училище.csv"
+z input attach "$O3" "$D/училище.csv" > /dev/null
+z tool lkg_build '{"base_version":0,"srok":120,"start_date":"02.03.2026"}' --order "$O3" > /dev/null 2>&1
+out=$(z tool check_sequence '{}' --order "$O3" 2>/dev/null)
+check "own schedule clean" "0" "$(echo "$out" | text | grep -c '^[0-9]*\. \[грешка')"
+check "own schedule kinds" "шпакловка: № 36" "$(echo "$out" | text | grep -o 'шпакловка: № [0-9]*')"
+z doc read "$O3" lkg 2>/dev/null | sed -e '/^| 27 | .* Армировка на колони /s/| 42 | 45 | 26 |/| 47 | 50 | 26 |/' \
+  -e '/^| 28 | .* Бетон C25\/30 за колони /s/| 46 | 49 | 27 |/| 46 | 49 | 26 |/' > "$D/училище-lkg.md"
+check "broken" "версия 2" "$(z doc write "$O3" lkg "$D/училище-lkg.md" --expect 1 2>&1)"
+out=$(z tool check_sequence '{}' --order "$O3" 2>/dev/null)
+check "the one error" "1. [грешка · order] № 28 „Бетон C25/30 за колони“ (бетониране) започва на ден 46 — преди № 27 „Армировка на колони“ (армировка, ден 47): бетонира се след армировката." \
+  "$(echo "$out" | text | grep '^[0-9]*\. \[грешка')"
