@@ -192,12 +192,26 @@ std::optional<Resolved> resolveByNames(const QString &family, const QStringList 
     return std::nullopt;
 }
 
+// A family that the catalogue names but holds no row of (no public table of
+// its sizes): the label is recognised, but nothing can weigh it.
+std::optional<Resolved> withoutTable(const QString &family, const Catalog &catalog)
+{
+    const Family *f = catalog.family(family);
+    if (!f || !catalog.profilesOf(family).isEmpty())
+        return std::nullopt;
+    Resolved r;
+    r.note = QStringLiteral("няма таблица за семейството ") + (!f->title.isEmpty() ? f->title : f->name);
+    return r;
+}
+
 std::optional<Resolved> resolveColdFormed(const QRegularExpressionMatch &m, const Catalog &catalog)
 {
     const QString letter = m.captured(1);
     const QString family = letter == QLatin1String("C")   ? QStringLiteral("CF_C")
                            : letter == QLatin1String("Z") ? QStringLiteral("CF_Z")
                                                           : QStringLiteral("CF_SIGMA");
+    if (std::optional<Resolved> none = withoutTable(family, catalog))
+        return none;
     const QString prefix = (letter == QStringLiteral("\u03A3") || letter == QLatin1String("SIGMA")
                                 ? QStringLiteral("S")
                                 : letter)
@@ -296,6 +310,8 @@ std::optional<Resolved> resolveShape(const QString &lower, const QString &text, 
     if (const QRegularExpressionMatch m = rx(ColdFormed).match(N); m.hasMatch())
         return resolveColdFormed(m, catalog);
     if (const QRegularExpressionMatch m = rx(TSection).match(N); m.hasMatch()) {
+        if (std::optional<Resolved> none = withoutTable(QStringLiteral("T"), catalog))
+            return none;
         return resolveByNames(QStringLiteral("T"),
                               {u'T' + m.captured(1), QStringLiteral("T ") + m.captured(1)}, catalog);
     }
@@ -350,8 +366,13 @@ Resolved resolve(const QString &label, const Catalog &catalog)
         if (const Profile *p = catalog.findProfile(m.captured(1) + m.captured(3) + m.captured(2)))
             return finish(fromProfile(*p, catalog));
     }
-    if (std::optional<Resolved> r = resolveShape(lower, text, catalog))
-        return finish(*r);
+    if (std::optional<Resolved> r = resolveShape(lower, text, catalog)) {
+        if (r->kind != ResolvedKind::Unknown)
+            return finish(*r);
+        working.note = r->note;
+        working.grade = grade;
+        return working;
+    }
     working.note = QStringLiteral("непознат профил");
     working.grade = grade;
     return working;
