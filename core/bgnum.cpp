@@ -1,5 +1,6 @@
 #include "core/bgnum.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -68,6 +69,9 @@ double roundDecimal(double x, int n, Direction direction)
         const double r = -roundDecimal(-x, n, direction);
         return r == 0.0 ? 0.0 : r;
     }
+    // Past ±330 decimals every double rounds the same; the bound keeps the
+    // digit arithmetic below from overflowing.
+    n = std::clamp(n, -330, 330);
     const Decimal15 d = decimal15(x);
     const int dropped = 14 - d.exponent - n; // digits below the n-th decimal
     if (dropped <= 0)

@@ -5,6 +5,7 @@
 // money, the workbook engine's ROUND family and its number formats).
 #include <QList>
 #include <QString>
+#include <QTest>
 
 namespace roundingcases {
 
@@ -73,6 +74,20 @@ inline QList<Case> cases()
         {"1.255", 1.255, 2, 1.26, 1.26, 1.25, "1,26"},
         {"1.8e307 (no overflow)", 1.8e307, 2, 1.8e307, 1.8e307, 1.8e307, ""},
     };
+}
+
+// The cases as the rows of a Qt Test table with the columns x, digits,
+// rounded, up, down and text.
+inline void addRows()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<double>("rounded");
+    QTest::addColumn<double>("up");
+    QTest::addColumn<double>("down");
+    QTest::addColumn<QString>("text");
+    for (const Case &c : cases())
+        QTest::newRow(c.name) << c.x << c.digits << c.rounded << c.up << c.down << QString::fromUtf8(c.text);
 }
 
 } // namespace roundingcases

@@ -200,6 +200,12 @@ def tool_books(out):
     package(os.path.join(out, "smeta.xlsx"), [("Лист1", '<sheetData><row r="1">' + inline("A1", "Поз.")
             + inline("B1", "К-во") + '</row><row r="2"><c r="B2"><v>5</v></c><c r="C2"><f>B2*2</f><v>10</v></c>'
             '</row></sheetData>', None)])
+    # A lookup whose mode is a function the program does not compute, with
+    # the result the spreadsheet program stored.
+    package(os.path.join(out, "lookup-mode.xlsx"), [("Лист1", '<sheetData><row r="1"><c r="A1"><v>10</v></c>'
+            + inline("B1", "десет") + '<c r="C1" t="e"><f>VLOOKUP(25,A1:B3,2,NEWMODE())</f><v>#N/A</v></c></row>'
+            '<row r="2"><c r="A2"><v>20</v></c>' + inline("B2", "двайсет") + '</row>'
+            '<row r="3"><c r="A3"><v>30</v></c>' + inline("B3", "трийсет") + '</row></sheetData>', None)])
     book = openpyxl.Workbook()
     book.active.title = "Л1"
     for i in range(2, 36):

@@ -124,14 +124,7 @@ private Q_SLOTS:
     // program's one rounding gives, case by case.
     void roundFamily_data()
     {
-        QTest::addColumn<double>("x");
-        QTest::addColumn<int>("digits");
-        QTest::addColumn<double>("rounded");
-        QTest::addColumn<double>("up");
-        QTest::addColumn<double>("down");
-        QTest::addColumn<QString>("text");
-        for (const roundingcases::Case &c : roundingcases::cases())
-            QTest::newRow(c.name) << c.x << c.digits << c.rounded << c.up << c.down << QString::fromUtf8(c.text);
+        roundingcases::addRows();
     }
     void roundFamily()
     {

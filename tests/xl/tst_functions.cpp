@@ -57,6 +57,8 @@ private Q_SLOTS:
         row("ROUND half away", "ROUND(-2.5, 0)", none, N, -3);
         row("ROUND hundreds", "ROUND(1234.5, -2)", none, N, 1200);
         row("ROUND no digits", "ROUND(2.5)", none, N, 3);
+        row("ROUND far digits", "ROUND(2.5, 1e10)", none, N, 2.5);
+        row("ROUND far negative digits", "ROUND(2.5, -1e10)", none, N, 0);
         row("ROUNDUP representation", "ROUNDUP(0.1+0.2, 1)", none, N, 0.3);
         row("ROUNDDOWN representation", "ROUNDDOWN(0.29, 2)", none, N, 0.29);
         row("ROUNDUP negative", "ROUNDUP(-1.21, 1)", none, N, -1.3);
