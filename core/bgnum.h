@@ -12,8 +12,20 @@ namespace bgnum {
 // on them, all give this text alone, with no unit or sign.
 QString noValue();
 
-// Rounds half away from zero to the given decimals.
-double round(double value, int decimals);
+// The one rounding of the program, for money, quantities, number texts and
+// the workbook engine's ROUND: half away from zero to `decimals` decimals
+// (negative: to tens, hundreds …), decided on the value taken at 15
+// significant digits, as a spreadsheet's ROUND sees it: 2.675 → 2.68,
+// 1.005 → 1.01, 1.0049999999 → 1.00, 6000000 → 6000000. The result is the
+// double nearest to the rounded decimal, never "-0"; infinity and NaN come
+// back unchanged.
+[[nodiscard]] double round(double value, int decimals);
+// The same away from zero (ROUNDUP) and toward zero (ROUNDDOWN, TRUNC):
+// 0.1 + 0.2 up to one decimal is 0.3, 0.29 down to two decimals is 0.29.
+[[nodiscard]] double roundUp(double value, int decimals);
+[[nodiscard]] double roundDown(double value, int decimals);
+// The value at 15 significant digits, read back as a double.
+[[nodiscard]] double significant15(double value);
 
 // Fixed decimals, grouped thousands: 1250000.5, 2 → "1 250 000,50". Texts
 // that go into documents pass the no-break space U+00A0 as the separator.
@@ -25,7 +37,8 @@ QString plain(double value, int maxDecimals = 6);
 // Money: two decimals, grouped, with the euro sign: "1 250,50 €".
 QString money(double value);
 
-// Reads a number written with a decimal comma or point (spaces allowed as groups).
+// Reads a number written with a decimal comma or point (spaces allowed as
+// groups). *out is written only for a finite number.
 bool parse(const QString &text, double *out);
 
 } // namespace bgnum

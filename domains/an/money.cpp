@@ -13,72 +13,6 @@ namespace an {
 
 namespace {
 
-qint64 powerOfTen(int n)
-{
-    qint64 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
-
-// The 15 significant digits of a positive finite x as an integer mantissa
-// and the decimal exponent of its first digit: x ≈ mantissa × 10^(exponent − 14);
-// value is that decimal read back as a double.
-struct Decimal15
-{
-    qint64 mantissa = 0;
-    int exponent = 0;
-    double value = 0.0;
-};
-
-Decimal15 decimal15(double x)
-{
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
-    Decimal15 d;
-    std::from_chars(buf, res.ptr, d.value);
-    const char *p = buf;
-    for (; p < res.ptr && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9')
-            d.mantissa = d.mantissa * 10 + (*p - '0');
-    }
-    if (p < res.ptr) {
-        ++p;
-        const bool negative = *p == '-';
-        if (*p == '-' || *p == '+')
-            ++p;
-        std::from_chars(p, res.ptr, d.exponent);
-        if (negative)
-            d.exponent = -d.exponent;
-    }
-    return d;
-}
-
-// Rounds the decimal value of x at 15 significant digits to n decimals,
-// half away from zero.
-double roundDecimal(double x, int n)
-{
-    if (!std::isfinite(x))
-        return x;
-    if (x < 0) {
-        const double r = -roundDecimal(-x, n);
-        return r == 0.0 ? 0.0 : r;
-    }
-    if (x == 0.0)
-        return 0.0;
-    const Decimal15 d = decimal15(x);
-    const int dropped = 14 - d.exponent - n; // digits below the n-th decimal
-    if (dropped <= 0)
-        return d.value;
-    if (dropped > 15)
-        return 0.0;
-    const qint64 unit = powerOfTen(dropped);
-    qint64 q = d.mantissa / unit;
-    if (2 * (d.mantissa % unit) >= unit)
-        ++q;
-    return double(q) / double(powerOfTen(n));
-}
-
 // Optional sign, digits with at most one point (at least one digit), and an
 // optional exponent: the C-locale number syntax without "nan", "inf" or hex.
 bool isPlainNumber(const QString &t)
@@ -114,12 +48,12 @@ bool isPlainNumber(const QString &t)
 
 double round2(double x)
 {
-    return roundDecimal(x, 2);
+    return bgnum::round(x, 2);
 }
 
 double round4(double x)
 {
-    return roundDecimal(x, 4);
+    return bgnum::round(x, 4);
 }
 
 double lineTotal(double a, double b, double c)

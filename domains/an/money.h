@@ -6,8 +6,8 @@
 // norms, the number text with a decimal comma, and the reading of numbers.
 namespace an {
 
-// Half away from zero to cents, taken from the value at 15 significant
-// digits (what a spreadsheet's ROUND sees): 1.005 → 1.01, 2.96499996 → 2.96.
+// Half away from zero to cents by the program's one rounding (bgnum::round):
+// from the value at 15 significant digits, 1.005 → 1.01, 2.96499996 → 2.96.
 [[nodiscard]] double round2(double x);
 // The same to four decimals (norms).
 [[nodiscard]] double round4(double x);

@@ -2,6 +2,8 @@
 // the comparison of one row with the base.
 #include "domains/kc/compare.h"
 
+#include "core/bgnum.h"
+
 #include "domains/an/money.h"
 
 #include <QHash>
@@ -113,9 +115,7 @@ double Source::total() const
 
 double round1(double x)
 {
-    // round2 of a tenth is the tenth's cents: whole tenths of x; the outer
-    // rounding removes what the scaling adds.
-    return std::round(an::round2(x / 10) * 100) / 10;
+    return bgnum::round(x, 1);
 }
 
 Table build(const QList<Source> &sources, double threshold, double prognozna)

@@ -295,6 +295,17 @@ public:
             addNote(notes, (stream->tooLarge() ? QStringLiteral("Листът „%1“ не е прочетен: %2")
                                                : QStringLiteral("Листът „%1“ не е прочетен изцяло: %2"))
                                .arg(m_sheet->name, why));
+        } else if (part.xml.hasError() && part.xml.characterOffset() > 0) {
+            // Damaged XML ends the walk; what was read before it stays, and
+            // the note says how much that is. A missing (empty) part is no
+            // damage: it contributes nothing.
+            addNote(notes, m_sheet->rows < 1
+                               ? QStringLiteral("Листът „%1“ е повреден (грешка в XML) — от него не е прочетена "
+                                                "нито една клетка.")
+                                     .arg(m_sheet->name)
+                               : QStringLiteral("Листът „%1“ е повреден (грешка в XML) — прочетен е само обхватът "
+                                                "A1:%2.")
+                                     .arg(m_sheet->name, cellName(m_sheet->rows, std::max(m_sheet->cols - 1, 0))));
         }
         return end;
     }

@@ -175,15 +175,21 @@ Value aggregateIfs(Parser &p, bool sum)
 // The approximate mode of VLOOKUP and HLOOKUP, or the match type of MATCH:
 // a failure keeps `whenFailed`, a text that does not convert and an omitted
 // argument give 0.
-double looseNumber(Parser &p, int i, double whenFailed)
+// The mode of a lookup (approximate or exact, the match type): a text that
+// does not convert counts as 0. A failure there is the lookup's result: a
+// value the program does not compute must not choose a mode of its own (the
+// cell then keeps the result its file stored), and an error is what the
+// spreadsheet programs show.
+bool lookupMode(Parser &p, int i, double *mode, Value *failure)
 {
     const Value v = p.argValue(i);
-    if (v.isFailure())
-        return whenFailed;
-    double x = 0;
-    if (!toNumber(v, &x))
-        return 0;
-    return x;
+    if (v.isFailure()) {
+        *failure = v;
+        return false;
+    }
+    if (!toNumber(v, mode))
+        *mode = 0;
+    return true;
 }
 
 Value lookup(Parser &p, bool vertical)
@@ -196,7 +202,11 @@ Value lookup(Parser &p, bool vertical)
     double index = 0;
     if (!p.argNumber(2, &index))
         return Value::error(kCriteriaValueError);
-    const bool approximate = p.argCount() == 3 || looseNumber(p, 3, 1) != 0;
+    double mode = 1;
+    Value failure;
+    if (p.argCount() > 3 && !lookupMode(p, 3, &mode, &failure))
+        return failure;
+    const bool approximate = mode != 0;
     const Operand &table = p.args->at(1);
     const Rect r = clipToExtent(table, p.calc->source);
     const int width = vertical ? r.col2 - r.col1 + 1 : r.row2 - r.row1 + 1;
@@ -363,7 +373,10 @@ Value fnMatch(Parser &p)
     const Value wanted = p.argValue(0);
     if (wanted.isFailure())
         return wanted;
-    const double type = p.argCount() >= 3 ? looseNumber(p, 2, 1) : 1;
+    double type = 1;
+    Value failure;
+    if (p.argCount() >= 3 && !lookupMode(p, 2, &type, &failure))
+        return failure;
     const Operand &range = p.args->at(1);
     const Rect r = clipToExtent(range, p.calc->source);
     const bool down = r.col1 == r.col2;

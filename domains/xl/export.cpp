@@ -55,7 +55,7 @@ xf::Edit formulaEdit(int row, int col, const QString &formula, const Value &v)
     e.row = row;
     e.col = col;
     e.kind = 1;
-    e.text = formula;
+    e.text = withFilePrefixes(formula);
     e.number = cachedNumber(v);
     if (v.kind == Value::Text) {
         e.textResult = true;
@@ -122,9 +122,9 @@ bool writeNewBook(const Workbook &book, const QString &outPath, QString *error)
             case TCell::Formula: {
                 const Value v = calc.value(i, row, col);
                 if (v.kind == Value::Text)
-                    out.setFormulaText(x, row, col + 1, c.text, v.text, style);
+                    out.setFormulaText(x, row, col + 1, withFilePrefixes(c.text), v.text, style);
                 else
-                    out.setFormula(x, row, col + 1, c.text, cachedNumber(v), style);
+                    out.setFormula(x, row, col + 1, withFilePrefixes(c.text), cachedNumber(v), style);
                 break;
             }
             }

@@ -1,5 +1,6 @@
 // The worksheet functions: one table of names and handlers over the frame
 // of Parser (argument reading, visiting cells, collecting numbers).
+#include "core/bgnum.h"
 #include "domains/xl/conditionals.h"
 #include "domains/xl/parser.h"
 
@@ -267,9 +268,7 @@ Value fnRoundUp(Parser &p)
     Value r;
     if (!roundArgs(p, &x, &d, &r))
         return r;
-    const double pw = std::pow(10.0, d);
-    const double m = std::ceil(std::fabs(x) * pw - 1e-9);
-    return Value::num(std::copysign(m / pw, x));
+    return Value::num(bgnum::roundUp(x, d));
 }
 
 Value fnRoundDown(Parser &p)
@@ -279,9 +278,7 @@ Value fnRoundDown(Parser &p)
     Value r;
     if (!roundArgs(p, &x, &d, &r))
         return r;
-    const double pw = std::pow(10.0, d);
-    const double m = std::floor(std::fabs(x) * pw + 1e-9);
-    return Value::num(std::copysign(m / pw, x));
+    return Value::num(bgnum::roundDown(x, d));
 }
 
 // The one argument of INT and its kin; false with the result set.
@@ -445,11 +442,10 @@ Value fnMround(Parser &p)
         return r;
     if (b == 0)
         return Value::num(0);
-    const double q = a / b;
-    const double t = std::max(std::fabs(q), 1.0) * 1e-9;
-    if (q >= 0)
-        return Value::num(b * std::floor(q + 0.5 + t));
-    return Value::num(b * -std::floor(0.5 - q + t));
+    // The multiple nearest to a, halves away from zero, decided as ROUND
+    // decides them; the product is taken at 15 significant digits, so that
+    // MROUND(1.12, 0.1) is 1.1 and not 1.1000000000000001.
+    return Value::num(bgnum::significant15(b * bgnum::round(a / b, 0)));
 }
 
 // ---- logical and information
@@ -538,6 +534,16 @@ Value fnIsError(Parser &p)
     if (v.kind == Value::NotComputed)
         return v;
     return Value::boolean(v.kind == Value::Error);
+}
+
+Value fnTrue(Parser &)
+{
+    return Value::boolean(true);
+}
+
+Value fnFalse(Parser &)
+{
+    return Value::boolean(false);
 }
 
 // ---- text
@@ -811,6 +817,8 @@ constexpr Function kFunctions[] = {
     {"ISERROR", fnIsError},
     {"ISERR", fnIsError},
     {"ISNA", fnIsError},
+    {"TRUE", fnTrue},
+    {"FALSE", fnFalse},
 
     {"CONCATENATE", fnConcatenate},
     {"CONCAT", fnConcatenate},
@@ -935,8 +943,11 @@ bool Parser::numbers(int from, QList<double> *out, Value *failure, bool skipSubt
     return true;
 }
 
-Value Parser::call(const QString &name, const QList<Operand> &list)
+Value Parser::call(const QString &written, const QList<Operand> &list)
 {
+    // A file names the newer functions with the format's prefixes
+    // (_xlfn.CONCAT); they are the same functions.
+    const QString name = withoutFilePrefixes(written);
     const Handler handler = functionTable().value(name);
     if (!handler) {
         calc->noteUnsupported(name);

@@ -183,6 +183,19 @@ QString usedRange(int rows, int cols)
     return QStringLiteral("A1:") + xl::cellName(rows, cols < 2 ? 0 : cols - 1);
 }
 
+// Which functions of the cells read the program does not compute: their
+// cells show the results the file stored (or "?" without one).
+QString uncomputedNote(const xl::Calc &calc)
+{
+    if (calc.unknownFunctions.isEmpty())
+        return {};
+    QStringList names(calc.unknownFunctions.cbegin(), calc.unknownFunctions.cend());
+    names.sort();
+    return QStringLiteral("Функциите %1 програмата не смята — формулите с тях показват стойностите, записани във "
+                          "файла („?“, където няма такава).\n")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
 QString sheetsCount(int n)
 {
     return n == 1 ? QStringLiteral("1 лист") : QStringLiteral("%1 листа").arg(n);
@@ -309,6 +322,7 @@ ToolResult ReadExcelTool::run(const QJsonObject &input, const ToolContext &conte
                 text += parts.join(QLatin1Char('\n')) + QLatin1Char('\n');
             }
         }
+        text += uncomputedNote(calc);
         text += QStringLiteral("\nЗа клетките на лист — sheet (и range).");
         r.text = text;
         r.detail = sheetsCount(n);
@@ -353,6 +367,7 @@ ToolResult ReadExcelTool::run(const QJsonObject &input, const ToolContext &conte
                     .arg(colLetters(col1), QString::number(last + 1), colLetters(col2), QString::number(row2));
     if (!note.isEmpty())
         text += note + QLatin1Char('\n');
+    text += uncomputedNote(calc);
     r.text = text;
     r.detail = QStringLiteral("„%1“ · редове %2–%3").arg(names.at(sheet), QString::number(row1), QString::number(last));
     return r;

@@ -1,5 +1,7 @@
 #include "domains/xl/refs.h"
 
+#include <QSet>
+
 namespace xl {
 
 namespace {
@@ -361,6 +363,95 @@ QString shiftFormula(const QString &formula, int dRow, int dCol)
     }
     out += QStringView(formula).mid(copied);
     return out;
+}
+
+namespace {
+
+// The functions a workbook file names with the "_xlfn." prefix: those added
+// to spreadsheet programs after the file format was first defined.
+const QSet<QString> &prefixedFunctions()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> s;
+        for (const char *n :
+             {"ACOT", "ACOTH", "AGGREGATE", "ARABIC", "ARRAYTOTEXT", "BASE", "BETA.DIST", "BETA.INV",
+              "BINOM.DIST", "BINOM.DIST.RANGE", "BINOM.INV", "BITAND", "BITLSHIFT", "BITOR", "BITRSHIFT",
+              "BITXOR", "BYCOL", "BYROW", "CEILING.MATH", "CEILING.PRECISE", "CHISQ.DIST", "CHISQ.DIST.RT",
+              "CHISQ.INV", "CHISQ.INV.RT", "CHISQ.TEST", "CHOOSECOLS", "CHOOSEROWS", "COMBINA", "CONCAT",
+              "CONFIDENCE.NORM", "CONFIDENCE.T", "COT", "COTH", "COVARIANCE.P", "COVARIANCE.S", "CSC", "CSCH",
+              "DAYS", "DECIMAL", "DROP", "ENCODEURL", "ERF.PRECISE", "ERFC.PRECISE", "EXPAND", "EXPON.DIST",
+              "F.DIST", "F.DIST.RT", "F.INV", "F.INV.RT", "F.TEST", "FIELDVALUE", "FILTERXML", "FLOOR.MATH",
+              "FLOOR.PRECISE", "FORECAST.ETS", "FORECAST.ETS.CONFINT", "FORECAST.ETS.SEASONALITY",
+              "FORECAST.ETS.STAT", "FORECAST.LINEAR", "FORMULATEXT", "GAMMA", "GAMMA.DIST", "GAMMA.INV",
+              "GAMMALN.PRECISE", "GAUSS", "HSTACK", "HYPGEOM.DIST", "IFNA", "IFS", "IMAGE", "IMCOSH", "IMCOT",
+              "IMCSC", "IMCSCH", "IMSEC", "IMSECH", "IMSINH", "IMTAN", "ISFORMULA", "ISOMITTED", "ISOWEEKNUM",
+              "LAMBDA", "LET", "LOGNORM.DIST", "LOGNORM.INV", "MAKEARRAY", "MAP", "MAXIFS", "MINIFS",
+              "MODE.MULT", "MODE.SNGL", "MUNIT", "NEGBINOM.DIST", "NETWORKDAYS.INTL", "NORM.DIST", "NORM.INV",
+              "NORM.S.DIST", "NORM.S.INV", "NUMBERVALUE", "PDURATION", "PERCENTILE.EXC", "PERCENTILE.INC",
+              "PERCENTRANK.EXC", "PERCENTRANK.INC", "PERMUTATIONA", "PHI", "POISSON.DIST", "QUARTILE.EXC",
+              "QUARTILE.INC", "QUERYSTRING", "RANDARRAY", "RANK.AVG", "RANK.EQ", "REDUCE", "RRI", "SCAN", "SEC",
+              "SECH", "SEQUENCE", "SHEET", "SHEETS", "SINGLE", "SKEW.P", "SORTBY", "STDEV.P", "STDEV.S",
+              "STOCKHISTORY", "SWITCH", "T.DIST", "T.DIST.2T", "T.DIST.RT", "T.INV", "T.INV.2T", "T.TEST",
+              "TAKE", "TEXTAFTER", "TEXTBEFORE", "TEXTJOIN", "TEXTSPLIT", "TOCOL", "TOROW", "UNICHAR",
+              "UNICODE", "UNIQUE", "VALUETOTEXT", "VAR.P", "VAR.S", "VSTACK", "WEBSERVICE", "WEIBULL.DIST",
+              "WORKDAY.INTL", "WRAPCOLS", "WRAPROWS", "XLOOKUP", "XMATCH", "XOR", "Z.TEST"})
+            s.insert(QString::fromLatin1(n));
+        return s;
+    }();
+    return names;
+}
+
+// The functions named with the worksheet prefix inside it as well.
+bool worksheetPrefixed(const QString &upper)
+{
+    return upper == QLatin1String("SORT") || upper == QLatin1String("FILTER");
+}
+
+const QString kFunctionPrefix = QStringLiteral("_xlfn.");
+const QString kWorksheetPrefix = QStringLiteral("_xlws.");
+
+} // namespace
+
+QString withFilePrefixes(const QString &formula)
+{
+    const QList<Token> tokens = tokenize(formula);
+    QString out;
+    int copied = 0;
+    bool changed = false;
+    for (int i = 0; i + 1 < tokens.size(); ++i) {
+        const Token &t = tokens.at(i);
+        if (t.kind != Token::Name || tokens.at(i + 1).kind != Token::LeftParen)
+            continue;
+        const QString upper = t.text.toUpper();
+        QString prefix;
+        if (worksheetPrefixed(upper))
+            prefix = kFunctionPrefix + kWorksheetPrefix;
+        else if (prefixedFunctions().contains(upper))
+            prefix = kFunctionPrefix;
+        else
+            continue;
+        out += QStringView(formula).mid(copied, t.pos - copied);
+        out += prefix;
+        copied = t.pos;
+        changed = true;
+    }
+    if (!changed)
+        return formula;
+    out += QStringView(formula).mid(copied);
+    return out;
+}
+
+QString withoutFilePrefixes(const QString &name)
+{
+    QString bare = name;
+    for (;;) {
+        if (bare.startsWith(kFunctionPrefix, Qt::CaseInsensitive))
+            bare.remove(0, kFunctionPrefix.size());
+        else if (bare.startsWith(kWorksheetPrefix, Qt::CaseInsensitive))
+            bare.remove(0, kWorksheetPrefix.size());
+        else
+            return bare;
+    }
 }
 
 } // namespace xl

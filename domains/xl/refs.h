@@ -61,5 +61,12 @@ struct Token
 [[nodiscard]] QString normalizeFormula(const QString &text);
 // The formula as it reads when copied dRow rows down and dCol columns right.
 [[nodiscard]] QString shiftFormula(const QString &formula, int dRow, int dCol);
+// The formula as a workbook file holds it: every call of a function that
+// came after the file format's first version carries the prefix "_xlfn."
+// ("_xlfn._xlws." for SORT and FILTER), without which spreadsheet programs
+// show #NAME?. A prefix already written is kept; nothing else changes.
+[[nodiscard]] QString withFilePrefixes(const QString &formula);
+// A function name without the file format's "_xlfn." and "_xlws." prefixes.
+[[nodiscard]] QString withoutFilePrefixes(const QString &name);
 
 } // namespace xl

@@ -1,5 +1,7 @@
 #include "domains/xl/value.h"
 
+#include "core/bgnum.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -8,12 +10,7 @@ namespace xl {
 
 double roundHalfAway(int digits, double x)
 {
-    const double p = std::pow(10.0, digits);
-    const double y = x * p;
-    const double t = std::max(std::fabs(y), 1.0) * 1e-9;
-    if (y >= 0)
-        return std::floor(y + 0.5 + t) / p;
-    return -std::floor(0.5 - y + t) / p;
+    return bgnum::round(x, digits);
 }
 
 QString generalNumber(double x)

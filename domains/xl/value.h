@@ -26,8 +26,9 @@ struct Value
     [[nodiscard]] QString display(const QString &format, bool decimalComma) const;
 };
 
-// Rounds x to `digits` decimals, halves away from zero with a small relative
-// tolerance (negative digits round to tens, hundreds, ...).
+// Rounds x to `digits` decimals, halves away from zero, decided on the value
+// at 15 significant digits (negative digits round to tens, hundreds, ...):
+// the program's one rounding, bgnum::round.
 [[nodiscard]] double roundHalfAway(int digits, double x);
 
 // The general form of a number: 12 significant digits, fixed notation.

@@ -3,6 +3,7 @@
 #include "core/fileio.h"
 #include "core/safepath.h"
 #include "support/otheruser.h"
+#include "support/roundingcases.h"
 #include "support/testmain.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -360,6 +362,52 @@ private Q_SLOTS:
         QFETCH(QString, plain);
         QCOMPARE(bgnum::fixed(value, 2), fixed2);
         QCOMPARE(bgnum::plain(value), plain);
+    }
+
+    // The one rounding: half away from zero, away from and toward zero, all
+    // decided on the value at 15 significant digits; the grouped text shows
+    // the rounded value.
+    void rounding_data()
+    {
+        roundingcases::addRows();
+    }
+    void rounding()
+    {
+        QFETCH(double, x);
+        QFETCH(int, digits);
+        QFETCH(double, rounded);
+        QFETCH(double, up);
+        QFETCH(double, down);
+        QFETCH(QString, text);
+        const double r = bgnum::round(x, digits);
+        QVERIFY2(r == rounded, qPrintable(QString::number(r, 'g', 17)));
+        QVERIFY(!(r == 0 && std::signbit(r)));
+        QCOMPARE(bgnum::roundUp(x, digits), up);
+        QCOMPARE(bgnum::roundDown(x, digits), down);
+        if (!text.isEmpty())
+            QCOMPARE(bgnum::fixed(x, digits), text);
+    }
+
+    // Finite values of any size are written in full, infinities and NaN as
+    // the dash; a refused text leaves the output as it was.
+    void extremeNumbers()
+    {
+        // 308 digits in 103 groups, and two decimals.
+        QVERIFY(!bgnum::fixed(1.8e307, 2).contains(QLatin1String("inf")));
+        QCOMPARE(bgnum::fixed(1.8e307, 2).size(), 308 + 102 + 3);
+        // The largest double: 309 digits in 103 groups, and the sign.
+        QCOMPARE(bgnum::fixed(-1.7976931348623157e308, 0).size(), 1 + 309 + 102);
+        QCOMPARE(bgnum::plain(5e306, 3).size(), 307);
+        QCOMPARE(bgnum::money(std::numeric_limits<double>::infinity()), bgnum::noValue());
+        QCOMPARE(bgnum::round(std::numeric_limits<double>::infinity(), 2), std::numeric_limits<double>::infinity());
+        for (const char *t : {"1e309", "-1e400", "inf", "nan", "abc"}) {
+            double out = 7;
+            QVERIFY2(!bgnum::parse(QString::fromLatin1(t), &out), t);
+            QCOMPARE(out, 7.0);
+        }
+        double out = 0;
+        QVERIFY(bgnum::parse(QStringLiteral("1 234,5"), &out));
+        QCOMPARE(out, 1234.5);
     }
 
     // The noun agrees with the number before it, per noun the program writes.

@@ -1,5 +1,7 @@
 #include "domains/an/book.h"
 #include "domains/an/money.h"
+#include "domains/kc/priced.h"
+#include "support/roundingcases.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -39,6 +41,28 @@ private Q_SLOTS:
         const double r = decimals == 2 ? an::round2(x) : an::round4(x);
         QVERIFY2(r == expected, qPrintable(QString::number(r, 'g', 17))); // the exact double
         QVERIFY(!std::signbit(r) || r != 0.0); // never a negative zero
+    }
+
+    // Money in the estimates and the priced bill rounds by the program's
+    // one rule: round2 and the bill's money text over the cases to cents.
+    void moneyByTheOneRounding_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("rounded");
+        QTest::addColumn<QString>("text");
+        for (const roundingcases::Case &c : roundingcases::cases()) {
+            if (c.digits == 2)
+                QTest::newRow(c.name) << c.x << c.rounded << QString::fromUtf8(c.text);
+        }
+    }
+    void moneyByTheOneRounding()
+    {
+        QFETCH(double, x);
+        QFETCH(double, rounded);
+        QFETCH(QString, text);
+        QCOMPARE(an::round2(x), rounded);
+        if (!text.isEmpty())
+            QCOMPARE(kc::money(x), text);
     }
 
     void roundingKeepsInfinities()

@@ -169,6 +169,10 @@ def hostile(out):
             [("Ред", f'<sheetData>{row}<row r="2000000000"><c r="A2000000000"><v>2</v></c></row></sheetData>', None)])
     package(os.path.join(out, "column-zzzzzzz.xlsx"),
             [("Колона", f'<sheetData>{row}<row r="2"><c r="ZZZZZZZ1"><v>2</v></c></row></sheetData>', None)])
+    # A sheet of A1:F6 whose XML breaks in row 2: A1:C1 is read.
+    broken = ('<sheetData><row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c><c r="C1"><v>3</v></c></row>'
+              '<row r="2"><c r="A2"><v>4</x></c></row><row r="6"><c r="F6"><v>6</v></c></row></sheetData>')
+    package(os.path.join(out, "broken-xml.xlsx"), [("Повреден", broken, None)])
     # A sheet part of 1 GiB of zero bytes, about 1 MB deflated.
     path = os.path.join(out, "bomb.xlsx")
     package(path, [("Бомба", None, None), ("Втори", f'<sheetData>{row}</sheetData>', None)])
@@ -196,6 +200,12 @@ def tool_books(out):
     package(os.path.join(out, "smeta.xlsx"), [("Лист1", '<sheetData><row r="1">' + inline("A1", "Поз.")
             + inline("B1", "К-во") + '</row><row r="2"><c r="B2"><v>5</v></c><c r="C2"><f>B2*2</f><v>10</v></c>'
             '</row></sheetData>', None)])
+    # A lookup whose mode is a function the program does not compute, with
+    # the result the spreadsheet program stored.
+    package(os.path.join(out, "lookup-mode.xlsx"), [("Лист1", '<sheetData><row r="1"><c r="A1"><v>10</v></c>'
+            + inline("B1", "десет") + '<c r="C1" t="e"><f>VLOOKUP(25,A1:B3,2,NEWMODE())</f><v>#N/A</v></c></row>'
+            '<row r="2"><c r="A2"><v>20</v></c>' + inline("B2", "двайсет") + '</row>'
+            '<row r="3"><c r="A3"><v>30</v></c>' + inline("B3", "трийсет") + '</row></sheetData>', None)])
     book = openpyxl.Workbook()
     book.active.title = "Л1"
     for i in range(2, 36):

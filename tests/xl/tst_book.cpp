@@ -305,6 +305,9 @@ private Q_SLOTS:
         QTest::newRow("1 GiB of zeros") << "bomb.xlsx" << 2 << 0
                                         << "Листът „Бомба“ не е прочетен: частта „xl/worksheets/sheet1.xml“ е "
                                            "по-голяма от 256 МБ.";
+        QTest::newRow("XML error in row 2") << "broken-xml.xlsx" << 1 << 3
+                                            << "Листът „Повреден“ е повреден (грешка в XML) — прочетен е само "
+                                               "обхватът A1:C1.";
         QTest::newRow("100 000 sheets") << "sheets-100000.xlsx" << 1000 << 1
                                         << "Книгата има над 1000 листа — прочетени са първите 1000.";
     }

@@ -147,7 +147,11 @@ private Q_SLOTS:
                     {"index cut", "VLOOKUP(2, A1:B3, 1.5)", N, 2, ""},
                     {"index text", "VLOOKUP(2, A1:B3, \"x\")", X, 0, "#VALUE!"},
                     {"lookup error", "VLOOKUP(1/0, A1:B3, 2)", X, 0, "#DIV/0!"},
-                    {"failed mode stays approximate", "VLOOKUP(2.5, A1:B3, 2, 1/0)", T, 0, "q"},
+                    {"failed mode is the result", "VLOOKUP(2.5, A1:B3, 2, 1/0)", X, 0, "#DIV/0!"},
+                    {"mode not computed", "VLOOKUP(2.5, A1:B3, 2, XYZ())", int(Value::NotComputed), 0,
+                     "функцията XYZ"},
+                    {"FALSE() is exact", "VLOOKUP(2.5, A1:B3, 2, FALSE())", X, 0, "#N/A"},
+                    {"TRUE() is approximate", "VLOOKUP(2.5, A1:B3, 2, TRUE())", T, 0, "q"},
                     {"past the used columns", "VLOOKUP(1, A1:Z100, 5)", X, 0, "#REF!"},
                     {"table not a reference", "VLOOKUP(1, 5, 1)", X, 0, "#VALUE!"},
                     {"hlookup", "HLOOKUP(\"q\", B1:B3, 2, 0)", X, 0, "#N/A"},
@@ -164,7 +168,13 @@ private Q_SLOTS:
 
         // MATCH.
         addRows("match", {"A1:5", "A2:3", "A3:3"}, {{"exact first", "MATCH(3, A1:A3, 0)", N, 2, ""}});
-        addRows("match", {"A1:1", "A2:3", "A3:5"}, {{"ascending", "MATCH(4, A1:A3)", N, 2, ""}});
+        addRows("match", {"A1:1", "A2:3", "A3:5"},
+                {
+                    {"ascending", "MATCH(4, A1:A3)", N, 2, ""},
+                    {"failed match type is the result", "MATCH(4, A1:A3, 1/0)", X, 0, "#DIV/0!"},
+                    {"match type not computed", "MATCH(4, A1:A3, XYZ())", int(Value::NotComputed), 0,
+                     "функцията XYZ"},
+                });
         addRows("match", {"A1:1", "A2:5", "A3:3"}, {{"last candidate", "MATCH(4, A1:A3)", N, 3, ""}});
         addRows("match", {"A1:5", "A2:3", "A3:1"}, {{"descending", "MATCH(4, A1:A3, -1)", N, 1, ""}});
         addRows("match", {"A1:'a", "A2:'b", "A3:'B"},

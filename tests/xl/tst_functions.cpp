@@ -57,6 +57,8 @@ private Q_SLOTS:
         row("ROUND half away", "ROUND(-2.5, 0)", none, N, -3);
         row("ROUND hundreds", "ROUND(1234.5, -2)", none, N, 1200);
         row("ROUND no digits", "ROUND(2.5)", none, N, 3);
+        row("ROUND far digits", "ROUND(2.5, 1e10)", none, N, 2.5);
+        row("ROUND far negative digits", "ROUND(2.5, -1e10)", none, N, 0);
         row("ROUNDUP representation", "ROUNDUP(0.1+0.2, 1)", none, N, 0.3);
         row("ROUNDDOWN representation", "ROUNDDOWN(0.29, 2)", none, N, 0.29);
         row("ROUNDUP negative", "ROUNDUP(-1.21, 1)", none, N, -1.3);
@@ -144,6 +146,12 @@ private Q_SLOTS:
         // Names.
         row("lower case name", "sum(1,2)", none, N, 3);
         row("unknown", "XYZ(1)", none, int(Value::NotComputed), 0, "функцията XYZ");
+        row("TRUE as a function", "TRUE()", none, B, 1);
+        row("FALSE as a function", "false()", none, B, 0);
+        row("file prefix", "_xlfn.CONCAT(\"a\", 1)", none, T, 0, "a1");
+        row("file prefix of IFNA", "_XLFN.IFNA(1/0, 2)", none, N, 2);
+        row("unknown with the file prefixes", "_xlfn._xlws.SORT(A1)", none, int(Value::NotComputed), 0,
+            "функцията SORT");
     }
     void functions()
     {
@@ -173,6 +181,22 @@ private Q_SLOTS:
         QCOMPARE(calc.unknownFunctions, (QSet<QString>{"XYZ"}));
         (void)calc.evaluate(QStringLiteral("IF(TRUE, 1, abc(2))"), 0);
         QCOMPARE(calc.unknownFunctions, (QSet<QString>{"XYZ", "ABC"}));
+    }
+
+    // A file's formula whose lookup mode the program does not compute keeps
+    // the result the file stored, and names the function; it never looks
+    // up in a mode of its own.
+    void uncomputedModeKeepsTheStoredResult()
+    {
+        MemSource src;
+        src.fill({"A1:10", "A2:20", "A3:30", "B1:'десет", "B2:'двайсет", "B3:'трийсет"});
+        src.stored(QStringLiteral("C1"), QStringLiteral("VLOOKUP(25,A1:B3,2,NEWMODE())"), Value::error("#N/A"));
+        src.stored(QStringLiteral("C2"), QStringLiteral("VLOOKUP(25,A1:B3,2,FALSE())"), Value::num(4));
+        Calc calc(&src);
+        QCOMPARE(calc.value(0, 1, 2), Value::error("#N/A"));
+        QCOMPARE(calc.unknownFunctions, (QSet<QString>{"NEWMODE"}));
+        // FALSE() is the exact mode, computed: the file's stale 4 is replaced.
+        QCOMPARE(calc.value(0, 2, 2), Value::error("#N/A"));
     }
 
     void subtotals_data()

@@ -178,6 +178,35 @@ private Q_SLOTS:
         QCOMPARE(normalizeFormula(text), result);
     }
 
+    // The newer functions carry the file format's prefix in a file, and the
+    // engine reads them under their plain names.
+    void filePrefixes_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("CONCAT") << "CONCAT(A1,B1)" << "_xlfn.CONCAT(A1,B1)";
+        QTest::newRow("IFNA in a sum") << "1+IFNA(A1,0)" << "1+_xlfn.IFNA(A1,0)";
+        QTest::newRow("lower case, space before the parenthesis") << "ifs (A1>1,2)" << "_xlfn.ifs (A1>1,2)";
+        QTest::newRow("TEXTJOIN, MAXIFS, MINIFS, XLOOKUP")
+            << "TEXTJOIN(\",\",TRUE,A1:A3)&MAXIFS(B:B,A:A,1)&MINIFS(B:B,A:A,1)&XLOOKUP(1,A:A,B:B)"
+            << "_xlfn.TEXTJOIN(\",\",TRUE,A1:A3)&_xlfn.MAXIFS(B:B,A:A,1)&_xlfn.MINIFS(B:B,A:A,1)"
+               "&_xlfn.XLOOKUP(1,A:A,B:B)";
+        QTest::newRow("worksheet functions") << "SORT(A1:A3)" << "_xlfn._xlws.SORT(A1:A3)";
+        QTest::newRow("dotted names") << "STDEV.S(A1:A3)" << "_xlfn.STDEV.S(A1:A3)";
+        QTest::newRow("already prefixed") << "_xlfn.CONCAT(A1)" << "_xlfn.CONCAT(A1)";
+        QTest::newRow("inside a text") << "\"CONCAT(\"&A1" << "\"CONCAT(\"&A1";
+        QTest::newRow("older functions") << "SUM(A1:A3)+IFERROR(1/0,0)+SUMIFS(A:A,B:B,1)"
+                                         << "SUM(A1:A3)+IFERROR(1/0,0)+SUMIFS(A:A,B:B,1)";
+        QTest::newRow("a sheet named like a function") << "IFS!A1+CONCAT(1)" << "IFS!A1+_xlfn.CONCAT(1)";
+    }
+    void filePrefixes()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, file);
+        QCOMPARE(withFilePrefixes(formula), file);
+        QCOMPARE(withFilePrefixes(file), file);
+    }
+
     void display_data()
     {
         QTest::addColumn<int>("kind");

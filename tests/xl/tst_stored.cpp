@@ -3,6 +3,7 @@
 // new book and as a changed copy of the base, read back with openpyxl.
 #include "domains/xl/document.h"
 #include "domains/xl/stored.h"
+#include "domains/xl/tools.h"
 #include "formats/ainotice.h"
 #include "orders/orderstore.h"
 #include "support/tempdataroot.h"
@@ -239,7 +240,7 @@ private Q_SLOTS:
             "Стил: A3:B3 = получер; цвят 112233; размер 12\n"
             "A2 | Заглавие\n"
             "A3 | 5 | =A3*2 | =1/0 | =1=1 | =XYZ(1)\n"
-            "A7 | =\"а\"&\"б\"\n"
+            "A7 | =\"а\"&\"б\" | =CONCAT(\"а\",A2) | =IFNA(1/0,5) | =ROUND(6000000,2)\n"
             "## Лист: Голям\n"
             "Стил: A2:GR102 = фон 00FF00\n"
             "A2 | 1\n"
@@ -271,6 +272,25 @@ private Q_SLOTS:
         QCOMPARE(cached("D3").toDouble(), 1.0); // TRUE
         QCOMPARE(cached("E3").toDouble(), 0.0); // not computed
         QCOMPARE(cached("A7").toString(), QStringLiteral("аб"));
+        // The newer functions carry the file format's prefix, and the book
+        // read back computes them under their own names.
+        QCOMPARE(cellOf(opis, QStringLiteral("B7")).value(QStringLiteral("value")).toString(),
+                 QStringLiteral("=_xlfn.CONCAT(\"а\",A2)"));
+        QCOMPARE(cached("B7").toString(), QStringLiteral("аЗаглавие"));
+        QCOMPARE(cellOf(opis, QStringLiteral("C7")).value(QStringLiteral("value")).toString(),
+                 QStringLiteral("=_xlfn.IFNA(1/0,5)"));
+        QCOMPARE(cached("C7").toDouble(), 5.0);
+        QCOMPARE(cached("D7").toDouble(), 6000000.0);
+        {
+            const BookData back = readBook(out);
+            QVERIFY2(back.ok, qPrintable(back.error));
+            FileSource source(&back);
+            Calc calc(&source);
+            QCOMPARE(calc.evaluate(back.sheets.first().cells.value(cellKey(7, 1)).formula, 0),
+                     Value::str(QStringLiteral("аЗаглавие")));
+            QCOMPARE(calc.evaluate(back.sheets.first().cells.value(cellKey(7, 2)).formula, 0), Value::num(5));
+            QVERIFY(calc.unknownFunctions.isEmpty());
+        }
         const QJsonObject a3 = cellOf(opis, QStringLiteral("A3"));
         QVERIFY(a3.value(QStringLiteral("bold")).toBool());
         QCOMPARE(a3.value(QStringLiteral("size")).toDouble(), 12.0);
@@ -314,7 +334,7 @@ private Q_SLOTS:
                                                                   "Изчистени: C2:C3\n"
                                                                   "A2 | 7 | =A2*3\n"
                                                                   "## Лист: Нов\n"
-                                                                  "A1 | нов | =Данни!B3+1\n")));
+                                                                  "A1 | нов | =Данни!B3+1 | =CONCAT(A1,\"x\")\n")));
         const QString out = o.root.path() + QStringLiteral("/копие.xlsx");
         QString error;
         QString note;
@@ -326,6 +346,10 @@ private Q_SLOTS:
         for (const QJsonValue &v : book.value(QStringLiteral("sheets")).toArray())
             names << v.toObject().value(QStringLiteral("name")).toString();
         QCOMPARE(names, (QStringList{"Лист1", "Данни", "Нов"}));
+        const QJsonObject newSheet = sheetOf(book, QStringLiteral("Нов"));
+        QCOMPARE(cellOf(newSheet, QStringLiteral("C1")).value(QStringLiteral("value")).toString(),
+                 QStringLiteral("=_xlfn.CONCAT(A1,\"x\")"));
+        QCOMPARE(cellOf(newSheet, QStringLiteral("C1")).value(QStringLiteral("cached")).toString(), QStringLiteral("новx"));
         const QJsonObject data = sheetOf(book, QStringLiteral("Данни"));
         const QJsonObject a2 = cellOf(data, QStringLiteral("A2"));
         QCOMPARE(a2.value(QStringLiteral("value")).toDouble(), 7.0);

@@ -8,7 +8,7 @@ z() { "$Z" --data "$D/root" "$@" 2>/dev/null; }
 text() { sed -n '2,/^error: /p' | sed '$d'; }   # the tool's text from zmo-dev's output
 check "no order" "Този чат не е свързан с поръчка." "$(z tool check_workbook '{"name":"a"}' | text)"
 O=$(z order create Таблици)
-for f in smeta.xlsx many.xlsx rows60.xlsx merges.xlsx old.xls a.xlsx b.xlsx; do
+for f in smeta.xlsx many.xlsx rows60.xlsx merges.xlsx old.xls a.xlsx b.xlsx lookup-mode.xlsx broken-xml.xlsx; do
   z input attach "$O" "$FIXTURES/$f" >/dev/null
 done
 mkdir -p "$D/Папка/sub"
@@ -54,6 +54,13 @@ check "line break and clip" "1: A=горе⏎долу | B=р1к2-$(printf 'ж%.0
 out=$(t read_excel '{"file":"merges.xlsx","sheet":"Слети"}')
 check "date" "1: D=05.03.2025" "$(echo "$out" | grep '^1:')"
 check "40 merges" "40 …" "$(echo "$out" | grep '^Слети' | tr ',' '\n' | grep -c ':') $(echo "$out" | grep -o '…$')"
+out=$(t read_excel '{"file":"lookup-mode.xlsx","sheet":"Лист1"}')
+check "uncomputed mode keeps the stored result" "1: A=10 | B=десет | C=#N/A {=VLOOKUP(25,A1:B3,2,NEWMODE())}" \
+  "$(echo "$out" | grep '^1:')"
+check "uncomputed named" "Функциите NEWMODE програмата не смята — формулите с тях показват стойностите, записани във файла („?“, където няма такава)." \
+  "$(echo "$out" | grep '^Функциите')"
+check "damaged sheet" "Листът „Повреден“ е повреден (грешка в XML) — прочетен е само обхватът A1:C1." \
+  "$(t read_excel '{"file":"broken-xml.xlsx"}' | sed -n 3p)"
 check "xls note" "От .xls се четат само стойностите — без формулите, оформлението и слетите клетки." \
   "$(t read_excel '{"file":"old.xls"}' | sed -n 3p)"
 
