@@ -56,7 +56,9 @@ bool identify(const CfbFile &file, Project *p, CompObj *comp, FormatInfo *format
         return false;
     }
     p->application = versionName(comp->application);
-    if (!detectFormat(comp->formatString, format)) {
+    // Project 98 (MPP8) is not read but is an old format like the others.
+    const bool known = detectFormat(comp->formatString, format) || format->number == 8;
+    if (!known) {
         p->error = QStringLiteral("Непознат формат на Microsoft Project („%1“).")
                        .arg(comp->formatString);
         return false;

@@ -370,23 +370,32 @@ int fixedInt(const QByteArray &fixed, const FieldMap &fields, int fieldId)
     return offset < 0 || offset + 4 > fixed.size() ? 0 : i32(fixed, offset);
 }
 
+bool rowMarked(const BlockSet &set, int i)
+{
+    const QByteArray &item = set.metaItems.at(i);
+    return item.size() >= 4 && (lebytes::u8(item, 0) & 2);
+}
+
+bool rowFull(const BlockSet &set, const ItemView &view)
+{
+    return qint64(view.fixed.size()) * 100 >= qint64(set.recordSize[0]) * 75;
+}
+
 // A row of the resource or assignment table that is read: full and not marked.
 bool rowTaken(const BlockSet &set, int i, const ItemView &view)
 {
-    const QByteArray &item = set.metaItems.at(i);
-    const bool marked = item.size() >= 4 && (lebytes::u8(item, 0) & 2);
-    return !marked && qint64(view.fixed.size()) * 100 >= qint64(set.recordSize[0]) * 75;
+    return !rowMarked(set, i) && rowFull(set, view);
 }
 
-// Project 2010 files mark a cost resource in byte 8 of its Fixed2Meta item;
-// the type field then reads as for a material resource.
-bool costFlag(const BlockSet &set, int row, const TableContext &ctx)
+// A cost resource is marked in byte 8 of its Fixed2Meta item (bit value 16,
+// in the layouts of Project 2010 and of later versions alike); its type field
+// reads as for a material resource.
+bool costFlag(const BlockSet &set, int row)
 {
-    return ctx.majorVersion <= 14 && row < set.fixed2MetaItems.size()
-        && (lebytes::u8(set.fixed2MetaItems.at(row), 8) & 0x10);
+    return row < set.fixed2MetaItems.size() && (lebytes::u8(set.fixed2MetaItems.at(row), 8) & 0x10);
 }
 
-Resource resourceAt(const BlockSet &set, int row, int uid, const TableContext &ctx)
+Resource resourceAt(const BlockSet &set, int row, int uid)
 {
     ItemView v = itemView(set, row);
     v.uniqueId = uid;
@@ -397,7 +406,9 @@ Resource resourceAt(const BlockSet &set, int row, int uid, const TableContext &c
     r.initials = varText(set.varData, set.varIndex, uid, 2);
     r.group = varText(set.varData, set.varIndex, uid, 3);
     r.materialLabel = varText(set.varData, set.varIndex, uid, 299);
-    r.type = costFlag(set, row, ctx) ? 2 : fieldShort(v, 272, 0);
+    r.type = fieldShort(v, 272, 0);
+    if (r.type == 1 && costFlag(set, row))
+        r.type = 2;
     r.maxUnits = fieldDouble(v, 4) / 10000;
     r.standardRate = fieldDouble(v, 6); // per hour, as stored
     r.cost = fieldDouble(v, 12) / 100;
@@ -432,7 +443,7 @@ bool readResources(const TableContext &ctx, Project *project)
     for (auto it = rows.constBegin(); it != rows.constEnd(); ++it) {
         if (it.key() <= 0 || varText(set.varData, set.varIndex, it.key(), 1).isEmpty())
             continue;
-        project->resources.append(resourceAt(set, it.value(), it.key(), ctx));
+        project->resources.append(resourceAt(set, it.value(), it.key()));
     }
     std::sort(project->resources.begin(), project->resources.end(),
               [](const Resource &a, const Resource &b) {
@@ -479,7 +490,14 @@ bool readAssignments(const TableContext &ctx, Project *project)
     QHash<int, int> resources;
     for (int i = 0; i < project->resources.size(); ++i)
         resources.insert(project->resources.at(i).uid, i);
+    // An assignment deleted in MS Project keeps its marked row, and another
+    // row may still point at the same record: its unique id is no assignment.
     QSet<int> taken;
+    for (int i = 0; i < set.metaItems.size(); ++i) {
+        const ItemView view = itemView(set, i);
+        if (rowMarked(set, i) && rowFull(set, view))
+            taken.insert(assignmentAt(view).uid);
+    }
     for (int i = 0; i < set.metaItems.size(); ++i) {
         const ItemView view = itemView(set, i);
         if (!rowTaken(set, i, view))

@@ -50,13 +50,15 @@ int rowUid(const QByteArray &fixed, int o86)
     return o86 < 0 || o86 + 4 > fixed.size() ? 0 : i32(fixed, o86);
 }
 
-// A 16-byte record is a blank row that carries only its unique id and ID.
+// A 16-byte record is a blank row that carries only its unique id and ID, at
+// 0 and 4 whatever the layout of full rows (files of Project 2013 and later
+// place the ID first in a full row, never in a blank one).
 void addBlankRow(const QByteArray &fixed, int o86, int o23, QList<BlankRow> *blanks)
 {
     if (o23 < 0)
         return;
-    const int uid = o86 < 0 ? 0 : i32(fixed, qMin(o86, 12));
-    const int id = i32(fixed, qMin(o23, 12));
+    const int uid = o86 < 0 ? 0 : i32(fixed, 0);
+    const int id = i32(fixed, 4);
     if (uid >= 1 && uid <= 2147418111 && id >= 1)
         blanks->append({id, uid});
 }
@@ -153,16 +155,25 @@ void readScheduleFields(const ItemView &v, const TableContext &ctx, Task *t)
     t->row = fieldDouble(v, 1145);
 }
 
-// Active and manual flags from byte 8 of the row's Fixed2Meta item.
-void readFlags(const BlockSet &set, int row, const TableContext &ctx, Task *t)
+// The flags stored with a row. FixedMeta byte 8, bit value 32 (byte 10, bit
+// value 2 in the layout of Project 2013 and later) is the milestone flag the
+// user set, which is returned. Fixed2Meta byte 8 holds the active flag (bit
+// value 4, later 64) and, in files of Project 2016 and later, the manual flag
+// (bit value 128). Files of Project 2010 and 2013 set the bits read as manual
+// there (8 and 128) on automatically scheduled tasks as well, so no stored
+// task mode is known for them and their tasks read as scheduled automatically.
+bool readFlags(const BlockSet &set, int row, const TableContext &ctx, Task *t)
 {
+    const bool later = ctx.majorVersion >= 15;
+    const QByteArray &meta = set.metaItems.at(row);
+    const bool milestone = later ? lebytes::u8(meta, 10) & 2 : lebytes::u8(meta, 8) & 32;
     if (row >= set.fixed2MetaItems.size())
-        return;
+        return milestone;
     t->fixed2Meta = set.fixed2MetaItems.at(row);
     const quint8 b = lebytes::u8(t->fixed2Meta, 8);
-    const bool later = ctx.majorVersion >= 15;
     t->active = b & (later ? 64 : 4);
-    t->manual = b & (later ? 128 : 8);
+    t->manual = ctx.majorVersion >= 16 && (b & 128);
+    return milestone;
 }
 
 // A manually scheduled task shows the dates entered for it.
@@ -221,16 +232,16 @@ Task decodeTask(const BlockSet &set, int row, int uid, const TableContext &ctx,
         t.critical = t.totalSlack <= ctx.criticalSlackDays * minutesPerDay
             && t.percentComplete < 100;
     }
-    readFlags(set, row, ctx, &t);
+    const bool storedMilestone = readFlags(set, row, ctx, &t);
     if (t.manual) {
         readManualFields(v, ctx, &t);
         // MS Project leaves a manually scheduled task at zero slack off the
-        // critical path. Only the Project 2010 layout's manual bit is known
-        // to hold for such tasks: files of Project 2013 set the later layout's
-        // bit on tasks scheduled automatically that MS Project shows critical.
-        if (t.totalSlack == 0 && ctx.majorVersion <= 14)
+        // critical path.
+        if (t.totalSlack == 0)
             t.critical = false;
     }
+    // A milestone the user set keeps its duration.
+    t.milestone = t.milestone || storedMilestone;
     readCustomFields(set, uid, &t);
     t.fixedMeta = set.metaItems.at(row);
     return t;
@@ -316,21 +327,26 @@ void numberTasks(QList<Task> tasks, const QList<BlankRow> &blanks, Project *proj
                                                                    : QStringLiteral("%1 реда").arg(project->renumbered)));
 }
 
-// A task is a summary when the next task lies deeper in the outline.
+// A task is a summary when the next task lies deeper in the outline; the
+// project summary task (unique id 0) is one even when it stands alone.
 void markSummaries(QList<Task> *tasks)
 {
     int previous = -1;
+    auto close = [&](int next) {
+        Task &p = (*tasks)[previous];
+        p.summary = p.uid == 0 || (next >= 0 && p.outlineLevel < tasks->at(next).outlineLevel);
+        if (p.summary)
+            p.milestone = false;
+    };
     for (int i = 0; i < tasks->size(); ++i) {
         if (tasks->at(i).isNull)
             continue;
-        if (previous >= 0) {
-            Task &p = (*tasks)[previous];
-            p.summary = p.outlineLevel < tasks->at(i).outlineLevel;
-            if (p.summary)
-                p.milestone = false;
-        }
+        if (previous >= 0)
+            close(i);
         previous = i;
     }
+    if (previous >= 0)
+        close(-1);
 }
 
 } // namespace

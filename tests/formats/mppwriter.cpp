@@ -200,6 +200,8 @@ QList<std::pair<QString, QByteArray>> Table::streams(const QString &projectStora
         }
         QByteArray item(metaSize, '\0');
         item[0] = char(row.metaFlags);
+        for (auto it = row.metaBytes.constBegin(); it != row.metaBytes.constEnd(); ++it)
+            item[it.key()] = char(it.value());
         put32(&item, 4, quint32(fixed.size()));
         meta.append(item);
         fixed += rec;
@@ -278,13 +280,15 @@ Row task(int uid, int id, const QString &name, int level)
     return r;
 }
 
-Row blankRow(const Table &tasks, int uid, int id)
+// MS Project writes a blank row's unique id at 0 and its ID at 4, whatever
+// the field map says of full rows.
+Row blankRow(int uid, int id)
 {
     Row r;
     r.uid = uid;
     r.record = QByteArray(16, '\0');
-    putBytes(&r.record, qMin(tasks.offset(86), 12), i32(uid));
-    putBytes(&r.record, qMin(tasks.offset(23), 12), i32(id));
+    putBytes(&r.record, 0, i32(uid));
+    putBytes(&r.record, 4, i32(id));
     return r;
 }
 

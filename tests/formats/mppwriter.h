@@ -45,6 +45,7 @@ struct Row
     QHash<int, QByteArray> values; // fixed and fixed2 fields by field id
     QHash<int, QByteArray> var;    // variable data by type
     quint8 metaFlags = 0;          // byte 0 of the FixedMeta item
+    QHash<int, quint8> metaBytes;  // further bytes of the FixedMeta item by position
     quint8 fixed2Flags = 0;        // byte 8 of the Fixed2Meta item
     QByteArray record;             // when set: the whole fixed record (a blank row has 16 bytes)
 };
@@ -69,7 +70,7 @@ Table taskTable();
 Table resourceTable();
 Table assignmentTable();
 Row task(int uid, int id, const QString &name, int level = 1);
-Row blankRow(const Table &tasks, int uid, int id);
+Row blankRow(int uid, int id); // a 16-byte record
 Row resource(int uid, int id, const QString &name, int type = 0, const QString &label = {});
 Row assignment(int uid, int taskUid, int resourceUid, double units);
 

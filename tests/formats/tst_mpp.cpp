@@ -65,8 +65,11 @@ private slots:
             << "Microsoft Project 2010" << "MPP9";
         QTest::newRow("no CompObj") << "nocompobj" << notProject << "" << "";
         QTest::newRow("another program") << "word" << notProject << "" << "";
+        QTest::newRow("Project 98")
+            << "mpp8" << QString(old).replace(QStringLiteral("MPP12"), QStringLiteral("MPP8"))
+            << "Microsoft Project 2010" << "MPP8";
         QTest::newRow("unknown format")
-            << "mpp8" << QStringLiteral("Непознат формат на Microsoft Project („MSProject.MPP8“).")
+            << "mpp7" << QStringLiteral("Непознат формат на Microsoft Project („MSProject.MPP7“).")
             << "Microsoft Project 2010" << "";
         QTest::newRow("password")
             << "password" << QStringLiteral("Файлът е защитен с парола за отваряне — не може да се прочете.")
@@ -97,8 +100,8 @@ private slots:
             f.compObj = false;
         } else if (change == QLatin1String("word")) {
             f.formatString = QStringLiteral("Word.Document.8");
-        } else if (change == QLatin1String("mpp8")) {
-            f.formatString = QStringLiteral("MSProject.MPP8");
+        } else if (change == QLatin1String("mpp8") || change == QLatin1String("mpp7")) {
+            f.formatString = QStringLiteral("MSProject.") + change.toUpper();
         } else if (change == QLatin1String("password")) {
             f.props14 = mppw::propStream({{0x35400000, QByteArray("\x01", 1)}});
         } else if (change == QLatin1String("noprops")) {
@@ -216,7 +219,7 @@ private slots:
         f.tasks.rows = {taskAt(1, 1, QStringLiteral("А"), 1), taskAt(2, 3, QStringLiteral("Б"), 2),
                         taskAt(3, 2, QStringLiteral("В"), 4)};
         for (int k = 0; k < blanks; ++k)
-            f.tasks.rows.append(mppw::blankRow(f.tasks, 10 + k, 7 + k));
+            f.tasks.rows.append(mppw::blankRow(10 + k, 7 + k));
         READ(p, f);
         QVERIFY2(p.ok, qPrintable(p.error));
         QTEST(ids(p), "rows");
@@ -235,7 +238,7 @@ private slots:
         deleted.metaFlags = 2;
         f.tasks.rows = {mppw::task(1, 1, QStringLiteral("А")), unnamed, mppw::task(3, 2, QStringLiteral("Б")),
                         deleted, mppw::task(5, 4, QStringLiteral("Г")), mppw::task(6, 4, QStringLiteral("Д")),
-                        mppw::blankRow(f.tasks, 9, 3)};
+                        mppw::blankRow(9, 3)};
         READ(p, f);
         QVERIFY2(p.ok, qPrintable(p.error));
         // The unnamed row gives way to the named one of ID 2; the blank row
@@ -251,12 +254,12 @@ private slots:
     void deletedShortRowsTakeNoId()
     {
         File f = mppw::project();
-        Row goneFirst = mppw::blankRow(f.tasks, 7, 1);
+        Row goneFirst = mppw::blankRow(7, 1);
         goneFirst.metaFlags = 2 | 4;
-        Row goneThird = mppw::blankRow(f.tasks, 8, 3);
+        Row goneThird = mppw::blankRow(8, 3);
         goneThird.metaFlags = 2 | 4;
         f.tasks.rows = {mppw::task(1, 1, QStringLiteral("А")), goneFirst, mppw::task(2, 2, QStringLiteral("Б")),
-                        goneThird, mppw::blankRow(f.tasks, 9, 3), mppw::task(3, 4, QStringLiteral("В"))};
+                        goneThird, mppw::blankRow(9, 3), mppw::task(3, 4, QStringLiteral("В"))};
         f.links = {{1, 1, 3}};
         READ(p, f);
         QVERIFY2(p.ok, qPrintable(p.error));
@@ -264,6 +267,26 @@ private slots:
         QCOMPARE(p.tasks.at(2).uid, 9);
         QCOMPARE(p.renumbered, 0);
         QCOMPARE(mpp::predecessorsText(p.tasks.at(3), p), QStringLiteral("1"));
+    }
+
+    // Files of Project 2013 and later put the ID before the unique id in a
+    // full row; a blank row keeps its unique id at 0 and its ID at 4.
+    void blankRowOfLaterLayout()
+    {
+        File f = mppw::project();
+        f.application = QStringLiteral("Microsoft Project 15.0");
+        const auto at = [&](int id) {
+            return std::find_if(f.tasks.fields.begin(), f.tasks.fields.end(),
+                                [id](const mppw::Field &x) { return x.id == id; });
+        };
+        std::iter_swap(at(86), at(23));
+        f.tasks.rows = {mppw::task(1, 1, QStringLiteral("А")), mppw::task(2, 2, QStringLiteral("Б")),
+                        mppw::blankRow(8, 3), mppw::task(3, 4, QStringLiteral("В"))};
+        READ(p, f);
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(ids(p), (QStringList {"1А", "2Б", "3-", "4В"}));
+        QCOMPARE(p.tasks.at(2).uid, 8);
+        QCOMPARE(p.renumbered, 0);
     }
 
     void summaryTaskNumberedFromZero()
@@ -298,8 +321,11 @@ private slots:
         t.var.insert(51, mppw::text(QStringLiteral("  Бетон  ")));
         t.var.insert(87, mppw::dbl(2.5));
         t.var.insert(88, mppw::dbl(0));
+        // Files of Project 2016 and later store the task mode.
+        f.application = QStringLiteral("Microsoft Project 16.0");
+        t.fixed2Flags = 64;
         Row manual = mppw::task(8, 2, QStringLiteral("Ръчна"));
-        manual.fixed2Flags = 4 | 8;
+        manual.fixed2Flags = 64 | 128;
         manual.values.insert(35, mppw::date(start));
         manual.values.insert(36, mppw::date(finish));
         manual.values.insert(1283, mppw::date(start.addDays(7)));
@@ -307,7 +333,7 @@ private slots:
         manual.values.insert(1288, mppw::i32(0));
         manual.values.insert(1289, mppw::u16(7));
         Row inactive = mppw::task(9, 3, QStringLiteral("Спряна"));
-        inactive.fixed2Flags = 8; // manual, one manual date only
+        inactive.fixed2Flags = 128; // manual, one manual date only
         inactive.values.insert(1283, mppw::date(start));
         f.tasks.rows = {t, manual, inactive};
         f.props += {{0x2400014, mppw::i32(1)}};
@@ -380,7 +406,7 @@ private slots:
         QTest::addColumn<int>("limitDays");
         QTest::addColumn<int>("percent");
         QTest::addColumn<bool>("critical");
-        QTest::addColumn<QString>("scheduled"); // "auto", "manual" (2010), "manual 2013"
+        QTest::addColumn<QString>("scheduled"); // "auto", "manual", or a bit that is no task mode
         QTest::newRow("30 minutes, limit 0") << 600 << 300 << 0 << 0 << false << "auto";
         QTest::newRow("30 minutes, limit 1 day") << 600 << 300 << 1 << 0 << true << "auto";
         QTest::newRow("no slack, done") << 0 << 0 << 0 << 100 << false << "auto";
@@ -388,7 +414,10 @@ private slots:
         QTest::newRow("no slack") << 0 << 0 << 0 << 0 << true << "auto";
         QTest::newRow("manual, no slack") << 0 << 0 << 0 << 0 << false << "manual";
         QTest::newRow("manual, negative slack") << -50 << 0 << 0 << 0 << true << "manual";
-        QTest::newRow("manual bit of 2013, no slack") << 0 << 0 << 0 << 0 << true << "manual 2013";
+        // The bits once read as manual are set on automatically scheduled
+        // tasks in files of Project 2010 and 2013.
+        QTest::newRow("bit 8 of 2010, no slack") << 0 << 0 << 0 << 0 << true << "bit 2010";
+        QTest::newRow("bit 128 of 2013, no slack") << 0 << 0 << 0 << 0 << true << "bit 2013";
     }
     void critical()
     {
@@ -400,8 +429,11 @@ private slots:
         File f = mppw::project();
         Row t = mppw::task(1, 1, QStringLiteral("А"));
         if (scheduled == QLatin1String("manual")) {
+            f.application = QStringLiteral("Microsoft Project 16.0");
+            t.fixed2Flags = 64 | 128;
+        } else if (scheduled == QLatin1String("bit 2010")) {
             t.fixed2Flags = 4 | 8;
-        } else if (scheduled == QLatin1String("manual 2013")) {
+        } else if (scheduled == QLatin1String("bit 2013")) {
             f.application = QStringLiteral("Microsoft Project 15.0");
             t.fixed2Flags = 64 | 128;
         }
@@ -413,18 +445,69 @@ private slots:
         READ(p, f);
         QCOMPARE(p.tasks.first().totalSlack, qMin(slack1, slack2) / 10.0);
         QTEST(p.tasks.first().critical, "critical");
+        QCOMPARE(p.tasks.first().manual, scheduled == QLatin1String("manual"));
     }
 
+    void laterLayoutFlags_data()
+    {
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("Project 2013") << "Microsoft Project 15.0" << false;
+        QTest::newRow("Project 2016") << "Microsoft Project 16.0" << true;
+        QTest::newRow("Project 2019") << "Microsoft Project 19.0" << true;
+    }
     void laterLayoutFlags()
     {
         File f = mppw::project();
-        f.application = QStringLiteral("Microsoft Project 15.0");
+        QFETCH(QString, application);
+        f.application = application;
         Row t = mppw::task(1, 1, QStringLiteral("А"));
         t.fixed2Flags = 4 | 128; // active in the old layout, manual in the new
         f.tasks.rows = {t};
         READ(p, f);
         QVERIFY(!p.tasks.first().active);
-        QVERIFY(p.tasks.first().manual);
+        QTEST(p.tasks.first().manual, "manual");
+    }
+
+    // A milestone the user set on a task that lasts keeps its duration; a
+    // summary task is never a milestone, and the project summary task is a
+    // summary even when it stands alone.
+    void storedMilestones_data()
+    {
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<int>("bit");
+        QTest::newRow("Project 2010") << "Microsoft Project 14.0" << 8 << 32;
+        QTest::newRow("Project 2013") << "Microsoft Project 15.0" << 10 << 2;
+    }
+    void storedMilestones()
+    {
+        QFETCH(QString, application);
+        QFETCH(int, byte);
+        QFETCH(int, bit);
+        File f = mppw::project();
+        f.application = application;
+        Row stage = mppw::task(1, 1, QStringLiteral("Етап"), 1);
+        stage.metaBytes.insert(byte, quint8(bit));
+        Row handover = mppw::task(2, 2, QStringLiteral("Предаване"), 2);
+        handover.values.insert(29, mppw::i32(4800 * 10));
+        handover.values.insert(35, mppw::date(QDateTime(QDate(2026, 4, 6), QTime(8, 0))));
+        handover.metaBytes.insert(byte, quint8(bit));
+        Row other = mppw::task(3, 3, QStringLiteral("Изкоп"), 2);
+        other.values.insert(29, mppw::i32(4800 * 10));
+        other.metaBytes.insert(byte == 8 ? 10 : 8, quint8(byte == 8 ? 2 : 32)); // the other layout's bit
+        f.tasks.rows = {stage, handover, other};
+        READ(p, f);
+        QVERIFY(p.tasks.at(0).summary && !p.tasks.at(0).milestone);
+        QVERIFY(p.tasks.at(1).milestone);
+        QCOMPARE(p.tasks.at(1).duration, 4800.0);
+        QVERIFY(!p.tasks.at(2).milestone);
+
+        File lone = mppw::project(); // the project summary task alone, with no duration
+        lone.tasks.rows.first().values.insert(35, mppw::date(QDateTime(QDate(2026, 4, 6), QTime(8, 0))));
+        READ(q, lone);
+        QVERIFY2(q.ok, qPrintable(q.error));
+        QVERIFY(q.tasks.first().summary && !q.tasks.first().milestone);
     }
 
     void links_data()
@@ -502,14 +585,30 @@ private slots:
         QCOMPARE(p.tasks.at(1).resourceNames, QStringList {QStringLiteral("Кран")});
     }
 
-    // Project 2010 marks a cost resource in its Fixed2Meta item only; rates
+    // MS Project keeps a deleted assignment's row with the deleted flag, and
+    // a second row may still point at its record: neither is an assignment.
+    void deletedAssignments()
+    {
+        File f = mppw::project();
+        f.tasks.rows = {mppw::task(1, 1, QStringLiteral("Бетониране"))};
+        f.resources.rows = {mppw::resource(5, 1, QStringLiteral("Кран")),
+                            mppw::resource(6, 2, QStringLiteral("Помпа"))};
+        Row deleted = mppw::assignment(2, 1, 6, 1);
+        deleted.metaFlags = 2;
+        f.assignments.rows = {mppw::assignment(1, 1, 5, 1), deleted, mppw::assignment(2, 1, 6, 1)};
+        READ(p, f);
+        QCOMPARE(p.assignments.size(), 1);
+        QCOMPARE(p.tasks.at(0).resourceNames, QStringList {QStringLiteral("Кран")});
+    }
+
+    // A cost resource is marked in its Fixed2Meta item only; rates
     // are stored per hour; the resource's work is its assignments'.
     void resourceKindsRatesWorkAndCalendars_data()
     {
         QTest::addColumn<QString>("application");
         QTest::addColumn<int>("flaggedType");
         QTest::newRow("Project 2010") << "Microsoft Project 14.0" << 2;
-        QTest::newRow("Project 2013") << "Microsoft Project 15.0" << 1;
+        QTest::newRow("Project 2013") << "Microsoft Project 15.0" << 2;
     }
     void resourceKindsRatesWorkAndCalendars()
     {
@@ -715,7 +814,7 @@ File fullSeed()
 {
     File f = mppw::project();
     f.tasks.rows += {taskAt(1, 1, QStringLiteral("Изкоп"), 1), taskAt(2, 3, QStringLiteral("Кофраж"), 2),
-                     taskAt(3, 2, QStringLiteral("Бетон"), 4), mppw::blankRow(f.tasks, 9, 3)};
+                     taskAt(3, 2, QStringLiteral("Бетон"), 4), mppw::blankRow(9, 3)};
     f.tasks.rows[0].values.insert(1145, mppw::dbl(0.5));
     Row &dig = f.tasks.rows[1];
     dig.values.insert(35, mppw::date(QDateTime(QDate(2026, 3, 2), QTime(8, 0))));

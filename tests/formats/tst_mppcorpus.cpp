@@ -1,4 +1,4 @@
-// Real files saved by MS Project 2010 and 2013, read and checked against what
+// Real files saved by MS Project 2010 to 2016, read and checked against what
 // MS Project itself shows for them (the folder's README) and against the MS
 // Project XML that MS Project saved for the same projects. The folder is not
 // part of the sources: the tests skip when it is absent.
@@ -74,10 +74,18 @@ class TestMppCorpus : public QObject
     Q_OBJECT
 
 private slots:
-    // Deleted tasks leave rows, short and full, that take no ID.
+    // Deleted tasks leave rows, short and full, that take no ID; the blank
+    // row keeps its own.
+    void deletedRows_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("2010") << "task-deletion2-project2010-mpp14.mpp";
+        QTest::newRow("2013") << "task-deletion2-project2013-mpp14.mpp";
+    }
     void deletedRows()
     {
-        CORPUS(p, QStringLiteral("task-deletion2-project2010-mpp14.mpp"));
+        QFETCH(QString, file);
+        CORPUS(p, file);
         QStringList rows;
         for (const mpp::Task &t : p.tasks)
             rows << QStringLiteral("%1 %2").arg(t.id).arg(t.isNull ? QStringLiteral("-") : t.name);
@@ -136,10 +144,18 @@ private slots:
         }
     }
 
+    void resourceKinds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("count");
+        QTest::newRow("2010") << "resource-type-project2010-mpp14.mpp" << 15;
+        QTest::newRow("2013") << "resource-type-mpp14-project2013.mpp" << 9;
+    }
     void resourceKinds()
     {
-        CORPUS(p, QStringLiteral("resource-type-project2010-mpp14.mpp"));
-        QCOMPARE(p.resources.size(), 15);
+        QFETCH(QString, file);
+        CORPUS(p, file);
+        QTEST(int(p.resources.size()), "count");
         for (const mpp::Resource &r : p.resources) {
             const int kind = r.name.startsWith(QLatin1String("Cost")) ? 2
                 : r.name.startsWith(QLatin1String("Material"))        ? 1
@@ -161,12 +177,72 @@ private slots:
         QCOMPARE(root.child("Resources")->all("Resource").value(0).value("StandardRate"), QStringLiteral("50"));
     }
 
+    // An assignment deleted in MS Project stays in the file and is none: of
+    // the ten resources' assignments to the one task, five remain.
+    void deletedAssignments()
+    {
+        CORPUS(p, QStringLiteral("deleted-resource-assignments-mpp14-project2013.mpp"));
+        QStringList names;
+        for (const mpp::Assignment &a : p.assignments) {
+            const mpp::Resource *r = p.resourceByUid(a.resourceUid);
+            names << (r ? r->name : QString());
+        }
+        QCOMPARE(names, (QStringList {"Resource 1", "Resource 3", "Resource 5", "Resource 7", "Resource 9"}));
+    }
+
+    void userMilestones()
+    {
+        CORPUS(p, QStringLiteral("taskFlags-mpp14Project2010.mpp"));
+        for (const int uid : {32, 34}) {
+            const mpp::Task *t = p.taskByUid(uid);
+            QVERIFY(t);
+            QVERIFY2(t->milestone, qPrintable(t->name));
+            QCOMPARE(t->duration, 8 * 480.0);
+        }
+    }
+
+    // How many tasks MS Project shows, and how many of them are critical and
+    // manually scheduled.
+    void flagCounts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<int>("critical");
+        QTest::addColumn<int>("manual");
+        QTest::newRow("durations, 2010") << "task-durations-project2010-mpp14.mpp" << 111 << 111 << 0;
+        QTest::newRow("flags, 2013") << "task-flags-project2013-mpp14.mpp" << 21 << 21 << 0;
+        QTest::newRow("baselines, 2016") << "task-baselines-project2016-mpp14.mpp" << 111 << 1 << 110;
+    }
+    void flagCounts()
+    {
+        QFETCH(QString, file);
+        CORPUS(p, file);
+        int tasks = 0, critical = 0, manual = 0;
+        for (const mpp::Task &t : p.tasks) {
+            if (t.isNull)
+                continue;
+            ++tasks;
+            critical += t.critical;
+            manual += t.manual;
+            if (t.manual)
+                QVERIFY(t.id >= 1 && t.id <= 110);
+        }
+        QTEST(tasks, "tasks");
+        QTEST(critical, "critical");
+        QTEST(manual, "manual");
+    }
+
     // The XML made from each file agrees with the one MS Project saved.
     void twins_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("twin");
         QTest::newRow("links, 2013") << "task-links-project2013-mpp14.mpp" << "task-links-project2013-mspdi.xml";
+        QTest::newRow("durations, 2010")
+            << "task-durations-project2010-mpp14.mpp" << "task-durations-project2010-mspdi.xml";
+        QTest::newRow("flags, 2013") << "task-flags-project2013-mpp14.mpp" << "task-flags-project2013-mspdi.xml";
+        QTest::newRow("baselines, 2016")
+            << "task-baselines-project2016-mpp14.mpp" << "task-baselines-project2016-mspdi.xml";
         QTest::newRow("resource kinds, 2010")
             << "resource-type-project2010-mpp14.mpp" << "resource-type-project2010-mspdi.xml";
         QTest::newRow("recurring exceptions, 2010") << "calendar-recurring-exceptions-project2010-mpp14.mpp"
@@ -187,7 +263,8 @@ private slots:
         for (const Node &t : twinTasks) {
             const QString uid = t.value("UID");
             const Node &o = ourTasks[uid];
-            QStringList fields = {"ID", "OutlineNumber", "OutlineLevel", "Start", "Finish", "Duration", "Critical"};
+            QStringList fields = {"ID",       "OutlineNumber", "OutlineLevel", "Start",  "Finish",
+                                  "Duration", "Manual",        "Critical",     "Milestone", "Summary"};
             if (uid != QLatin1String("0")) // the project summary task bears no name in the XML
                 fields << "Name";
             for (const QString &field : std::as_const(fields))
@@ -205,6 +282,11 @@ private slots:
             const Node &o = ourResources[r.value("UID")];
             QCOMPARE(o.value("Name"), r.value("Name"));
             QCOMPARE(resourceKind(o), resourceKind(r));
+            // MS Project leaves the rate and work out for a cost resource.
+            if (r.child("StandardRate"))
+                QCOMPARE(o.value("StandardRate").toDouble(), r.value("StandardRate").toDouble());
+            if (r.child("Work"))
+                QCOMPARE(o.value("Work"), r.value("Work"));
         }
 
         const QMap<QString, Node> ourCalendars = byUid(ours.child("Calendars"));

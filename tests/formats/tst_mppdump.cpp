@@ -29,7 +29,7 @@ File planFile()
     dig.values.insert(36, mppw::date(QDateTime(QDate(2026, 3, 6), QTime(17, 0))));
     dig.values.insert(29, mppw::i32(24000));
     f.tasks.rows += { dig, mppw::task(2, 2, QStringLiteral("Кофраж")),
-        mppw::blankRow(f.tasks, 9, 3), mppw::task(3, 4, QStringLiteral("Бетон")) };
+        mppw::blankRow(9, 3), mppw::task(3, 4, QStringLiteral("Бетон")) };
     f.resources.rows = { mppw::resource(5, 1, QStringLiteral("Кран")),
         mppw::resource(6, 2, QStringLiteral("Бетон"), 1, QStringLiteral("м³")) };
     f.assignments.rows = { mppw::assignment(1, 1, 5, 0.5), mppw::assignment(2, 3, 6, 12) };
