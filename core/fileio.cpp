@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -284,6 +285,51 @@ bool syncFolder(const QString &dir)
     return ok;
 }
 
+namespace {
+
+// Whether a process other than this call (its descriptor `own`) holds the
+// file (device, inode) open, as far as /proc shows the processes of this
+// user; true when /proc cannot be read, so that the caller stays careful.
+bool openElsewhere(dev_t device, ino_t inode, int own)
+{
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return true;
+    const pid_t self = ::getpid();
+    bool found = false;
+    while (!found) {
+        const dirent *p = ::readdir(proc);
+        if (!p)
+            break;
+        char *end = nullptr;
+        const long pid = std::strtol(p->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        char dir[64];
+        std::snprintf(dir, sizeof dir, "/proc/%ld/fd", pid);
+        DIR *fds = ::opendir(dir);
+        if (!fds)
+            continue; // gone meanwhile, or another user's
+        while (!found) {
+            const dirent *f = ::readdir(fds);
+            if (!f)
+                break;
+            const long fd = std::strtol(f->d_name, &end, 10);
+            if (fd < 0 || *end != '\0' || f->d_name[0] == '\0' || (pid == self && fd == own))
+                continue;
+            char link[96];
+            std::snprintf(link, sizeof link, "%s/%ld", dir, fd);
+            struct stat st;
+            found = ::stat(link, &st) == 0 && st.st_dev == device && st.st_ino == inode;
+        }
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return found;
+}
+
+} // namespace
+
 bool removeAbandonedLockFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -296,15 +342,18 @@ bool removeAbandonedLockFile(const QString &path)
     // can be taken here belongs to no running program. The size is looked
     // at again under the lock, so a file just written by its owner stays.
     // A running program's lock file is empty only between its creation and
-    // the owner's first write, a moment; one empty for a second was left.
+    // the owner's first write, a moment, and it holds the file open then:
+    // one that nobody holds open, or that stayed empty for a second, was
+    // left by a program that ended.
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
     const auto age = [&now](const struct stat &s) {
         return std::llabs((now.tv_sec - s.st_mtim.tv_sec) * 1000LL
                           + (now.tv_nsec - s.st_mtim.tv_nsec) / 1000000LL);
     };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && age(st) >= 1000
-        && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && (age(st) >= 1000 || !openElsewhere(st.st_dev, st.st_ino, fd))) {
         struct stat again;
         struct stat onDisk;
         removed = ::fstat(fd, &again) == 0 && again.st_size == 0

@@ -61,9 +61,10 @@ bool syncFolder(const QString &dir);
 // A lock file (QLockFile) that a process killed between creating it and
 // writing its owner into it stays empty, and Qt takes such a file as stale
 // only after its stale time (30 s). An empty lock file that no process holds
-// locked and that has stayed empty for a second is removed here; true when
-// it was. (A running owner's file is empty only for the moment between its
-// creation and the owner's first write.)
+// locked is removed here at once when no other process holds it open (the
+// owner's file is empty only for the moment between its creation and its
+// first write, while the owner holds it open), else once it has stayed empty
+// for a second; true when it was removed.
 bool removeAbandonedLockFile(const QString &path);
 
 // Removes a file and syncs its folder; true also when it was not there.

@@ -144,7 +144,10 @@ namespace {
 
 bool validName(const QString &piece)
 {
-    static const QRegularExpression bad(QStringLiteral("[\\\\:*?\"<>|\\x00-\\x1f]"));
+    // The marks that turn the direction of the text would show a name other
+    // than the real one (U+202E before "fdp.exe" shows it as "exe.pdf").
+    static const QRegularExpression bad(QStringLiteral(
+        "[\\\\:*?\"<>|\\x00-\\x1f\\x{061C}\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     return !piece.isEmpty() && piece != QLatin1String(".") && piece != QLatin1String("..")
            && !hiddenName(piece) && !piece.contains(bad) && !piece.endsWith(QLatin1Char('.'))
            && piece.size() <= 150;

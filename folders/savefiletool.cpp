@@ -184,6 +184,19 @@ QString SaveFileTool::save(const QJsonObject &input, const ToolContext &context,
                                 "файла“).");
         return QString();
     }
+    // The format names one of the exporters' forms and nothing else: it
+    // would otherwise reach the exporter's file name as it stands.
+    static const QStringList formats = {
+        QStringLiteral("xlsx"), QStringLiteral("docx"), QStringLiteral("pdf"),
+        QStringLiteral("zm7"),  QStringLiteral("zm"),   QStringLiteral("msp"),
+        QStringLiteral("zmq"),  QStringLiteral("act"),  QStringLiteral("detail")};
+    const QString format = input.value(QStringLiteral("format")).toString().trimmed().toLower();
+    if (!format.isEmpty() && !formats.contains(format)) {
+        *error = QStringLiteral("Непознат формат „%1“ — format е едно от: %2.")
+                     .arg(input.value(QStringLiteral("format")).toString(),
+                          formats.join(QStringLiteral(", ")));
+        return QString();
+    }
     const QList<Folder> list = m_registry->forOrder(context.orderId);
     if (resolveNew(list, path, error).isEmpty())
         return QString();

@@ -1,6 +1,7 @@
 #include "formats/isolatedread.h"
 
 #include "core/fileio.h"
+#include "formats/docreader.h"
 #include "formats/log.h"
 #include "formats/readcache.h"
 #include "formats/readerframe.h"
@@ -24,11 +25,12 @@ namespace {
 
 // The child's exit code when an allocation failed (formats/readerchild.cpp).
 constexpr int kChildOutOfMemory = 3;
-constexpr int kCacheSize = 8;
 
+// Failed readings are kept too, so that a file that crashes the reader or
+// passes a limit is not read again at every call while it stays unchanged.
 ReadCache &childReadCache()
 {
-    static ReadCache cache(kCacheSize);
+    static ReadCache cache(DocReader::CacheSize);
     return cache;
 }
 
@@ -53,8 +55,11 @@ void limitChild(const ReaderLimits &limits)
     (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
-DocContent runChild(const QString &path, const QString &name)
+// *lasting is false where the failure lies with this program rather than the
+// file (no reader to start), so that it is not kept for the file.
+DocContent runChild(const QString &path, const QString &name, bool *lasting)
 {
+    *lasting = false;
     const QString program = readerProgram();
     if (!QFileInfo(program).isExecutable())
         return failure(name, QStringLiteral("четецът на документи (%1) липсва.").arg(program));
@@ -68,6 +73,7 @@ DocContent runChild(const QString &path, const QString &name)
     if (!child.waitForStarted(-1))
         return failure(name, QStringLiteral("четецът на документи не може да се стартира."));
     child.closeWriteChannel();
+    *lasting = true;
 
     const QDeadlineTimer deadline(qint64(limits.wallSeconds) * 1000);
     QByteArray out;
@@ -102,10 +108,19 @@ DocContent runChild(const QString &path, const QString &name)
         // On a crash the exit code is the signal that ended the child.
         const int signal = child.exitCode();
         qCWarning(lcFormats, "Reader of %s ended by signal %d", qPrintable(path), signal);
-        if (signal == SIGXCPU || signal == SIGKILL)
+        // The processor time limit sends SIGXCPU; a fault of the reader
+        // itself one of these; any other signal (SIGKILL, SIGTERM) came from
+        // outside: the system short of memory, or a user.
+        if (signal == SIGXCPU)
             return failure(name, QStringLiteral("четенето трае твърде дълго и е спряно."));
-        return failure(name, QStringLiteral("четецът на документи спря аварийно "
-                                            "(повреден или необичаен файл)."));
+        if (signal == SIGSEGV || signal == SIGBUS || signal == SIGABRT || signal == SIGILL
+            || signal == SIGFPE || signal == SIGSYS || signal == SIGTRAP)
+            return failure(name, QStringLiteral("четецът на документи спря аварийно "
+                                                "(повреден или необичаен файл)."));
+        *lasting = false;
+        return failure(name, QStringLiteral("четецът на документи беше спрян отвън (сигнал %1), "
+                                            "преди да завърши четенето.")
+                                 .arg(signal));
     }
     if (child.exitCode() == kChildOutOfMemory)
         return failure(name, QStringLiteral("четенето иска твърде много памет и е спряно."));
@@ -166,8 +181,9 @@ DocContent readIsolated(const QString &path)
     const qint64 size = info.size();
     if (const auto cached = childReadCache().find(key, modified, size))
         return *cached;
-    const DocContent content = runChild(info.absoluteFilePath(), name);
-    if (content.ok)
+    bool lasting = false;
+    const DocContent content = runChild(info.absoluteFilePath(), name, &lasting);
+    if (lasting)
         childReadCache().store(key, modified, size, content);
     return content;
 }

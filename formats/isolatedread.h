@@ -10,7 +10,8 @@
 // content with the sentence "„NAME“ не може да се прочете: …"; the reader's
 // own failures come back as they are. Safe to call from any thread; it
 // waits for the child. Results are cached by path, size and modification
-// time, as DocReader::read's.
+// time, as DocReader::read's, failures of the file included: a file that
+// failed is read again only once it changes.
 namespace formats {
 
 struct ReaderLimits

@@ -90,6 +90,25 @@ PageView viewPdf(const QString &path, const QString &name, int page, const QStri
     return v;
 }
 
+// Why a picture was not read, in words of the program: Qt's own texts are
+// English.
+QString pictureError(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::FileNotFoundError:
+        return QStringLiteral("файлът не е намерен.");
+    case QImageReader::DeviceError:
+        return QStringLiteral("файлът не може да се прочете.");
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("форматът на картината не се поддържа.");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("данните на картината са повредени или непълни.");
+    case QImageReader::UnknownError:
+        break;
+    }
+    return QStringLiteral("картината е повредена или твърде голяма.");
+}
+
 PageView viewPicture(const QString &path, const QString &name, int page, const QString &half)
 {
     // The limit is process-wide: set once, before the first picture, so that
@@ -104,7 +123,7 @@ PageView viewPicture(const QString &path, const QString &name, int page, const Q
     QImage image = plain(reader.read());
     if (image.isNull())
         return failed(QStringLiteral("„%1“ не се чете като картина: %2")
-                          .arg(name, reader.errorString()));
+                          .arg(name, pictureError(reader.error())));
     if (page >= 2)
         return failed(QStringLiteral("„%1“ е снимка — една страница.").arg(name));
     const int h = image.height();

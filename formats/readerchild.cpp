@@ -45,7 +45,7 @@ bool writeAll(const QByteArray &bytes)
     return true;
 }
 
-// Test hook: ZMO_READER_FAULT="crash", "hang", "alloc" or "output", or the
+// Test hook: ZMO_READER_FAULT="crash", "kill", "hang", "alloc" or "output", or the
 // same with ":NAME" for only the file of that name, makes the reader fail
 // that way, so that the tests can show what the program makes of it.
 void faultPoint(const QString &path)
@@ -59,6 +59,8 @@ void faultPoint(const QString &path)
         return;
     if (kind == QLatin1String("crash")) {
         std::raise(SIGSEGV);
+    } else if (kind == QLatin1String("kill")) {
+        std::raise(SIGKILL);
     } else if (kind == QLatin1String("hang")) {
         volatile quint64 spin = 0;
         for (;;)

@@ -202,10 +202,14 @@ QString shownText(const Cell &c, const Workbook &book)
 class SheetReader
 {
 public:
-    SheetReader(const Workbook &book, DocSheet *sheet) : m_book(book), m_sheet(sheet) { }
+    // `cells` counts the cells kept of the whole workbook.
+    SheetReader(const Workbook &book, DocSheet *sheet, qint64 *cells)
+        : m_book(book), m_sheet(sheet), m_cells(cells) { }
 
     // True when the sheet was cut at the row cap with text at or past it.
     bool read(const ZipReader &zip, const QString &partName, PartBounds *bounds);
+    // True when the sheet was cut at the workbook's cell cap.
+    bool cellCapped() const { return m_cellCapped; }
 
 private:
     void startRow(const QXmlStreamAttributes &a);
@@ -215,12 +219,14 @@ private:
 
     const Workbook &m_book;
     DocSheet *m_sheet;
+    qint64 *m_cells;
     QStringList m_row;
     QList<int> m_filled;
     Cell m_cell;
     qint64 m_previousRow = 0;
     bool m_firstRow = true;
     bool m_capped = false;
+    bool m_cellCapped = false;
 };
 
 bool SheetReader::read(const ZipReader &zip, const QString &partName, PartBounds *bounds)
@@ -253,7 +259,7 @@ bool SheetReader::read(const ZipReader &zip, const QString &partName, PartBounds
         }
     }
     bool dropped = false;
-    if (m_capped) {
+    if (m_capped && !m_cellCapped) {
         const QStringList &last = m_sheet->rows.constLast();
         dropped
             = std::any_of(last.cbegin(), last.cend(), [](const QString &s) { return !s.isEmpty(); })
@@ -299,6 +305,15 @@ void SheetReader::endCell()
     const int column = columnOf(m_cell.reference);
     if (column < 0)
         return; // past the last column: dropped
+    // The row is kept whole up to this cell: the empty cells before it count.
+    const qint64 added = std::max<qint64>(column - m_row.size(), 1);
+    if (*m_cells + added > MaxCells) {
+        m_capped = m_cellCapped = true;
+        m_row.clear();
+        m_filled.clear();
+        return;
+    }
+    *m_cells += added;
     while (m_row.size() < column - 1)
         m_row.append(QString());
     if (m_book.styles.filledStyles.contains(m_cell.style))
@@ -379,7 +394,9 @@ QString serialDateText(double serial)
 
 QString numberText(double value)
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+    if (!std::isfinite(value))
+        return QStringLiteral("—");
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
         return QString::number(qint64(value));
     return QString::number(value, 'g', 15);
 }
@@ -419,18 +436,30 @@ DocContent read(const ZipReader &zip)
     c.ok = true;
     c.kind = QStringLiteral("table");
     c.format = QStringLiteral("xlsx");
+    qint64 cells = 0;
     for (const auto &[name, part] : list) {
         DocSheet sheet;
         sheet.name = name;
-        SheetReader reader(book, &sheet);
-        if (reader.read(zip, part, &bounds)) {
+        SheetReader reader(book, &sheet, &cells);
+        const bool cut = reader.read(zip, part, &bounds);
+        if (!bounds.error.isEmpty())
+            return failure(QStringLiteral("Грешка при разчитане на XLSX: %1").arg(bounds.error));
+        if (reader.cellCapped()) {
+            if (!c.note.isEmpty())
+                c.note += QLatin1Char(' ');
+            c.note += QStringLiteral("Книгата има повече от 4 000 000 клетки (празните преди "
+                                     "последната клетка на всеки ред се броят): листът „%1“ е "
+                                     "прочетен само до ред %2, следващите листове не са прочетени.")
+                          .arg(name, QString::number(qint64(sheet.rowOffset) + sheet.rows.size()));
+            c.sheets.append(sheet);
+            return c;
+        }
+        if (cut) {
             if (!c.note.isEmpty())
                 c.note += QLatin1Char(' ');
             c.note += QStringLiteral("Листът „%1“ е прочетен само до ред %2.")
                           .arg(name, QString::number(DocReader::MaxRows));
         }
-        if (!bounds.error.isEmpty())
-            return failure(QStringLiteral("Грешка при разчитане на XLSX: %1").arg(bounds.error));
         c.sheets.append(sheet);
     }
     return c;

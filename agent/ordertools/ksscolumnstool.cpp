@@ -3,7 +3,7 @@
 
 #include "agent/ordertools/ordertools.h"
 #include "domains/kss/bill.h"
-#include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "orders/orderstore.h"
 
 #include <QJsonArray>
@@ -140,7 +140,7 @@ ToolResult KssColumnsTool::run(const QJsonObject &input, const ToolContext &cont
 
     const QString path =
         ordertools::inputPath(context, record.value(QStringLiteral("file")).toString());
-    const DocContent content = path.isEmpty() ? DocContent() : DocReader::read(path);
+    const DocContent content = path.isEmpty() ? DocContent() : formats::readIsolated(path);
     if (!content.ok || content.sheets.isEmpty())
         return ToolResult::error(
             QStringLiteral("„%1“ не е таблица (Excel или CSV).").arg(inputName));

@@ -3,7 +3,7 @@
 #include "agent/ordertools/ordertools.h"
 #include "domains/kss/bill.h"
 #include "domains/kss/billload.h"
-#include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
 
@@ -42,7 +42,7 @@ bool paramsToolCheckKss(const ToolContext &context, const QString &text, QString
     const QString inputName = record.value(QStringLiteral("name")).toString();
     const QString path =
         ordertools::inputPath(context, record.value(QStringLiteral("file")).toString());
-    const DocContent content = path.isEmpty() ? DocContent() : DocReader::read(path);
+    const DocContent content = path.isEmpty() ? DocContent() : formats::readIsolated(path);
     if (!content.ok || content.kind != QLatin1String("table")) {
         *error = QStringLiteral("КСС: „%1“ не е таблица (Excel или CSV).").arg(inputName);
         return false;

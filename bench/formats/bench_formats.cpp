@@ -9,11 +9,15 @@
 // streamed inflate-and-walk of their main part: bodies of 1 GiB of text and
 // of markup and a body and a shared-strings part of 600 MiB, all with honest
 // headers past the 256 MiB part cap; text nested 100 000 levels deep; a body
-// whose headers declare 1 000 bytes; and one 1 MiB shared string in 12 000
-// cells. The last line is the largest peak of them all (every one is refused
+// whose headers declare 1 000 bytes; one 1 MiB shared string in 12 000
+// cells; and 20 000 rows that each hold one cell at the last column (XFD),
+// read here and, as the program reads attached files, in the reader child
+// (the "_child" lines: the larger peak of this process and the reader's).
+// The last line is the largest peak of them all (every one is refused
 // or read within the caps), against the largest peak of their bare walks; a
 // comment line says whether it stayed below twice the part cap (512 MiB).
 #include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "formats/zipbuilder.h" // of tests/formats
 #include "formats/zipreader.h"
 
@@ -232,6 +236,10 @@ QList<QPair<QByteArray, QByteArray>> hostilePackages()
     const QByteArray sheetClose = "</sheetData></worksheet>";
     const QByteArray sharedCell = "<row><c t=\"s\"><v>0</v></c></row>";
     const QByteArray sharedString = "<si><t>" + QByteArray("изкоп ").repeated(100) + "</t></si>";
+    QByteArray farRows;
+    for (int r = 1; r <= 20000; ++r)
+        farRows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r)
+                   + "\"><v>" + QByteArray::number(r) + "</v></c></row>";
     return {
         { "docx_body_1gib_text", document(BodyOpen, line, GiB / line.size(), BodyClose) },
         { "docx_body_1gib_markup",
@@ -246,6 +254,8 @@ QList<QPair<QByteArray, QByteArray>> hostilePackages()
                     "<sst><si><t>" + QByteArray("ш").repeated(512 * 1024) + "</t></si></sst>")
                 .addRepeated("xl/worksheets/sheet1.xml", sheetOpen, sharedCell, 12000, sheetClose)
                 .build() },
+        { "xlsx_xfd_20000_rows",
+            workbookOf().add("xl/worksheets/sheet1.xml", sheetOpen + farRows + sheetClose).build() },
         { "xlsx_shared_strings_600mib_declared",
             workbookOf()
                 .addRepeated("xl/sharedStrings.xml", "<sst>", sharedString,
@@ -259,6 +269,12 @@ int child(const QString &mode, const QString &path)
 {
     if (mode == u"--agent-text") {
         const DocContent c = DocReader::read(path);
+        if (!c.ok)
+            return Refused;
+        return DocReader::toAgentText(c).size() <= 2 * DocReader::MaxAgentText ? 0 : 1;
+    }
+    if (mode == u"--agent-text-child") {
+        const DocContent c = formats::readIsolated(path);
         if (!c.ok)
             return Refused;
         return DocReader::toAgentText(c).size() <= 2 * DocReader::MaxAgentText ? 0 : 1;
@@ -278,6 +294,9 @@ int child(const QString &mode, const QString &path)
 
 int main(int argc, char **argv)
 {
+    // The reader child of this build, unless one is given.
+    if (qEnvironmentVariableIsEmpty("ZMO_READER"))
+        qputenv("ZMO_READER", ZMO_READER_PATH);
     if (argc == 3 && qstrcmp(argv[1], "--hostile-in") == 0) {
         QCoreApplication app(argc, argv);
         const QString self = QCoreApplication::applicationFilePath();
@@ -289,6 +308,11 @@ int main(int argc, char **argv)
             const Run bare = measure({ self, QStringLiteral("--bare-stream"), path });
             report(name.constData(), ours, bare);
             largestPeak = std::max(largestPeak, ours.peakMiB);
+            if (name.startsWith("xlsx_xfd")) {
+                const Run child = measure({ self, QStringLiteral("--agent-text-child"), path });
+                report(QByteArray(name + "_child").constData(), child, bare);
+                largestPeak = std::max(largestPeak, child.peakMiB);
+            }
             largestBarePeak = std::max(largestBarePeak, bare.peakMiB);
         }
         std::printf("hostile_largest_peak_memory %.1f MiB %.1f %.2f\n", largestPeak, largestBarePeak,

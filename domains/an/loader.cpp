@@ -8,7 +8,7 @@
 #include "domains/an/log.h"
 #include "domains/an/money.h"
 #include "domains/kss/billload.h"
-#include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "orders/orderstore.h"
 
 #include <QFile>
@@ -65,7 +65,7 @@ Book loaderZm7(const QString &path, QString *cut)
 // The first sheet named "Анализ…" that yields analyses.
 Book loaderWorkbook(const QString &path)
 {
-    const DocContent content = DocReader::read(path);
+    const DocContent content = formats::readIsolated(path);
     if (!content.ok)
         return Book();
     for (const DocSheet &sheet : content.sheets) {

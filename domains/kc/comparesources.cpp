@@ -10,7 +10,7 @@
 #include "domains/kc/document.h"
 #include "domains/kc/log.h"
 #include "domains/kss/bill.h"
-#include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "orders/orderstore.h"
 
 #include <QFile>
@@ -84,7 +84,7 @@ QList<Item> tableItems(const QString &path, const QJsonObject &record, QStringLi
 {
     if (!QFileInfo(path).isFile())
         return {};
-    const DocContent content = DocReader::read(path);
+    const DocContent content = formats::readIsolated(path);
     const tp::Kss kss = tp::kssFromBook(content.sheets, record.value(QStringLiteral("name")).toString(), {}, 1,
         tp::columnsFromJson(record.value(QStringLiteral("columns")).toObject()));
     QHash<QString, int> priced; // sheet → its positions with a price

@@ -4,7 +4,7 @@
 #include "core/safepath.h"
 #include "domains/kss/log.h"
 #include "domains/kss/sheetschedule.h"
-#include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "orders/orderstore.h"
 #include "orders/paramsdocument.h"
 
@@ -68,6 +68,9 @@ Kss loadKss(const OrderStore *store, const QString &orderId, bool withAnalyses)
         if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("xls")
             && suffix != QLatin1String("xlsm") && suffix != QLatin1String("csv"))
             continue;
+        // An input whose reading failed is not read again at every call.
+        if (in.value(QStringLiteral("status")).toString() == QLatin1String("error"))
+            continue;
         // The record's path stays inside the order folder.
         const QString path = safepath::join(dir, in.value(QStringLiteral("file")).toString());
         if (path.isEmpty())
@@ -75,7 +78,7 @@ Kss loadKss(const OrderStore *store, const QString &orderId, bool withAnalyses)
         const QHash<QString, KssColumns> mappings =
             columnsFromJson(in.value(QStringLiteral("columns")).toObject());
 
-        const DocContent content = DocReader::read(path);
+        const DocContent content = formats::readIsolated(path);
         if (!content.ok)
             continue;
         if (!choice.file.isEmpty() && choice.file.compare(name, Qt::CaseInsensitive) == 0) {

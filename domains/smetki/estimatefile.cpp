@@ -7,7 +7,7 @@
 
 #include "core/clock.h"
 #include "core/fileio.h"
-#include "formats/docreader.h"
+#include "formats/isolatedread.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +35,7 @@ void readZm7(const QString &fullPath, Parsed &record, QList<Entry> &lines)
 void readSpreadsheet(const QString &fullPath, const QHash<QString, tp::KssColumns> &columns,
                      Parsed &record, QList<Entry> &lines)
 {
-    const DocContent content = DocReader::read(fullPath);
+    const DocContent content = formats::readIsolated(fullPath);
     if (!content.ok) {
         record.error = content.error.isEmpty() ? QStringLiteral("файлът не се чете") : content.error;
         return;

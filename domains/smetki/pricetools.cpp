@@ -11,7 +11,7 @@
 #include "domains/kss/billload.h"
 #include "domains/smetki/shelf.h"
 #include "core/safepath.h"
-#include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "orders/orderstore.h"
 
 #include <QFileInfo>
@@ -420,7 +420,7 @@ ToolResult PriceColumnsTool::run(const QJsonObject &input, const ToolContext &co
     if (path.isEmpty())
         return ToolResult::error(
             QStringLiteral("В закачените папки няма сметка „%1“ — пътят е както в price_library.").arg(file));
-    const DocContent doc = DocReader::read(path);
+    const DocContent doc = formats::readIsolated(path);
     if (!doc.ok || doc.sheets.isEmpty())
         return ToolResult::error(QStringLiteral("„%1“ не е таблица (Excel или CSV).").arg(file));
 

@@ -6,7 +6,7 @@
 #include "domains/xl/log.h"
 #include "domains/xl/refs.h"
 #include "domains/xl/workbook.h"
-#include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "formats/zipreader.h"
 
 #include <QDateTime>
@@ -48,7 +48,7 @@ std::atomic<qint64> g_diskReads{0};
 BookData readValues(const QString &path, const QString &suffix)
 {
     BookData book;
-    const DocContent content = DocReader::read(path);
+    const DocContent content = formats::readIsolated(path);
     if (!content.ok || content.sheets.isEmpty()) {
         book.error = content.error.isEmpty() ? QStringLiteral("Файлът не е таблица.") : content.error;
         return book;

@@ -161,17 +161,22 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("ageSeconds");
         QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("open");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("empty, left") << QByteArray() << 5 << false << true;
-        QTest::newRow("empty, held") << QByteArray() << 5 << true << false;
-        QTest::newRow("empty, just made") << QByteArray() << 0 << false << false;
-        QTest::newRow("owner written") << QByteArray("4242\nzmo-dev\nhost\n") << 5 << false << false;
+        QTest::newRow("empty, left") << QByteArray() << 5 << false << false << true;
+        QTest::newRow("empty, held") << QByteArray() << 5 << true << false << false;
+        // Its owner was killed a moment ago: nobody holds it open.
+        QTest::newRow("empty, just left") << QByteArray() << 0 << false << false << true;
+        // Its owner has made it and not yet locked it.
+        QTest::newRow("empty, just made") << QByteArray() << 0 << false << true << false;
+        QTest::newRow("owner written") << QByteArray("4242\nzmo-dev\nhost\n") << 5 << false << false << false;
     }
     void abandonedEmptyLockFile()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, ageSeconds);
         QFETCH(bool, held);
+        QFETCH(bool, open);
         QFETCH(bool, removed);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral(".поръчка.lock"));
@@ -183,11 +188,12 @@ private Q_SLOTS:
                                   QFileDevice::FileModificationTime));
         }
         int fd = -1;
-        if (held) {
+        if (held || open) {
             fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             QVERIFY(fd >= 0);
-            QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
         }
+        if (held)
+            QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
         QCOMPARE(removeAbandonedLockFile(path), removed);
         QCOMPARE(QFileInfo::exists(path), !removed);
         if (fd >= 0)

@@ -291,7 +291,10 @@ private Q_SLOTS:
         QTest::newRow("picture page 2") << obj({{"path", "Оферти/a.png"}, {"page", 2}})
                                         << "„a.png“ е снимка — една страница.";
         QTest::newRow("not a picture") << obj({{"path", "Оферти/b.png"}})
-                                       << "„b.png“ не се чете като картина: ";
+                                       << "„b.png“ не се чете като картина: форматът на картината не се поддържа.";
+        // Its picture data cut short: Qt's own words are English.
+        QTest::newRow("cut picture") << obj({{"path", "Оферти/c.png"}})
+                                     << "„c.png“ не се чете като картина: данните на картината са повредени или непълни.";
         QTest::newRow("missing") << obj({{"path", "Оферти/няма.pdf"}}) << "В закачените папки няма „Оферти/няма.pdf“";
         QTest::newRow("part") << obj({{"path", "Оферти/a.png"}, {"part", "middle"}})
                               << "Невалиден вход за „view_folder_file“";
@@ -307,6 +310,9 @@ private Q_SLOTS:
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::white);
         QVERIFY(picture.save(bed.tree.abs(QStringLiteral("Оферти/a.png"))));
+        QFile whole(bed.tree.abs(QStringLiteral("Оферти/a.png")));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        bed.tree.file(QStringLiteral("Оферти/c.png"), whole.read(50));
         const ToolResult r = bed.run(QStringLiteral("view_folder_file"), input);
         QVERIFY(r.isError);
         QVERIFY(r.images.isEmpty());

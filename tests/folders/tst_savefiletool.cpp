@@ -153,6 +153,17 @@ private Q_SLOTS:
                                  << "Нужни са what (кой резултат) и path („Име на закачена папка/…/име на файла“).";
         QTest::newRow("bad path") << order << ksa("Склад/a") << QVariantMap()
                                   << "Пътят започва с името на закачена папка: „Оферти“, „Проект“.";
+        // A format is one of the exporters' forms: "../../sh" would reach the
+        // exporter's file name.
+        QTest::newRow("format outside the list")
+            << order << obj({{"what", "tp"}, {"format", "../../sh"}, {"path", "Проект/ТП"}})
+            << QVariantMap{{"ok", true}, {"path", "/няма/file.docx"}}
+            << "Непознат формат „../../sh“ — format е едно от: xlsx, docx, pdf, zm7, zm, msp, zmq, act, detail.";
+        // A mark that turns the text's direction would show another name.
+        const QString turned = QStringLiteral("КСС") + QChar(0x202E) + QStringLiteral("xslx.exe");
+        QTest::newRow("direction mark in the name")
+            << order << ksa(QStringLiteral("Проект/") + turned) << QVariantMap()
+            << QStringLiteral("„%1“ не става за име на файл или папка.").arg(turned);
         QTest::newRow("error passed on") << order << input
                                          << QVariantMap{{"error", "Този запис още не е наличен в програмата."}}
                                          << "Този запис още не е наличен в програмата.";

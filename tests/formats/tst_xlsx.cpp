@@ -91,6 +91,10 @@ private Q_SLOTS:
             cell("A1", "3") + cell("B1", "2.5") + cell("C1", "1E+20")
                 + cell("D1", "0.30000000000000004")
                 + cell("E1", "abc")) << "## Лист: Л (1 ред)\n1: 3 | 2.5 | 1e+20 | 0.3 | abc";
+        // Written by hand or by a faulty program: no number a sheet can show.
+        QTest::newRow("non-finite numbers") << row(1,
+            cell("A1", "nan") + cell("B1", "inf") + cell("C1", "-inf") + cell("D1", "4"))
+            << "## Лист: Л (1 ред)\n1: — | — | — | 4";
         QTest::newRow("gaps between cells and rows")
             << row(1, cell("B1", "2", "s") + cell("D1", "d", "str"))
                 + row(4, cell("a4", "x", "str"))
@@ -144,6 +148,26 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).size(), 16384);
         QCOMPARE(rows.at(0).constLast(), QStringLiteral("край"));
         QCOMPARE(rows.at(1), (QStringList { "", "7" }));
+    }
+
+    // Rows whose one cell stands at the last column: each keeps its cell
+    // where it stands, and the reading stops at the workbook's cell cap
+    // (empty cells before the last one counted) with a note.
+    void farColumnRowsStopAtTheCellCap()
+    {
+        QByteArray data;
+        for (int r = 1; r <= 300; ++r)
+            data += row(r, cell("XFD" + QByteArray::number(r), QByteArray::number(r)));
+        const DocContent c = read(xlsxPackage({ { "Далеч", data }, { "След", rows(1, 2) } }));
+        QVERIFY2(c.ok, qPrintable(c.error));
+        QCOMPARE(c.sheets.size(), 1);
+        const QList<QStringList> stored = c.sheets.at(0).rows;
+        QCOMPARE(stored.size(), 244); // 4 000 000 / 16 384
+        QCOMPARE(stored.constLast().size(), 16384);
+        QCOMPARE(stored.constLast().constLast(), QStringLiteral("244"));
+        QCOMPARE(c.note, QStringLiteral("Книгата има повече от 4 000 000 клетки (празните преди последната "
+                                        "клетка на всеки ред се броят): листът „Далеч“ е прочетен само до "
+                                        "ред 244, следващите листове не са прочетени."));
     }
 
     void rowCap_data()

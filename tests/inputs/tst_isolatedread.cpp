@@ -125,6 +125,9 @@ private Q_SLOTS:
         QTest::newRow("crash") << QByteArray("crash")
                                << "четецът на документи спря аварийно (повреден или необичаен файл).";
         QTest::newRow("hang") << QByteArray("hang") << "четенето трае твърде дълго и е спряно.";
+        // Ended from outside (the system short of memory, a user): no time limit.
+        QTest::newRow("killed") << QByteArray("kill")
+                                << "четецът на документи беше спрян отвън (сигнал 9), преди да завърши четенето.";
         QTest::newRow("memory") << QByteArray("alloc") << "четенето иска твърде много памет и е спряно.";
         QTest::newRow("output") << QByteArray("output") << "текстът му е по-голям от допустимото.";
     }
@@ -140,6 +143,23 @@ private Q_SLOTS:
         QVERIFY(!c.ok);
         QCOMPARE(c.error, QStringLiteral("„Оферта %1.csv“ не може да се прочете: %2")
                               .arg(QString::fromLatin1(fault), why));
+    }
+
+    // A file whose reading failed is not read again while it stays as it
+    // was; once it changes it is.
+    void failedReadingIsKeptUntilTheFileChanges()
+    {
+        TempDataRoot root;
+        const QString path = root.writeFile(QStringLiteral("Оферта.csv"), "1;2\n");
+        {
+            const ScopedEnv hook("ZMO_READER_FAULT", "crash");
+            QVERIFY(!formats::readIsolated(path).ok);
+        }
+        const DocContent again = formats::readIsolated(path);
+        QVERIFY(!again.ok);
+        QVERIFY(again.error.contains(QStringLiteral("спря аварийно")));
+        QCOMPARE(root.writeFile(QStringLiteral("Оферта.csv"), "1;2;3\n"), path);
+        QVERIFY(formats::readIsolated(path).ok);
     }
 
     // An input whose reading crashes is an error on that input; the order

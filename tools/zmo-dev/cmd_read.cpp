@@ -3,6 +3,7 @@
 #include "devcommand.h"
 
 #include "formats/docreader.h"
+#include "formats/isolatedread.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ int devRead(DevContext &ctx)
         devcmd::out(text);
         return 0;
     }
-    const DocContent content = DocReader::read(path);
+    const DocContent content = formats::readIsolated(path);
     if (!content.ok)
         return devcmd::fail(content.error);
     devcmd::out(DocReader::toAgentText(content));

@@ -3,7 +3,7 @@
 #include "domains/tp/assembly/tpimport.h"
 
 #include "domains/tp/assembly/decompose.h"
-#include "formats/docreader.h"
+#include "formats/isolatedread.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -96,7 +96,7 @@ void readDocx(ImportedTp &tp, const QString &path)
 
 void readPdf(ImportedTp &tp, const QString &path, const QStringList &headings)
 {
-    const DocContent content = DocReader::read(path);
+    const DocContent content = formats::readIsolated(path);
     if (!content.ok || content.text.trimmed().isEmpty()) {
         tp.error = !content.error.isEmpty()
                        ? content.error

@@ -5,7 +5,7 @@
 #include "domains/kss/sheetschedule.h"
 #include "domains/tp/schedule/sheetsupply.h"
 #include "domains/tp/schedule/zm7schedule.h"
-#include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "formats/mppproject.h"
 #include "formats/mppxml.h"
 
@@ -90,7 +90,7 @@ void addSupplySheets(Schedule &s, const QList<DocSheet> &sheets, const QString &
 
 Schedule readSpreadsheet(const QString &path, const QFileInfo &info, QString *error, QString *source)
 {
-    const DocContent content = DocReader::read(path);
+    const DocContent content = formats::readIsolated(path);
     if (!content.ok) {
         setText(error, content.error.isEmpty() ? QStringLiteral("Таблицата не може да се прочете.") : content.error);
         return Schedule();

@@ -28,6 +28,10 @@ constexpr auto UP = QRegularExpression::UseUnicodePropertiesOption;
 // The header search looks no further than this into a sheet.
 constexpr int kZaglavieRedove = 2000;
 constexpr int kZaglavieKoloni = 120;
+// Characters of one cell that the header search looks at: a column's name is
+// short, and a long text shared by thousands of cells must not be
+// normalised once per cell.
+constexpr qsizetype kZaglavieZnaci = 256;
 // Consecutive rows without a record that the table may hold.
 constexpr int kMaxPraznini = 200;
 // № values are held to this, so that the numbers given to section titles
@@ -155,7 +159,7 @@ QMap<int, QMap<int, QString>> zaglavniTekstove(const XlsxList &l)
     QMap<int, QMap<int, QString>> out;
     const auto vzemi = [&](int r, int c, const XlsxKletka &k) {
         if (k.vid == VidKletka::Tekst && r >= 1 && r <= redove && c >= 1 && c <= koloni)
-            out[r].insert(c, k.tekst);
+            out[r].insert(c, k.tekst.left(kZaglavieZnaci));
     };
     if (l.kletki.size() < qint64(redove) * koloni) {
         for (auto it = l.kletki.cbegin(); it != l.kletki.cend(); ++it)

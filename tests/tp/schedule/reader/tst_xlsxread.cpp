@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tp::g5;
 
 namespace {
@@ -439,6 +443,36 @@ private Q_SLOTS:
         QCOMPARE(imena(g), QStringList{"Изкоп"});
         QCOMPARE(g.iztochnik, m_dir.filePath(QStringLiteral("plan.XLSX")));
         QVERIFY(cheti(put("<Project/>", QStringLiteral("plan.xml"))).greshka.contains(QStringLiteral("XML")));
+    }
+
+    // One text of 1 Mi characters shared by 12 000 cells: the header search
+    // looks at the start of each cell only, so the reading ends well within
+    // a processor-time cap set in a child process (it once normalised every
+    // cell's whole text, minutes of work).
+    void longSharedTextInManyCells()
+    {
+        QString rows;
+        for (int r = 1; r <= 100; ++r) {
+            rows += QStringLiteral("<row r=\"%1\">").arg(r);
+            for (int c = 0; c < 120; ++c)
+                rows += QStringLiteral("<c r=\"%1%2\" t=\"s\"><v>0</v></c>")
+                            .arg(QString(QChar(u'A' + c / 26)) + QChar(u'A' + c % 26), QString::number(r));
+            rows += QStringLiteral("</row>");
+        }
+        const QString shared = QStringLiteral("<si><t>%1</t></si>").arg(QString(1024 * 1024, QLatin1Char('x')));
+        const QString path = put(xlsxpaket::paket(xlsxpaket::kniga({{QStringLiteral("График"), rows}}, shared)));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlimit cpu{30, 30};
+            (void)::setrlimit(RLIMIT_CPU, &cpu);
+            const Grafik g = chetiXlsx(path);
+            ::_exit(g.greshka.startsWith(QStringLiteral("Не е намерен заглавен ред")) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("signal %1").arg(WTERMSIG(status))));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 };
 
