@@ -102,8 +102,8 @@ QString itemShareFormula(const Row &row, const Book &book, const StagePart *shar
     if (!match || !stage)
         return {};
     return QStringLiteral("ROUND(SUMIFS(%1,%2,%3%4),%5)")
-        .arg(columnRef(sheet, sumColumn), columnRef(sheet, matchColumn), *match, *stage)
-        .arg(decimals);
+        .arg(columnRef(sheet, sumColumn), columnRef(sheet, matchColumn), *match, *stage,
+             QString::number(decimals));
 }
 
 QString pipeFormula(const Row &row, const StagePart *share)
@@ -162,7 +162,7 @@ QString rowFormula(const Row &row, const Book &book, const BillRows &billRows,
         if (at == itemRows.cend())
             return {};
         if (!share)
-            return QStringLiteral("%1!G%2").arg(XlsxBook::quoteSheet(itemsSheet())).arg(*at);
+            return QStringLiteral("%1!G%2").arg(XlsxBook::quoteSheet(itemsSheet()), QString::number(*at));
         return itemShareFormula(row, book, share);
     }
     return {};
