@@ -183,6 +183,7 @@ Register parse(const QString &text, QStringList *messages)
     QString section;
     bool inSection = false;
     QStringList header;
+    bool separatorDue = false; // the header was read, its separator not yet
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const int lineNo = i + 1;
@@ -205,11 +206,16 @@ Register parse(const QString &text, QStringList *messages)
             message(QStringLiteral("очаква се ред от таблица."));
             continue;
         }
-        if (kol::md::isSeparator(line))
+        // One separator stands under the header; after it a row of dashes is a
+        // row of values, as the writer wrote it.
+        const bool separator = kol::md::isSeparator(line) && (header.isEmpty() || separatorDue);
+        separatorDue = false;
+        if (separator)
             continue;
         const QStringList cells = kol::md::cells(line);
         if (header.isEmpty()) {
             header = cells;
+            separatorDue = true;
             continue;
         }
         const Row row{header, cells, lineNo, messages};
