@@ -46,7 +46,7 @@ QString trenchFormula(const Row &row, const Trench &t, const BillRows &billRows,
         const auto machine = billRows.constFind(QStringLiteral("изкоп машинен: %1").arg(t.id).toLower());
         if (machine == billRows.cend())
             return {};
-        return QStringLiteral("ROUND(%1,2)-D%2").arg(*sum).arg(*machine);
+        return QStringLiteral("ROUND(%1,2)-D%2").arg(*sum, QString::number(*machine));
     }
     return QStringLiteral("ROUND(%1,2)").arg(*sum);
 }
