@@ -54,7 +54,7 @@ QString attachmentLine(const Attachment &a)
 {
     if (a.kind == Attachment::Document)
         return QStringLiteral("- документ: ") + a.caption;
-    QString line = QStringLiteral("- чертеж: %1, стр. %2").arg(a.file).arg(a.page);
+    QString line = QStringLiteral("- чертеж: %1, стр. %2").arg(a.file, QString::number(a.page));
     if (a.region.width() > 0 && a.region.height() > 0) {
         line += QStringLiteral(", участък %1 %2 %3 %4")
                     .arg(regionNumber(a.region.x()), regionNumber(a.region.y()),

@@ -435,8 +435,8 @@ QString DeleteActTool::icon() const
 QString DeleteActTool::title(const QJsonObject &input) const
 {
     return QStringLiteral("Изтрива акт обр. %1 № %2")
-        .arg(input.value(QStringLiteral("form")).toString())
-        .arg(input.value(QStringLiteral("number")).toInt());
+        .arg(input.value(QStringLiteral("form")).toString(),
+             QString::number(input.value(QStringLiteral("number")).toInt()));
 }
 
 ToolResult DeleteActTool::run(const QJsonObject &input, const ToolContext &context)

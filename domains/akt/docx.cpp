@@ -313,7 +313,7 @@ QString actBody(const QList<Block> &blocks, const PictureSource &source, Media *
             if (!image.isNull())
                 out += picture(image, 21, media);
             else
-                out += paragraph(QStringLiteral("[чертежът „%1“, стр. %2, не е намерен]").arg(b.image.file).arg(b.image.page),
+                out += paragraph(QStringLiteral("[чертежът „%1“, стр. %2, не е намерен]").arg(b.image.file, QString::number(b.image.page)),
                                  kNote);
             out += paragraph(b.caption, kNote);
             break;

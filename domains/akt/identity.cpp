@@ -45,7 +45,7 @@ QString actTitle(const Form &form, int number)
 {
     if (form.id == u"4")
         return QStringLiteral("Заповедна книга № %1").arg(number);
-    return QStringLiteral("%1 обр. %2 № %3").arg(form.kindWord(), form.id).arg(number);
+    return QStringLiteral("%1 обр. %2 № %3").arg(form.kindWord(), form.id, QString::number(number));
 }
 
 QString actFileName(const QString &id)

@@ -67,7 +67,7 @@ QString sectionExcerpt(const Book &book, const QList<Section> &all, const QStrin
     bool ok = false;
     const qint64 n = digits.toLongLong(&ok);
     if (!ok || n < 1 || n > all.size())
-        return fail(error, QStringLiteral("%1 има раздели р1–р%2 (вж. „съдържание“).").arg(book.code).arg(all.size()));
+        return fail(error, QStringLiteral("%1 има раздели р1–р%2 (вж. „съдържание“).").arg(book.code, QString::number(all.size())));
     const Section &s = all.at(int(n - 1));
     QString body = s.lines.join(u'\n');
     QString tail;
@@ -75,7 +75,7 @@ QString sectionExcerpt(const Book &book, const QList<Section> &all, const QStrin
         body.truncate(14000);
         tail = QStringLiteral("\n… (разделът е дълъг — продължението: по членове „чл. N“ или с търсене)");
     }
-    return QStringLiteral("%1 — %2, р%3: %4\n%5%6").arg(book.code, book.title).arg(n).arg(s.title, body, tail);
+    return QStringLiteral("%1 — %2, р%3: %4\n%5%6").arg(book.code, book.title, QString::number(n), s.title, body, tail);
 }
 
 QString articleExcerpt(const Book &book, const QList<Section> &all, const QString &num, const QString &al,
@@ -109,9 +109,8 @@ QString articleExcerpt(const Book &book, const QList<Section> &all, const QStrin
         }
         const QString title = u.section >= 1 && u.section <= all.size() ? all.at(u.section - 1).title : QString();
         entries << QStringLiteral("%1 — %2, %3%4 (р%5 %6):\n%7")
-                       .arg(book.code, book.title, u.label, part)
-                       .arg(u.section)
-                       .arg(title, lines.join(u'\n'));
+                       .arg(book.code, book.title, u.label, part, QString::number(u.section), title,
+                            lines.join(u'\n'));
     }
     if (entries.isEmpty())
         return fail(error, QStringLiteral("В %1 няма чл. %2%3 (вж. „съдържание“; в разпознатия текст номерацията "
@@ -148,9 +147,7 @@ QString tableExcerpt(const Book &book, const QList<Section> &all, const QString 
                 rows = rows || row;
             }
             entries << QStringLiteral("%1 — %2, р%3 %4:\n%5")
-                           .arg(book.code, book.title)
-                           .arg(s.number)
-                           .arg(s.title, block.join(u'\n'));
+                           .arg(book.code, book.title, QString::number(s.number), s.title, block.join(u'\n'));
         }
     }
     if (entries.isEmpty())
@@ -260,7 +257,7 @@ QString overview()
     QStringList lines{QStringLiteral(
         "ПИПСМР — правилниците за изпълнение и приемане на СМР (разпознат текст от печатното издание; само за справки):")};
     for (const Book &b : books())
-        lines << QStringLiteral("— %1 — %2 (%3 раздела)").arg(b.code, b.title).arg(sections(b).size());
+        lines << QStringLiteral("— %1 — %2 (%3 раздела)").arg(b.code, b.title, QString::number(sections(b).size()));
     QFile index(detail::resourcePath(QStringLiteral("index.txt")));
     if (index.open(QIODevice::ReadOnly)) {
         for (const QString &line : QString::fromUtf8(index.readAll()).split(u'\n')) {
@@ -332,7 +329,7 @@ QString tableOfContents(const Book &book)
         else if (numbers.size() > 1)
             range = QStringLiteral(" — чл. %1–%2").arg(numbers.first(), numbers.last());
         const QString count = tables ? QStringLiteral(" (таблици: %1)").arg(tables) : QString();
-        lines << QStringLiteral("р%1 %2%3%4").arg(s.number).arg(shorten(s.title, 140), range, count);
+        lines << QStringLiteral("р%1 %2%3%4").arg(QString::number(s.number), shorten(s.title, 140), range, count);
     }
     return lines.join(u'\n');
 }

@@ -120,11 +120,9 @@ QStringList validateAct(const Act &act, const Form &form)
             if (rows.at(i).size() == slot->columns.size())
                 continue;
             problems.append(QStringLiteral("Таблица „%1“, ред %2: %3 клетки, а колоните са %4 (%5).")
-                                .arg(slot->name)
-                                .arg(i + 1)
-                                .arg(rows.at(i).size())
-                                .arg(slot->columns.size())
-                                .arg(slot->columns.join(QStringLiteral(" | "))));
+                                .arg(slot->name, QString::number(i + 1), QString::number(rows.at(i).size()),
+                                     QString::number(slot->columns.size()),
+                                     slot->columns.join(QStringLiteral(" | "))));
         }
     }
 

@@ -63,6 +63,22 @@ QStringList splitOptions(const QString &text)
     return pieces;
 }
 
+namespace {
+
+// A number as the writer writes it back: to 0.001, half away from zero. Beyond
+// kMaxTextNumber a number is no drawing's and is not read.
+constexpr double kMaxTextNumber = 1e12;
+
+bool asWritten(double v, double *out)
+{
+    if (!std::isfinite(v) || std::fabs(v) > kMaxTextNumber)
+        return false;
+    *out = std::round(v * 1000.0) / 1000.0 + 0.0; // + 0.0: no negative zero
+    return true;
+}
+
+} // namespace
+
 bool parseNumber(const QString &text, double *value)
 {
     QString t = text;
@@ -70,10 +86,7 @@ bool parseNumber(const QString &text, double *value)
     t = t.trimmed();
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
+    return ok && asWritten(v, value);
 }
 
 bool parsePoints(const QString &text, QList<QPointF> *points)
@@ -87,9 +100,10 @@ bool parsePoints(const QString &text, QList<QPointF> *points)
         bool okX = false, okY = false;
         const double x = xy.at(0).toDouble(&okX);
         const double y = xy.at(1).toDouble(&okY);
-        if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y))
+        double wx = 0, wy = 0;
+        if (!okX || !okY || !asWritten(x, &wx) || !asWritten(y, &wy))
             return false;
-        read << QPointF(x, y);
+        read << QPointF(wx, wy);
     }
     *points = read;
     return true;

@@ -41,7 +41,7 @@ ToolResult overview()
     for (const QString &c : categories) {
         int count = 0;
         (void)det::searchCatalog(QString(), c, 1000, &count);
-        lines << QStringLiteral("- %1 (%2)").arg(c).arg(count);
+        lines << QStringLiteral("- %1 (%2)").arg(c, QString::number(count));
     }
     lines << QString() << QStringLiteral("Началният набор (най-ползваните):");
     for (const QString &id : det::starterIds()) {

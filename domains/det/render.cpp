@@ -67,7 +67,9 @@ QString materialLine(const Material &m)
 // line break in them cannot cut the line.
 QString viewHeading(const View &v)
 {
-    const bool fragment = !v.source.isEmpty();
+    // A fragment heading whose source did not read still keeps its cut-out
+    // and letter: written as a fragment, they read back.
+    const bool fragment = !v.source.isEmpty() || !v.clip.isEmpty() || !v.label.isEmpty();
     QString line = QStringLiteral("## %1 %2: %3 ; мащаб=%4 ; място=%5,%6")
                        .arg(fragment ? QStringLiteral("Фрагмент") : QStringLiteral("Изглед"), v.id,
                             escapeText(v.title), num(v.scale), num(v.place.x()), num(v.place.y()));
@@ -125,7 +127,10 @@ QString renderShape(const Shape &s, const Document &document, bool blockMode)
         break;
     case Shape::Band:
         materialInHead = true;
-        head += QLatin1Char(' ') + s.material + QLatin1Char(' ') + num(s.thickness);
+        // A band without its own thickness is written as read, without one.
+        head += QLatin1Char(' ') + s.material;
+        if (s.thickness > 0)
+            head += QLatin1Char(' ') + num(s.thickness);
         break;
     case Shape::TextBlock:
         head += QLatin1Char(' ') + num(s.width);

@@ -67,9 +67,7 @@ Picture readPicture(const QString &path, const QString &name, bool region)
         out.height = turned ? stored.width() : stored.height();
         if (qint64(stored.width()) * stored.height() > kMaxPicturePixels) {
             out.error = QStringLiteral("„%1“ е твърде голяма снимка (%2 × %3 px).")
-                            .arg(name)
-                            .arg(out.width)
-                            .arg(out.height);
+                            .arg(name, QString::number(out.width), QString::number(out.height));
             return out;
         }
         double factor = 1;
@@ -165,7 +163,7 @@ ToolResult ViewSketchPhotoTool::run(const QJsonObject &input, const ToolContext 
             return ToolResult::error(QStringLiteral("„%1“ не се отваря: %2").arg(name, why));
         const int page = input.value(QLatin1String("page")).toInt(1);
         if (pdf.pageCount() < std::max(page, 1))
-            return ToolResult::error(QStringLiteral("„%1“ има %2 стр.").arg(name).arg(pdf.pageCount()));
+            return ToolResult::error(QStringLiteral("„%1“ има %2 стр.").arg(name, QString::number(pdf.pageCount())));
         const int index = page < 2 ? 0 : page - 1;
         const QSizeF size = pdf.pageInfo(index).size;
         const double longer = std::max(size.width(), size.height());
@@ -215,11 +213,9 @@ ToolResult ViewSketchPhotoTool::run(const QJsonObject &input, const ToolContext 
     result.text = QStringLiteral("„%1“ — %2, %3 × %4 px (снимката е %5 × %6 px).\nИзброй какво се чете: "
                                  "елементите, размерите с единиците им, надписите. Нечетливото и липсващите размери "
                                  "питай с ask_user — не ги отгатвай и не ги мери от снимката.")
-                      .arg(name, part ? QStringLiteral("участък") : QStringLiteral("цялата"))
-                      .arg(picture.width())
-                      .arg(picture.height())
-                      .arg(fullWidth)
-                      .arg(fullHeight);
+                      .arg(name, part ? QStringLiteral("участък") : QStringLiteral("цялата"),
+                           QString::number(picture.width()), QString::number(picture.height()),
+                           QString::number(fullWidth), QString::number(fullHeight));
     result.detail = QStringLiteral("%1 × %2 px").arg(picture.width()).arg(picture.height());
     return result;
 }
@@ -281,11 +277,9 @@ ToolResult MakeExecutiveTool::run(const QJsonObject &input, const ToolContext &c
                                  "Листът е със същия размер и мащаб като проектния — калибрира се със същите стойности "
                                  "(calibrate_sheet с file=„%1“). Количествата за този лист се мерят по екзекутива, не "
                                  "по проектния лист. Кажи това на потребителя.")
-                      .arg(fileName)
-                      .arg(pdf.size() / 1024)
-                      .arg(doc.underlayFile)
-                      .arg(doc.underlayPage)
-                      .arg(changes ? changes->shapes.size() : 0);
+                      .arg(fileName, QString::number(pdf.size() / 1024), doc.underlayFile,
+                           QString::number(doc.underlayPage),
+                           QString::number(changes ? changes->shapes.size() : 0));
     result.detail = fileName;
     result.ui.insert(QStringLiteral("actions"), QStringList{QStringLiteral("open-chertezh")});
     return result;

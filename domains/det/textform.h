@@ -26,11 +26,11 @@ QString renderDocument(const Document &document);
 // Splits at every ";" not preceded by a backslash ("\;" is a literal ";"),
 // each piece trimmed; the last piece is always added.
 QStringList splitOptions(const QString &text);
-// A finite number, "," read as the decimal point; false unless the whole text
-// is one.
+// A number, "," read as the decimal point, taken to 0.001 as the writer
+// writes it; false unless the whole text is one finite number up to 1e12.
 [[nodiscard]] bool parseNumber(const QString &text, double *value);
-// Points "x,y x,y …" with the decimal point; false when any part is bad. An
-// empty text gives no points.
+// Points "x,y x,y …" with the decimal point, taken to 0.001 like numbers;
+// false when any part is bad. An empty text gives no points.
 [[nodiscard]] bool parsePoints(const QString &text, QList<QPointF> *points);
 bool isColor(const QString &text);
 bool isDrawingId(const QString &text);

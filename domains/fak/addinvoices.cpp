@@ -37,6 +37,8 @@ fak::Line readLine(const QJsonObject &o, int previousNo, QSet<int> &seen, QStrin
         line.discount = 0;
     if (!fak::jsonNumber(o.value(QStringLiteral("value")), &line.value))
         errors << QStringLiteral("ред %1: стойността не е число").arg(line.no);
+    else if (const QString bound = fak::lineValueProblem(line.value); !bound.isEmpty())
+        errors << QStringLiteral("ред %1: ").arg(line.no) + bound;
     const QJsonValue rate = o.value(QStringLiteral("vat_rate"));
     if (!rate.isUndefined() && !fak::jsonNumber(rate, &line.vatRate))
         errors << QStringLiteral("ред %1: ДДС % не е число").arg(line.no);
@@ -98,6 +100,8 @@ Checked readInvoice(const QJsonObject &o, const fak::Register &reg, const ToolCo
     for (const auto &a : amounts) {
         if (!fak::jsonNumber(o.value(QLatin1String(a.key)), &(inv.*a.field)))
             errors << QStringLiteral("%1 не е число").arg(QLatin1String(a.key));
+        else if (const QString bound = fak::amountProblem(QLatin1String(a.key), inv.*a.field); !bound.isEmpty())
+            errors << bound;
     }
     QJsonObject input;
     QString fileError;
@@ -114,7 +118,7 @@ Checked readInvoice(const QJsonObject &o, const fak::Register &reg, const ToolCo
         const int count = input.value(QStringLiteral("pages")).toInt();
         for (int p : std::as_const(pages)) {
             if (count > 0 && p > count) {
-                errors << QStringLiteral("„%1“ има %2 стр.").arg(inv.file).arg(count);
+                errors << QStringLiteral("„%1“ има %2 стр.").arg(inv.file, QString::number(count));
                 break;
             }
         }

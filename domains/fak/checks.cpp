@@ -140,10 +140,10 @@ Issues check(const Register &reg)
         QSet<int> used;
         for (const Line &l : inv.lines) {
             if (l.no <= 0 || used.contains(l.no))
-                is.errors << QStringLiteral("%1: номерът на реда (%2) трябва да е единствен и над 0.").arg(name).arg(l.no);
+                is.errors << QStringLiteral("%1: номерът на реда (%2) трябва да е единствен и над 0.").arg(name, QString::number(l.no));
             used.insert(l.no);
             if (l.name.trimmed().isEmpty())
-                is.errors << QStringLiteral("%1.%2: без наименование.").arg(name).arg(l.no);
+                is.errors << QStringLiteral("%1.%2: без наименование.").arg(name, QString::number(l.no));
         }
         if (inv.lines.isEmpty())
             is.warnings << QStringLiteral("%1: без редове — наберете съдържанието на фактурата.").arg(name);
@@ -202,7 +202,7 @@ QString pendingText(const QList<Pending> &list)
     QStringList items;
     for (const Pending &p : list) {
         if (p.pages.isEmpty()) {
-            items << (p.pageCount < 2 ? p.file : QStringLiteral("%1 (всичките %2 стр.)").arg(p.file).arg(p.pageCount));
+            items << (p.pageCount < 2 ? p.file : QStringLiteral("%1 (всичките %2 стр.)").arg(p.file, QString::number(p.pageCount)));
             continue;
         }
         QStringList runs;
@@ -214,7 +214,7 @@ QString pendingText(const QList<Pending> &list)
                             : QStringLiteral("%1–%2").arg(p.pages.at(i)).arg(p.pages.at(j)));
             i = j + 1;
         }
-        items << QStringLiteral("%1 — стр. %2 от %3").arg(p.file, runs.join(QStringLiteral(", "))).arg(p.pageCount);
+        items << QStringLiteral("%1 — стр. %2 от %3").arg(p.file, runs.join(QStringLiteral(", ")), QString::number(p.pageCount));
     }
     return items.join(QStringLiteral("; "));
 }
@@ -247,7 +247,7 @@ void listBlock(QStringList &out, const QString &title, const QStringList &messag
 {
     if (messages.isEmpty())
         return;
-    out << QStringLiteral("%1 (%2):").arg(title).arg(messages.size());
+    out << QStringLiteral("%1 (%2):").arg(title, QString::number(messages.size()));
     for (int i = 0; i < messages.size() && i < kListed; ++i)
         out << QStringLiteral("- ") + messages.at(i);
     if (messages.size() > kListed)
@@ -284,7 +284,7 @@ QString reportText(const Register &reg, const Issues &issues, const QList<Pendin
         QStringList listed;
         for (int i = 0; i < suppliers.size() && i < kSuppliersListed; ++i) {
             const SupplierTotal &s = suppliers.at(i);
-            listed << QStringLiteral("%1 — %2 бр., %3 €").arg(s.name).arg(s.count).arg(money(s.total));
+            listed << QStringLiteral("%1 — %2 бр., %3 €").arg(s.name, QString::number(s.count), money(s.total));
         }
         QString line = QStringLiteral("Доставчици: ") + listed.join(QStringLiteral("; "));
         if (suppliers.size() > kSuppliersListed)

@@ -25,6 +25,13 @@ QString fakDocumentKey(const ToolContext &context, const QString &docId);
 // A JSON number, or a text with a decimal comma or point and blanks between
 // thousands; *out is written only on success.
 [[nodiscard]] bool jsonNumber(const QJsonValue &value, double *out);
+// The largest amount a document may hold, in its currency.
+constexpr double kMaxAmount = 1e12;
+// Empty for a document's amount entered as printed (without a sign, up to
+// kMaxAmount); otherwise the refusal naming the field.
+QString amountProblem(const QString &field, double amount);
+// Empty for a line value up to kMaxAmount either way; otherwise the refusal.
+QString lineValueProblem(double value);
 // {"type": "string"}, with the description when one is given.
 QJsonObject fakTextProperty(const QString &description = QString());
 // {"type": ["number", "string"], "description": …}.

@@ -171,16 +171,21 @@ QDate parseDate(const QString &text)
     t.remove(QStringLiteral(" г."));
     t.remove(QStringLiteral("г."));
     t = t.trimmed();
-    static const char *const forms[] = {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd", "dd/MM/yyyy",
-                                        "d/M/yyyy",   "dd.MM.yy", "d.M.yy"};
+    static const char *const forms[] = {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd", "dd/MM/yyyy", "d/M/yyyy"};
+    // A four-digit year is kept as written. A two-digit year (only after day and month with
+    // points) is 2000 to 2069 for "00" to "69" and 1970 to 1999 for "70" to "99". A stored date
+    // is written with four digits, so it reads back unchanged.
+    // The century is put in before reading, so that 29.02.00 is a day of 2000.
+    static const QRegularExpression shortYear(QStringLiteral("^(\\d{1,2}\\.\\d{1,2}\\.)(\\d{2})$"));
+    static const QRegularExpression fourDigits(QStringLiteral("(^|\\D)\\d{4}($|\\D)"));
+    if (const QRegularExpressionMatch m = shortYear.match(t); m.hasMatch())
+        t = m.captured(1) + (m.captured(2).toInt() <= 69 ? QStringLiteral("20") : QStringLiteral("19")) + m.captured(2);
+    if (!fourDigits.match(t).hasMatch())
+        return {};
     for (const char *form : forms) {
-        // Two-digit years read as 1900 to 1999 (Qt's reading of "yy").
-        QDate d = QDate::fromString(t, QString::fromLatin1(form));
-        if (!d.isValid())
-            continue;
-        if (d.year() <= 1969)
-            d = d.addYears(100);
-        return d;
+        const QDate d = QDate::fromString(t, QString::fromLatin1(form));
+        if (d.isValid())
+            return d;
     }
     return {};
 }

@@ -41,6 +41,19 @@ void table(QStringList &out, const QStringList &header)
 
 using Row = fak::TableRow;
 
+// A number taken as the writer writes it (`written` is its text), so that the
+// value read is the value that reads back.
+double asWritten(const QString &written)
+{
+    double out = 0;
+    return kol::parseNum(written, &out) ? out : 0;
+}
+
+bool foreignCurrency(const QString &currency)
+{
+    return currency != QLatin1String("EUR") && currency != QLatin1String("BGN");
+}
+
 Invoice readInvoice(const Row &row)
 {
     Invoice inv;
@@ -66,6 +79,13 @@ Invoice readInvoice(const Row &row)
     (void)row.number(QStringLiteral("Основа"), &inv.base);
     (void)row.number(QStringLiteral("ДДС"), &inv.vat);
     (void)row.number(QStringLiteral("Общо"), &inv.total);
+    // The rate is written only for another currency; for euro and lev it is
+    // kept in memory as read.
+    if (foreignCurrency(inv.currency) && inv.rate > 0)
+        inv.rate = asWritten(kol::num(inv.rate, 5));
+    inv.base = asWritten(amount(inv.base));
+    inv.vat = asWritten(amount(inv.vat));
+    inv.total = asWritten(amount(inv.total));
     inv.file = row.text(QStringLiteral("Файл"));
     inv.pages = row.text(QStringLiteral("Стр"));
     if (!parsePages(inv.pages))
@@ -87,6 +107,13 @@ Line readLine(const Row &row)
     (void)row.number(QStringLiteral("Отст"), &l.discount);
     (void)row.number(QStringLiteral("Стойност"), &l.value);
     (void)row.number(QStringLiteral("ДДС"), &l.vatRate);
+    if (l.hasQty)
+        l.qty = asWritten(kol::num(l.qty, 5));
+    if (l.hasPrice)
+        l.price = asWritten(kol::num(l.price, 5));
+    l.discount = asWritten(kol::num(l.discount, 5));
+    l.value = asWritten(amount(l.value));
+    l.vatRate = asWritten(kol::num(l.vatRate, 2));
     l.note = row.text(QStringLiteral("Бележка"));
     return l;
 }
@@ -121,7 +148,7 @@ QString render(const Register &reg)
     out << QStringLiteral("# Регистър на фактурите") << QString() << QStringLiteral("## ") + kInvoices;
     table(out, invoiceHeader());
     for (const Invoice &inv : reg.invoices) {
-        const bool foreign = inv.currency != QLatin1String("EUR") && inv.currency != QLatin1String("BGN");
+        const bool foreign = foreignCurrency(inv.currency);
         out << kol::md::row({inv.id, inv.kind, clean(inv.number),
                              inv.date.isValid() ? inv.date.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
                              clean(inv.supplier), clean(inv.eik), clean(inv.recipient), inv.currency,
@@ -156,6 +183,7 @@ Register parse(const QString &text, QStringList *messages)
     QString section;
     bool inSection = false;
     QStringList header;
+    bool separatorDue = false; // the header was read, its separator not yet
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const int lineNo = i + 1;
@@ -178,11 +206,16 @@ Register parse(const QString &text, QStringList *messages)
             message(QStringLiteral("очаква се ред от таблица."));
             continue;
         }
-        if (kol::md::isSeparator(line))
+        // One separator stands under the header; after it a row of dashes is a
+        // row of values, as the writer wrote it.
+        const bool separator = kol::md::isSeparator(line) && (header.isEmpty() || separatorDue);
+        separatorDue = false;
+        if (separator)
             continue;
         const QStringList cells = kol::md::cells(line);
         if (header.isEmpty()) {
             header = cells;
+            separatorDue = true;
             continue;
         }
         const Row row{header, cells, lineNo, messages};

@@ -4,11 +4,13 @@
 
 
 #include "agent/tools/tooltable.h"
+#include "core/bgnum.h"
 #include "domains/kol/num.h"
 #include "formats/pageview.h"
 #include "orders/orderstore.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <QJsonArray>
 
 namespace fak {
@@ -49,6 +51,31 @@ bool jsonNumber(const QJsonValue &value, double *out)
         return true;
     }
     return value.isString() && kol::parseNum(value.toString(), out);
+}
+
+namespace {
+
+QString tooLarge(const QString &field)
+{
+    return QStringLiteral("%1 е извън допустимото (до %2).").arg(field, bgnum::fixed(kMaxAmount, 0));
+}
+
+} // namespace
+
+QString amountProblem(const QString &field, double amount)
+{
+    if (!(std::fabs(amount) <= kMaxAmount))
+        return tooLarge(field);
+    if (amount < 0)
+        return QStringLiteral("%1 е отрицателно — сумите се пишат без знак, както са във фактурата "
+                              "(кредитното известие става минус в регистъра).")
+            .arg(field);
+    return QString();
+}
+
+QString lineValueProblem(double value)
+{
+    return std::fabs(value) <= kMaxAmount ? QString() : tooLarge(QStringLiteral("value"));
 }
 
 QJsonObject fakTextProperty(const QString &description)

@@ -146,7 +146,7 @@ ToolResult EngineeringSpecTool::run(const QJsonObject &input, const ToolContext 
 
         QString error;
         if (!store->write(context.orderId, kDocId, ing::render(plan), context.by,
-                          QStringLiteral("%1: %2 точки").arg(name).arg(points.size()), version, &error))
+                          QStringLiteral("%1: %2 точки").arg(name, QString::number(points.size())), version, &error))
             return ToolResult::error(error);
         notes << QStringLiteral("„%1“: %2 точки%3.")
                      .arg(name)

@@ -16,6 +16,10 @@
 
 namespace {
 
+// The largest amount the scope holds (€): beyond it a number is a misreading,
+// and its text would not read back.
+constexpr double kMaxEstimatedValue = 1e12;
+
 QString text(const QJsonObject &o, const char *key)
 {
     return o.value(QLatin1String(key)).toString().simplified();
@@ -155,11 +159,14 @@ ToolResult SetEngineeringScopeTool::run(const QJsonObject &input, const ToolCont
 
     if (has("estimated_value")) {
         double value = 0;
-        if (jsonNumber(input.value(QStringLiteral("estimated_value")), &value) && value > 0) {
+        if (!jsonNumber(input.value(QStringLiteral("estimated_value")), &value) || !(value > 0)) {
+            errors << QStringLiteral("Прогнозната стойност не е положително число.");
+        } else if (!(value <= kMaxEstimatedValue)) {
+            errors << QStringLiteral("estimated_value: прогнозната стойност е извън допустимото (до %1 €).")
+                          .arg(kc::money(kMaxEstimatedValue));
+        } else {
             plan.estimatedValue = an::round2(value);
             plan.hasEstimatedValue = true;
-        } else {
-            errors << QStringLiteral("Прогнозната стойност не е положително число.");
         }
     }
     if (has("estimated_quote")) {
@@ -197,6 +204,9 @@ ToolResult SetEngineeringScopeTool::run(const QJsonObject &input, const ToolCont
             const bool reads = jsonNumber(o.value(QStringLiteral("max")), &limit.max);
             if (!reads || limit.max <= 0) {
                 errors << QStringLiteral("„%1“: максимумът не е положително число.").arg(limit.group);
+            } else if (!(limit.max <= kMaxEstimatedValue)) {
+                errors << QStringLiteral("„%1“: max е извън допустимото (до %2 €).")
+                              .arg(limit.group, kc::money(kMaxEstimatedValue));
             } else if (!ing::quoteInInputs(*store, context.orderId, limit.quote)) {
                 errors << QStringLiteral("„%1“: цитатът го няма в прикачените файлове.").arg(limit.group);
             } else if (!ing::numberInQuote(limit.max, limit.quote)) {

@@ -127,6 +127,25 @@ QList<RebarItem> withElements(QList<RebarItem> items, int elements)
     return items;
 }
 
+QString rebarProblem(const QList<RebarItem> &items, qint64 elements)
+{
+    const QString most = bgnum::fixed(kRebarMaxCount, 0);
+    if (elements < 1 || elements > kRebarMaxCount)
+        return QStringLiteral("elements трябва да е цяло число от 1 до %1.").arg(most);
+    for (const RebarItem &r : items) {
+        if (r.diameter > kRebarMaxDiameter)
+            return QStringLiteral("text: диаметър %1 mm — прът е до %2 mm.")
+                .arg(num(r.diameter, 1), num(kRebarMaxDiameter, 0));
+        if (r.length > kRebarMaxLength)
+            return QStringLiteral("text: дължина %1 cm — прът е до %2 cm.")
+                .arg(num(r.length, 1), num(kRebarMaxLength, 0));
+        if (r.bars() * elements > kRebarMaxCount)
+            return QStringLiteral("text и elements: %1 пръти на позиция — най-много %2.")
+                .arg(QString::number(r.bars() * elements), most);
+    }
+    return QString();
+}
+
 QString rebarNumber(double value, int decimals)
 {
     return num(value, decimals);

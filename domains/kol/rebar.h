@@ -15,6 +15,11 @@ namespace kol {
 // are not a call-out.
 constexpr int kRebarMaxCount = 100000;
 
+// The thickest bar a call-out may give (mm) and the longest one (cm, the
+// longest real distance a drawing shows).
+constexpr double kRebarMaxDiameter = 100;
+constexpr double kRebarMaxLength = 10000000;
+
 // One item of a call-out.
 struct RebarItem
 {
@@ -45,6 +50,11 @@ QString formatRebar(const QList<RebarItem> &items);
 // The items repeated over that many identical elements (n ≤ 1 changes
 // nothing); a multiplier beyond 32 bits stops at the largest one.
 QList<RebarItem> withElements(QList<RebarItem> items, int elements);
+// Empty when the items over that many identical elements are bars a drawing
+// can hold: elements from 1 to kRebarMaxCount, diameters up to
+// kRebarMaxDiameter, lengths up to kRebarMaxLength and at most kRebarMaxCount
+// bars per item; otherwise the refusal naming the field ("text" or "elements").
+QString rebarProblem(const QList<RebarItem> &items, qint64 elements);
 // Decimal comma, trailing zeros cut, no grouping.
 QString rebarNumber(double value, int decimals);
 

@@ -44,9 +44,16 @@ QString noNote(int no)
     return QStringLiteral("Няма армировка № %1.").arg(no);
 }
 
-int elementsCount(const QJsonValue &value)
+// The identical elements a call-out stands for: 1 when not given; 0 for a
+// value that is no whole number (the bounds refuse it then).
+qint64 elementsCount(const QJsonValue &value)
 {
-    return std::max(1, value.toInt(1));
+    if (value.isUndefined() || value.isNull())
+        return 1;
+    const double v = value.toDouble(0);
+    if (!value.isDouble() || !std::isfinite(v) || v != std::floor(v) || std::fabs(v) > 1e15)
+        return 0;
+    return qint64(v);
 }
 
 } // namespace
@@ -195,7 +202,7 @@ ToolResult AddRebarTool::run(const QJsonObject &input, const ToolContext &contex
         note.element = item.value(QStringLiteral("element")).toString().trimmed();
         note.level = item.value(QStringLiteral("level")).toString().trimmed();
         note.note = item.value(QStringLiteral("note")).toString().trimmed();
-        note.elements = elementsCount(item.value(QStringLiteral("elements")));
+        const qint64 elements = elementsCount(item.value(QStringLiteral("elements")));
         const QString text = item.value(QStringLiteral("text")).toString().trimmed();
         QList<kol::RebarItem> parsed;
         if (!kol::parseRebar(text, &parsed)) {
@@ -205,6 +212,11 @@ ToolResult AddRebarTool::run(const QJsonObject &input, const ToolContext &contex
                             .arg(text);
             continue;
         }
+        if (const QString bound = kol::rebarProblem(parsed, elements); !bound.isEmpty()) {
+            problems << QStringLiteral("%1: ").arg(k) + bound;
+            continue;
+        }
+        note.elements = int(elements);
         note.text = kol::formatRebar(parsed);
         note.no = next++;
         book.rebars << note;
@@ -289,13 +301,23 @@ ToolResult EditRebarTool::run(const QJsonObject &input, const ToolContext &conte
             }
             edited.text = kol::formatRebar(parsed);
         }
+        const qint64 elements = set.contains(QStringLiteral("elements"))
+            ? elementsCount(set.value(QStringLiteral("elements")))
+            : edited.elements;
+        QList<kol::RebarItem> items;
+        if ((set.contains(QStringLiteral("text")) || set.contains(QStringLiteral("elements")))
+            && kol::parseRebar(edited.text, &items)) {
+            if (const QString bound = kol::rebarProblem(items, elements); !bound.isEmpty()) {
+                problems << QStringLiteral("№ %1: ").arg(no) + bound;
+                continue;
+            }
+        }
         auto trimmed = [&set](const char *key, QString *field) {
             if (set.contains(QLatin1String(key)))
                 *field = set.value(QLatin1String(key)).toString().trimmed();
         };
         trimmed("original", &edited.original);
-        if (set.contains(QStringLiteral("elements")))
-            edited.elements = elementsCount(set.value(QStringLiteral("elements")));
+        edited.elements = int(elements);
         trimmed("element", &edited.element);
         trimmed("level", &edited.level);
         trimmed("note", &edited.note);

@@ -155,11 +155,11 @@ ToolResult CostItemsTool::run(const QJsonObject &input, const ToolContext &conte
         for (int i = from - 1; i < n && i - (from - 1) < count; ++i) {
             const raz::Material &m = plan.materials.at(i);
             const raz::MaterialResult &mr = result.materials.at(i);
-            out << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10")
-                       .arg(m.id, m.name, m.unit, raz::keyName(m.key), QString::number(m.lines.size()),
-                            qty3(mr.qty), fak::amount(mr.amount), QString::number(mr.shares.size()),
-                            qty3(mr.need))
-                       .arg(m.hasPlannedPrice ? fak::qtyText(m.plannedPrice) : QString());
+            // Joined, not substituted: a name may hold a placeholder of its own.
+            out << QStringList{m.id, m.name, m.unit, raz::keyName(m.key), QString::number(m.lines.size()),
+                               qty3(mr.qty), fak::amount(mr.amount), QString::number(mr.shares.size()),
+                               qty3(mr.need), m.hasPlannedPrice ? fak::qtyText(m.plannedPrice) : QString()}
+                       .join(QStringLiteral(" | "));
         }
     } else {
         const bool all = input.value(QStringLiteral("all")).toBool(false);

@@ -22,6 +22,14 @@ void table(QStringList &out, const QString &section, const QStringList &header)
 
 using Row = fak::TableRow;
 
+// A quantity taken as the writer writes it, so that the value read is the
+// value that reads back.
+double asWritten(double value)
+{
+    double written = 0;
+    return kol::parseNum(fak::qtyText(value), &written) ? written : value;
+}
+
 Material readMaterial(const Row &row)
 {
     Material m;
@@ -33,8 +41,7 @@ Material readMaterial(const Row &row)
         row.message(
             QStringLiteral("ключът е „норма“, „количество“ или „стойност“, а не „%1“.").arg(key));
     m.hasPlannedPrice = row.number(QStringLiteral("Заложена цена"), &m.plannedPrice);
-    if (!m.hasPlannedPrice)
-        m.plannedPrice = 0;
+    m.plannedPrice = m.hasPlannedPrice ? asWritten(m.plannedPrice) : 0;
     m.source = row.text(QStringLiteral("Източник"));
     m.note = row.text(QStringLiteral("Бележка"));
     return m;
@@ -59,6 +66,7 @@ Held readLineRef(const Row &row)
     h.line.ref = row.text(QStringLiteral("Ред"));
     if (!row.number(QStringLiteral("Коеф"), &h.line.coef))
         h.line.coef = 1;
+    h.line.coef = asWritten(h.line.coef);
     h.line.note = row.text(QStringLiteral("Бележка"));
     return h;
 }
@@ -71,8 +79,7 @@ Held readPositionRef(const Row &row)
     h.isLine = false;
     h.position.ref = row.text(QStringLiteral("Позиция"));
     h.position.hasNorm = row.number(QStringLiteral("Норма"), &h.position.norm);
-    if (!h.position.hasNorm)
-        h.position.norm = 0;
+    h.position.norm = h.position.hasNorm ? asWritten(h.position.norm) : 0;
     h.position.basis = row.text(QStringLiteral("Основание"));
     return h;
 }
@@ -128,6 +135,7 @@ Plan parse(const QString &text, QStringList *messages)
     QString section;
     QStringList header;
     bool haveHeader = false;
+    bool separatorDue = false; // the header was read, its separator not yet
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const int lineNo = i + 1;
@@ -150,6 +158,7 @@ Plan parse(const QString &text, QStringList *messages)
             section = line.mid(3).trimmed();
             header.clear();
             haveHeader = false;
+            separatorDue = false;
             if (section != kMaterials && section != kLines && section != kPositions
                 && section != kUnallocated)
                 message(QStringLiteral(
@@ -161,12 +170,17 @@ Plan parse(const QString &text, QStringList *messages)
             message(QStringLiteral("очаква се ред от таблица."));
             continue;
         }
-        if (kol::md::isSeparator(line))
+        // One separator stands under the header; after it a row of dashes is a
+        // row of values, as the writer wrote it.
+        const bool separator = kol::md::isSeparator(line) && (!haveHeader || separatorDue);
+        separatorDue = false;
+        if (separator)
             continue;
         const QStringList cells = kol::md::cells(line);
         if (!haveHeader) {
             header = cells;
             haveHeader = true;
+            separatorDue = true;
             continue;
         }
         const Row row { header, cells, lineNo, messages };

@@ -20,7 +20,7 @@ void block(QStringList &out, const QString &heading, const QStringList &items)
 {
     if (items.isEmpty())
         return;
-    out << QStringLiteral("%1 (%2):").arg(heading).arg(items.size());
+    out << QStringLiteral("%1 (%2):").arg(heading, QString::number(items.size()));
     for (int i = 0; i < items.size() && i < kMessages; ++i)
         out << QStringLiteral("- ") + items.at(i);
     if (items.size() > kMessages)

@@ -93,7 +93,7 @@ void blank(XlsxBook &book, int sheet, int row, int first, int last, const XlsxSt
 
 QString range(const QString &sheet, const QString &col, int last)
 {
-    return QStringLiteral("%1!$%2$%3:$%2$%4").arg(XlsxBook::quoteSheet(sheet), col).arg(kFirstRow).arg(last);
+    return QStringLiteral("%1!$%2$%3:$%2$%4").arg(XlsxBook::quoteSheet(sheet), col, QString::number(kFirstRow), QString::number(last));
 }
 
 // The formula that turns column H of register row r into the plan currency.

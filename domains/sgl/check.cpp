@@ -62,9 +62,9 @@ void checkClip(const QString &label, const Clip &clip, QStringList &out)
     if (clip.rotate != 0 && clip.rotate != 90 && clip.rotate != 180 && clip.rotate != 270)
         out << QStringLiteral("%1: завъртането е 0, 90, 180 или 270.").arg(label);
     if (clip.marks.size() > kMaxMarks)
-        out << QStringLiteral("%1: маркировките са най-много %2.").arg(label).arg(kMaxMarks);
+        out << QStringLiteral("%1: маркировките са най-много %2.").arg(label, QString::number(kMaxMarks));
     for (qsizetype i = 0; i < clip.marks.size(); ++i)
-        checkMark(QStringLiteral("%1, маркировка %2").arg(label).arg(i + 1), clip.marks.at(i), clip.region, out);
+        checkMark(QStringLiteral("%1, маркировка %2").arg(label, QString::number(i + 1)), clip.marks.at(i), clip.region, out);
 }
 } // namespace
 
@@ -93,7 +93,7 @@ QStringList check(const Montage &m)
                        .arg(label)
                        .arg(kMaxClips);
         for (qsizetype ci = 0; ci < sheet.clips.size(); ++ci)
-            checkClip(QStringLiteral("%1, изрезка %2").arg(label).arg(ci + 1), sheet.clips.at(ci), out);
+            checkClip(QStringLiteral("%1, изрезка %2").arg(label, QString::number(ci + 1)), sheet.clips.at(ci), out);
     }
     return out;
 }

@@ -108,7 +108,7 @@ QString clipError(const OrderStore &store, const QString &orderId, const Clip &c
         return QStringLiteral("%1: „%2“ не се отваря — %3").arg(label, clip.file, facts.openError);
     const int pages = facts.pages;
     if (pages < clip.page)
-        return QStringLiteral("%1: „%2“ има %3 страници.").arg(label, clip.file).arg(pages);
+        return QStringLiteral("%1: „%2“ има %3 страници.").arg(label, clip.file, QString::number(pages));
     const QSizeF size = facts.sizes.value(clip.page);
     const QRectF page(-1, -1, size.width() + 2, size.height() + 2);
     const QRectF &r = clip.region;

@@ -99,8 +99,8 @@ QString render(const Montage &m)
             lines << QStringLiteral("Бележка: %1").arg(oneLine(sheet.note));
         for (qsizetype ci = 0; ci < sheet.clips.size(); ++ci) {
             const Clip &c = sheet.clips.at(ci);
-            lines << QString() << QStringLiteral("### Изрезка %1: %2").arg(ci + 1).arg(oneLine(c.title));
-            lines << QStringLiteral("Чертеж: %1, стр. %2").arg(c.file).arg(c.page);
+            lines << QString() << QStringLiteral("### Изрезка %1: %2").arg(QString::number(ci + 1), oneLine(c.title));
+            lines << QStringLiteral("Чертеж: %1, стр. %2").arg(c.file, QString::number(c.page));
             lines << QStringLiteral("Участък: %1 %2 %3 %4")
                          .arg(num(c.region.x(), 1), num(c.region.y(), 1), num(c.region.width(), 1),
                               num(c.region.height(), 1));
@@ -115,11 +115,14 @@ QString render(const Montage &m)
                 QStringList pts;
                 for (const QPointF &p : mk.points)
                     pts << num(p.x(), 1) + QLatin1Char(' ') + num(p.y(), 1);
-                QString label = oneLine(mk.label);
-                label.replace(QLatin1Char('|'), QLatin1String("\\|"));
+                // Every text cell escaped: an unknown kind or colour is kept as
+                // written and must not open a column of its own.
+                const auto cellText = [](const QString &t) {
+                    return oneLine(t).replace(QLatin1Char('|'), QLatin1String("\\|"));
+                };
                 lines << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
-                             .arg(QString::number(mi + 1), kindName(mk.kind), pts.join(QLatin1String("; ")),
-                                  label, colorName(mk.color),
+                             .arg(QString::number(mi + 1), cellText(kindName(mk.kind)), pts.join(QLatin1String("; ")),
+                                  cellText(mk.label), cellText(colorName(mk.color)),
                                   mk.fill ? QStringLiteral("да") : QString());
             }
         }

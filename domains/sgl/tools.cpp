@@ -164,9 +164,8 @@ QString sheetLine(int index, const Sheet &sheet)
     QStringList clips;
     for (const Clip &c : sheet.clips)
         clips << QStringLiteral("%1 (%2, стр. %3; маркировки: %4)")
-                     .arg(c.title.simplified(), c.file)
-                     .arg(c.page)
-                     .arg(c.marks.size());
+                     .arg(c.title.simplified(), c.file, QString::number(c.page),
+                          QString::number(c.marks.size()));
     return QStringLiteral("Лист %1 „%2“: %3").arg(index + 1).arg(sheet.title.simplified(), clips.join(QStringLiteral("; ")));
 }
 
@@ -462,12 +461,10 @@ ToolResult ViewMontageTool::run(const QJsonObject &input, const ToolContext &con
     const Sheet &shown = m.sheets[sheet - 1];
     if (clip >= 1)
         r.text = QStringLiteral("Сглобка „%1“, лист %2, изрезка %3 „%4“ — отблизо.")
-                     .arg(m.title)
-                     .arg(sheet)
-                     .arg(clip)
-                     .arg(shown.clips.value(clip - 1).title);
+                     .arg(m.title, QString::number(sheet), QString::number(clip),
+                          shown.clips.value(clip - 1).title);
     else
-        r.text = QStringLiteral("Сглобка „%1“, лист %2 от %3 „%4“.").arg(m.title).arg(sheet).arg(m.sheets.size()).arg(shown.title);
+        r.text = QStringLiteral("Сглобка „%1“, лист %2 от %3 „%4“.").arg(m.title, QString::number(sheet), QString::number(m.sheets.size()), shown.title);
     r.detail = QStringLiteral("%1 × %2 px").arg(image.width()).arg(image.height());
     return r;
 }

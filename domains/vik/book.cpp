@@ -243,7 +243,7 @@ QString Trench::widthText() const
     if (!widths.isEmpty()) {
         QStringList parts;
         for (auto it = widths.cbegin(); it != widths.cend(); ++it)
-            parts << QStringLiteral("%1=%2").arg(it.key()).arg(num(it.value(), 3));
+            parts << QStringLiteral("%1=%2").arg(QString::number(it.key()), num(it.value(), 3));
         return parts.join(QStringLiteral("; "));
     }
     if (widthPlus >= 0)

@@ -200,7 +200,7 @@ void computeSpans(const Book &book, const Route &route, const QString &label, Re
         const Point &b = route.points.at(j);
         Span span;
         span.route = route.name;
-        span.key = QStringLiteral("У|%1|%2").arg(route.name.simplified()).arg(j);
+        span.key = QStringLiteral("У|%1|%2").arg(route.name.simplified(), QString::number(j));
         span.label = QStringLiteral("%1 → %2").arg(a.name, b.name);
         span.net = route.net;
         if (const Part *part = route.partOf(i)) {
@@ -430,7 +430,7 @@ void spanEarthworks(Span &span, const Trench *trench)
     }
     double b = 0;
     if (!trench->widthFor(span.dn, &b)) {
-        span.note = QStringLiteral("траншеята %1 няма ширина за Ø%2").arg(trench->id).arg(span.dn);
+        span.note = QStringLiteral("траншеята %1 няма ширина за Ø%2").arg(trench->id, QString::number(span.dn));
         return;
     }
     span.width = b;

@@ -327,8 +327,7 @@ void structureRows(const Book &book, const QString &title, Result &result, Work 
             QStringList refs;
             for (int n : t.itemNos) {
                 terms << QStringLiteral("(%1 И [Ред] = %2)")
-                             .arg(condition(QStringLiteral("Група"), groupTitleOf(book, n)))
-                             .arg(n);
+                             .arg(condition(QStringLiteral("Група"), groupTitleOf(book, n)), QString::number(n));
                 refs << QStringLiteral("№ %1").arg(n);
             }
             query = QStringLiteral("СУМА БРОЙ") + kFrom + f

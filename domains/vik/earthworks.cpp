@@ -127,9 +127,7 @@ void computeStubs(const Book &book, Result &result, Work &work)
                                  .arg(label, span.trench);
         else if (trench && !stub.shared && span.dn >= 1 && !trench->widthFor(span.dn, &width))
             result.errors << QStringLiteral("%1: траншеята %2 няма ширина за Ø%3 (ширините ѝ: %4).")
-                                 .arg(label, trench->id)
-                                 .arg(span.dn)
-                                 .arg(trench->widthText());
+                                 .arg(label, trench->id, QString::number(span.dn), trench->widthText());
 
         if (stub.hasDepth) {
             span.depthStart = span.depthEnd = span.depthMean = span.depthMax = stub.depth;

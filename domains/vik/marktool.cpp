@@ -97,8 +97,8 @@ public:
     QString title(const QJsonObject &input) const override
     {
         return QStringLiteral("Отбелязва броеното на лист %1 — %2 възела")
-            .arg(input.value(QStringLiteral("sheet")).toString())
-            .arg(vik::arraySize(input, "nodes"));
+            .arg(input.value(QStringLiteral("sheet")).toString(),
+                 QString::number(vik::arraySize(input, "nodes")));
     }
     ToolResult run(const QJsonObject &input, const ToolContext &context) override;
 };
@@ -379,7 +379,7 @@ ToolResult MarkVikItemsTool::run(const QJsonObject &input, const ToolContext &co
     for (int n : std::as_const(added))
         pieces += n;
     const ToolResult saved = saveVikBook(
-        context, book, version, QStringLiteral("броено на лист %1: %2 места").arg(sheetId).arg(pieces));
+        context, book, version, QStringLiteral("броено на лист %1: %2 места").arg(sheetId, QString::number(pieces)));
     if (saved.isError)
         return saved;
 

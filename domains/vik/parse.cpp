@@ -588,11 +588,22 @@ void Reader::trenchRow()
         message(QStringLiteral("ширината „%1“ не се разбира (число, „200=0,8; 300=1“ или „D+0,6“).")
                     .arg(cell(TWidth)));
 
+    // Each number taken as the writer writes it (to its decimals), so that
+    // the trench reads back with the same values and the same tables.
+    const auto asWritten = [](double *value, int decimals) {
+        double written = 0;
+        if (parseNum(num(*value, decimals), &written))
+            *value = written;
+    };
     double v = 0;
-    if (number(TBedding, &v))
+    if (number(TBedding, &v)) {
+        asWritten(&v, 1);
         t.bedding = v / 100;
-    if (number(TSand, &v))
+    }
+    if (number(TSand, &v)) {
+        asWritten(&v, 1);
         t.sandOver = v / 100;
+    }
     t.backfill = cell(TBackfill);
     t.backfillFromExcavation = cell(TFrom).simplified().toLower() == m_words.fromExcavation;
     if (!findShoring(cell(TShoring), &t.shoring)) {
@@ -600,8 +611,11 @@ void Reader::trenchRow()
         t.shoring = Shoring::None;
     }
     number(TShoringFrom, &t.shoringFrom);
+    asWritten(&t.shoringFrom, 2);
     number(TTopCut, &t.topCut);
+    asWritten(&t.topCut, 2);
     number(TManual, &t.manualPct);
+    asWritten(&t.manualPct, 1);
     t.note = cell(TNote);
     m_book.trenches << t;
 }

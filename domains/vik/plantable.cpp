@@ -231,8 +231,7 @@ void markMarkups(const Book &book, const Result &result, const Layout &layout,
             m.values[layout.stage] = Value::ofText(set.stage);
         m.values[layout.quantity] = Value::ofNumber(set.factor * double(set.positions.size()));
         m.notes = QStringLiteral("по %1 на всяко „%2“ — %3 места")
-                      .arg(num(set.factor, 3), set.component)
-                      .arg(set.positions.size());
+                      .arg(num(set.factor, 3), set.component, QString::number(set.positions.size()));
         out << m;
     }
 }

@@ -2,6 +2,7 @@
 // the water and sewer book, by its written scale or by two points, with an
 // optional check against a length written on the drawing.
 #include "agent/tools/jsonschema.h"
+#include "domains/kol/measuring.h"
 #include "domains/kol/num.h"
 #include "domains/kol/plainbook.h"
 #include "domains/kol/scale.h"
@@ -40,7 +41,7 @@ struct SheetCalibration
     QString method;
 };
 
-bool calibrateByPoints(const QJsonObject &input, SheetCalibration *c, QString *error)
+bool calibrateByPoints(const QJsonObject &input, const QSizeF &page, SheetCalibration *c, QString *error)
 {
     const double meters = input.value(QStringLiteral("meters")).toDouble(0);
     QPolygonF points;
@@ -50,6 +51,12 @@ bool calibrateByPoints(const QJsonObject &input, SheetCalibration *c, QString *e
                                 "в метри.");
         return false;
     }
+    // The bounds of every calibration: points on the page, a real distance.
+    *error = kol::pointsOffPage(points, page);
+    if (error->isEmpty())
+        *error = kol::metersProblem(QStringLiteral("meters"), meters);
+    if (!error->isEmpty())
+        return false;
     const double d = QLineF(points.at(0), points.at(1)).length();
     if (d < kMinSheetPointDistance) {
         *error = QStringLiteral("Точките са твърде близо (%1 pt) — вземи дълъг участък.")
@@ -181,7 +188,7 @@ public:
                 QStringLiteral("drawing — името на чертежа („Ситуация — канализация“)."));
 
         SheetCalibration c;
-        if (!(input.contains(QStringLiteral("points")) ? calibrateByPoints(input, &c, &error)
+        if (!(input.contains(QStringLiteral("points")) ? calibrateByPoints(input, box.size, &c, &error)
                                                         : calibrateByScale(input, &c, &error)))
             return ToolResult::error(error);
 
@@ -195,6 +202,11 @@ public:
                 || points.size() < 2 || !(meters > 0))
                 return ToolResult::error(QStringLiteral("check: points — краищата на участък с "
                                                         "надписана дължина, meters — стойността ѝ."));
+            QString bound = kol::pointsOffPage(points, box.size);
+            if (bound.isEmpty())
+                bound = kol::metersProblem(QStringLiteral("check.meters"), meters);
+            if (!bound.isEmpty())
+                return ToolResult::error(QStringLiteral("check: ") + bound);
             const vik::ScaleCheck sc =
                 vik::scaleCheck(kol::plainPolylineLength(points) * c.mpp, meters);
             checkText = QStringLiteral("участък %1 m → мерено %2 m (%3%4 %)")

@@ -144,7 +144,7 @@ ToolResult ViewVikPlanTool::run(const QJsonObject &input, const ToolContext &con
     ToolResult out;
     out.text = text;
     out.images << vik::pngBytes(picture);
-    out.detail = QStringLiteral("%1 · %2 участъка").arg(id).arg(stretches);
+    out.detail = QStringLiteral("%1 · %2 участъка").arg(id, QString::number(stretches));
     return out;
 }
 

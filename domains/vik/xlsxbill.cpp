@@ -46,7 +46,7 @@ QString trenchFormula(const Row &row, const Trench &t, const BillRows &billRows,
         const auto machine = billRows.constFind(QStringLiteral("изкоп машинен: %1").arg(t.id).toLower());
         if (machine == billRows.cend())
             return {};
-        return QStringLiteral("ROUND(%1,2)-D%2").arg(*sum).arg(*machine);
+        return QStringLiteral("ROUND(%1,2)-D%2").arg(*sum, QString::number(*machine));
     }
     return QStringLiteral("ROUND(%1,2)").arg(*sum);
 }
@@ -102,8 +102,8 @@ QString itemShareFormula(const Row &row, const Book &book, const StagePart *shar
     if (!match || !stage)
         return {};
     return QStringLiteral("ROUND(SUMIFS(%1,%2,%3%4),%5)")
-        .arg(columnRef(sheet, sumColumn), columnRef(sheet, matchColumn), *match, *stage)
-        .arg(decimals);
+        .arg(columnRef(sheet, sumColumn), columnRef(sheet, matchColumn), *match, *stage,
+             QString::number(decimals));
 }
 
 QString pipeFormula(const Row &row, const StagePart *share)
@@ -162,7 +162,7 @@ QString rowFormula(const Row &row, const Book &book, const BillRows &billRows,
         if (at == itemRows.cend())
             return {};
         if (!share)
-            return QStringLiteral("%1!G%2").arg(XlsxBook::quoteSheet(itemsSheet())).arg(*at);
+            return QStringLiteral("%1!G%2").arg(XlsxBook::quoteSheet(itemsSheet()), QString::number(*at));
         return itemShareFormula(row, book, share);
     }
     return {};

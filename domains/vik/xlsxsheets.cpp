@@ -94,8 +94,7 @@ QList<PlaceRow> placeRows(const Book &book, const Result &result)
         row.sheet = sheetText(book, mark.sheet);
         row.stage = mark.stage;
         row.basis = QStringLiteral("по %1 на „%2“ — %3 места")
-                        .arg(num(mark.factor, 3), mark.component)
-                        .arg(mark.positions.size());
+                        .arg(num(mark.factor, 3), mark.component, QString::number(mark.positions.size()));
         row.quantity = mark.factor * double(mark.positions.size());
         rows << row;
     }
@@ -153,9 +152,8 @@ void writeItems(XlsxBook &xlsx, int sheet, const Book &book, const Result &resul
             const double cached = own ? own->quantity : (item.qtyFrom.isEmpty() ? item.qty : 0.0);
             xlsx.setFormula(sheet, r, 7,
                             QStringLiteral("ROUND(SUMIFS(%1,%2,%3),%4)")
-                                .arg(columnRef(sheetName, sumColumn), columnRef(sheetName, matchColumn),
-                                     *match)
-                                .arg(decimals),
+                                .arg(columnRef(sheetName, sumColumn), columnRef(sheetName, matchColumn), *match,
+                                     QString::number(decimals)),
                             cached, st.number);
         } else {
             // The bill's own quantity where it has the row: a stated "бр."

@@ -4,7 +4,10 @@
 
 #include "domains/xl/refs.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace xl {
 
@@ -110,9 +113,11 @@ TCell cellFromText(const QString &text)
         digits.replace(QLatin1Char(','), QLatin1Char('.'));
         bool ok = false;
         const double n = digits.toDouble(&ok);
-        if (ok) {
+        if (ok && std::isfinite(n)) {
+            // Taken at 15 significant digits, as a spreadsheet takes a typed
+            // number, so that the written text reads back as the same value.
             cell.kind = TCell::Number;
-            cell.number = n;
+            cell.number = QString::number(n, 'g', 15).toDouble();
             return cell;
         }
     }
@@ -124,8 +129,10 @@ TCell cellFromText(const QString &text)
 QString numberText(double value)
 {
     QString s = QString::number(value, 'g', 15);
+    // Beyond the general form's range the fixed form with as many decimals as
+    // the value needs: a fixed count would write a small number as 0.
     if (s.contains(QLatin1Char('e')))
-        s = QString::number(value, 'f', 10);
+        s = QString::number(value, 'f', QLocale::FloatingPointShortest);
     if (s.contains(QLatin1Char('.'))) {
         int end = int(s.size());
         while (end > 0 && s.at(end - 1) == QLatin1Char('0'))
@@ -166,8 +173,11 @@ QString cellToText(const TCell &cell)
         break;
     }
     const QString t = cell.text.trimmed();
+    // An empty text and one with leading blanks keep their apostrophe, or the
+    // next reading would skip the value (and shift the row) or trim it.
     const bool quote = t.startsWith(QLatin1Char('=')) || t.startsWith(QLatin1Char('\''))
-        || numberLikePattern().match(t).hasMatch();
+        || numberLikePattern().match(t).hasMatch() || cell.text.isEmpty()
+        || (!cell.text.isEmpty() && cell.text.at(0).isSpace());
     return (quote ? QStringLiteral("'") : QString()) + escapeCellText(cell.text);
 }
 

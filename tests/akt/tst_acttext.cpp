@@ -1,6 +1,7 @@
 // The act text: written and read back, its reader's messages, table rows and
 // separators, and the skeleton of a form.
 #include "akt/akttest.h"
+#include "support/roundtrip.h"
 #include "support/testmain.h"
 
 #include "domains/akt/acttext.h"
@@ -88,6 +89,71 @@ private slots:
         QCOMPARE(back.attachments.first().region, act.attachments.first().region);
         QVERIFY(back == act);
         QCOMPARE(akt::validateAct(back, form), QStringList());
+    }
+
+    // A drawing's name is written as it is, whatever placeholders it holds.
+    void attachmentNamesWithPlaceholders_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("%1") << QStringLiteral("план %1.pdf");
+        QTest::newRow("%2 before %1") << QStringLiteral("%2 план %1.pdf");
+        QTest::newRow("%%") << QStringLiteral("100%% план.pdf");
+    }
+    void attachmentNamesWithPlaceholders()
+    {
+        QFETCH(QString, file);
+        const akt::Form form = akt::parseForm(akttest::sectionedTemplate(), nullptr);
+        Act act;
+        act.form = QStringLiteral("2");
+        act.number = 1;
+        Attachment drawing;
+        drawing.kind = Attachment::Drawing;
+        drawing.file = file;
+        drawing.page = 3;
+        act.attachments = {drawing};
+        const QString text = akt::renderAct(act, form);
+        QVERIFY2(text.contains(QStringLiteral("- чертеж: ") + file + QStringLiteral(", стр. 3")), qPrintable(text));
+        QList<QString> errors;
+        const Act back = akt::parseAct(text, &errors);
+        QCOMPARE(back.attachments.value(0).file, file);
+        QCOMPARE(back.attachments.value(0).page, 3);
+    }
+
+    // One reading and writing gives the text that reads back to itself.
+    void stableRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        const akt::Form form = akt::parseForm(akttest::sectionedTemplate(), nullptr);
+        Act act;
+        act.form = QStringLiteral("2");
+        act.number = 1;
+        act.date = QStringLiteral("5.3.2025");
+        act.name = QStringLiteral("Откриване %1");
+        act.fields.insert(QStringLiteral("Строеж"), QStringLiteral("Сграда %2\nул. „Роза“ 5"));
+        act.fields.insert(QStringLiteral("II/Линия"), QStringLiteral("по ПУП"));
+        act.tables.insert(QStringLiteral("II/Котировка"), {{QStringLiteral("1"), QStringLiteral("a|b"), QStringLiteral("12.50")}});
+        Attachment drawing;
+        drawing.kind = Attachment::Drawing;
+        drawing.file = QStringLiteral("план %1.pdf");
+        drawing.page = 2;
+        drawing.region = QRectF(10, 20, 300.5, 150);
+        drawing.caption = QStringLiteral("ос %%");
+        act.attachments = {drawing};
+        const QString good = akt::renderAct(act, form);
+        QTest::newRow("act") << good;
+        const QStringList variants = roundtrip::mutations(good, 233, 300);
+        for (int i = 0; i < variants.size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+    }
+    void stableRoundTrip()
+    {
+        QFETCH(QString, text);
+        const akt::Form form = akt::parseForm(akttest::sectionedTemplate(), nullptr);
+        const auto read = [](const QString &t) {
+            QList<QString> errors;
+            return akt::parseAct(t, &errors);
+        };
+        ROUNDTRIP_VERIFY_STABLE(text, read, [&form](const Act &a) { return akt::renderAct(a, form); });
     }
 
     // One text per act shape, read and written back unchanged.

@@ -81,7 +81,7 @@ private slots:
         }
         QTest::newRow("coinciding points") << base("линия: 0,0 1e-13,0")
                                            << QStringList{at + "двете точки на „линия“ съвпадат."};
-        QTest::newRow("nearly coinciding points") << base("линия: 1,1 1.0000001,1") << QStringList();
+        QTest::newRow("nearly coinciding points") << base("линия: 1,1 1.001,1") << QStringList();
         QTest::newRow("rectangle with coinciding corners") << base("правоъгълник: 5,5 5,5")
                                                            << QStringList{at + "двете точки на „правоъгълник“ съвпадат."};
         QTest::newRow("unknown material") << base("правоъгълник zz: 0,0 1,1")

@@ -1,11 +1,13 @@
 // The canonical text of a drawing: single lines and shapes, and the round
 // trip over the checked-in corpus of drawing texts.
 #include "domains/det/textform.h"
+#include "support/roundtrip.h"
 #include "support/testmain.h"
 #include "tests/det/detfixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 Q_DECLARE_METATYPE(det::Shape)
@@ -251,6 +253,56 @@ private slots:
         // A title's line break is kept as the two characters "\n".
         QCOMPARE(back.views.at(2).title, QStringLiteral("Заглавие\\nна два реда"));
         QCOMPARE(back.views.at(2).shapes.size(), 1);
+    }
+
+    // One reading and writing gives the text that reads back to itself, from
+    // the real drawings and from odd variants of them.
+    void stableRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString base = corpusText(corpusNames().value(0));
+        QVERIFY(!base.isEmpty());
+        QString band = base;
+        band.replace(QRegularExpression(QStringLiteral("(## Изглед [^\\n]*\\n)")), QStringLiteral("\\1слой  0: 0,0 10,0\\n"));
+        QTest::newRow("band without material") << band;
+        QString tiny = base;
+        tiny.replace(QRegularExpression(QStringLiteral("мащаб=[0-9.,]+")), QStringLiteral("мащаб=0.0004"));
+        QTest::newRow("scale 0.0004") << tiny;
+        const QStringList variants = roundtrip::mutations(base, 233, 300);
+        for (int i = 0; i < variants.size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+    }
+    void stableRoundTrip()
+    {
+        QFETCH(QString, text);
+        const auto read = [](const QString &t) {
+            QStringList messages;
+            return parseDocument(t, &messages);
+        };
+        ROUNDTRIP_VERIFY_STABLE(text, read, [](const Document &d) { return renderDocument(d); });
+        QStringList first, second;
+        const Document once = parseDocument(text, &first);
+        const Document twice = parseDocument(renderDocument(once), &second);
+        QVERIFY2(withoutLines(twice) == withoutLines(once), qPrintable(text));
+        // The written text of a drawing that read cleanly reads cleanly.
+        if (first.isEmpty())
+            QVERIFY2(second.isEmpty(), qPrintable(second.join('\n')));
+    }
+
+    // A scale too fine for the written text is refused by the reader, naming
+    // the scale, rather than written back as 0.
+    void tinyScale()
+    {
+        QString text = corpusText(corpusNames().value(0));
+        text.replace(QRegularExpression(QStringLiteral("мащаб=[0-9.,]+")), QStringLiteral("мащаб=0.0004"));
+        QStringList messages;
+        (void)parseDocument(text, &messages);
+        QVERIFY(!messages.isEmpty());
+        QVERIFY2(messages.first().contains(QStringLiteral("„мащаб“")), qPrintable(messages.first()));
+        double v = 0;
+        QVERIFY(parseNumber(QStringLiteral("0.0015"), &v));
+        QCOMPARE(v, 0.002);
+        QVERIFY(!parseNumber(QStringLiteral("1e300"), &v));
     }
 
     void corpus_data()

@@ -125,6 +125,10 @@ private Q_SLOTS:
                                                  << QStringLiteral("Нищо не е записано:\n- Ред ") << 3;
         QTest::newRow("45 check errors, first 40")
             << QStringLiteral("cokal") << checkErrors << QStringLiteral("Нищо не е записано:\n- ") << 40;
+        // A scale finer than the written text holds is refused, naming the scale.
+        QTest::newRow("scale 0.0004")
+            << QStringLiteral("cokal") << cokalText().replace(QStringLiteral("мащаб=10 ;"), QStringLiteral("мащаб=0.0004 ;"))
+            << QStringLiteral("Нищо не е записано:\n- Ред ") << 0;
         QTest::newRow("as-built over a file not attached")
             << QStringLiteral("ekz") << asBuiltText(QStringLiteral("p.pdf"))
             << QStringLiteral("Нищо не е записано:\n- Няма прикачен PDF „p.pdf“") << 1;
@@ -139,6 +143,8 @@ private Q_SLOTS:
         const ToolResult r = bed.write(name, text);
         QVERIFY(r.isError);
         QVERIFY2(r.text.startsWith(head), qPrintable(r.text));
+        if (text.contains(QStringLiteral("мащаб=0.0004")))
+            QVERIFY2(r.text.contains(QStringLiteral("„мащаб“")), qPrintable(r.text));
         if (listed > 0)
             QCOMPARE(r.text.split(u'\n').size() - 1, listed);
         QVERIFY(bed.store.documentIds(bed.order).filter(QStringLiteral("chertezh/")).isEmpty());

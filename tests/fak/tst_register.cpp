@@ -141,8 +141,14 @@ private slots:
         QTest::newRow("slashes") << "05/03/2025" << QDate(2025, 3, 5);
         QTest::newRow("two digits") << "01.02.24" << QDate(2024, 2, 1);
         QTest::newRow("69") << "31.12.69" << QDate(2069, 12, 31);
-        // Every year up to 1969 moves a century on, four-digit years included.
-        QTest::newRow("1965") << "01.01.1965" << QDate(2065, 1, 1);
+        QTest::newRow("70") << "01.01.70" << QDate(1970, 1, 1);
+        QTest::newRow("99 short") << "1.1.99" << QDate(1999, 1, 1);
+        QTest::newRow("00") << "29.02.00" << QDate(2000, 2, 29);
+        // A four-digit year is kept as written.
+        QTest::newRow("1965") << "01.01.1965" << QDate(1965, 1, 1);
+        QTest::newRow("1112") << "05.03.1112" << QDate(1112, 3, 5);
+        QTest::newRow("1969 iso") << "1969-12-31" << QDate(1969, 12, 31);
+        QTest::newRow("2069") << "5.3.2069" << QDate(2069, 3, 5);
         QTest::newRow("31 February") << "31.02.2025" << QDate();
         QTest::newRow("words") << "вчера" << QDate();
     }
@@ -151,6 +157,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QDate, date);
         QCOMPARE(parseDate(text), date);
+        // The written form reads back as the same day, save after save.
+        if (date.isValid())
+            QCOMPARE(parseDate(date.toString(QStringLiteral("dd.MM.yyyy"))), date);
     }
 
     void pages_data()

@@ -1,6 +1,7 @@
 // The register's text form: the rendered text, the messages of the reader
 // with their line numbers, and the round trip.
 #include "domains/fak/registertext.h"
+#include "support/roundtrip.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -134,6 +135,53 @@ private slots:
         QVERIFY(out.contains(QStringLiteral("| x/y |  |  |  |  | 0,00 |")));
         const Register back = parse(out);
         QCOMPARE(back.invoices.at(0).supplier, QStringLiteral("А / Б"));
+    }
+
+    // One reading and writing gives the text that reads back to itself, with
+    // the same dates, amounts and names.
+    void stableRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString good = text({QStringLiteral("| Ф1 |  | 12/2025 | 05.03.2025 | Доставчик %1 ЕООД | 123 |  | EUR |  | 100 | 20 | 120 | ф %2.pdf | 1 | %% |"),
+                                   QStringLiteral("| Ф2 | кредитно | 7 | 05.03.1112 | Б | 1 |  | USD | 1,123456 | 1,234 | 0,2468 | 1,4808 | б.pdf | 2-3 |  |")},
+                                  {QStringLiteral("| Ф1 | 1 | Тухли %1 | бр. | 1,234567 | 0,333333 | 12,5 | 100 | 20 | %2 |"),
+                                   QStringLiteral("| Ф2 | 1 | Отстъпка |  |  |  |  | -1,005 | 9,125 |  |")});
+        QTest::newRow("tricky values") << good;
+        QTest::newRow("two-digit year") << text({QStringLiteral("| Ф1 |  | 1 | 01.02.24 | А | 1 |  | EUR |  | 1 | 0 | 1 | a.pdf |  |  |")});
+        QTest::newRow("year 1965") << text({QStringLiteral("| Ф1 |  | 1 | 01.01.1965 | А | 1 |  | EUR |  | 1 | 0 | 1 | a.pdf |  |  |")});
+        const QStringList variants = roundtrip::mutations(good, 233, 300);
+        for (int i = 0; i < variants.size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+    }
+    void stableRoundTrip()
+    {
+        QFETCH(QString, text);
+        const auto read = [](const QString &t) { return parse(t); };
+        ROUNDTRIP_VERIFY_STABLE(text, read, [](const Register &r) { return render(r); });
+        // Every number and date the reader took is the one it reads back.
+        const Register once = parse(text);
+        const Register twice = parse(render(once));
+        QCOMPARE(twice.invoices.size(), once.invoices.size());
+        for (qsizetype i = 0; i < once.invoices.size(); ++i) {
+            const Invoice &a = once.invoices.at(i);
+            const Invoice &b = twice.invoices.at(i);
+            QCOMPARE(b.date, a.date);
+            QCOMPARE(b.base, a.base);
+            QCOMPARE(b.vat, a.vat);
+            QCOMPARE(b.total, a.total);
+            if (a.currency != QLatin1String("EUR") && a.currency != QLatin1String("BGN") && a.rate > 0)
+                QCOMPARE(b.rate, a.rate);
+            QCOMPARE(b.supplier, a.supplier);
+            QCOMPARE(b.file, a.file);
+            QCOMPARE(b.lines.size(), a.lines.size());
+            for (qsizetype j = 0; j < a.lines.size(); ++j) {
+                QCOMPARE(b.lines.at(j).qty, a.lines.at(j).qty);
+                QCOMPARE(b.lines.at(j).price, a.lines.at(j).price);
+                QCOMPARE(b.lines.at(j).value, a.lines.at(j).value);
+                QCOMPARE(b.lines.at(j).vatRate, a.lines.at(j).vatRate);
+                QCOMPARE(b.lines.at(j).discount, a.lines.at(j).discount);
+            }
+        }
     }
 
     void roundTrip()

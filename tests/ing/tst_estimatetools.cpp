@@ -139,6 +139,12 @@ private Q_SLOTS:
                                         << head + "Прогнозната стойност не е положително число.";
         QTest::newRow("zero value") << R"({"estimated_value":0})"
                                     << head + "Прогнозната стойност не е положително число.";
+        // Refused by the tool, naming the field, before the stored text could refuse it.
+        QTest::newRow("absurd value") << R"({"estimated_value":1e308})"
+                                      << head + "estimated_value: прогнозната стойност е извън допустимото (до 1 000 000 000 000,00 €).";
+        QTest::newRow("absurd limit")
+            << R"({"limits":[{"group":"A","max":"1e300","quote":"Прогнозната стойност е 950,50 лв."}]})"
+            << head + "„A“: max е извън допустимото (до 1 000 000 000 000,00 €).";
         const QString quote = QString(150, QChar(u'ж'));
         QTest::newRow("quote not in the inputs")
             << QStringLiteral(R"({"estimated_quote":"%1"})").arg(quote)

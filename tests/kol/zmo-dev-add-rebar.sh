@@ -35,6 +35,11 @@ sheet#{"sheet":"Л9","x":1,"y":1,"text":"3N12x300"}#1: Няма лист „Л9�
 no page#{"x":1,"y":1,"text":"3N12x300"}#1: Посочи sheet (Л1…) или file и page.
 no file#{"file":"x.pdf","x":1,"y":1,"text":"3N12x300"}#1: Няма прикачен файл „x.pdf“ (list_drawings показва чертежите).
 page beyond#{"file":"plan.pdf","page":3,"x":1,"y":1,"text":"3N12x300"}#1: „plan.pdf“ има 1 страница.
+absurd length#{"sheet":"Л1","x":1,"y":1,"text":"100000x100000N12x99999999"}#1: text: дължина 99999999 cm — прът е до 10000000 cm.
+absurd diameter#{"sheet":"Л1","x":1,"y":1,"text":"2N99999x300"}#1: text: диаметър 99999 mm — прът е до 100 mm.
+bars beyond 32 bits#{"sheet":"Л1","x":1,"y":1,"text":"100000x100000N12x300"}#1: text и elements: 10000000000 пръти на позиция — най-много 100 000.
+elements beyond 32 bits#{"sheet":"Л1","x":1,"y":1,"text":"3N12x300","elements":2147483648}#1: elements трябва да е цяло число от 1 до 100 000.
+elements times groups#{"sheet":"Л1","x":1,"y":1,"text":"50000x2N12x300","elements":3}#1: text и elements: 300000 пръти на позиция — най-много 100 000.
 ROWS
 check "one bad of two" $'Нищо не е записано:\n- 2: „N12“ не е във вида на Zamrik — [множител x][брой] N|ф диаметър x дължина в cm (напр. „2N14x245“).' \
   "$(add '{"sheet":"Л1","x":1,"y":1,"text":"3N12x300"},{"sheet":"Л1","x":1,"y":1,"text":"N12"}' | text)"

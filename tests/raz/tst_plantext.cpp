@@ -1,6 +1,7 @@
 // The plan's text form: the written text, the reader's rules and messages,
 // and the small lookups on the plan.
 #include "domains/raz/plantext.h"
+#include "support/roundtrip.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -219,6 +220,38 @@ private slots:
         expected.materials[0].positions[0].norm = 0.12346;
         QCOMPARE(back, expected);
         QCOMPARE(render(back), text);
+    }
+
+    // One reading and writing gives the text that reads back to itself and
+    // to the same plan.
+    void stableRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        Plan plan;
+        plan.currency = QStringLiteral("BGN");
+        Material a = material(QStringLiteral("М1"), QStringLiteral("Бетон %1 и %2 %%"));
+        a.unit = QStringLiteral("м3");
+        a.key = Key::Value;
+        a.plannedPrice = 180.5;
+        a.hasPlannedPrice = true;
+        a.lines << LineRef { QStringLiteral("Ф1.2"), 1, QStringLiteral("%1") } << LineRef { QStringLiteral("Ф3"), 2.5, {} };
+        a.positions << PositionRef { QStringLiteral("1.1–1.3"), 0.12345, true, QStringLiteral("норматив") }
+                    << PositionRef { QStringLiteral("2"), 0, false, {} };
+        plan.materials << a << material(QStringLiteral("М7"));
+        plan.unallocated << Unallocated { QStringLiteral("Ф5.1"), QStringLiteral("офис") };
+        const QString good = render(plan);
+        QTest::newRow("plan") << good;
+        const QStringList variants = roundtrip::mutations(good, 233, 300);
+        for (int i = 0; i < variants.size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+    }
+    void stableRoundTrip()
+    {
+        QFETCH(QString, text);
+        const auto read = [](const QString &t) { return parse(t); };
+        ROUNDTRIP_VERIFY_STABLE(text, read, [](const Plan &p) { return render(p); });
+        const Plan once = parse(text);
+        QCOMPARE(parse(render(once)), once);
     }
 
     void lookups()

@@ -1,6 +1,7 @@
 // The montage text form: reading lines into fields and messages, and
 // writing a montage back.
 #include "domains/sgl/textform.h"
+#include "support/roundtrip.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -217,6 +218,51 @@ private slots:
         QCOMPARE(got, messages);
         QCOMPARE(m.clipCount(), clips);
         QCOMPARE(m.markCount(), marks);
+    }
+
+    // A drawing's name is written as it is, whatever placeholders it holds.
+    void namesWithPlaceholders_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("%1") << QStringLiteral("План %1.pdf");
+        QTest::newRow("%2 before %1") << QStringLiteral("%2 план %1.pdf");
+        QTest::newRow("%%") << QStringLiteral("100%% план.pdf");
+    }
+    void namesWithPlaceholders()
+    {
+        QFETCH(QString, file);
+        QStringList messages;
+        const Montage m = parse(inClip(QStringLiteral("Чертеж: %1, стр. 7\nУчастък: 0 0 100 100\n").arg(file)), &messages);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        const QString text = render(m);
+        QVERIFY2(text.contains(QStringLiteral("Чертеж: ") + file + QStringLiteral(", стр. 7\n")), qPrintable(text));
+        const Montage back = parse(text, &messages);
+        QCOMPARE(back.sheets.at(0).clips.at(0).file, file);
+        QCOMPARE(back.sheets.at(0).clips.at(0).page, 7);
+    }
+
+    // One reading and writing gives the text that reads back to itself.
+    void stableRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("example") << QString::fromUtf8(kExample);
+        QTest::newRow("title with placeholders") << inClip(QStringLiteral("Чертеж: %1 %2.pdf, стр. 2\n")).replace(
+            QStringLiteral("Изрезка 1: и"), QStringLiteral("Изрезка 1: %2 и %1"));
+        QTest::newRow("empty label and blank cells")
+            << inClip(QStringLiteral("Чертеж: a.pdf, стр. 1\n| № | Вид | Точки, pt | Надпис |\n|---|---|---|---|\n"
+                                     "| 1 | надпис | 1 2 |  |\n"));
+        const QStringList variants = roundtrip::mutations(QString::fromUtf8(kExample), 233, 300);
+        for (int i = 0; i < variants.size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+    }
+    void stableRoundTrip()
+    {
+        QFETCH(QString, text);
+        const auto read = [](const QString &t) {
+            QStringList messages;
+            return parse(t, &messages);
+        };
+        ROUNDTRIP_VERIFY_STABLE(text, read, [](const Montage &m) { return render(m); });
     }
 
     void renderRoundTrip()

@@ -178,6 +178,16 @@ private slots:
                                    << QString();
         QTest::newRow("no page") << QStringLiteral(R"({"file":"five.pdf","page":7,"drawing":"П","scale":"1:500"})")
                                  << true << QStringLiteral("„five.pdf“ няма страница 7.") << QString();
+        // The bounds of every calibration: a real distance, points on the page.
+        QTest::newRow("absurd meters")
+            << QStringLiteral(R"({"file":"sit.pdf","drawing":"П","points":[[0,0],[0,200]],"meters":1e308})") << true
+            << QStringLiteral("„meters“ трябва да е разстояние над 0 и до 100 000 m.") << QString();
+        QTest::newRow("absurd points")
+            << QStringLiteral(R"({"file":"sit.pdf","drawing":"П","points":[[0,0],[1e308,0]],"meters":10})") << true
+            << QString() << QString();
+        QTest::newRow("absurd check")
+            << QStringLiteral(R"({%1,"check":{"points":[[0,0],[0,100]],"meters":1e308}})").arg(base) << true
+            << QStringLiteral("check: „check.meters“ трябва да е разстояние над 0 и до 100 000 m.") << QString();
         QTest::newRow("bad check")
             << QStringLiteral(R"({%1,"check":{"points":[[0,0]],"meters":8}})").arg(base) << true
             << QStringLiteral("check: points — краищата на участък с надписана дължина, meters — "
@@ -193,7 +203,10 @@ private slots:
         QFETCH(QString, detail);
         const int before = f.store->version(f.order, QStringLiteral("vik"));
         const ToolResult r = f.run(QStringLiteral("set_vik_sheet"), object(input));
-        QCOMPARE(r.text, text);
+        if (text.isEmpty())
+            QVERIFY2(r.text.startsWith(QStringLiteral("Точка 2 [1e+308, 0] е извън листа")), qPrintable(r.text));
+        else
+            QCOMPARE(r.text, text);
         QCOMPARE(r.isError, isError);
         if (!isError)
             QCOMPARE(r.detail, detail);

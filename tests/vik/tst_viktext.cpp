@@ -4,6 +4,7 @@
 #include "domains/vik/text.h"
 #include "domains/vik/textwords.h"
 #include "support/golden.h"
+#include "support/roundtrip.h"
 #include "support/testmain.h"
 #include "vikrecords.h"
 
@@ -695,6 +696,27 @@ private slots:
         QCOMPARE(errors, QStringList());
         QCOMPARE(dump(read), dump(book));
         QCOMPARE(vik::render(read), stored);
+    }
+
+    // One reading and writing gives the text that reads back to itself and
+    // to the same book, from the stored texts and odd variants of them.
+    void stableRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *file : {"routes.md", "staged.md"}) {
+            const QString stored = readFile(QStringLiteral(ZMO_VIK_TEXT_DIR "/") + QLatin1String(file));
+            QVERIFY(!stored.isEmpty());
+            QTest::newRow(file) << stored;
+            const QStringList variants = roundtrip::mutations(stored, 233, 150);
+            for (int i = 0; i < variants.size(); ++i)
+                QTest::newRow(qPrintable(QStringLiteral("%1 random %2").arg(QLatin1String(file)).arg(i))) << variants.at(i);
+        }
+    }
+    void stableRoundTrip()
+    {
+        QFETCH(QString, text);
+        const auto read = [](const QString &t) { return vik::parse(t); };
+        ROUNDTRIP_VERIFY_STABLE(text, read, [](const vik::Book &b) { return vik::render(b); });
     }
 
     // The computed tables of the full book are written and never read.

@@ -2,6 +2,7 @@
 // written form, names, style attributes and number texts.
 #include "domains/xl/refs.h"
 #include "domains/xl/workbook.h"
+#include "support/roundtrip.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -148,6 +149,33 @@ private Q_SLOTS:
         QCOMPARE(parse(render(book)), book);
     }
 
+    // One reading and writing gives the text that reads back to itself, and
+    // every value read is the value that reads back.
+    void stableRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString good = QStringLiteral("# Таблица: т %1\n\n## Лист: Л\nШирини: A:B=8\nA2 | ' | =A3*3 | '  x\n"
+                                            "A3 | 0,30000000000000004 | 0,0000123456789 | 12345678901234567890 | %2 | %%\n"
+                                            "A4 | -0 | 1 234,5 | ''\n");
+        QTest::newRow("tricky cells") << good;
+        const QStringList variants = roundtrip::mutations(good, 233, 300);
+        for (int i = 0; i < variants.size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+    }
+    void stableRoundTrip()
+    {
+        QFETCH(QString, text);
+        const auto read = [](const QString &t) { return parse(t); };
+        ROUNDTRIP_VERIFY_STABLE(text, read, [](const Workbook &b) { return render(b); });
+        Workbook once = parse(text);
+        Workbook twice = parse(render(once));
+        once.errors.clear();
+        twice.errors.clear();
+        QCOMPARE(twice.sheets.size(), once.sheets.size());
+        for (qsizetype i = 0; i < once.sheets.size(); ++i)
+            QCOMPARE(describe(twice.sheets.at(i)), describe(once.sheets.at(i)));
+    }
+
     void emptyText()
     {
         const Workbook book = parse(QString());
@@ -169,10 +197,11 @@ private Q_SLOTS:
         s.cells.insert(cellKey(3, 0), TCell{TCell::Text, 0, {}});
         book.sheets << s;
         QCOMPARE(render(book), QStringLiteral("# Таблица: Две думи\n\n## Лист: Л\nШирини: A:B=8; D=8\n"
-                                              "A1 | 1 | x\\|y\nD1 | 0,3\nA2 | ''\nA3 | \n"));
-        // A lone apostrophe read back is an empty text, skipped when written.
+                                              "A1 | 1 | x\\|y\nD1 | 0,3\nA2 | ''\nA3 | '\n"));
+        // A lone apostrophe read back is an empty text, written with its
+        // apostrophe so that it stays in its cell.
         QCOMPARE(cellFromText(QStringLiteral("'")), (TCell{TCell::Text, 0, {}}));
-        QCOMPARE(parse(render(book)).sheets.first().cells.contains(cellKey(3, 0)), false);
+        QCOMPARE(parse(render(book)).sheets.first().cells.value(cellKey(3, 0)), (TCell{TCell::Text, 0, {}}));
     }
 
     void numberTexts_data()
@@ -182,7 +211,9 @@ private Q_SLOTS:
         QTest::newRow("whole") << 12.0 << "12";
         QTest::newRow("float noise") << 0.1 + 0.2 << "0,3";
         QTest::newRow("large") << 1e20 << "100000000000000000000";
-        QTest::newRow("tiny") << 1e-12 << "0";
+        // As many decimals as the value needs: a fixed ten would write it as 0.
+        QTest::newRow("tiny") << 1e-12 << "0,000000000001";
+        QTest::newRow("small") << 0.0000123456789 << "0,0000123456789";
         QTest::newRow("negative") << -2.5 << "-2,5";
     }
     void numberTexts()
