@@ -11,9 +11,14 @@
 
 namespace {
 
-template<typename Book>
-void calculateOver(const Book &book)
+// One kind of book: read, written and read again, and its own estimate
+// calculated over the tables made of it.
+template<typename Parse, typename Render>
+void readBook(const QString &text, Parse parse, Render render)
 {
+    QStringList errors;
+    const auto book = parse(text, &errors);
+    (void)parse(render(book), &errors);
     (void)kol::ks::calculate(book.estimate, kol::ks::tablesFor(book));
 }
 
@@ -22,18 +27,13 @@ void calculateOver(const Book &book)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = fuzzText(data, size);
-    QStringList errors;
-    const kol::Book book = kol::parse(text, &errors);
-    (void)kol::parse(kol::render(book), &errors);
-    calculateOver(book);
-    const kol::ArhBook arh = kol::parseArh(text, &errors);
-    (void)kol::parseArh(kol::renderArh(arh), &errors);
-    calculateOver(arh);
-    const kol::WoodBook wood = kol::parseWood(text, &errors);
-    (void)kol::parseWood(kol::renderWood(wood), &errors);
-    calculateOver(wood);
-    const kol::SteelBook steel = kol::parseSteel(text, &errors);
-    (void)kol::parseSteel(kol::renderSteel(steel), &errors);
-    calculateOver(steel);
+    readBook(text, [](const QString &t, QStringList *e) { return kol::parse(t, e); },
+             [](const kol::Book &b) { return kol::render(b); });
+    readBook(text, [](const QString &t, QStringList *e) { return kol::parseArh(t, e); },
+             [](const kol::ArhBook &b) { return kol::renderArh(b); });
+    readBook(text, [](const QString &t, QStringList *e) { return kol::parseWood(t, e); },
+             [](const kol::WoodBook &b) { return kol::renderWood(b); });
+    readBook(text, [](const QString &t, QStringList *e) { return kol::parseSteel(t, e); },
+             [](const kol::SteelBook &b) { return kol::renderSteel(b); });
     return 0;
 }
