@@ -78,6 +78,11 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
 
 PageCheck checkPage(fpdf::Document doc, int page, PageTrial trial)
 {
+#ifdef ZMO_PDF_NO_PAGE_TRIAL
+    // The fuzz build's content mode: every page loads in this process, so
+    // that the fuzzer reaches the engine's content parsing at full speed.
+    return PageCheck::Fine;
+#endif
     const rlim_t used = dataInUse();
     const rlim_t dataLimit = used > 0 ? used + rlim_t(kPageMemoryMiB) * 1024 * 1024 : 0;
     int fds[2];

@@ -10,4 +10,9 @@ add_compile_options(${ZMO_SANITIZERS} -fsanitize=fuzzer-no-link)
 add_link_options(${ZMO_SANITIZERS})
 enable_testing()
 add_subdirectory(formats)
+# The steel catalogue with its label library, and the ordinances' texts with
+# the act forms: Qt Core libraries that text targets read through.
+add_subdirectory(resources/steel)
+add_subdirectory(domains/kol/steel)
+add_subdirectory(resources/naredbi)
 add_subdirectory(fuzz)

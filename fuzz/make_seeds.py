@@ -1,7 +1,11 @@
 #!/usr/bin/python3
 """Writes the seed inputs of the fuzz targets (fuzz/seeds/…). Parts are
 stored uncompressed, so that mutations reach the XML directly."""
+import glob
 import os
+import re
+import shutil
+import struct
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -297,6 +301,247 @@ def xl_seeds():
             f.write(f'<worksheet {S}>{body}</worksheet>')
 
 
+TESTS = os.path.join(HERE, "..", "tests")
+LITERAL = re.compile(r'QStringLiteral\(((?:\s*"(?:[^"\\]|\\.)*")+)\s*\)')
+PIECE = re.compile(r'"((?:[^"\\]|\\.)*)"')
+ESCAPES = {"n": "\n", "t": "\t", "r": "\r", '"': '"', "\\": "\\", "'": "'", "0": "\0"}
+
+
+def unescape(piece):
+    out, i = [], 0
+    while i < len(piece):
+        c = piece[i]
+        if c == "\\" and i + 1 < len(piece):
+            n = piece[i + 1]
+            if n == "x":
+                m = re.match(r"[0-9a-fA-F]{1,2}", piece[i + 2:])
+                out.append(chr(int(m.group(0), 16)))
+                i += 2 + len(m.group(0))
+                continue
+            if n == "u":
+                out.append(chr(int(piece[i + 2:i + 6], 16)))
+                i += 6
+                continue
+            out.append(ESCAPES.get(n, n))
+            i += 2
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def unescape_bytes(piece):
+    """A C string literal's bytes: its text in UTF-8, "\\xHH" as the byte."""
+    out, i = b"", 0
+    while i < len(piece):
+        m = re.match(r"\\x([0-9a-fA-F]{1,2})", piece[i:])
+        if m:
+            out += bytes([int(m.group(1), 16)])
+            i += len(m.group(0))
+            continue
+        j = piece.find("\\x", i + 1)
+        j = len(piece) if j < 0 else j
+        out += unescape(piece[i:j]).encode("utf-8")
+        i = j
+    return out
+
+
+def test_byte_literals(pattern):
+    """Every run of adjacent string literals in the tests' sources, as bytes."""
+    runs = []
+    for path in sorted(glob.glob(os.path.join(TESTS, pattern))):
+        source = open(path, encoding="utf-8").read()
+        for m in re.finditer(r'(?:"(?:[^"\\]|\\.)*"\s*)+', source):
+            run = b"".join(unescape_bytes(p) for p in PIECE.findall(m.group(0)))
+            if run not in runs:
+                runs.append(run)
+    return runs
+
+
+def test_literals(pattern):
+    """The texts of the QStringLiteral calls in the tests' sources that match
+    the pattern, adjacent pieces joined, in file order."""
+    texts = []
+    for path in sorted(glob.glob(os.path.join(TESTS, pattern))):
+        source = open(path, encoding="utf-8").read()
+        for m in LITERAL.finditer(source):
+            text = "".join(unescape(p) for p in PIECE.findall(m.group(1)))
+            if text not in texts:
+                texts.append(text)
+    return texts
+
+
+def write_seeds(target, texts, fixtures=()):
+    folder = os.path.join(HERE, "seeds", target)
+    os.makedirs(folder, exist_ok=True)
+    for i, text in enumerate(texts):
+        with open(os.path.join(folder, f"test-{i + 1:02}.txt"), "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+    for path in fixtures:
+        shutil.copyfile(os.path.join(TESTS, path), os.path.join(folder, os.path.basename(path)))
+
+
+def text_seeds():
+    """The texts of the text forms and languages as their tests write them:
+    the tests' fixture files where there are some, and the tests' literal
+    texts that carry the form's marks (many are pieces of a whole text)."""
+    def lines(pattern, *marks, longest=4000):
+        return [t for t in test_literals(pattern)
+                if len(t) <= longest and any(m in t for m in marks)]
+    write_seeds("xlformula", [t for t in lines("xl/tst_*.cpp", "(", "=", longest=300) if "\n" not in t][:60])
+    write_seeds("xltext", lines("xl/tst_*.cpp", "## Лист:", " | "))
+    write_seeds("kstemplate", lines("kol/tst_ks*.cpp", "СМЕТКА", "РЕД", "ОТ ", "СУМА", "[")[:80],
+                ["kol/data/estimate-template.txt", "kol/data/estimate-template.formatted.txt"])
+    write_seeds("ksbook", [], ["kol/data/structural-book.md", "kol/data/architecture-book.md",
+                               "kol/data/timber-book.md", "kol/steel/steel-book.md"])
+    write_seeds("vik", lines("vik/tst_viktext.cpp", "\n"), ["vik/text/staged.md", "vik/text/routes.md",
+                                                          "vik/text/empty.md", "vik/finished-book.md"])
+    write_seeds("akt", lines("akt/tst_acttext.cpp", "\n"))
+    write_seeds("det", [], [os.path.relpath(p, TESTS) for p in sorted(glob.glob(os.path.join(TESTS, "det/corpus/*.txt")))])
+    write_seeds("sgl", lines("sgl/tst_*.cpp", "# Сглобка", "## Лист", "### Изрезка", "Чертеж:"))
+    write_seeds("fak", lines("fak/tst_register*.cpp", "\n", "|"))
+    write_seeds("raz", lines("raz/tst_plantext.cpp", "\n", "|"))
+    write_seeds("rebar", [t for t in lines("kol/tst_*.cpp", "N1", "N8", "Ф", "ø", "x") if len(t) < 80 and "\n" not in t
+                          and re.search(r"\d", t)][:60])
+    write_seeds("steellabel", [t for t in lines("kol/tst_steel*.cpp", "HEA", "IPE", "НЕА", "PL", "M1", "□", "UPN", "L ")
+                               if len(t) < 200][:60])
+    folder = os.path.join(HERE, "seeds", "csv")
+    os.makedirs(folder, exist_ok=True)
+    tables = [b for b in test_byte_literals("formats/tst_docreader.cpp")
+              if b"\n" in b and any(c in b for c in (b";", b",", b"\t"))]
+    for i, table in enumerate(tables):
+        with open(os.path.join(folder, f"test-{i + 1:02}.csv"), "wb") as f:
+            f.write(table)
+
+
+def cfb(streams):
+    """A compound file of 512-byte sectors holding the streams in the FAT,
+    as the format tests' writer lays it out."""
+    ss = 512
+    body, fat, starts = b"", [], []
+
+    def place(data):
+        nonlocal body
+        first = len(fat)
+        n = max(1, (len(data) + ss - 1) // ss)
+        fat.extend(first + i + 1 if i + 1 < n else 0xFFFFFFFE for i in range(n))
+        body += data.ljust(n * ss, b"\0")
+        return first
+
+    for _, data in streams:
+        starts.append(place(data))
+    names = ["Root Entry"] + [name for name, _ in streams]
+    directory = b""
+    for i, name in enumerate(names):
+        e = bytearray(128)
+        encoded = name.encode("utf-16-le")
+        e[:len(encoded)] = encoded
+        struct.pack_into("<H", e, 64, len(encoded) + 2)
+        e[66] = 5 if i == 0 else 2
+        right = i + 1 if 0 < i < len(names) - 1 else 0xFFFFFFFF
+        struct.pack_into("<III", e, 68, 0xFFFFFFFF, right, 1 if i == 0 and len(names) > 1 else 0xFFFFFFFF)
+        struct.pack_into("<II", e, 116, 0xFFFFFFFE if i == 0 else starts[i - 1],
+                         0 if i == 0 else len(streams[i - 1][1]))
+        directory += bytes(e)
+    dir_start = place(directory)
+    per_fat = ss // 4
+    fat_count = 1
+    while len(fat) + fat_count > fat_count * per_fat:
+        fat_count += 1
+    fat_sectors = list(range(len(fat), len(fat) + fat_count))
+    fat.extend([0xFFFFFFFD] * fat_count)
+    fat_bytes = b"".join(struct.pack("<I", v) for v in fat).ljust(fat_count * ss, b"\xff")
+    header = bytearray(ss)
+    header[:8] = bytes.fromhex("D0CF11E0A1B11AE1")
+    struct.pack_into("<HHHHH", header, 24, 0x3E, 3, 0xFFFE, 9, 6)
+    struct.pack_into("<II", header, 44, fat_count, dir_start)
+    struct.pack_into("<I", header, 56, 0)
+    struct.pack_into("<I", header, 60, 0xFFFFFFFE)
+    struct.pack_into("<I", header, 68, 0xFFFFFFFE)
+    for i in range(109):
+        struct.pack_into("<I", header, 76 + 4 * i, fat_sectors[i] if i < len(fat_sectors) else 0xFFFFFFFF)
+    return bytes(header) + body + fat_bytes
+
+
+def word97(flags=0x0200, ident=0xA5EC, nfib=193):
+    """The Word 97 document of the format tests: a UTF-16 piece "Оферта\r"
+    and a compressed piece holding a one-row table."""
+    word = bytearray(3000)
+    struct.pack_into("<HH", word, 0, ident, nfib)
+    struct.pack_into("<H", word, 10, flags)
+    struct.pack_into("<I", word, 76, 12)
+    first = "Оферта\r".encode("utf-16-le")
+    word[1024:1024 + len(first)] = first
+    word[2048:2053] = b"a\x07b\x07\x07"
+    plc = bytearray(28)
+    struct.pack_into("<III", plc, 0, 0, 7, 12)
+    struct.pack_into("<I", plc, 14, 1024)
+    struct.pack_into("<I", plc, 22, (2048 << 1) | 0x40000000)
+    table = b"\x02" + struct.pack("<I", 28) + bytes(plc)
+    struct.pack_into("<II", word, 418, 0, len(table))
+    return bytes(word), table
+
+
+def biff8(cells):
+    """The workbook of the format tests: globals with two XFs (general, a
+    date format), the worksheet "Сметка" holding the cells and a chart sheet."""
+    def record(kind, payload):
+        return struct.pack("<HH", kind, len(payload)) + payload
+
+    def wide(text):
+        return text.encode("utf-16-le")
+
+    def string(text):
+        return struct.pack("<H", len(text)) + b"\x01" + wide(text)
+
+    def bof(kind):
+        return record(0x0809, struct.pack("<HH", 0x0600, kind) + bytes(12))
+
+    def sheet_record(offset, kind, name):
+        return record(0x0085, struct.pack("<I", offset) + bytes([0, kind, len(name), 1]) + wide(name))
+
+    head = bof(0x0005) + record(0x00E0, bytes(20)) + record(0x00E0, struct.pack("<HH", 0, 14) + bytes(16))
+    sst = record(0x00FC, struct.pack("<II", 1, 1) + string("Цена"))
+    size = len(head) + len(sheet_record(0, 0, "Сметка")) + len(sheet_record(0, 2, "Графи")) + len(sst) + 4
+    sheet = bof(0x0010) + cells + record(0x000A, b"")
+    chart = bof(0x0020) + record(0x0204, struct.pack("<HHH", 0, 0, 0) + string("x")) + record(0x000A, b"")
+    return (head + sheet_record(size, 0, "Сметка") + sheet_record(size + len(sheet), 2, "Графи")
+            + sst + record(0x000A, b"") + sheet + chart)
+
+
+def legacy_seeds():
+    """The Word 97 streams (WordDocument, "\0TABLE\0", 1Table) and the BIFF8
+    Workbook streams of the format tests, as the targets take them."""
+    docs = os.path.join(HERE, "seeds", "doc")
+    os.makedirs(docs, exist_ok=True)
+    for name, args in (("pieces", ()), ("password", (0x0300,)), ("word95", (0, 0xA5DC, 104))):
+        word, table = word97(*args)
+        with open(os.path.join(docs, name + ".bin"), "wb") as f:
+            f.write(word + b"\0TABLE\0" + table)
+
+    def record(kind, payload):
+        return struct.pack("<HH", kind, len(payload)) + payload
+
+    def cell(row, col, xf=0):
+        return struct.pack("<HHH", row, col, xf)
+    label = "Бетон\nC20/25"
+    books = {
+        "cells": record(0x00FD, cell(0, 0) + struct.pack("<I", 0))
+        + record(0x0204, cell(1, 0) + struct.pack("<H", len(label)) + b"\x01" + label.encode("utf-16-le"))
+        + record(0x0203, cell(2, 1, 1) + struct.pack("<d", 45000.5))
+        + record(0x027E, cell(3, 2) + struct.pack("<I", (1234 << 2) | 2))
+        + record(0x00BD, cell(4, 0) + struct.pack("<HI", 0, (5 << 2) | 2) + struct.pack("<HI", 0, 3 << 2)
+                 + struct.pack("<H", 1))
+        + record(0x0006, cell(5, 0) + struct.pack("<d", 7.5) + bytes(8)),
+        "far-row": record(0x0203, cell(0, 0) + struct.pack("<d", -7)) + record(0x0203, cell(60000, 0) + struct.pack("<d", 1)),
+    }
+    xls = os.path.join(HERE, "seeds", "xls")
+    os.makedirs(xls, exist_ok=True)
+    for name, cells in books.items():
+        with open(os.path.join(xls, name + ".bin"), "wb") as f:
+            f.write(biff8(cells))
+
+
 def main():
     zips = os.path.join(HERE, "seeds", "zip")
     sheets = os.path.join(HERE, "seeds", "xlsx")
@@ -318,6 +563,8 @@ def main():
     hostile_seeds()
     package_seeds()
     xl_seeds()
+    text_seeds()
+    legacy_seeds()
 
 
 if __name__ == "__main__":
