@@ -11,9 +11,6 @@
 #ifndef ZMO_UPDATE_HOST
 #define ZMO_UPDATE_HOST ""
 #endif
-#ifndef ZMO_UPDATE_RELEASE_KEY
-#define ZMO_UPDATE_RELEASE_KEY ""
-#endif
 
 namespace Update {
 
@@ -184,7 +181,7 @@ QList<QByteArray> builtInKeys()
     // The release key; its private half stays with whoever publishes the
     // releases. A new key is added here before the old one is retired.
     static const char *const hexKeys[] = {
-        ZMO_UPDATE_RELEASE_KEY,
+        "ee352e13cd5222fa69ccbc1697364dda9ae1cf48528f19f4249bb04bd6dc6cf9",
     };
     QList<QByteArray> keys;
     for (const char *hex : hexKeys) {
