@@ -12,6 +12,7 @@
 #include "models/foldersmodel.h"
 #include "models/tphighlighter.h"
 #include "models/tpbridge.h"
+#include "models/updater.h"
 #include "models/usagestats.h"
 #include "orders/orderstore.h"
 #include "qml/nativesingletons.h"
@@ -136,6 +137,7 @@ int main(int argc, char *argv[])
         return wiring::usageStats(wiring::chatEngine(wiring::ordersModel()));
     };
     singletons.tp = [](QQmlEngine *) -> QObject * { return wiring::tpBridge(); };
+    singletons.updater = [](QQmlEngine *qml) -> QObject * { return Updater::create(qml, qml); };
     nativeqml::registerSingletons(singletons);
     qmlRegisterSingletonType<BaseModel>("ZMOffice", 1, 0, "Base", &BaseModel::create);
     TpHighlighter::registerQmlType();

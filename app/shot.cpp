@@ -860,6 +860,9 @@ void addViewSteps(QQuickWindow *w, QList<Step> &steps)
             [w] { branchToggle(w); }, {} });
     if (isSet("ZMO_SHOT_TOP"))
         steps.append(scrollStep(w, QStringLiteral("ZMO_SHOT_TOP"), "chatFlick", 0));
+    // The update dialog, opened by the updater's quiet check.
+    if (isSet("ZMO_SHOT_UPDATE"))
+        steps.append({ QStringLiteral("ZMO_SHOT_UPDATE"), {}, {}, [w] { return shown(w, "updateDialog"); } });
     if (const auto p = parsePoint(env("ZMO_SHOT_HOVER")))
         steps.append({ QStringLiteral("ZMO_SHOT_HOVER"), {},
             [w, p = *p] { sendMouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }, {} });

@@ -30,9 +30,9 @@ Window {
     readonly property bool maximized: visibility === Window.Maximized
                                       || visibility === Window.FullScreen
     readonly property real cornerRadius: squareCorners || maximized ? 0 : 12
-    // The updater singleton whose updateAvailable() offers an update; none
-    // until the update service exists.
-    property QtObject updater: null
+    // The updater singleton whose updateAvailable() offers an update; reading
+    // it here makes it, and its quiet check follows 8 s later.
+    property QtObject updater: Updater
     // The application state as the automation reaches it from native code.
     readonly property QtObject appState: AppState
     // Set at the first frame the window has drawn.

@@ -31,6 +31,7 @@ void registerSingletons(const Singletons &singletons)
     registerOne("Settings", singletons.settings);
     registerOne("Usage", singletons.usage);
     registerOne("Tp", singletons.tp);
+    registerOne("Updater", singletons.updater);
 }
 
 } // namespace nativeqml

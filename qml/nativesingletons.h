@@ -20,6 +20,7 @@ struct Singletons
     Factory settings; // Settings: the application settings
     Factory usage;    // Usage: the token-usage summary
     Factory tp = {};  // Tp: the proposal markup bridge
+    Factory updater = {}; // Updater: application updates
 };
 
 // Registers each singleton of the module ZMOffice 1.0 under its QML name,

@@ -53,10 +53,12 @@ void registerAll(const QString &fakesDir, const QString &chatsFake)
         return;
     registered = true;
     const QString chats = chatsFake.isEmpty() ? fakesDir + QStringLiteral("/FakeChats.qml") : chatsFake;
-    nativeqml::registerSingletons({ fake(chats), fake(fakesDir + QStringLiteral("/FakeOrders.qml")),
+    nativeqml::Singletons singletons{ fake(chats), fake(fakesDir + QStringLiteral("/FakeOrders.qml")),
         fake(fakesDir + QStringLiteral("/FakeFolders.qml")),
         fake(fakesDir + QStringLiteral("/FakeSettings.qml")),
-        fake(fakesDir + QStringLiteral("/FakeUsage.qml")) });
+        fake(fakesDir + QStringLiteral("/FakeUsage.qml")) };
+    singletons.updater = fake(fakesDir + QStringLiteral("/FakeUpdater.qml"));
+    nativeqml::registerSingletons(singletons);
 }
 
 } // namespace testfakes

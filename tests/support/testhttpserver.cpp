@@ -212,7 +212,7 @@ void TestHttpServer::play(QTcpSocket *socket, const Response &response)
     head += "Connection: close\r\n";
     if (response.chunked) {
         head += "Transfer-Encoding: chunked\r\n";
-    } else if (response.end == End::Close) {
+    } else if (response.end == End::Close && response.sendLength) {
         qsizetype total = 0;
         for (const Chunk &c : response.chunks)
             total += c.bytes.size();
@@ -230,9 +230,15 @@ void TestHttpServer::sendStep(QTcpSocket *socket, const Response &response, int 
         sendEndless(socket, response);
         return;
     }
+    if (next == response.holdBefore) {
+        Response rest = response;
+        rest.holdBefore = -1;
+        m_held.append({QPointer<QTcpSocket>(socket), rest, next});
+        return;
+    }
     if (next >= response.chunks.size()) {
         if (response.holdEnd) {
-            m_held.append({QPointer<QTcpSocket>(socket), response});
+            m_held.append({QPointer<QTcpSocket>(socket), response, -1});
             return;
         }
         httpLater(socket, response.endDelayMs, [this, socket, response] { finish(socket, response); });
@@ -269,9 +275,13 @@ void TestHttpServer::sendEndless(QTcpSocket *socket, const Response &response)
 void TestHttpServer::endHeld()
 {
     const auto held = std::exchange(m_held, {});
-    for (const auto &[socket, response] : held) {
-        if (socket)
-            finish(socket, response);
+    for (const Held &h : held) {
+        if (!h.socket)
+            continue;
+        if (h.next < 0)
+            finish(h.socket, h.response);
+        else
+            sendStep(h.socket, h.response, h.next);
     }
 }
 

@@ -53,6 +53,12 @@ public:
         // The end waits after the last chunk until the test calls endHeld(),
         // so that it can first see the client take in what was sent.
         bool holdEnd = false;
+        // The chunk of this index waits until the test calls endHeld(), so
+        // that it can see the client hold what came before (-1: none).
+        int holdBefore = -1;
+        // Without chunks: Content-Length is sent; false leaves it out, so
+        // that the body runs until the connection closes.
+        bool sendLength = true;
     };
 
     struct Request
@@ -81,7 +87,8 @@ public:
     const QList<Request> &requests() const { return m_requests; }
     // Connections that the client closed before its response was played out.
     int clientClosed() const { return m_clientClosed; }
-    // Ends the responses that wait with holdEnd.
+    // Ends the responses that wait with holdEnd, and goes on with those
+    // that wait with holdBefore.
     void endHeld();
     int heldCount() const { return int(m_held.size()); }
 
@@ -108,5 +115,11 @@ private:
     QList<Response> m_script;
     QList<Request> m_requests;
     int m_clientClosed = 0;
-    QList<std::pair<QPointer<QTcpSocket>, Response>> m_held;
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        Response response;
+        int next = -1; // the chunk to go on with; -1: the end
+    };
+    QList<Held> m_held;
 };

@@ -29,5 +29,8 @@ start_xvfb() {
   export QT_QPA_PLATFORM=xcb QT_FORCE_STDERR_LOGGING=1
   export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
   export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+  # The program's update check goes to a closed loopback port unless the
+  # script serves one: no run reaches an outside host.
+  export ZMO_UPDATE_BASE="${ZMO_UPDATE_BASE:-http://127.0.0.1:9/updates/zmoffice}"
   mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 }

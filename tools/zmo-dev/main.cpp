@@ -131,6 +131,7 @@ static QString helpText(const QString &name)
         { QStringLiteral("schedule"), QStringLiteral("imports a schedule (MS Project XML or .mpp, .zmgantt, .zm7, workbook, CSV) and prints it; pictures draws its diagrams") },
         { QStringLiteral("tool"), QStringLiteral("runs any registered tool on an order (as a sub-agent with --scope), background jobs to their end") },
         { QStringLiteral("tp"), QStringLiteral("the technical proposal: assemble, decompose, scheme, scope, mark") },
+        { QStringLiteral("update"), QStringLiteral("checks for a new version as the settings do; keygen and sign make the release key and a manifest's signature") },
         { QStringLiteral("unzip"), QStringLiteral("unpacks a ZIP file with the program's reader") },
         { QStringLiteral("xlsx-demo"), QStringLiteral("writes a demonstration workbook") },
         { QStringLiteral("xlsx-fill"), QStringLiteral("fills cells of a workbook template") },
