@@ -1,5 +1,7 @@
 #include "agent/tools/tool.h"
 
+#include "agent/tools/toolsections.h"
+
 ToolResult ToolResult::error(const QString &message)
 {
     ToolResult r;
@@ -13,7 +15,7 @@ Tool::~Tool() = default;
 
 QString Tool::sections() const
 {
-    return QString();
+    return toolsections::of(name()).value_or(QString());
 }
 
 QString Tool::writesDocument(const QJsonObject &input, const ToolContext &context) const

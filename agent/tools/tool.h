@@ -61,7 +61,8 @@ public:
     // Wire name in snake_case, unique in the registry.
     virtual QString name() const = 0;
     // Codes of the skill sections the tool serves, joined by "|"; empty for
-    // a general tool offered in every chat.
+    // a general tool offered in every chat. By default the tool's row in the
+    // table of tool sections (agent/tools/toolsections.h).
     virtual QString sections() const;
     // Bulgarian text telling the model what the tool does.
     virtual QString description() const = 0;

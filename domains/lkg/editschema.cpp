@@ -29,8 +29,11 @@ void addRowFields(QJsonObject &p)
     p.insert(QStringLiteral("nachalo"), lkgIntProp(QString(), 1));
     p.insert(QStringLiteral("vrazki"), lkgStringProp(QString()));
     p.insert(QStringLiteral("nvr"), numberProp(0));
-    for (const char *key : {"meh", "specialisti", "nkpd", "mat", "name", "unit"})
+    for (const char *key : {"meh", "spec", "nkpd", "mat", "name", "unit"})
         p.insert(QLatin1String(key), lkgStringProp(QString()));
+    // The name of the key specialists' field in earlier versions, still
+    // taken from calls that stored chats hold.
+    p.insert(QStringLiteral("specialisti"), lkgStringProp(QString()));
     p.insert(QStringLiteral("itr"), typed("boolean"));
     p.insert(QStringLiteral("qty"), numberProp(0));
 }

@@ -85,7 +85,7 @@ void applyFields(lkg::Row &row, const QJsonObject &o, bool &labourChanged)
         labourChanged = true;
     }
     const std::pair<const char *, QString lkg::Row::*> texts[] = {
-        {"meh", &lkg::Row::resources}, {"specialisti", &lkg::Row::specialists},
+        {"meh", &lkg::Row::resources}, {"specialisti", &lkg::Row::specialists}, {"spec", &lkg::Row::specialists},
         {"nkpd", &lkg::Row::nkpd},     {"mat", &lkg::Row::materials},
     };
     for (const auto &[key, field] : texts)

@@ -188,14 +188,26 @@ private Q_SLOTS:
                                         "не се маха").arg(group));
     }
 
-    // An own row staffed by technical staff alone counts no workers.
+    // An own row staffed by technical staff alone counts no workers; the
+    // key specialists come as "spec", or as "specialisti" from calls that
+    // stored chats hold.
+    void staffOnly_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("spec") << "spec";
+        QTest::newRow("earlier name") << "specialisti";
+    }
     void staffOnly()
     {
+        QFETCH(QString, key);
         LkgFixture f;
         f.build();
         const ToolResult r = f.call(QStringLiteral("lkg_edit"),
-                                    R"({"base_version":1,"insert":[{"after":20,"level":3,"kind":"task","name":"Надзор",)"
-                                    R"("specialisti":"Технически ръководител","hora":3}]})");
+                                    QStringLiteral(R"({"base_version":1,"insert":[{"after":20,"level":3,"kind":"task",)"
+                                                   R"("name":"Надзор","%1":"Технически ръководител","hora":3}]})")
+                                        .arg(key)
+                                        .toUtf8()
+                                        .constData());
         QVERIFY2(!r.isError, qPrintable(r.text));
         QVERIFY2(r.text.endsWith(QStringLiteral(
                      "\n„Надзор“: само технически персонал — не се брои в хората (признак ИТР, 0 хора).")),
@@ -203,6 +215,7 @@ private Q_SLOTS:
         const lkg::Row row = f.plan().rows.at(20);
         QCOMPARE(row.workers, 0);
         QVERIFY(row.itr);
+        QCOMPARE(row.specialists, QStringLiteral("Технически ръководител"));
     }
 
     // Parameters: the term with the whole plan again, and the design term of
