@@ -106,6 +106,7 @@ public:
     [[nodiscard]] QString label(int index) const;
 
 private:
+    [[nodiscard]] int byBareNumber(const QString &reference, QString *error) const;
     // The known sheets the number stands on, in bill order.
     [[nodiscard]] QStringList sheetsOf(const QString &number) const;
 

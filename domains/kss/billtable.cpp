@@ -181,6 +181,38 @@ bool kssLayout(
     return true;
 }
 
+QString romanNumeral(int n)
+{
+    static const std::array<std::pair<int, const char *>, 9> digits{
+        {{100, "C"}, {90, "XC"}, {50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}}};
+    QString out;
+    for (const auto &[value, letters] : digits) {
+        for (; n >= value; n -= value)
+            out += QLatin1String(letters);
+    }
+    return out;
+}
+
+// The number of a section heading: its number cell ("II", "2."), else the
+// numeral its title starts with ("II. Бетонни работи", "Раздел 3 – Покрив"),
+// else its ordinal among the headings in Roman numerals.
+QString sectionNumber(const QString &numberCell, const QString &title, int ordinal)
+{
+    static const QRegularExpression cellRe(QStringLiteral("^([IVXLC]+|\\d+)[.)]?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression titleRe(
+        QStringLiteral("^(?:(?:раздел|част|глава|подобект|етап)\\s+)?([IVXLC]+|\\d+)(?:[.)]\\s*|\\s+[-–—]?\\s*)(?=\\S)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m = cellRe.match(numberCell);
+    if (!m.hasMatch())
+        m = titleRe.match(title);
+    if (m.hasMatch() && kssPartNumber(m.captured(1)) > 0) {
+        const QString n = m.captured(1);
+        return n.front().isDigit() ? n : n.toUpper();
+    }
+    return romanNumeral(ordinal);
+}
+
 // The rows below the headings, one at a time: parts of the bill, group
 // headings, totals and positions. Positions inside a numbered part get ids
 // of the form part.counter or part.group.counter.
@@ -194,6 +226,10 @@ struct KssRowReader
     int counter = 0;
     QSet<int> seenNumbers;
     bool allUnique = true;
+    QString section;       // the number of the current section heading outside parts
+    int headings = 0;      // section headings seen outside parts
+    QHash<int, QString> sectionOfNumber; // a number → the section it was first seen in
+    bool restarted = false; // a number repeats in another section
 
     KssRowReader(Kss &k, const KssLayout &l) : kss(k), layout(l) { }
 
@@ -248,7 +284,7 @@ struct KssRowReader
         if (layout.mapped && layout.cols[RoleUnit] < 0 && hasQty)
             heading = false;
         if (heading) {
-            addHeading(name, i);
+            addHeading(name, name == numberCell ? QString() : numberCell, i);
             return;
         }
 
@@ -287,8 +323,10 @@ struct KssRowReader
     }
 
     // A group heading; inside a part it stands under the part's title.
-    void addHeading(const QString &name, int i)
+    void addHeading(const QString &name, const QString &numberCell, int i)
     {
+        if (part == 0)
+            section = sectionNumber(numberCell, name, ++headings);
         QString title = name;
         if (part > 0 && !kss.groups.isEmpty()) {
             const QString last = kss.groups.constLast();
@@ -320,21 +358,64 @@ struct KssRowReader
             allUnique = false;
         if (p.n > 0)
             seenNumbers.insert(p.n);
+        if (part == 0 && p.n > 0) {
+            p.section = section;
+            const auto seen = sectionOfNumber.constFind(p.n);
+            if (seen == sectionOfNumber.cend())
+                sectionOfNumber.insert(p.n, section);
+            else if (*seen != section)
+                restarted = true;
+        }
         kss.positions << p;
     }
 };
 
-// References: the table's own numbers when they are unique, else made up
-// (ordinals, the number with a letter for a repeat, or "б.н." and the ordinal).
-void kssAssignIds(Kss &kss, bool numbersUnique)
+// The key of a position in a bill that restarts its numbering in every
+// section: the section's number, a point and the position's number, as a
+// Bulgarian table writes it ("II.2"); outside any section the number alone.
+// It stays text in every file the bill goes into, so it reads back the same.
+void kssQualifyBySection(Kss &kss)
 {
+    for (KssPosition &p : kss.positions) {
+        if (p.n > 0)
+            p.id = p.section.isEmpty() ? QString::number(p.n)
+                                       : p.section + QLatin1Char('.') + QString::number(p.n);
+    }
+    // A number that repeats inside one section keeps a key of its own too.
+    static const QString suffixes = QStringLiteral("абвгдежзик");
+    QHash<QString, int> occurrences;
+    for (KssPosition &p : kss.positions) {
+        if (p.id.isEmpty())
+            continue;
+        const int seen = ++occurrences[p.id];
+        if (seen >= 2 && seen <= 11)
+            p.id += suffixes.at(seen - 2);
+        else if (seen > 11)
+            p.id += suffixes.back() + QString::number(seen - 10);
+    }
+    for (int k = 0; k < kss.positions.size(); ++k) {
+        if (kss.positions[k].id.isEmpty())
+            kss.positions[k].id = QStringLiteral("б.н.%1").arg(k + 1);
+    }
+}
+
+// Keys: the table's own numbers when they are unique; the numbers qualified
+// by their sections when the numbering restarts in every section; else made
+// up (ordinals, the number with a letter for a repeat, or "б.н." and the
+// ordinal).
+void kssAssignIds(Kss &kss, bool numbersUnique, bool restartsBySection)
+{
+    bool someHaveIds = false;
+    for (const KssPosition &p : std::as_const(kss.positions))
+        someHaveIds = someHaveIds || !p.id.isEmpty();
+    if (!numbersUnique && restartsBySection && !someHaveIds) {
+        kssQualifyBySection(kss);
+        return;
+    }
     if (!numbersUnique) {
-        bool someHaveIds = false;
         bool noNumbers = true;
-        for (const KssPosition &p : std::as_const(kss.positions)) {
-            someHaveIds = someHaveIds || !p.id.isEmpty();
+        for (const KssPosition &p : std::as_const(kss.positions))
             noNumbers = noNumbers && p.n <= 0;
-        }
         static const QString suffixes = QStringLiteral("абвгдежзик");
         QHash<int, int> occurrences;
         for (int k = 0; k < kss.positions.size(); ++k) {
@@ -381,7 +462,12 @@ Kss parseKssTable(const QList<QStringList> &rows, const KssColumns *columns, int
     KssRowReader reader(kss, layout);
     for (int i = layout.headerIndex + 1; i < rows.size(); ++i)
         reader.read(rows.at(i), i);
-    kssAssignIds(kss, reader.allUnique);
+    kssAssignIds(kss, reader.allUnique, reader.restarted);
+    // The key is the number as written while the numbers are unique, so that
+    // the documents of such bills name their positions as they always have;
+    // otherwise the reference made above, unique in the bill.
+    for (KssPosition &p : kss.positions)
+        p.key = reader.allUnique ? p.number : p.id;
     return kss;
 }
 
