@@ -177,7 +177,7 @@ void AnalysesMerge::mergeAnalysis(const QJsonObject &element)
     }
     const tp::KssPosition *match = at >= 0 ? &kss.positions.at(at) : nullptr;
     if (match)
-        id = match->key;
+        id = match->ref();
     const int index = book.analysisIndex(id);
     an::Analysis a = index >= 0 ? book.analyses.at(index) : an::Analysis();
     a.code = id;

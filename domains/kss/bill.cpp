@@ -284,7 +284,7 @@ QString formatKssChoice(const KssChoice &choice)
 QString kssIdFromBasis(const QString &basis)
 {
     static const QRegularExpression named(
-        QStringLiteral("(?:поз(?:иция)?\\.?|кс[сc][^\\d]{0,12})\\s*(\\d+(?:\\.\\d+)*)"),
+        QStringLiteral("(?:поз(?:иция)?\\.?|кс[сc][^\\d]{0,12}?)\\s*((?:[IVXLC]+\\.)?\\d+(?:\\.\\d+)*)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression dotted(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)+)\\.?\\s*$"));
     const QRegularExpressionMatch m = named.match(basis);
@@ -380,7 +380,7 @@ QList<int> Kss::select(const QString &selection) const
     if (t.isEmpty() || t == QStringLiteral("всички") || t == QLatin1String("all"))
         return kssSelectWhere(positions, [](const KssPosition &) { return true; });
     for (int i = 0; i < positions.size(); ++i) {
-        if (positions.at(i).id == t || positions.at(i).key.compare(t, Qt::CaseInsensitive) == 0)
+        if (positions.at(i).id == t || positions.at(i).ref().compare(t, Qt::CaseInsensitive) == 0)
             return {i};
     }
     QList<int> out;
@@ -412,7 +412,7 @@ int Kss::positionOf(const QString &reference, QString *error) const
     if (t.isEmpty())
         return -1;
     for (int i = 0; i < positions.size(); ++i) {
-        if (positions.at(i).key == t)
+        if (positions.at(i).ref() == t)
             return i;
     }
     for (int i = 0; i < positions.size(); ++i) {
@@ -429,7 +429,7 @@ int Kss::positionOf(const QString &reference, QString *error) const
     if (numbered.size() > 1 && error) {
         QStringList keys;
         for (const int i : std::as_const(numbered))
-            keys << positions.at(i).key;
+            keys << positions.at(i).ref();
         *error = kssAmbiguousMessage(t, keys);
     }
     return -1;
@@ -466,7 +466,7 @@ QString kssRepeatedNumbersNote(const Kss &kss)
                               "колоната „№ по КСС“, не с номера.");
     return QStringLiteral("Номерата в КСС се повтарят в разделите %1 — позициите се назовават с "
                           "ключовете от колоната „№ по КСС“ (напр. %2), не с номера.")
-        .arg(sections.join(QStringLiteral(", ")), kss.positions.constLast().key);
+        .arg(sections.join(QStringLiteral(", ")), kss.positions.constLast().ref());
 }
 
 } // namespace tp

@@ -44,6 +44,9 @@ struct KssPosition
     QString key;        // the name of the position in every tool and document, unique in the bill
     int row = -1;       // index of the position's row within the sheet's rows
     QString sheet;
+
+    // The key; the number as written for a position made without one.
+    [[nodiscard]] const QString &ref() const { return key.isEmpty() ? number : key; }
 };
 
 // A row that is not a position: a group heading or a total/remark row.
@@ -164,6 +167,7 @@ QString formatKssChoice(const KssChoice &choice);
 
 // The bill position named in a basis text: the number after "поз", "поз.",
 // "позиция" or after "КСС" and up to twelve non-digits ("КСС № 12" → "12"),
+// with the Roman number of its section when it has one ("КСС поз. II.2"),
 // else the whole text when it is a dotted number of two parts or more
 // (" 1.2. " → "1.2"); empty otherwise.
 [[nodiscard]] QString kssIdFromBasis(const QString &basis);

@@ -413,7 +413,7 @@ QString positionLabel(const tp::Kss &kss, int position)
         return {};
     const tp::KssPosition &p = kss.positions.at(position);
     if (!p.number.isEmpty())
-        return p.key;
+        return p.ref();
     return QString::number(p.n > 0 ? p.n : position + 1);
 }
 

@@ -378,6 +378,11 @@ private Q_SLOTS:
                  QStringLiteral("Номерата в КСС се повтарят в разделите I, II — позициите се назовават "
                                 "с ключовете от колоната „№ по КСС“ (напр. II.2), не с номера."));
         QVERIFY(tp::kssRepeatedNumbersNote(kssOf(kssSampleRows())).isEmpty());
+
+        // The schedule's references to the bill carry the key whole.
+        QCOMPARE(tp::kssIdFromBasis(QStringLiteral("КСС поз. II.2")), QStringLiteral("II.2"));
+        QCOMPARE(tp::kssIdFromBasis(QStringLiteral("поз. III.10")), QStringLiteral("III.10"));
+        QCOMPARE(tp::kssIdFromBasis(QStringLiteral("КСС поз. 12")), QStringLiteral("12"));
     }
 
     void partsOfTheBill()
