@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes into the folder given a bill of quantities whose three sections are
-numbered from 1 each (КСС.xlsx, with the client's title, column numbers and
+numbered from 1 each (КСС.xlsx, with the client's title and
 section totals), an offer that repeats the numbering (оферта.xlsx), and the
 unit prices of every position as the tests give them (цени.tsv: key, price)."""
 import datetime
@@ -52,7 +52,6 @@ def bill(path):
     s.append(["Количествена сметка за склад"])
     s.append([])
     s.append(["№", "Наименование на СМР", "Мярка", "Количество", "Ед. цена", "Стойност"])
-    s.append([1, 2, 3, 4, 5, 6])
     for roman, title, works in SECTIONS:
         s.append(["", "%s. %s" % (roman, title)])
         for n, (name, unit, qty) in enumerate(works, start=1):
