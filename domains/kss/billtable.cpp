@@ -370,77 +370,77 @@ struct KssRowReader
     }
 };
 
-// The key of a position in a bill that restarts its numbering in every
-// section: the section's number, a point and the position's number, as a
-// Bulgarian table writes it ("II.2"); outside any section the number alone.
-// It stays text in every file the bill goes into, so it reads back the same.
-void kssQualifyBySection(Kss &kss)
+// The seen-th occurrence of a reference: 5, 5а … 5и, 5к, then 5к2, 5к3 …,
+// so that every repeat keeps a reference of its own.
+QString kssRepeated(const QString &reference, int seen)
 {
-    for (KssPosition &p : kss.positions) {
-        if (p.n > 0)
-            p.id = p.section.isEmpty() ? QString::number(p.n)
-                                       : p.section + QLatin1Char('.') + QString::number(p.n);
-    }
-    // A number that repeats inside one section keeps a key of its own too.
     static const QString suffixes = QStringLiteral("абвгдежзик");
-    QHash<QString, int> occurrences;
-    for (KssPosition &p : kss.positions) {
-        if (p.id.isEmpty())
-            continue;
-        const int seen = ++occurrences[p.id];
-        if (seen >= 2 && seen <= 11)
-            p.id += suffixes.at(seen - 2);
-        else if (seen > 11)
-            p.id += suffixes.back() + QString::number(seen - 10);
-    }
+    if (seen >= 2 && seen <= 11)
+        return reference + suffixes.at(seen - 2);
+    if (seen > 11)
+        return reference + suffixes.back() + QString::number(seen - 10);
+    return reference;
+}
+
+// Positions still without a reference get "б.н." and their ordinal.
+void kssNumberTheRest(Kss &kss)
+{
     for (int k = 0; k < kss.positions.size(); ++k) {
         if (kss.positions[k].id.isEmpty())
             kss.positions[k].id = QStringLiteral("б.н.%1").arg(k + 1);
     }
 }
 
+// The key of a position in a bill that restarts its numbering in every
+// section: the section's number, a point and the position's number, as a
+// Bulgarian table writes it ("II.2"); outside any section the number alone.
+// It stays text in every file the bill goes into, so it reads back the same.
+void kssQualifyBySection(Kss &kss)
+{
+    QHash<QString, int> occurrences; // a number repeated inside one section
+    for (KssPosition &p : kss.positions) {
+        if (p.n <= 0)
+            continue;
+        const QString key = p.section.isEmpty() ? QString::number(p.n)
+                                                : p.section + QLatin1Char('.') + QString::number(p.n);
+        p.id = kssRepeated(key, ++occurrences[key]);
+    }
+    kssNumberTheRest(kss);
+}
+
 // Keys: the table's own numbers when they are unique; the numbers qualified
 // by their sections when the numbering restarts in every section; else made
 // up (ordinals, the number with a letter for a repeat, or "б.н." and the
 // ordinal).
-void kssAssignIds(Kss &kss, bool numbersUnique, bool restartsBySection)
+// True when the keys are qualified by the sections.
+bool kssAssignIds(Kss &kss, bool numbersUnique, bool restartsBySection)
 {
     bool someHaveIds = false;
     for (const KssPosition &p : std::as_const(kss.positions))
         someHaveIds = someHaveIds || !p.id.isEmpty();
     if (!numbersUnique && restartsBySection && !someHaveIds) {
         kssQualifyBySection(kss);
-        return;
+        return true;
     }
     if (!numbersUnique) {
         bool noNumbers = true;
         for (const KssPosition &p : std::as_const(kss.positions))
             noNumbers = noNumbers && p.n <= 0;
-        static const QString suffixes = QStringLiteral("абвгдежзик");
         QHash<int, int> occurrences;
         for (int k = 0; k < kss.positions.size(); ++k) {
             KssPosition &p = kss.positions[k];
-            if (someHaveIds || noNumbers) {
+            if (someHaveIds || noNumbers)
                 p.n = k + 1;
-            } else if (p.n > 0 && p.id.isEmpty()) {
-                // 5, 5а … 5и, 5к, then 5к2, 5к3 …: every repeat keeps an id of its own.
-                const int seen = ++occurrences[p.n];
-                p.id = QString::number(p.n);
-                if (seen >= 2 && seen <= 11)
-                    p.id += suffixes.at(seen - 2);
-                else if (seen > 11)
-                    p.id += suffixes.back() + QString::number(seen - 10);
-            }
+            else if (p.n > 0 && p.id.isEmpty())
+                p.id = kssRepeated(QString::number(p.n), ++occurrences[p.n]);
         }
-        for (int k = 0; k < kss.positions.size(); ++k) {
-            if (kss.positions[k].id.isEmpty())
-                kss.positions[k].id = QStringLiteral("б.н.%1").arg(k + 1);
-        }
+        kssNumberTheRest(kss);
     }
     for (KssPosition &p : kss.positions) {
         if (p.id.isEmpty())
             p.id = QString::number(p.n);
     }
+    return false;
 }
 
 } // namespace
@@ -462,12 +462,16 @@ Kss parseKssTable(const QList<QStringList> &rows, const KssColumns *columns, int
     KssRowReader reader(kss, layout);
     for (int i = layout.headerIndex + 1; i < rows.size(); ++i)
         reader.read(rows.at(i), i);
-    kssAssignIds(kss, reader.allUnique, reader.restarted);
-    // The key is the number as written while the numbers are unique, so that
-    // the documents of such bills name their positions as they always have;
-    // otherwise the reference made above, unique in the bill.
+    const bool bySection = kssAssignIds(kss, reader.allUnique, reader.restarted);
+    // The key is the number as written where no other position has it
+    // ("2.3" stays "2.3"), so that the documents of such bills name their
+    // positions as they always have; otherwise the reference made above,
+    // unique in the bill, and in a bill numbered by section every key is so.
+    QHash<QString, int> written;
+    for (const KssPosition &p : std::as_const(kss.positions))
+        ++written[p.number];
     for (KssPosition &p : kss.positions)
-        p.key = reader.allUnique ? p.number : p.id;
+        p.key = !bySection && !p.number.isEmpty() && written.value(p.number) == 1 ? p.number : p.id;
     return kss;
 }
 
