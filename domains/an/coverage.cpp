@@ -98,7 +98,7 @@ void sortByKss(Book &book, const tp::Kss &kss)
         return;
     QHash<QString, int> index;
     for (int i = 0; i < kss.positions.size(); ++i)
-        index.insert(kss.positions.at(i).number, i); // a repeated number: the later wins
+        index.insert(kss.positions.at(i).ref(), i);
     std::stable_sort(book.analyses.begin(), book.analyses.end(),
                      [&index](const Analysis &a, const Analysis &b) {
                          return index.value(a.code, INT_MAX) < index.value(b.code, INT_MAX);
@@ -112,10 +112,10 @@ void matchToKss(Book &book, const tp::Kss &kss)
     QSet<QString> numbers;
     QHash<QString, QString> byName;
     for (const tp::KssPosition &p : kss.positions) {
-        numbers.insert(p.number);
+        numbers.insert(p.ref());
         const QString key = matchNameKey(p.name);
         if (!byName.contains(key))
-            byName.insert(key, p.number);
+            byName.insert(key, p.ref());
     }
     for (Analysis &a : book.analyses) {
         if (numbers.contains(a.code))
@@ -139,10 +139,10 @@ Report report(const Book &book, const tp::Kss &kss)
     for (const Analysis &a : book.analyses)
         codes.insert(a.code);
     for (const tp::KssPosition &p : kss.positions) {
-        numbers.insert(p.number);
+        numbers.insert(p.ref());
         // Book::analysis compares trimmed codes; codes are stored trimmed.
-        if (!codes.contains(p.number.trimmed()))
-            r.missing << p.number;
+        if (!codes.contains(p.ref().trimmed()))
+            r.missing << p.ref();
     }
     CentSum total; // amounts already in cents, summed without drift
     const BookIndex index(book);

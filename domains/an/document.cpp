@@ -72,6 +72,7 @@ tp::Kss kssOfBook(const Book &book)
         tp::KssPosition p;
         p.number = a.code;
         p.id = a.code;
+        p.key = a.code;
         bool whole = false;
         const int n = a.code.toInt(&whole, 10);
         p.n = whole ? n : 0;

@@ -60,10 +60,10 @@ PositionsPage readPage(const QJsonObject &input)
 
 QString positionRow(const tp::KssPosition &p, const an::BookIndex &index)
 {
-    const an::Analysis *a = index.analysis(p.number);
+    const an::Analysis *a = index.analysis(p.ref());
     const QString none = QStringLiteral("—");
     return QStringLiteral("[%1] | %2 | %3 | %4 | %5 | %6\n")
-        .arg(p.number, p.name, p.unit, p.hasQty ? an::num(p.qty, -1) : none,
+        .arg(p.ref(), p.name, p.unit, p.hasQty ? an::num(p.qty, -1) : none,
              p.hasPrice ? an::num(p.price, 2) : none,
              a ? QStringLiteral("да (%1)").arg(an::num(an::compute(index, *a).unitPrice, 2))
                : QStringLiteral("няма"));
@@ -150,7 +150,7 @@ ToolResult KssPositionsTool::run(const QJsonObject &input, const ToolContext &co
     int analysed = 0;
     QList<const tp::KssPosition *> listed;
     for (const tp::KssPosition &p : kss.positions) {
-        const bool has = index.analysis(p.number) != nullptr;
+        const bool has = index.analysis(p.ref()) != nullptr;
         priced += isTargetPrice(p) ? 1 : 0;
         analysed += has ? 1 : 0;
         if (!page.onlyMissing || !has)
@@ -161,6 +161,8 @@ ToolResult KssPositionsTool::run(const QJsonObject &input, const ToolContext &co
                 .arg(bgnum::counted(kss.positions.size(), QStringLiteral("позиция"), QStringLiteral("позиции")), QString::number(priced), QString::number(analysed));
     if (!kss.chosen)
         text += tp::kssChoiceHint() + QLatin1Char('\n');
+    if (const QString repeated = tp::kssRepeatedNumbersNote(kss); !repeated.isEmpty())
+        text += repeated + QLatin1Char('\n');
     if (priced > 0)
         text += QStringLiteral("Единичните цени от КСС са целите на анализите (write_analyses ги "
                                "взима сам, ако не подадете target).\n");

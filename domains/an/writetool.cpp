@@ -45,11 +45,7 @@ QString refusal(const QStringList &problems)
 class AnalysesMerge
 {
 public:
-    AnalysesMerge(an::Book loaded, tp::Kss bill) : book(std::move(loaded)), kss(std::move(bill))
-    {
-        for (qsizetype i = kss.positions.size() - 1; i >= 0; --i)
-            m_positions.insert(kss.positions.at(i).number, i); // the first of a number wins
-    }
+    AnalysesMerge(an::Book loaded, tp::Kss bill) : book(std::move(loaded)), kss(std::move(bill)) { }
 
     void applyParams(const QJsonObject &params);
     void applyResources(const QJsonObject &resources);
@@ -71,7 +67,6 @@ public:
 
 private:
     void mergeResource(an::Kind kind, const QJsonObject &element);
-    [[nodiscard]] const tp::KssPosition *kssPosition(const QString &number) const;
     void applyTexts(an::Analysis &a, const QJsonObject &element, const tp::KssPosition *match,
                     bool isNew);
     void applyLines(an::Analysis &a, const QJsonObject &element);
@@ -80,8 +75,6 @@ private:
     double number(const QJsonObject &element, const char *key, an::Bound bound, const QString &where,
                   double fallback = 0);
     void reconcileOne(const an::BookIndex &index, an::Analysis &a);
-
-    QHash<QString, qsizetype> m_positions; // bill number → index of its first position
 };
 
 double AnalysesMerge::number(const QJsonObject &element, const char *key, an::Bound bound,
@@ -165,12 +158,6 @@ void AnalysesMerge::applyRemovals(const QJsonArray &remove)
     }
 }
 
-const tp::KssPosition *AnalysesMerge::kssPosition(const QString &number) const
-{
-    const auto it = m_positions.constFind(number);
-    return it == m_positions.cend() ? nullptr : &kss.positions.at(it.value());
-}
-
 void AnalysesMerge::mergeAnalysis(const QJsonObject &element)
 {
     // Brackets dropped and white space simplified: a line break in a code
@@ -180,10 +167,20 @@ void AnalysesMerge::mergeAnalysis(const QJsonObject &element)
     id = id.simplified();
     if (id.isEmpty())
         return;
+    // An analysis is keyed by the position's key; a number that several
+    // positions carry names none of them.
+    QString ambiguous;
+    const int at = kss.positionOf(id, &ambiguous);
+    if (!ambiguous.isEmpty()) {
+        errors << ambiguous;
+        return;
+    }
+    const tp::KssPosition *match = at >= 0 ? &kss.positions.at(at) : nullptr;
+    if (match)
+        id = match->ref();
     const int index = book.analysisIndex(id);
     an::Analysis a = index >= 0 ? book.analyses.at(index) : an::Analysis();
     a.code = id;
-    const tp::KssPosition *match = kssPosition(id);
     if (!match && index < 0 && !kss.positions.isEmpty()
         && !element.contains(QStringLiteral("name"))) {
         errors << QStringLiteral("[%1] го няма в КСС — номерата са от kss_positions (за "

@@ -9,6 +9,7 @@
 #include "domains/ing/plan.h"
 #include "domains/kc/document.h"
 #include "domains/kc/priced.h"
+#include "domains/kol/markdown.h"
 #include "orders/orderstore.h"
 
 #include <QJsonArray>
@@ -260,6 +261,12 @@ ToolResult SetEngineeringItemsTool::run(const QJsonObject &input, const ToolCont
         const QString id = o.value(QStringLiteral("id")).toString().trimmed();
         if (id.isEmpty()) {
             errors << QStringLiteral("позиция без id");
+            continue;
+        }
+        // The item list's text form writes ids cleaned; an id it would change
+        // would name the position differently in the priced bill and the plan.
+        if (kol::md::clean(id) != id) {
+            errors << QStringLiteral("id „%1“ не става за позиция — без „|“ и нов ред").arg(id);
             continue;
         }
         const int pos = priced.indexOf(id);

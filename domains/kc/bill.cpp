@@ -92,7 +92,10 @@ bool checkPosition(const Position &p, const an::BookIndex *index, QStringList &w
 // and none the name.
 int keptPosition(const PositionIndex &previous, const tp::KssPosition &k, bool bySheet)
 {
-    const QList<int> numbered = previous.onSheet(bySheet ? k.sheet : QString(), k.number);
+    QList<int> numbered = previous.onSheet(bySheet ? k.sheet : QString(), k.ref());
+    // A bill priced before its positions had keys of their own names them by number.
+    if (numbered.isEmpty() && k.ref() != k.number)
+        numbered = previous.onSheet(bySheet ? k.sheet : QString(), k.number);
     if (numbered.size() < 2)
         return numbered.value(0, -1);
     return previous.named(numbered, k.name).value(0, -1);
@@ -148,7 +151,7 @@ Priced fromKss(const tp::Kss &kss, const an::Book *book, const Priced &previous)
             }
         }
         Position p;
-        p.number = k.number;
+        p.number = k.ref();
         p.name = k.name;
         p.unit = k.unit;
         p.quantity = k.qty;

@@ -95,7 +95,7 @@ QList<Item> tableItems(const QString &path, const QJsonObject &record, QStringLi
     QList<Item> items;
     for (const tp::KssPosition &p : kss.positions) {
         if (taken(p.sheet))
-            items << Item { p.number, p.name, p.unit, p.qty, p.hasQty, p.price, p.hasPrice };
+            items << Item { p.ref(), p.name, p.unit, p.qty, p.hasQty, p.price, p.hasPrice };
     }
     for (const tp::KssSheetReport &r : kss.sheetReports) {
         if (kss.sheets.contains(r.sheet) && !taken(r.sheet)) {

@@ -59,6 +59,7 @@ tp::Kss kssOfEngineering(const Priced &bill)
         k.n = int(kss.positions.size()) + 1;
         k.number = p.number;
         k.id = p.number;
+        k.key = p.number;
         k.name = p.name;
         k.unit = p.unit;
         k.group = p.group;

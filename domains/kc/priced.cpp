@@ -2,8 +2,10 @@
 
 #include "core/bgnum.h"
 #include "domains/an/money.h"
+#include "domains/kss/bill.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace kc {
 
@@ -151,6 +153,29 @@ QStringList PositionIndex::sheetsOf(const QString &number) const
     return sheets;
 }
 
+int PositionIndex::byBareNumber(const QString &reference, QString *error) const
+{
+    // A bill that restarts its numbering keys its positions "раздел.номер":
+    // a bare number names the one position that ends so, never one of several.
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    if (!digits.match(reference).hasMatch())
+        return -1;
+    const QString tail = QLatin1Char('.') + reference;
+    QList<int> found;
+    QStringList keys;
+    for (int i = 0; i < m_numbers.size(); ++i) {
+        if (m_numbers.at(i).endsWith(tail)) {
+            found << i;
+            keys << m_numbers.at(i);
+        }
+    }
+    if (found.size() == 1)
+        return found.first();
+    if (found.size() > 1 && error)
+        *error = tp::kssAmbiguousMessage(reference, keys);
+    return -1;
+}
+
 int PositionIndex::find(const QString &reference, QString *error) const
 {
     const QList<int> found = all(reference);
@@ -169,7 +194,7 @@ int PositionIndex::find(const QString &reference, QString *error) const
     }
     const qsizetype cut = reference.lastIndexOf(QChar(u'›'));
     if (cut < 0)
-        return -1;
+        return byBareNumber(reference, error);
     const QString sheet = reference.left(cut).trimmed();
     const QString number = reference.mid(cut + 1).trimmed();
     for (const int i : all(number)) {

@@ -97,15 +97,17 @@ public:
     // Of the given positions, those with this name (blanks and letter case
     // aside).
     [[nodiscard]] QList<int> named(const QList<int> &positions, const QString &name) const;
-    // The position a reference names: a number that stands on one sheet, or
-    // "лист › №". -1 when there is none; when the number stands on several
-    // sheets also -1, with the refusal in *error.
+    // The position a reference names: a number (a key) that stands on one
+    // sheet, "лист › №", or the bare number of one key "раздел.№". -1 when
+    // there is none; when the number stands on several sheets or ends
+    // several keys also -1, with the refusal in *error.
     [[nodiscard]] int find(const QString &reference, QString *error = nullptr) const;
     // A position as messages name it: its number, or "лист › №" when the
     // number stands on several sheets.
     [[nodiscard]] QString label(int index) const;
 
 private:
+    [[nodiscard]] int byBareNumber(const QString &reference, QString *error) const;
     // The known sheets the number stands on, in bill order.
     [[nodiscard]] QStringList sheetsOf(const QString &number) const;
 

@@ -265,8 +265,8 @@ bool isTextQuantity(const QString &cell)
 int matchRow(const PositionIndex &index, const Priced &bill, const QString &sheet, const tp::KssPosition &at,
              QString *why)
 {
-    const QString number = QStringLiteral("№ ") + at.number;
-    const QList<int> numbered = index.onSheet(sheet, at.number);
+    const QString number = QStringLiteral("№ ") + at.ref();
+    const QList<int> numbered = index.onSheet(sheet, at.ref());
     if (numbered.isEmpty()) {
         *why = number + QStringLiteral(" го няма");
         return -1;

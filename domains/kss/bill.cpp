@@ -284,7 +284,7 @@ QString formatKssChoice(const KssChoice &choice)
 QString kssIdFromBasis(const QString &basis)
 {
     static const QRegularExpression named(
-        QStringLiteral("(?:поз(?:иция)?\\.?|кс[сc][^\\d]{0,12})\\s*(\\d+(?:\\.\\d+)*)"),
+        QStringLiteral("(?:поз(?:иция)?\\.?|кс[сc][^\\d]{0,12}?)\\s*((?:[IVXLC]+\\.)?\\d+(?:\\.\\d+)*)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression dotted(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)+)\\.?\\s*$"));
     const QRegularExpressionMatch m = named.match(basis);
@@ -380,7 +380,7 @@ QList<int> Kss::select(const QString &selection) const
     if (t.isEmpty() || t == QStringLiteral("всички") || t == QLatin1String("all"))
         return kssSelectWhere(positions, [](const KssPosition &) { return true; });
     for (int i = 0; i < positions.size(); ++i) {
-        if (positions.at(i).id == t)
+        if (positions.at(i).id == t || positions.at(i).ref().compare(t, Qt::CaseInsensitive) == 0)
             return {i};
     }
     QList<int> out;
@@ -392,5 +392,81 @@ QList<int> Kss::select(const QString &selection) const
     });
 }
 
-} // namespace tp
+namespace {
 
+// A number as a tool or a table writes it: no blanks, brackets or final point.
+QString kssBareNumber(QString t)
+{
+    t.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    t = t.simplified();
+    while (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
+int Kss::positionOf(const QString &reference, QString *error) const
+{
+    const QString t = kssBareNumber(reference);
+    if (t.isEmpty())
+        return -1;
+    for (int i = 0; i < positions.size(); ++i) {
+        if (positions.at(i).ref() == t)
+            return i;
+    }
+    for (int i = 0; i < positions.size(); ++i) {
+        if (positions.at(i).id == t)
+            return i;
+    }
+    QList<int> numbered;
+    for (int i = 0; i < positions.size(); ++i) {
+        if (kssBareNumber(positions.at(i).number) == t)
+            numbered << i;
+    }
+    if (numbered.size() == 1)
+        return numbered.first();
+    if (numbered.size() > 1 && error) {
+        QStringList keys;
+        for (const int i : std::as_const(numbered))
+            keys << positions.at(i).ref();
+        *error = kssAmbiguousMessage(t, keys);
+    }
+    return -1;
+}
+
+QString kssAmbiguousMessage(const QString &reference, const QStringList &keys)
+{
+    return QStringLiteral("„%1“ е номер на няколко позиции на КСС — посочете позицията с ключа ѝ: %2.")
+        .arg(reference, keys.join(QStringLiteral(", ")));
+}
+
+QString kssRepeatedNumbersNote(const Kss &kss)
+{
+    QHash<QString, int> counts;
+    for (const KssPosition &p : kss.positions) {
+        const QString n = kssBareNumber(p.number);
+        if (!n.isEmpty())
+            ++counts[n];
+    }
+    QStringList sections;
+    bool repeated = false;
+    for (const KssPosition &p : kss.positions) {
+        if (counts.value(kssBareNumber(p.number)) < 2)
+            continue;
+        repeated = true;
+        const QString where = !p.section.isEmpty() ? p.section : p.sheet;
+        if (!where.isEmpty() && !sections.contains(where))
+            sections << where;
+    }
+    if (!repeated)
+        return QString();
+    if (sections.size() < 2)
+        return QStringLiteral("Номерата в КСС се повтарят — позициите се назовават с ключовете от "
+                              "колоната „№ по КСС“, не с номера.");
+    return QStringLiteral("Номерата в КСС се повтарят в разделите %1 — позициите се назовават с "
+                          "ключовете от колоната „№ по КСС“ (напр. %2), не с номера.")
+        .arg(sections.join(QStringLiteral(", ")), kss.positions.constLast().ref());
+}
+
+} // namespace tp

@@ -39,9 +39,14 @@ struct KssPosition
     double price = 0;
     bool hasPrice = false; // a number above 0
     QString group;      // title of the group the position stands in
-    QString id;         // the reference by which tools and documents name it
+    QString section;    // number of the section heading it stands under ("II"), else empty
+    QString id;         // the reference by which selections name it (parts: "2.1.1")
+    QString key;        // the name of the position in every tool and document, unique in the bill
     int row = -1;       // index of the position's row within the sheet's rows
     QString sheet;
+
+    // The key; the number as written for a position made without one.
+    [[nodiscard]] const QString &ref() const { return key.isEmpty() ? number : key; }
 };
 
 // A row that is not a position: a group heading or a total/remark row.
@@ -99,7 +104,20 @@ struct Kss
     // dotted number ("1.2"), a range of numbers ("3-7"), a list of numbers
     // ("2, 5, 9"), or else a part of a group's title ("земни").
     [[nodiscard]] QList<int> select(const QString &selection) const;
+
+    // The position a tool names: its key, or a number as written that only
+    // one position carries. -1 when none; a number that several positions
+    // carry is refused with a Bulgarian message naming their keys.
+    [[nodiscard]] int positionOf(const QString &reference, QString *error = nullptr) const;
 };
+
+// One Bulgarian line telling that the bill repeats its numbers and in which
+// sections, and how its positions are named; empty when every number is unique.
+[[nodiscard]] QString kssRepeatedNumbersNote(const Kss &kss);
+
+// The refusal of a number that several positions carry: "„2“ е в няколко
+// раздела на КСС — посочете позицията с ключа ѝ: I.2, II.2".
+[[nodiscard]] QString kssAmbiguousMessage(const QString &reference, const QStringList &keys);
 
 // The stored choice of the bill: its input file and sheets ("КСС" parameter).
 struct KssChoice
@@ -149,6 +167,7 @@ QString formatKssChoice(const KssChoice &choice);
 
 // The bill position named in a basis text: the number after "поз", "поз.",
 // "позиция" or after "КСС" and up to twelve non-digits ("КСС № 12" → "12"),
+// with the Roman number of its section when it has one ("КСС поз. II.2"),
 // else the whole text when it is a dotted number of two parts or more
 // (" 1.2. " → "1.2"); empty otherwise.
 [[nodiscard]] QString kssIdFromBasis(const QString &basis);

@@ -181,6 +181,38 @@ bool kssLayout(
     return true;
 }
 
+QString romanNumeral(int n)
+{
+    static const std::array<std::pair<int, const char *>, 9> digits{
+        {{100, "C"}, {90, "XC"}, {50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}}};
+    QString out;
+    for (const auto &[value, letters] : digits) {
+        for (; n >= value; n -= value)
+            out += QLatin1String(letters);
+    }
+    return out;
+}
+
+// The number of a section heading: its number cell ("II", "2."), else the
+// numeral its title starts with ("II. Бетонни работи", "Раздел 3 – Покрив"),
+// else its ordinal among the headings in Roman numerals.
+QString sectionNumber(const QString &numberCell, const QString &title, int ordinal)
+{
+    static const QRegularExpression cellRe(QStringLiteral("^([IVXLC]+|\\d+)[.)]?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression titleRe(
+        QStringLiteral("^(?:(?:раздел|част|глава|подобект|етап)\\s+)?([IVXLC]+|\\d+)(?:[.)]\\s*|\\s+[-–—]?\\s*)(?=\\S)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m = cellRe.match(numberCell);
+    if (!m.hasMatch())
+        m = titleRe.match(title);
+    if (m.hasMatch() && kssPartNumber(m.captured(1)) > 0) {
+        const QString n = m.captured(1);
+        return n.front().isDigit() ? n : n.toUpper();
+    }
+    return romanNumeral(ordinal);
+}
+
 // The rows below the headings, one at a time: parts of the bill, group
 // headings, totals and positions. Positions inside a numbered part get ids
 // of the form part.counter or part.group.counter.
@@ -194,6 +226,10 @@ struct KssRowReader
     int counter = 0;
     QSet<int> seenNumbers;
     bool allUnique = true;
+    QString section;       // the number of the current section heading outside parts
+    int headings = 0;      // section headings seen outside parts
+    QHash<int, QString> sectionOfNumber; // a number → the section it was first seen in
+    bool restarted = false; // a number repeats in another section
 
     KssRowReader(Kss &k, const KssLayout &l) : kss(k), layout(l) { }
 
@@ -248,7 +284,7 @@ struct KssRowReader
         if (layout.mapped && layout.cols[RoleUnit] < 0 && hasQty)
             heading = false;
         if (heading) {
-            addHeading(name, i);
+            addHeading(name, name == numberCell ? QString() : numberCell, i);
             return;
         }
 
@@ -287,8 +323,10 @@ struct KssRowReader
     }
 
     // A group heading; inside a part it stands under the part's title.
-    void addHeading(const QString &name, int i)
+    void addHeading(const QString &name, const QString &numberCell, int i)
     {
+        if (part == 0)
+            section = sectionNumber(numberCell, name, ++headings);
         QString title = name;
         if (part > 0 && !kss.groups.isEmpty()) {
             const QString last = kss.groups.constLast();
@@ -320,46 +358,89 @@ struct KssRowReader
             allUnique = false;
         if (p.n > 0)
             seenNumbers.insert(p.n);
+        if (part == 0 && p.n > 0) {
+            p.section = section;
+            const auto seen = sectionOfNumber.constFind(p.n);
+            if (seen == sectionOfNumber.cend())
+                sectionOfNumber.insert(p.n, section);
+            else if (*seen != section)
+                restarted = true;
+        }
         kss.positions << p;
     }
 };
 
-// References: the table's own numbers when they are unique, else made up
-// (ordinals, the number with a letter for a repeat, or "б.н." and the ordinal).
-void kssAssignIds(Kss &kss, bool numbersUnique)
+// The seen-th occurrence of a reference: 5, 5а … 5и, 5к, then 5к2, 5к3 …,
+// so that every repeat keeps a reference of its own.
+QString kssRepeated(const QString &reference, int seen)
 {
+    static const QString suffixes = QStringLiteral("абвгдежзик");
+    if (seen >= 2 && seen <= 11)
+        return reference + suffixes.at(seen - 2);
+    if (seen > 11)
+        return reference + suffixes.back() + QString::number(seen - 10);
+    return reference;
+}
+
+// Positions still without a reference get "б.н." and their ordinal.
+void kssNumberTheRest(Kss &kss)
+{
+    for (int k = 0; k < kss.positions.size(); ++k) {
+        if (kss.positions[k].id.isEmpty())
+            kss.positions[k].id = QStringLiteral("б.н.%1").arg(k + 1);
+    }
+}
+
+// The key of a position in a bill that restarts its numbering in every
+// section: the section's number, a point and the position's number, as a
+// Bulgarian table writes it ("II.2"); outside any section the number alone.
+// It stays text in every file the bill goes into, so it reads back the same.
+void kssQualifyBySection(Kss &kss)
+{
+    QHash<QString, int> occurrences; // a number repeated inside one section
+    for (KssPosition &p : kss.positions) {
+        if (p.n <= 0)
+            continue;
+        const QString key = p.section.isEmpty() ? QString::number(p.n)
+                                                : p.section + QLatin1Char('.') + QString::number(p.n);
+        p.id = kssRepeated(key, ++occurrences[key]);
+    }
+    kssNumberTheRest(kss);
+}
+
+// Keys: the table's own numbers when they are unique; the numbers qualified
+// by their sections when the numbering restarts in every section; else made
+// up (ordinals, the number with a letter for a repeat, or "б.н." and the
+// ordinal).
+// True when the keys are qualified by the sections.
+bool kssAssignIds(Kss &kss, bool numbersUnique, bool restartsBySection)
+{
+    bool someHaveIds = false;
+    for (const KssPosition &p : std::as_const(kss.positions))
+        someHaveIds = someHaveIds || !p.id.isEmpty();
+    if (!numbersUnique && restartsBySection && !someHaveIds) {
+        kssQualifyBySection(kss);
+        return true;
+    }
     if (!numbersUnique) {
-        bool someHaveIds = false;
         bool noNumbers = true;
-        for (const KssPosition &p : std::as_const(kss.positions)) {
-            someHaveIds = someHaveIds || !p.id.isEmpty();
+        for (const KssPosition &p : std::as_const(kss.positions))
             noNumbers = noNumbers && p.n <= 0;
-        }
-        static const QString suffixes = QStringLiteral("абвгдежзик");
         QHash<int, int> occurrences;
         for (int k = 0; k < kss.positions.size(); ++k) {
             KssPosition &p = kss.positions[k];
-            if (someHaveIds || noNumbers) {
+            if (someHaveIds || noNumbers)
                 p.n = k + 1;
-            } else if (p.n > 0 && p.id.isEmpty()) {
-                // 5, 5а … 5и, 5к, then 5к2, 5к3 …: every repeat keeps an id of its own.
-                const int seen = ++occurrences[p.n];
-                p.id = QString::number(p.n);
-                if (seen >= 2 && seen <= 11)
-                    p.id += suffixes.at(seen - 2);
-                else if (seen > 11)
-                    p.id += suffixes.back() + QString::number(seen - 10);
-            }
+            else if (p.n > 0 && p.id.isEmpty())
+                p.id = kssRepeated(QString::number(p.n), ++occurrences[p.n]);
         }
-        for (int k = 0; k < kss.positions.size(); ++k) {
-            if (kss.positions[k].id.isEmpty())
-                kss.positions[k].id = QStringLiteral("б.н.%1").arg(k + 1);
-        }
+        kssNumberTheRest(kss);
     }
     for (KssPosition &p : kss.positions) {
         if (p.id.isEmpty())
             p.id = QString::number(p.n);
     }
+    return false;
 }
 
 } // namespace
@@ -381,7 +462,16 @@ Kss parseKssTable(const QList<QStringList> &rows, const KssColumns *columns, int
     KssRowReader reader(kss, layout);
     for (int i = layout.headerIndex + 1; i < rows.size(); ++i)
         reader.read(rows.at(i), i);
-    kssAssignIds(kss, reader.allUnique);
+    const bool bySection = kssAssignIds(kss, reader.allUnique, reader.restarted);
+    // The key is the number as written where no other position has it
+    // ("2.3" stays "2.3"), so that the documents of such bills name their
+    // positions as they always have; otherwise the reference made above,
+    // unique in the bill, and in a bill numbered by section every key is so.
+    QHash<QString, int> written;
+    for (const KssPosition &p : std::as_const(kss.positions))
+        ++written[p.number];
+    for (KssPosition &p : kss.positions)
+        p.key = !bySection && !p.number.isEmpty() && written.value(p.number) == 1 ? p.number : p.id;
     return kss;
 }
 

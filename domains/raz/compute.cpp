@@ -256,6 +256,11 @@ private:
                     error(QStringLiteral("%1: позиция без номер.").arg(mat.id));
                     continue;
                 }
+                QString ambiguous;
+                if (m_kss.positionOf(ref.ref, &ambiguous) < 0 && !ambiguous.isEmpty()) {
+                    error(QStringLiteral("%1: %2").arg(mat.id, ambiguous));
+                    continue;
+                }
                 const QList<int> selection = m_kss.select(ref.ref);
                 if (selection.isEmpty()) {
                     error(QStringLiteral("%1: „%2“ не избира нито една позиция на КСС.")
@@ -408,7 +413,7 @@ QString positionLabel(const tp::Kss &kss, int position)
         return {};
     const tp::KssPosition &p = kss.positions.at(position);
     if (!p.number.isEmpty())
-        return p.number;
+        return p.ref();
     return QString::number(p.n > 0 ? p.n : position + 1);
 }
 

@@ -201,6 +201,11 @@ void readPositions(const QJsonObject &input, const ToolContext &context, Zapitva
         QList<bool> chosen(rows, false);
         for (const QJsonValue &v : asked) {
             const QString token = v.toString().trimmed();
+            QString ambiguous;
+            if (kss.positionOf(token, &ambiguous) < 0 && !ambiguous.isEmpty()) {
+                problems << ambiguous;
+                continue;
+            }
             const QList<int> found = kss.select(token);
             if (found.isEmpty()) {
                 problems << QStringLiteral("„%1“: няма такава позиция или група в КСС — номерата са от kss_positions")

@@ -268,8 +268,8 @@ private Q_SLOTS:
     }
 
     // Two sheets that each number from 1: every row takes the price of the
-    // position on its own sheet; a number that leads to several positions
-    // of its name at different prices stays empty and is named.
+    // position on its own sheet; a number repeated on one sheet keeps a key
+    // of its own, so each of its rows takes its own price.
     void restartedNumbering_data()
     {
         QTest::addColumn<double>("secondRebar");
@@ -280,11 +280,8 @@ private Q_SLOTS:
             "; добавена колона „Ед. цена“ (E, лист „Земни“) и колона „Стойност“ (F, лист „Земни“) и колона „Ед. "
             "цена“ (E, лист „Бетонови“) и колона „Стойност“ (F, лист „Бетонови“)");
         QTest::newRow("one number, two prices")
-            << 2.3 << "E2=25 E3=150 E4=9 F4=ROUND(D4*E4,2)=45 E5=— F5=— E6=— F6=—"
-            << start + QStringLiteral("6 позиции с цена, 0 реда със суми; празни без съответствие в остойностената "
-                                      "КСС: „Бетонови“ ред 5 (№ 4 е на няколко позиции), „Бетонови“ ред 6 (№ 4 е "
-                                      "на няколко позиции)")
-                   + added;
+            << 2.3 << "E2=25 E3=150 E4=9 F4=ROUND(D4*E4,2)=45 E5=2.1 F5=ROUND(D5*E5,2)=630 E6=2.3 F6=ROUND(D6*E6,2)=460"
+            << start + QStringLiteral("8 позиции с цена, 0 реда със суми") + added;
         QTest::newRow("one number, one price")
             << 2.1 << "E2=25 E3=150 E4=9 F4=ROUND(D4*E4,2)=45 E5=2.1 F5=ROUND(D5*E5,2)=630 E6=2.1 F6=ROUND(D6*E6,2)=420"
             << start + QStringLiteral("8 позиции с цена, 0 реда със суми") + added;

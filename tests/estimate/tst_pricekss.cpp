@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(card.value("source").toString(), QStringLiteral("КСС.csv"));
         QCOMPARE(f.store->history(f.order, "ksc").last().toObject().value("summary").toString(),
                  QStringLiteral("цени"));
-        QCOMPARE(prices(f.bill()), QStringLiteral("1=8,50:оценка 2=84,00:оценка 3=9,90:анализ"));
+        QCOMPARE(prices(kc::loadPriced(f.store.get(), f.order)), QStringLiteral("1=8,50:оценка 2=84,00:оценка 3=9,90:анализ"));
 
         // check_prices reports the same bill with its version and the buttons.
         const ToolResult c = f.run(QStringLiteral("check_prices"), {});
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(r.lines, notes);
         QVERIFY(r.text.contains(QLatin1Char('\n') + notes.join(QLatin1Char(' ')) + QStringLiteral("\nОстойностена КСС:")));
         QVERIFY(r.text.contains(QStringLiteral(" · общо с ДДС: 10 800,00 € · крайна сума: 9 000,00 €\n")));
-        QCOMPARE(prices(f.bill()), QStringLiteral("1=10,68:разпределение 2=105,52:разпределение 3=9,90:анализ"));
+        QCOMPARE(prices(kc::loadPriced(f.store.get(), f.order)), QStringLiteral("1=10,68:разпределение 2=105,52:разпределение 3=9,90:анализ"));
         QCOMPARE(f.store->history(f.order, "ksc").last().toObject().value("summary").toString(),
                  QStringLiteral("крайна сума 9 000,00 €"));
 
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(r.lines.value(0), QStringLiteral("adjust_analyses: анализите не са в програмата (прикачени са) — "
                                                   "остават, разпределя се останалото."));
         QCOMPARE(f.version("ksa"), 0);
-        QCOMPARE(f.bill().sum(), 930.0);
+        QCOMPARE(kc::loadPriced(f.store.get(), f.order).sum(), 930.0);
     }
 
     void editsPrices_data()
@@ -253,7 +253,7 @@ private Q_SLOTS:
         in.insert("base_version", 1);
         const ToolResult r = f.run(QStringLiteral("price_kss"), in);
         QVERIFY2(!r.isError, qPrintable(r.text));
-        QCOMPARE(::prices(f.bill()), prices);
+        QCOMPARE(::prices(kc::loadPriced(f.store.get(), f.order)), prices);
     }
 
     // The estimate's basis is replaced (emptied when missing); a position
@@ -320,6 +320,45 @@ private Q_SLOTS:
 
     // A bill of two sheets that each number from 1: a number on both sheets
     // is refused with the references to use; "лист › №" names one.
+    // Sections numbered from 1 each: every position has its own analysis and
+    // price by its key, and a bare number of two positions is refused.
+    void restartedNumbering()
+    {
+        OrderToolsFixture f;
+        f.attach(QStringLiteral("КСС.csv"),
+                 QByteArrayLiteral("№;Наименование;Мярка;Количество\n;I. Земни работи;;\n1;Изкоп;м3;10\n"
+                                   "2;Обратен насип;м3;4\n;II. Бетонни работи;;\n1;Кофраж;м2;8\n"
+                                   "2;Бетон C25/30;м3;3\n"));
+        const char *analyses =
+            R"({"base_version":0,"params":{"dr_trud":0,"dr_materiali":0,"dr_mehanizacia":0,"pechalba":0},)"
+            R"("resources":{"materiali":[{"name":"Пясък","unit":"м3","price":12.01},{"name":"Бетон","unit":"м3","price":150}]},)"
+            R"("analyses":[{"id":"[I.2]","materiali":[{"name":"Пясък","rn":1}]},{"id":"II.2","materiali":[{"name":"Бетон","rn":1}]}]})";
+        ToolResult r = f.run(QStringLiteral("write_analyses"), jsonObject(analyses));
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        r = f.run(QStringLiteral("write_analyses"),
+                  jsonObject(R"({"base_version":0,"analyses":[{"id":"[2]","name":"Насип","unit":"м3"}]})"));
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.contains(QStringLiteral("„2“ е номер на няколко позиции на КСС — посочете позицията с "
+                                                "ключа ѝ: I.2, II.2.")),
+                 qPrintable(r.text));
+        r = f.run(QStringLiteral("kss_positions"), {});
+        QVERIFY2(r.text.contains(QStringLiteral("\nНомерата в КСС се повтарят в разделите I, II")), qPrintable(r.text));
+        QVERIFY2(r.text.contains(QStringLiteral("[II.2] | Бетон C25/30 | м3 | 3 | — | да (150,00)")), qPrintable(r.text));
+
+        r = f.run(QStringLiteral("price_kss"),
+                  jsonObject(R"({"base_version":0,"estimates":[{"id":"I.1","estimate":9,"basis":"пазар"},)"
+                             R"({"id":"1","estimate":5,"basis":"пазар"}]})"));
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.contains(QStringLiteral("ключа ѝ: I.1, II.1.")), qPrintable(r.text));
+        r = f.run(QStringLiteral("price_kss"),
+                  jsonObject(R"({"base_version":0,"estimates":[{"id":"I.1","estimate":9,"basis":"пазар"},)"
+                             R"({"id":"II.1","estimate":5,"basis":"пазар"}]})"));
+        QVERIFY2(!r.isError, qPrintable(r.text));
+        QCOMPARE(prices(kc::loadPriced(f.store.get(), f.order)), QStringLiteral("=—: I.1=9,00:оценка I.2=12,01:анализ =—: "
+                                                  "II.1=5,00:оценка II.2=150,00:анализ"));
+        QCOMPARE(kc::loadPriced(f.store.get(), f.order).sum(), 9 * 10 + 12.01 * 4 + 5 * 8 + 150 * 3);
+    }
+
     void sheetReferences_data()
     {
         QTest::addColumn<QString>("input");

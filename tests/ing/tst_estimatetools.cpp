@@ -468,6 +468,28 @@ private Q_SLOTS:
         QCOMPARE(r.lines, QStringList{QStringLiteral("[2.1] %1 — 125,00 €").arg(QString(70, QChar(u'я')))});
     }
 
+    // An id the item list's text form would write otherwise would name the
+    // position one way in the priced bill and another in the plan.
+    void refusesIdsTheTextFormChanges_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("bar") << QStringLiteral("2.1|x");
+        QTest::newRow("line feed") << QStringLiteral("2.1\\nx");
+    }
+    void refusesIdsTheTextFormChanges()
+    {
+        QFETCH(QString, id);
+        OrderToolsFixture f;
+        writePlan(f, pointsPlan());
+        QString item = QString::fromUtf8(kItem);
+        item.replace(QStringLiteral("\"id\":\"2.1\""), QStringLiteral("\"id\":\"%1\"").arg(id));
+        const ToolResult r = items(f, item);
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.contains(QStringLiteral("не става за позиция — без „|“ и нов ред")), qPrintable(r.text));
+        QCOMPARE(version(f, "ksc"), 0);
+        QVERIFY(plan(f).items.isEmpty());
+    }
+
     void checkWithoutEstimate()
     {
         OrderToolsFixture f;

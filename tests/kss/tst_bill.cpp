@@ -310,6 +310,81 @@ private Q_SLOTS:
         QCOMPARE(got, ns);
     }
 
+    // Sections written as Bulgarian bills write them, each numbered from 1.
+    void keysOfRestartedNumbering_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QStringList>("keys");
+        const QStringList head{"№", "Наименование", "Мярка", "Количество"};
+        QTest::newRow("roman numbers in the title") << Rows{
+            head, {"", "I. Земни работи"}, {"1", "Изкоп", "м3", "10"}, {"2", "Обратен насип", "м3", "4"},
+            {"", "II. Бетонни работи"}, {"1", "Кофраж", "м2", "8"}, {"2", "Бетон C25/30", "м3", "3"}}
+            << QStringList{"I.1", "I.2", "II.1", "II.2"};
+        QTest::newRow("section number in its own cell") << Rows{
+            head, {"1", "Земни работи"}, {"1", "Изкоп", "м3", "10"}, {"2", "Насип", "м3", "4"},
+            {"2.", "Бетонни работи"}, {"1", "Кофраж", "м2", "8"}}
+            << QStringList{"1.1", "1.2", "2.1"};
+        QTest::newRow("headings without numbers take their ordinals") << Rows{
+            head, {"", "Земни работи"}, {"1", "Изкоп", "м3", "10"}, {"", "Раздел 3 – Покрив"},
+            {"1", "Обшивка", "м2", "8"}, {"", "Довършителни"}, {"1", "Боя", "м2", "8"}}
+            << QStringList{"I.1", "3.1", "III.1"};
+        QTest::newRow("a repeat inside a section keeps a letter") << Rows{
+            head, {"", "I. Земни"}, {"1", "Изкоп", "м3", "10"}, {"1", "Изкоп ръчно", "м3", "1"},
+            {"", "II. Бетон"}, {"1", "Кофраж", "м2", "8"}}
+            << QStringList{"I.1", "I.1а", "II.1"};
+        // Repeats only inside one section: no restart, the letters as before.
+        QTest::newRow("no restart keeps the letters") << Rows{
+            head, {"", "I. Земни"}, {"1", "Изкоп", "м3", "10"}, {"2", "Насип", "м3", "1"},
+            {"2", "Насип ръчно", "м3", "1"}}
+            << QStringList{"1", "2", "2а"};
+        QTest::newRow("unique numbers stay as written") << Rows{
+            head, {"", "I. Земни"}, {"01", "Изкоп", "м3", "10"}, {"", "II. Бетон"}, {"2", "Кофраж", "м2", "8"}}
+            << QStringList{"01", "2"};
+    }
+    void keysOfRestartedNumbering()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QStringList, keys);
+        const tp::Kss kss = kssOf(rows);
+        QStringList got;
+        for (const tp::KssPosition &p : kss.positions)
+            got << p.key;
+        QCOMPARE(got, keys);
+    }
+
+    // A tool's reference: the key, a number that one position carries, and
+    // a number of several positions refused with their keys.
+    void positionOfReference()
+    {
+        const tp::Kss kss = kssOf({{"№", "Наименование", "Мярка", "Количество"},
+                                   {"", "I. Земни работи"}, {"1", "Изкоп", "м3", "10"},
+                                   {"2", "Обратен насип", "м3", "4"}, {"3", "Извозване", "м3", "6"},
+                                   {"", "II. Бетонни работи"}, {"1", "Кофраж", "м2", "8"},
+                                   {"2", "Бетон C25/30", "м3", "3"}});
+        QString error;
+        QCOMPARE(kss.positionOf(QStringLiteral("II.2"), &error), 4);
+        QCOMPARE(kss.positionOf(QStringLiteral("[I.2]"), &error), 1);
+        QCOMPARE(kss.positionOf(QStringLiteral("3"), &error), 2);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(kss.positionOf(QStringLiteral("2"), &error), -1);
+        QCOMPARE(error, QStringLiteral("„2“ е номер на няколко позиции на КСС — посочете позицията с "
+                                       "ключа ѝ: I.2, II.2."));
+        error.clear();
+        QCOMPARE(kss.positionOf(QStringLiteral("9"), &error), -1);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(kss.select(QStringLiteral("ii.1")), QList<int>{3});
+
+        QCOMPARE(tp::kssRepeatedNumbersNote(kss),
+                 QStringLiteral("Номерата в КСС се повтарят в разделите I, II — позициите се назовават "
+                                "с ключовете от колоната „№ по КСС“ (напр. II.2), не с номера."));
+        QVERIFY(tp::kssRepeatedNumbersNote(kssOf(kssSampleRows())).isEmpty());
+
+        // The schedule's references to the bill carry the key whole.
+        QCOMPARE(tp::kssIdFromBasis(QStringLiteral("КСС поз. II.2")), QStringLiteral("II.2"));
+        QCOMPARE(tp::kssIdFromBasis(QStringLiteral("поз. III.10")), QStringLiteral("III.10"));
+        QCOMPARE(tp::kssIdFromBasis(QStringLiteral("КСС поз. 12")), QStringLiteral("12"));
+    }
+
     void partsOfTheBill()
     {
         const Rows rows = {
