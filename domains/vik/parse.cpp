@@ -148,6 +148,15 @@ void splitCells(QStringView line, QStringList &out)
             continue;
         }
         QString cell = line.mid(start, i - start).trimmed().toString();
+        // Inner tabs and runs of blanks read as the writer writes them: one
+        // blank.
+        for (qsizetype k = 0; k < cell.size(); ++k) {
+            const QChar c = cell.at(k);
+            if (c.isSpace() && (c != QLatin1Char(' ') || (k + 1 < cell.size() && cell.at(k + 1).isSpace()))) {
+                cell = cell.simplified();
+                break;
+            }
+        }
         if (escaped) {
             cell.replace(QStringLiteral("\\|"), QStringLiteral("|"));
             escaped = false;
@@ -197,6 +206,25 @@ bool readNum(QStringView text, double *out)
         }
     }
     return parseNum(text.toString(), out);
+}
+
+// The value as the writer writes it to that many decimals, so that a number
+// read once reads back the same at every later writing.
+double asWritten(double value, int decimals)
+{
+    double written = value;
+    if (!parseNum(num(value, decimals), &written))
+        return value;
+    return written;
+}
+
+QPolygonF asWritten(const QPolygonF &points)
+{
+    QPolygonF out;
+    out.reserve(points.size());
+    for (const QPointF &p : points)
+        out << QPointF(asWritten(p.x(), 2), asWritten(p.y(), 2));
+    return out;
 }
 
 // parsePair on a cell: empty, "—" or "-" is not given; else one number or
@@ -292,7 +320,15 @@ private:
     {
         message(QStringLiteral("„%1“ в колона „%2“ не е число.").arg(cellText, prefix(column)));
     }
-    // Empty, "—" or a missing column leave the field; true when read.
+    // Empty, "—" or a missing column leave the field; true when read. With
+    // decimals the value is taken as the writer writes it.
+    bool number(int column, double *field, int decimals)
+    {
+        if (!number(column, field))
+            return false;
+        *field = asWritten(*field, decimals);
+        return true;
+    }
     bool number(int column, double *field)
     {
         const QString c = cell(column);
@@ -627,9 +663,9 @@ void Reader::pointRow()
     p.name = cell(NName);
     p.structure = cell(NStructure);
     p.byDepth = QStringView(cell(NByDepth)).trimmed().compare(m_words.no, Qt::CaseInsensitive) != 0;
-    number(NStation, &p.station);
-    p.hasPartial = number(NPartial, &p.partial);
-    p.hasTerrain = number(NTerrain, &p.terrain);
+    number(NStation, &p.station, 2);
+    p.hasPartial = number(NPartial, &p.partial, 2);
+    p.hasTerrain = number(NTerrain, &p.terrain, 2);
     pair(NInvert, &p.invert);
     pair(NBottom, &p.bottom);
     pair(NDepth, &p.depth);
@@ -664,6 +700,7 @@ void Reader::pointRow()
             message(QStringLiteral("мястото „%1“ не се разбира (една точка „x y“).").arg(part.left(40)));
             continue;
         }
+        place.pos = QPointF(asWritten(place.pos.x(), 2), asWritten(place.pos.y(), 2));
         p.places << place;
     }
     route.points << p;
@@ -740,9 +777,9 @@ void Reader::itemRow()
                         .arg(cell(IQty).left(60)));
         }
     } else {
-        number(IQty, &it.qty);
+        number(IQty, &it.qty, 3);
     }
-    it.hasDepth = number(IDepth, &it.depth);
+    it.hasDepth = number(IDepth, &it.depth, 2);
     parseSource(cell(ISheet), &it.file, &it.page);
     it.basis = cell(IBasis);
     it.note = cell(INote);
@@ -755,6 +792,7 @@ void Reader::itemRow()
             message(QStringLiteral("местата „%1“ не се разбират (точки „x y; x y“).").arg(spots.left(40)));
             place.points.clear();
         }
+        place.points = asWritten(place.points);
         it.places << place;
     }
     m_book.items << it;
@@ -780,6 +818,7 @@ void Reader::placeRow()
         message(QStringLiteral("местата „%1“ не се разбират (точки „x y; x y“).").arg(spots.left(40)));
         place.points.clear();
     }
+    place.points = asWritten(place.points);
     const QString labels = cell(LLabels);
     if (!labels.isEmpty())
         for (const QString &l : labels.split(QLatin1Char(';')))

@@ -717,6 +717,9 @@ private slots:
         QFETCH(QString, text);
         const auto read = [](const QString &t) { return vik::parse(t); };
         ROUNDTRIP_VERIFY_STABLE(text, read, [](const vik::Book &b) { return vik::render(b); });
+        // Every value read survives its writing: numbers are taken as written.
+        const vik::Book once = vik::parse(text);
+        QCOMPARE(dump(vik::parse(vik::render(once))), dump(once));
     }
 
     // The computed tables of the full book are written and never read.
