@@ -10,6 +10,7 @@ app=$1
 dev=$2
 keep=${3:-}
 . "$(dirname "$0")/../support/xvfb.sh"
+. "$(dirname "$0")/actsview.sh"
 start_xvfb 1600x1250x24
 unset ZMO_SHOT_SCREEN ZMO_SHOT_MS ZMO_SHOT_VISIBLE ZMO_NO_SPLASH ZMO_PROBE_SEND ZMO_SHOT_SIZE ZMO_SHOT_FULL \
   ZMO_SHOT_MODE ZMO_SHOT_OPEN ZMO_SHOT_TOGGLE ZMO_SHOT_ZOOM
@@ -27,34 +28,20 @@ zmo tool set_site_data "$(json "$acts/site.md")" --order "$order" > /dev/null
 written=$(zmo tool write_act "$(json "$acts/obr-12.md")" --order "$order" || true)
 echo "$written" | grep -q "е записан (akt/12-01)" || { echo "$written"; echo "FAIL: write_act"; exit 1; }
 
-picture="$work/aktove.png"
-status=0
-env ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT_DOC=aktove ZMO_SHOT_SIZE=1500x1200 ZMO_SHOT="$picture" \
-  timeout 90 "$app" > "$work/aktove.log" 2>&1 || status=$?
-[ "$status" -eq 0 ] || { cat "$work/aktove.log"; echo "FAIL: exit status $status"; exit 1; }
-grep -q "ZMO_SHOT_DOC: aktove е показан" "$work/aktove.log" || { cat "$work/aktove.log"; echo "FAIL: not shown"; exit 1; }
-[ -z "$keep" ] || cp "$picture" "$keep/actformshot.png"
-grep "ZMO_SHOT_DOC: " "$work/aktove.log"
+show_acts 1500x1200 actformshot
 
-/usr/bin/python3 - "$picture" "$work/aktove.log" <<'PY'
-import re, sys
-from pngpixels import load
-w, h, px = load(sys.argv[1])
-log = open(sys.argv[2], encoding="utf-8").read()
-def boxes(name):
-    m = re.search(r"ZMO_SHOT_DOC: %s при (.*)" % name, log)
-    return [tuple(int(v) for v in b.split(",")) for b in m[1].split("; ") if b] if m else []
-rgb = lambda x, y: tuple(int(px(x, y)[i:i + 2], 16) for i in (1, 3, 5))
-ink = lambda c: max(c) < 215
-shown = lambda b: b[0] >= 0 and b[1] >= 0 and b[0] + b[2] <= w and b[1] + b[3] <= h - 40
-signers = boxes("signer")
+/usr/bin/python3 - "$work/aktove.png" "$work/aktove.log" <<'PY'
+import sys
+from actsview import Shot
+shot = Shot(sys.argv[1], sys.argv[2])
+w, rgb, shown, log = shot.w, shot.rgb, shot.shown, shot.log
+signers = shot.boxes("signer")
 checks = {"selected act": "избран „akt/12-01“" in log, "three signers": len(signers) == 3}
 if len(signers) == 3:
     checks["signers shown"] = all(shown(s) for s in signers)
     # Their names under the dotted lines, in the ink of filled values.
     checks["signer names drawn"] = all(
-        sum(1 for x in range(s[0], s[0] + s[2]) for y in range(s[1] + s[3] // 2, s[1] + s[3])
-            if ink(rgb(x, y))) > 60 for s in signers)
+        shot.inked(s[0], s[0] + s[2], s[1] + s[3] // 2, s[1] + s[3]) > 60 for s in signers)
     # The table's header row: cells of its fill between the borders, across
     # the page's text column (the signers' row spans it).
     left, right = signers[0][0] - 2, signers[0][0] + 2 * signers[0][2] + 18
