@@ -14,6 +14,7 @@ app=$1
 dev=$2
 keep=${3:-}
 . "$(dirname "$0")/../support/xvfb.sh"
+. "$(dirname "$0")/actsview.sh"
 start_xvfb 1600x1100x24
 unset ZMO_SHOT_SCREEN ZMO_SHOT_MS ZMO_SHOT_VISIBLE ZMO_NO_SPLASH ZMO_PROBE_SEND ZMO_SHOT_SIZE ZMO_SHOT_FULL \
   ZMO_SHOT_MODE ZMO_SHOT_OPEN ZMO_SHOT_TOGGLE ZMO_SHOT_ZOOM
@@ -67,30 +68,13 @@ act='Образец: 12\nДата: 5.3.2024\nНаименование: Кофр�
 written=$(zmo tool write_act "{\"text\":\"$act\"}" --order "$order" || true)
 echo "$written" | grep -q "е записан" || { echo "$written"; echo "FAIL: write_act"; exit 1; }
 
-picture="$work/aktove.png"
-status=0
-env ZMO_REFERENCE_TEXTS="$texts" ZMO_SHOT_DATA="$data" ZMO_SHOT_CHAT=1 ZMO_SHOT_DOC=aktove ZMO_SHOT_SIZE=1500x1000 \
-  ZMO_SHOT="$picture" \
-  timeout 90 "$app" > "$work/aktove.log" 2>&1 || status=$?
-[ "$status" -eq 0 ] || { cat "$work/aktove.log"; echo "FAIL: exit status $status"; exit 1; }
-grep -q "ZMO_SHOT_DOC: aktove е показан" "$work/aktove.log" || { cat "$work/aktove.log"; echo "FAIL: not shown"; exit 1; }
-[ -z "$keep" ] || cp "$picture" "$keep/aktviewshot.png"
-grep "ZMO_SHOT_DOC: " "$work/aktove.log"
+show_acts 1500x1000 aktviewshot ZMO_REFERENCE_TEXTS="$texts"
 
-/usr/bin/python3 - "$picture" "$work/aktove.log" <<'PY'
-import re, sys
-from pngpixels import load
-w, h, px = load(sys.argv[1])
-log = open(sys.argv[2], encoding="utf-8").read()
-def boxes(name):
-    m = re.search(r"ZMO_SHOT_DOC: %s при (.*)" % name, log)
-    return [tuple(int(v) for v in b.split(",")) for b in m[1].split("; ") if b] if m else []
-rgb = lambda x, y: tuple(int(px(x, y)[i:i + 2], 16) for i in (1, 3, 5))
-ink = lambda c: max(c) < 215          # text or a line on the white page
-# Above the status bar at the bottom of the window.
-shown = lambda b: b[0] >= 0 and b[1] >= 0 and b[0] + b[2] <= w and b[1] + b[3] <= h - 40
-def inked(x0, x1, y0, y1):
-    return sum(1 for x in range(x0, x1) for y in range(y0, y1) if ink(rgb(x, y)))
+/usr/bin/python3 - "$work/aktove.png" "$work/aktove.log" <<'PY'
+import sys
+from actsview import Shot
+shot = Shot(sys.argv[1], sys.argv[2])
+w, h, rgb, ink, shown, inked, boxes, log = shot.w, shot.h, shot.rgb, shot.ink, shot.shown, shot.inked, shot.boxes, shot.log
 breaks, places, signers = boxes("pageBreak"), boxes("sketchPlace"), boxes("signer")
 checks = {"selected act": "избран „akt/12-01“" in log, "one page break before the annex and one in the form": len(breaks) >= 1}
 if breaks:

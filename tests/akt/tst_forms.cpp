@@ -1,5 +1,5 @@
 // Form templates: the parser over small inline templates, the catalogue over
-// stub templates, and the real templates among the resources when present.
+// stub templates, and the templates the program ships among the resources.
 #include "akt/akttest.h"
 #include "support/testmain.h"
 
@@ -7,6 +7,7 @@
 #include "resources/naredbi/naredbi.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -215,7 +216,32 @@ private slots:
         QCOMPARE(akt::loadForms(folder.path()).size(), 18);
     }
 
-    // The real templates among the resources.
+    // The templates the program ships among the resources.
+    // The column titles of each table of the catalogue, by form id and table key.
+    static QHash<QString, QString> tableColumns()
+    {
+        const QString levels = QStringLiteral("№ на точка | Кота на терена");
+        const QString damage = QStringLiteral(" | Мярка | Количество | Забележка");
+        return {
+            {QStringLiteral("5/Котировка"), levels},
+            {QStringLiteral("6/Котировка"), levels + QStringLiteral(" | Кота на изкопа")},
+            {QStringLiteral("9/Машини и съоръжения"),
+             QStringLiteral("№ по ред | Наименование на машините и съоръженията | Количество | Вид на опаковката")},
+            {QStringLiteral("12/СМР"),
+             QStringLiteral("№ по ред | Наименование на СМР | По проект: ед. мярка | По проект: количество | "
+                            "Изпълнено: ед. мярка | Изпълнено: количество | Оценка за постигнати показатели")},
+            {QStringLiteral("13/Щети по конструкции и СМР"), QStringLiteral("№ по ред | Конструкции и СМР") + damage},
+            {QStringLiteral("13/Щети по материали, инвентар и съоръжения"),
+             QStringLiteral("№ по ред | Наименование на материалите, инвентара и съоръженията") + damage},
+            {QStringLiteral("17/Основни параметри"),
+             QStringLiteral("№ по ред | Наименование на машината или съоръжението | Производителност (по проект и паспорт) | "
+                            "Фактическа промяна (измерена при пробата) | Забележка")},
+            {QStringLiteral("17/Технологични натоварвания"),
+             QStringLiteral("№ по ред | Водещи машини и съоръжения | Време от … до … | "
+                            "Натоварвания (номинални по проект или паспорт) | Фактическа промяна | Забележка")},
+        };
+    }
+
     void realCatalogue_data()
     {
         QTest::addColumn<QString>("file");
@@ -285,9 +311,7 @@ private slots:
         QFETCH(int, pageBreaks);
 
         QFile resource(naredbi::formTemplatesRoot() + QStringLiteral("/obr-%1.txt").arg(file));
-        if (!resource.open(QIODevice::ReadOnly))
-            QSKIP("the form templates of Ordinance No. 3 (resources/naredbi/n3/obr-NN.txt) are not among the "
-                  "resources: they await the wording of the official consolidated text");
+        QVERIFY2(resource.open(QIODevice::ReadOnly), qPrintable(resource.fileName() + QStringLiteral(" is not among the resources")));
         QList<QString> errors;
         const Form form = akt::parseForm(QString::fromUtf8(resource.readAll()), &errors);
         QCOMPARE(errors, QList<QString>());
@@ -306,6 +330,9 @@ private slots:
         QCOMPARE(gotSections, sections);
         QCOMPARE(gotTables, tables);
         QCOMPARE(gotSketches, sketches);
+        // The columns of every table, as the acts' rows are checked against them.
+        for (const akt::FormTable &t : form.tables)
+            QCOMPARE(t.columns.join(QStringLiteral(" | ")), tableColumns().value(id + u'/' + t.key));
 
         int breaks = 0;
         for (const FormLine &line : form.lines) {
