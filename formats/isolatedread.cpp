@@ -25,6 +25,8 @@ namespace {
 
 // The child's exit code when an allocation failed (formats/readerchild.cpp).
 constexpr int kChildOutOfMemory = 3;
+// Its exit code when its reply would pass the output cap and was stopped there.
+constexpr int kChildOutputTooLarge = 4;
 
 // Failed readings are kept too, so that a file that crashes the reader or
 // passes a limit is not read again at every call while it stays unchanged.
@@ -100,7 +102,8 @@ DocContent runChild(const QString &path, const QString &name, bool *lasting)
     }
     out += child.readAllStandardOutput();
 
-    if (tooLarge || out.size() > limits.outputBytes)
+    if (tooLarge || out.size() > limits.outputBytes
+        || (child.exitStatus() == QProcess::NormalExit && child.exitCode() == kChildOutputTooLarge))
         return failure(name, QStringLiteral("текстът му е по-голям от допустимото."));
     if (tooLong)
         return failure(name, QStringLiteral("четенето трае твърде дълго и е спряно."));
