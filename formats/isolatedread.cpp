@@ -81,8 +81,16 @@ DocContent runChild(const QString &path, const QString &name, bool *lasting)
     QByteArray out;
     bool tooLong = false;
     bool tooLarge = false;
+    // Past its first MiB the reply gets room up to the cap at once: grown by
+    // doubling, a reply near the cap would be held twice while it is copied.
+    const auto take = [&] {
+        const QByteArray more = child.readAllStandardOutput();
+        if (out.size() + more.size() > (qint64(1) << 20) && out.capacity() <= limits.outputBytes)
+            out.reserve(qsizetype(limits.outputBytes) + 1 + more.size());
+        out += more;
+    };
     for (;;) {
-        out += child.readAllStandardOutput();
+        take();
         if (out.size() > limits.outputBytes) {
             tooLarge = true;
             break;
@@ -100,7 +108,8 @@ DocContent runChild(const QString &path, const QString &name, bool *lasting)
         child.kill();
         child.waitForFinished(-1);
     }
-    out += child.readAllStandardOutput();
+    if (!tooLarge)
+        take();
 
     if (tooLarge || out.size() > limits.outputBytes
         || (child.exitStatus() == QProcess::NormalExit && child.exitCode() == kChildOutputTooLarge))
