@@ -25,6 +25,8 @@ namespace {
 
 // The child's exit code when an allocation failed (formats/readerchild.cpp).
 constexpr int kChildOutOfMemory = 3;
+// Its exit code when its reply would pass the output cap and was stopped there.
+constexpr int kChildOutputTooLarge = 4;
 
 // Failed readings are kept too, so that a file that crashes the reader or
 // passes a limit is not read again at every call while it stays unchanged.
@@ -79,8 +81,16 @@ DocContent runChild(const QString &path, const QString &name, bool *lasting)
     QByteArray out;
     bool tooLong = false;
     bool tooLarge = false;
+    // Past its first MiB the reply gets room up to the cap at once: grown by
+    // doubling, a reply near the cap would be held twice while it is copied.
+    const auto take = [&] {
+        const QByteArray more = child.readAllStandardOutput();
+        if (out.size() + more.size() > (qint64(1) << 20) && out.capacity() <= limits.outputBytes)
+            out.reserve(qsizetype(limits.outputBytes) + 1 + more.size());
+        out += more;
+    };
     for (;;) {
-        out += child.readAllStandardOutput();
+        take();
         if (out.size() > limits.outputBytes) {
             tooLarge = true;
             break;
@@ -98,9 +108,11 @@ DocContent runChild(const QString &path, const QString &name, bool *lasting)
         child.kill();
         child.waitForFinished(-1);
     }
-    out += child.readAllStandardOutput();
+    if (!tooLarge)
+        take();
 
-    if (tooLarge || out.size() > limits.outputBytes)
+    if (tooLarge || out.size() > limits.outputBytes
+        || (child.exitStatus() == QProcess::NormalExit && child.exitCode() == kChildOutputTooLarge))
         return failure(name, QStringLiteral("текстът му е по-голям от допустимото."));
     if (tooLong)
         return failure(name, QStringLiteral("четенето трае твърде дълго и е спряно."));

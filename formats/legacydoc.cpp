@@ -137,23 +137,65 @@ QByteArray LegacyFormats::compoundStream(const CompoundFile &file, const QString
     return {};
 }
 
+QString LegacyFormats::otherFormatAdvice(const QByteArray &head)
+{
+    const QString oldWord = QStringLiteral(
+        "Документът е от %1 — този стар формат не се поддържа. Отворете го в Word и го запишете отново като .docx.");
+    const QString oldExcel = QStringLiteral(
+        "Книгата е от %1 — този стар формат не се поддържа. Отворете я в Excel и я запишете отново като .xlsx.");
+    if (head.size() >= 4) {
+        // Word for Windows 1.x and 2.0 begin with their own identifier.
+        const quint16 ident = lebytes::u16(head, 0);
+        if (ident == 0xA59B)
+            return oldWord.arg(QStringLiteral("Word 1.x за Windows"));
+        if (ident == 0xA5DB)
+            return oldWord.arg(QStringLiteral("Word 2.0 за Windows"));
+        // Excel 2, 3 and 4 write their BIFF records bare, a BOF first.
+        const quint16 length = lebytes::u16(head, 2);
+        if (length >= 4 && length <= 16) {
+            if (ident == 0x0009)
+                return oldExcel.arg(QStringLiteral("Excel 2"));
+            if (ident == 0x0209)
+                return oldExcel.arg(QStringLiteral("Excel 3"));
+            if (ident == 0x0409)
+                return oldExcel.arg(QStringLiteral("Excel 4"));
+        }
+    }
+    // Word and Excel 2003 save their XML under the old suffixes too.
+    QByteArray text = head;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    if (text.trimmed().startsWith("<?xml")) {
+        if (text.contains("Word.Document") || text.contains("w:wordDocument"))
+            return QStringLiteral("Документът е във формат Word 2003 XML, записан като .doc — този формат не се "
+                                  "поддържа. Отворете го в Word и го запишете отново като .docx.");
+        if (text.contains("Excel.Sheet") || text.contains("urn:schemas-microsoft-com:office:spreadsheet"))
+            return QStringLiteral("Книгата е във формат Excel 2003 XML, записан като .xls — този формат не се "
+                                  "поддържа. Отворете я в Excel и я запишете отново като .xlsx.");
+    }
+    return {};
+}
+
 DocContent LegacyFormats::readDoc(const QString &path)
 {
     CompoundFile cfb;
     QString error;
     if (!openCompound(path, cfb, &error)) {
         QFile f(path);
-        if (f.open(QIODevice::ReadOnly) && f.read(8).startsWith("{\\rtf"))
+        const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
+        if (head.startsWith("{\\rtf"))
             return readRtf(path);
-        return docFailure(error);
+        const QString advice = otherFormatAdvice(head);
+        return docFailure(advice.isEmpty() ? error : advice);
     }
     const QByteArray word = compoundStream(cfb, QStringLiteral("WordDocument"));
     const QString word95 = QStringLiteral(
         "Документът е от Word 6/95 — този стар формат не се поддържа. Запишете го като .docx.");
-    // Word 6 and Word 95 mark their files with an identifier of their own
-    // and a version of 101 to 104.
+    // Word 6 and Word 95 mark their files with a version of 101 to 104 and an
+    // identifier of their own (0xA5DC, or 0xA697 to 0xA699 in some languages'
+    // editions): any identifier but Word 97's.
     const quint16 nFib = word.size() >= 4 ? lebytes::u16(word, 2) : 0;
-    if (word.size() >= 4 && lebytes::u16(word, 0) == 0xA5DC && nFib >= 101 && nFib <= 104)
+    if (word.size() >= 4 && lebytes::u16(word, 0) != 0xA5EC && nFib >= 101 && nFib <= 104)
         return docFailure(word95);
     if (word.size() < 426)
         return docFailure(QStringLiteral("Файлът не съдържа Word документ."));
@@ -175,7 +217,13 @@ DocContent LegacyFormats::readDoc(const QString &path)
     c.kind = QStringLiteral("text");
     c.format = QStringLiteral("doc");
     c.text = shapeLines(convert(raw));
-    if (c.text.isEmpty())
+    // Text boxes are a story of their own after the main text (ccpTxbx), not
+    // read here; a document that has only them is told apart from an empty
+    // one (an empty story is two paragraph marks).
+    if (c.text.isEmpty() && lebytes::u32(word, 100) > 2)
+        c.note = QStringLiteral("Основният текст на документа е празен — текстът му е в текстови полета, "
+                                "които не се четат от .doc. Запишете го като .docx, за да се прочетат.");
+    else if (c.text.isEmpty())
         c.note = QStringLiteral("Документът не съдържа текст.");
     return c;
 }

@@ -30,6 +30,10 @@ public:
     [[nodiscard]] static bool openCompound(const QString &path, CompoundFile &file, QString *error);
     // The first stream in directory order whose name matches, whatever its storage.
     [[nodiscard]] static QByteArray compoundStream(const CompoundFile &file, const QString &name);
+    // For a file that is not OLE2: a Bulgarian sentence that names the older
+    // or other format its first bytes show (Word 1/2, Word 2003 XML, Excel
+    // 2–4, Excel 2003 XML) and what to do, or an empty string.
+    [[nodiscard]] static QString otherFormatAdvice(const QByteArray &head);
     // A Word 97–2003 document ("doc", "dot").
     [[nodiscard]] static DocContent readDoc(const QString &path);
     // The cell values of an Excel 97–2003 workbook ("xls", "xlt"), sheet by sheet.

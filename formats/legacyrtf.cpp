@@ -39,8 +39,9 @@ QChar wordCharacter(const QByteArray &word)
 }
 
 // The code page that a font's \fcharset names; 0 for the charsets that name
-// none (ANSI, default, symbol, OEM and unknown ones): their fonts follow the
-// document's \ansicpg.
+// none (default, symbol, OEM and unknown ones) and for ANSI (0): their fonts
+// follow the document's \ansicpg, except ANSI in a document of a double-byte
+// page (RtfScanner::codePage).
 int charsetCodePage(int charset)
 {
     switch (charset) {
@@ -317,7 +318,14 @@ private:
     int codePage() const
     {
         const int font = m_stack.last().font >= 0 ? m_stack.last().font : m_defaultFont;
-        const int named = charsetCodePage(m_charsets.value(font, 0));
+        const int charset = m_charsets.value(font, -1);
+        // ANSI is Windows-1252. Writers put the letters of a single-byte
+        // document page under it too (Cyrillic in a 1251 document), so there
+        // the document's page is kept; a double-byte page cannot be what an
+        // ANSI font's bytes mean.
+        if (charset == 0)
+            return isLeadByte(m_codePage, 0x81) ? 1252 : m_codePage;
+        const int named = charsetCodePage(charset);
         return named != 0 ? named : m_codePage;
     }
 

@@ -2,6 +2,7 @@
 #include "formats/legacyformats.h"
 
 #include <QDate>
+#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -393,8 +394,13 @@ DocContent LegacyFormats::readXls(const QString &path)
 {
     DocContent c;
     CompoundFile cfb;
-    if (!openCompound(path, cfb, &c.error))
+    if (!openCompound(path, cfb, &c.error)) {
+        QFile f(path);
+        const QString advice = otherFormatAdvice(f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray());
+        if (!advice.isEmpty())
+            c.error = advice;
         return c;
+    }
     const QByteArray workbook = compoundStream(cfb, QStringLiteral("Workbook"));
     if (workbook.isEmpty()) {
         c.error = !hasStreamNamed(cfb, QStringLiteral("Book"))

@@ -66,10 +66,51 @@ bool startsNewWord(const WordBuilder &w, double angle, const QRectF &n)
     return std::max(gapX, gapY) > 0.5 * std::min(longerSide(n), longerSide(l));
 }
 
-// Takes character i of the text page into the words being built.
-void takeChar(fpdf::TextPage tp, int i, const PageBox &pb, WordBuilder &w)
+// A font whose character codes are UTF-8 (as libHaru writes them, CAD
+// programs among its users) and whose ToUnicode map the engine cannot use
+// gives each code as the character of that number: "М" (D0 9C) reads as
+// U+D09C, a Hangul syllable. Such a character is a two-byte UTF-8 sequence
+// read as one 16-bit number.
+bool isUtf8Pair(char32_t u)
 {
-    const char32_t u = api().FPDFText_GetUnicode(tp, i);
+    return u >= 0xC280 && u <= 0xDFBF && (u & 0xFF) >= 0x80 && (u & 0xFF) <= 0xBF;
+}
+
+char32_t utf8PairCharacter(char32_t u)
+{
+    return ((u >> 8) & 0x1F) << 6 | (u & 0x3F);
+}
+
+// Whether a page's characters are such codes: at least three of them, and no
+// character of that block of numbers (Hangul syllables, surrogates) that is
+// not one, as a page of real Korean text has.
+char32_t codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+char32_t codeOf(char32_t u)
+{
+    return u;
+}
+
+template<typename Chars>
+bool readsUtf8Codes(const Chars &chars)
+{
+    int pairs = 0;
+    for (const auto c : chars) {
+        const char32_t u = codeOf(c);
+        if (isUtf8Pair(u))
+            ++pairs;
+        else if (u >= 0xAC00 && u <= 0xDFFF)
+            return false;
+    }
+    return pairs >= 3;
+}
+
+// Takes character u (number i of the text page) into the words being built.
+void takeChar(fpdf::TextPage tp, int i, char32_t u, const PageBox &pb, WordBuilder &w)
+{
     const QString ch = QString::fromUcs4(&u, 1);
     fpdf::RectF r{};
     if (ch.isEmpty() || isBreak(u, ch.at(0)) || !api().FPDFText_GetLooseCharBox(tp, i, &r)) {
@@ -249,8 +290,13 @@ QList<Word> PdfDocument::words(int page) const
     WordBuilder w;
     w.pageRotation = info.rotation;
     const int n = api().FPDFText_CountChars(tp);
+    QList<char32_t> chars(std::max(n, 0));
     for (int i = 0; i < n; ++i)
-        takeChar(tp, i, info.box, w);
+        chars[i] = api().FPDFText_GetUnicode(tp, i);
+    const bool utf8 = readsUtf8Codes(chars);
+    for (int i = 0; i < n; ++i)
+        takeChar(tp, i, utf8 && isUtf8Pair(chars.at(i)) ? utf8PairCharacter(chars.at(i)) : chars.at(i),
+                 info.box, w);
     w.flush();
     api().FPDFText_ClosePage(tp);
     api().FPDF_ClosePage(p);
@@ -273,6 +319,12 @@ QString PdfDocument::text(int page) const
             if (got > 1)
                 out = QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer.constData()),
                                          got - 1);
+            if (readsUtf8Codes(out)) {
+                for (QChar &c : out) {
+                    if (isUtf8Pair(c.unicode()))
+                        c = QChar(char16_t(utf8PairCharacter(c.unicode())));
+                }
+            }
         }
         api().FPDFText_ClosePage(tp);
     }

@@ -5,6 +5,7 @@
 // reader, makes it spin or eat memory ends this process and not the program.
 #include "core/fileio.h"
 #include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "formats/readerframe.h"
 
 #include <QCoreApplication>
@@ -22,16 +23,17 @@ namespace {
 
 constexpr int kOutOfMemory = 3;
 constexpr int kBadCall = 2;
+// The frame would pass the output cap: it was stopped there (the program
+// refuses it the same way as a child that writes past the cap).
+constexpr int kOutputTooLarge = 4;
 
 [[noreturn]] void outOfMemory()
 {
     std::_Exit(kOutOfMemory);
 }
 
-bool writeAll(const QByteArray &bytes)
+bool writeAll(const char *p, qsizetype left)
 {
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(STDOUT_FILENO, p, size_t(left));
         if (n < 0) {
@@ -72,7 +74,7 @@ void faultPoint(const QString &path)
             block = new char[256 * 1024 * 1024];
     } else if (kind == QLatin1String("output")) {
         const QByteArray block(1024 * 1024, 'x');
-        while (writeAll(block)) {
+        while (writeAll(block.constData(), block.size())) {
         }
     }
 }
@@ -101,5 +103,15 @@ int main(int argc, char **argv)
     } catch (const std::bad_alloc &) {
         outOfMemory();
     }
-    return writeAll(readerframe::encode(content)) ? 0 : 1;
+    // Written as it is encoded, so that the child holds a piece of the frame,
+    // not the frame: cells that share one long text encode it once each.
+    switch (readerframe::encode(content, formats::readerLimits().outputBytes, &writeAll)) {
+    case readerframe::Encoded::Whole:
+        return 0;
+    case readerframe::Encoded::TooLarge:
+        return kOutputTooLarge;
+    case readerframe::Encoded::WriteFailed:
+        break;
+    }
+    return 1;
 }

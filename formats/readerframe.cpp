@@ -1,7 +1,10 @@
 #include "formats/readerframe.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace readerframe {
 
@@ -9,26 +12,72 @@ namespace {
 
 constexpr char kMagic[8] = {'Z', 'M', 'O', 'R', 'E', 'A', 'D', '1'};
 
+// Writes the frame in pieces of at most BufferBytes to a sink, so that the
+// whole frame is never held; past the byte cap nothing more is written.
 class Writer
 {
 public:
+    static constexpr qsizetype BufferBytes = 64 * 1024;
+
+    Writer(qint64 maxBytes, const Sink &sink) : m_max(maxBytes), m_sink(sink)
+    {
+        m_buffer.reserve(BufferBytes);
+    }
+    void raw(const char *p, qsizetype n)
+    {
+        while (n > 0 && m_result == Encoded::Whole) {
+            const qsizetype take = std::min(n, BufferBytes - m_buffer.size());
+            m_buffer.append(p, take);
+            p += take;
+            n -= take;
+            if (m_buffer.size() == BufferBytes)
+                flush();
+        }
+    }
     void u32(quint32 v)
     {
         char b[4];
         qToLittleEndian<quint32>(v, b);
-        m_out.append(b, 4);
+        raw(b, 4);
     }
     void string(const QString &s)
     {
         u32(quint32(s.size()));
-        QByteArray b(s.size() * 2, Qt::Uninitialized);
-        qToLittleEndian<char16_t>(s.utf16(), s.size(), b.data());
-        m_out.append(b);
+        // In pieces, so that a long text is never copied whole.
+        char16_t b[4096];
+        const char16_t *p = reinterpret_cast<const char16_t *>(s.utf16());
+        for (qsizetype left = s.size(); left > 0 && m_result == Encoded::Whole;) {
+            const qsizetype take = std::min<qsizetype>(left, std::size(b));
+            qToLittleEndian<char16_t>(p, take, b);
+            raw(reinterpret_cast<const char *>(b), take * 2);
+            p += take;
+            left -= take;
+        }
     }
-    QByteArray &bytes() { return m_out; }
+    Encoded finish()
+    {
+        flush();
+        return m_result;
+    }
 
 private:
-    QByteArray m_out;
+    void flush()
+    {
+        if (m_result != Encoded::Whole || m_buffer.isEmpty())
+            return;
+        if (m_written + m_buffer.size() > m_max)
+            m_result = Encoded::TooLarge;
+        else if (!m_sink(m_buffer.constData(), m_buffer.size()))
+            m_result = Encoded::WriteFailed;
+        m_written += m_buffer.size();
+        m_buffer.clear();
+    }
+
+    qint64 m_max;
+    const Sink &m_sink;
+    QByteArray m_buffer;
+    qint64 m_written = 0;
+    Encoded m_result = Encoded::Whole;
 };
 
 class Reader
@@ -120,10 +169,10 @@ bool readSheet(Reader &in, DocSheet *sheet)
 
 } // namespace
 
-QByteArray encode(const DocContent &c)
+Encoded encode(const DocContent &c, qint64 maxBytes, const Sink &sink)
 {
-    Writer out;
-    out.bytes().append(kMagic, sizeof kMagic);
+    Writer out(maxBytes, sink);
+    out.raw(kMagic, sizeof kMagic);
     out.u32(c.ok ? 1 : 0);
     out.string(c.error);
     out.string(c.kind);
@@ -148,7 +197,17 @@ QByteArray encode(const DocContent &c)
                 out.u32(quint32(i));
         }
     }
-    return out.bytes();
+    return out.finish();
+}
+
+QByteArray encode(const DocContent &c)
+{
+    QByteArray bytes;
+    (void)encode(c, std::numeric_limits<qint64>::max(), [&bytes](const char *p, qsizetype n) {
+        bytes.append(p, n);
+        return true;
+    });
+    return bytes;
 }
 
 std::optional<DocContent> decode(const QByteArray &bytes)

@@ -12,7 +12,9 @@
 // whose headers declare 1 000 bytes; one 1 MiB shared string in 12 000
 // cells; and 20 000 rows that each hold one cell at the last column (XFD),
 // read here and, as the program reads attached files, in the reader child
-// (the "_child" lines: the larger peak of this process and the reader's).
+// (the "_child" lines: the larger peak of this process and the reader's);
+// the one shared string read so in the child too, and the real workbook of
+// that kind (poc-shared-strings.xlsx of the office corpus) when it is found.
 // The last line is the largest peak of them all (every one is refused
 // or read within the caps), against the largest peak of their bare walks; a
 // comment line says whether it stayed below twice the part cap (512 MiB).
@@ -20,6 +22,7 @@
 #include "formats/isolatedread.h"
 #include "formats/zipbuilder.h" // of tests/formats
 #include "formats/zipreader.h"
+#include "support/officecorpus.h" // of tests
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -308,12 +311,25 @@ int main(int argc, char **argv)
             const Run bare = measure({ self, QStringLiteral("--bare-stream"), path });
             report(name.constData(), ours, bare);
             largestPeak = std::max(largestPeak, ours.peakMiB);
-            if (name.startsWith("xlsx_xfd")) {
+            if (name.startsWith("xlsx_xfd") || name.startsWith("xlsx_shared_string_12000")) {
                 const Run child = measure({ self, QStringLiteral("--agent-text-child"), path });
                 report(QByteArray(name + "_child").constData(), child, bare);
                 largestPeak = std::max(largestPeak, child.peakMiB);
             }
             largestBarePeak = std::max(largestBarePeak, bare.peakMiB);
+        }
+        // The real workbook of one 1 MB shared string in 12 000 cells, as the
+        // program reads an attached file: its reply passes the output cap.
+        const QString poc = officeCorpusFile(QStringLiteral("poc-shared-strings.xlsx"));
+        if (QFileInfo::exists(poc)) {
+            const Run child = measure({ self, QStringLiteral("--agent-text-child"), poc });
+            report("poc_shared_strings_child", child,
+                measure({ self, QStringLiteral("--bare-stream"), poc }));
+            largestPeak = std::max(largestPeak, child.peakMiB);
+            std::printf("# the reader child of poc-shared-strings.xlsx peaks %s 512 MiB\n",
+                child.peakMiB < 512 ? "below" : "NOT below");
+        } else {
+            std::printf("# %s is absent: no poc_shared_strings_child line\n", qPrintable(poc));
         }
         std::printf("hostile_largest_peak_memory %.1f MiB %.1f %.2f\n", largestPeak, largestBarePeak,
             largestPeak / largestBarePeak);

@@ -24,13 +24,15 @@ class TestLegacyDoc : public QObject
 
     // A Word 97 document whose main text is a UTF-16 piece and a compressed
     // piece: "Оферта\r" and a one-row table "a\x07b\x07\x07".
-    static QByteArray document(quint16 flags, quint16 ident = 0xA5EC, quint16 nFib = 193)
+    static QByteArray document(quint16 flags, quint16 ident = 0xA5EC, quint16 nFib = 193,
+                               quint32 ccpText = 12, quint32 ccpTxbx = 0)
     {
         QByteArray word(3000, '\0');
         qToLittleEndian<quint16>(ident, word.data());
         qToLittleEndian<quint16>(nFib, word.data() + 2);
         qToLittleEndian<quint16>(flags, word.data() + 10);
-        qToLittleEndian<quint32>(12, word.data() + 76);
+        qToLittleEndian<quint32>(ccpText, word.data() + 76);
+        qToLittleEndian<quint32>(ccpTxbx, word.data() + 100);
         const QString first = QStringLiteral("Оферта\r");
         for (int i = 0; i < first.size(); ++i)
             qToLittleEndian<quint16>(first.at(i).unicode(), word.data() + 1024 + 2 * i);
@@ -62,6 +64,27 @@ private slots:
         QCOMPARE(c.format, QStringLiteral("doc"));
     }
 
+    // No main text: text in text boxes only is named as such.
+    void emptyMainText_data()
+    {
+        QTest::addColumn<quint32>("ccpTxbx");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("nothing") << 0u << QStringLiteral("Документът не съдържа текст.");
+        QTest::newRow("empty text box") << 2u << QStringLiteral("Документът не съдържа текст.");
+        QTest::newRow("text box") << 40u
+            << QStringLiteral("Основният текст на документа е празен — текстът му е в текстови полета, "
+                              "които не се четат от .doc. Запишете го като .docx, за да се прочетат.");
+    }
+    void emptyMainText()
+    {
+        QFETCH(quint32, ccpTxbx);
+        QFETCH(QString, note);
+        const DocContent c = LegacyFormats::readDoc(write(QStringLiteral("t.doc"), document(0, 0xA5EC, 193, 0, ccpTxbx)));
+        QVERIFY2(c.ok, qPrintable(c.error));
+        QCOMPARE(c.text, QString());
+        QCOMPARE(c.note, note);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -75,6 +98,20 @@ private slots:
         QTest::newRow("Word 97 with nFib 100") << document(0, 0xA5EC, 100) << word95;
         QTest::newRow("Word 6 identifier, other version")
             << document(0, 0xA5DC, 193) << QStringLiteral("Непознат формат на Word документ.");
+        // Word 95 of some editions writes another identifier.
+        QTest::newRow("Word 95 identifier 0xA699") << document(0, 0xA699, 104) << word95;
+        // Older or other formats under the suffix, named by their first bytes.
+        QTest::newRow("Word 2.0")
+            << QByteArray::fromHex("dba52d000000") + QByteArray(200, '\0')
+            << QStringLiteral("Документът е от Word 2.0 за Windows — този стар формат не се поддържа. "
+                              "Отворете го в Word и го запишете отново като .docx.");
+        QTest::newRow("Word 2003 XML")
+            << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<?mso-application progid=\"Word.Document\"?>"
+                          "<w:wordDocument xmlns:w=\"http://schemas.microsoft.com/office/word/2003/wordml\"/>")
+            << QStringLiteral("Документът е във формат Word 2003 XML, записан като .doc — този формат не се "
+                              "поддържа. Отворете го в Word и го запишете отново като .docx.");
+        QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><a/>")
+                                   << QStringLiteral("Файлът не е във формат OLE2 (стар Office формат).");
         QTest::newRow("plain text") << QByteArray("just text")
                                     << QStringLiteral("Файлът не е във формат OLE2 (стар Office формат).");
         CfbWriter other;

@@ -165,6 +165,37 @@ private slots:
         QVERIFY(!c.ok);
         QCOMPARE(c.error, error);
     }
+
+    // Excel 2 to 4 write their records bare, not in an OLE2 file; Excel 2003
+    // XML is saved under .xls too: each is named with what to do.
+    void otherFormats_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const QString old = QStringLiteral(
+            "Книгата е от %1 — този стар формат не се поддържа. Отворете я в Excel и я запишете отново като .xlsx.");
+        QTest::newRow("Excel 3") << QByteArray::fromHex("0902060000001000") << old.arg(QStringLiteral("Excel 3"));
+        QTest::newRow("Excel 4") << QByteArray::fromHex("0904060000001000") << old.arg(QStringLiteral("Excel 4"));
+        QTest::newRow("Excel 2003 XML")
+            << QByteArray("<?xml version=\"1.0\"?>\r\n<?mso-application progid=\"Excel.Sheet\"?>"
+                          "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"/>")
+            << QStringLiteral("Книгата е във формат Excel 2003 XML, записан като .xls — този формат не се "
+                              "поддържа. Отворете я в Excel и я запишете отново като .xlsx.");
+        QTest::newRow("plain text") << QByteArray("1;2\n")
+                                    << QStringLiteral("Файлът не е във формат OLE2 (стар Office формат).");
+    }
+    void otherFormats()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        const QString path = m_dir.filePath(QStringLiteral("o.xls"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        const DocContent c = LegacyFormats::readXls(path);
+        QVERIFY(!c.ok);
+        QCOMPARE(c.error, error);
+    }
 };
 
 ZMO_TEST(TestLegacyXls)

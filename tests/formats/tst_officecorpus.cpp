@@ -4,6 +4,7 @@
 // the tests skip when it is absent. One row per file: whether it is read, and
 // texts that its agent text (or its error, when it is refused) must hold.
 #include "formats/docreader.h"
+#include "formats/isolatedread.h"
 #include "formats/xlsxreader.h"
 #include "support/officecorpus.h"
 #include "support/testmain.h"
@@ -51,6 +52,19 @@ private slots:
             << "testRTFWindowsCodepage1250.rtf" << true
             << QStringList { QStringLiteral("zażółć gęślą jaźń") };
         // Text in form-field values as well as in the page's content.
+        // Western fonts (charset 0) in a Japanese document.
+        QTest::newRow("europe.rtf")
+            << "europe.rtf" << true << QStringList { QStringLiteral("Les Misérables") };
+        // Word 95 with another identifier than 0xA5DC.
+        QTest::newRow("Bug51944.doc")
+            << "Bug51944.doc" << false
+            << QStringList { QStringLiteral(
+                   "Документът е от Word 6/95 — този стар формат не се поддържа. Запишете го като .docx.") };
+        // A CAD drawing whose fonts' ToUnicode maps hold entries to skip.
+        QTest::newRow("issue20232.pdf")
+            << "issue20232.pdf" << true
+            << QStringList { QStringLiteral("Изм."), QStringLiteral("Лист"), QStringLiteral("Разраб."),
+                   QStringLiteral("Масса"), QStringLiteral("Масштаб") };
         QTest::newRow("annotation-text-widget.pdf")
             << "annotation-text-widget.pdf" << true
             << QStringList { QStringLiteral("Multiline"),
@@ -80,6 +94,20 @@ private slots:
                     QVERIFY(cell.size() <= xlsx::MaxCellChars);
             }
         }
+    }
+
+    // Read as an attached file is, in the reader child: the shared string's
+    // 12 000 copies pass the output cap, and the child stops there rather
+    // than run out of memory first.
+    void sharedStringInTheReaderChild()
+    {
+        const QString path = officeCorpusFile(QStringLiteral("poc-shared-strings.xlsx"));
+        if (!QFileInfo::exists(path))
+            QSKIP(qPrintable(QStringLiteral("Няма файл на офис програма: %1").arg(path)));
+        const DocContent c = formats::readIsolated(path);
+        QVERIFY(!c.ok);
+        QCOMPARE(c.error, QStringLiteral("„poc-shared-strings.xlsx“ не може да се прочете: "
+                                         "текстът му е по-голям от допустимото."));
     }
 };
 

@@ -27,6 +27,17 @@ private slots:
         QTest::newRow("charset 0 follows code page 1250")
             << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 g\\'ea\\'9cl\\'b9}")
             << QStringLiteral("gęślą");
+        // Writers that put Cyrillic under an ANSI font in a 1251 document.
+        QTest::newRow("charset 0 keeps the Cyrillic of code page 1251")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fcharset0 Times New Roman;}}"
+                          "\\f0 \\'cf\\'f0\\'e8\\'ec\\'e5\\'f0}")
+            << QStringLiteral("Пример");
+        // Western fonts in a Japanese document: an ANSI font's bytes are
+        // Windows-1252, a font of charset 128 Shift JIS.
+        QTest::newRow("charset 0 in a double-byte document is 1252")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset0 Times New Roman;}"
+                          "{\\f11\\fcharset128 MS Mincho;}}\\f0 Les Mis\\'e9rables {\\f11 \\'8a\\'bf}}")
+            << QStringLiteral("Les Misérables 漢");
         QTest::newRow("charset 222 is Thai")
             << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset222 Tahoma;}}\\f0 \\'a1\\'d2}") << QStringLiteral("กา");
         QTest::newRow("charset 161 is Greek")

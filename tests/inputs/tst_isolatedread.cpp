@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 // Sets an environment variable for the life of the object.
@@ -114,6 +116,40 @@ private Q_SLOTS:
         QVERIFY(at > 8);
         qToLittleEndian<quint32>(0xFFFFFFFFu, huge.data() + at);
         QVERIFY(!readerframe::decode(huge));
+    }
+
+    // The frame goes out in pieces and stops before the piece that would
+    // pass the cap: cells that share one long text never make the whole
+    // frame at once.
+    void frameStreamsAndStopsAtTheCap()
+    {
+        DocContent c = table();
+        const QString longText(100 * 1024, QChar(u'ш'));
+        c.sheets[0].rows = QList<QStringList>(32, QStringList(4, longText));
+        c.sheets[0].filledCells = QList<QList<int>>(32);
+        const QByteArray whole = readerframe::encode(c);
+        QVERIFY(whole.size() > 25LL << 20);
+
+        QByteArray got;
+        qsizetype largestPiece = 0;
+        const auto sink = [&](const char *p, qsizetype n) {
+            largestPiece = std::max(largestPiece, n);
+            got.append(p, n);
+            return true;
+        };
+        QCOMPARE(readerframe::encode(c, whole.size(), sink), readerframe::Encoded::Whole);
+        QVERIFY(got == whole);
+        QVERIFY(largestPiece <= 64 * 1024);
+
+        got.clear();
+        const qint64 cap = 4LL << 20;
+        QCOMPARE(readerframe::encode(c, cap, sink), readerframe::Encoded::TooLarge);
+        QVERIFY(got.size() <= cap);
+        QVERIFY(got.size() > cap - 64 * 1024);
+        QVERIFY(whole.startsWith(got));
+
+        QCOMPARE(readerframe::encode(c, cap, [](const char *, qsizetype) { return false; }),
+            readerframe::Encoded::WriteFailed);
     }
 
     // A reader that crashes, spins, runs out of memory or floods its output

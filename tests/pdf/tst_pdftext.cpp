@@ -174,6 +174,28 @@ private slots:
               QStringLiteral("sed mattis libero nunc ut massa."), QStringLiteral("Etiam facilisis tempus interdum.")})
             QVERIFY2(c.text.indexOf(value, labels) > labels, qPrintable(value));
     }
+
+    // A CAD drawing whose fonts' codes are UTF-8 under a map the engine
+    // cannot use: the title block's words read as Cyrillic, not as Hangul.
+    void drawingOfUtf8Codes()
+    {
+        const QString path = officeCorpusFile(QStringLiteral("issue20232.pdf"));
+        if (!QFile::exists(path))
+            QSKIP(qPrintable(QStringLiteral("the real office files are not at %1").arg(path)));
+        kol::PdfDocument doc;
+        QString error;
+        QVERIFY2(doc.open(path, &error), qPrintable(error));
+        QStringList words;
+        for (const kol::Word &w : doc.words(0))
+            words << w.text;
+        for (const QString &word : {QStringLiteral("Изм."), QStringLiteral("Лист"), QStringLiteral("Разраб."),
+                                    QStringLiteral("Масса"), QStringLiteral("Масштаб")})
+            QVERIFY2(words.contains(word), qPrintable(words.join(QLatin1Char(' '))));
+        for (const QString &word : words) {
+            for (const QChar c : word)
+                QVERIFY2(c.unicode() < 0xAC00 || c.unicode() > 0xDFFF, qPrintable(word));
+        }
+    }
 };
 
 ZMO_TEST(TestPdfText)
