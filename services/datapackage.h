@@ -3,6 +3,8 @@
 // what leftover downloads lie beside it, and the installer that the settings
 // drive. The package folder is "obrazci" in the application's local data
 // folder; downloads are "obrazci-<version>.zip" (".part" while incomplete).
+#include <QFileInfo>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -21,11 +23,22 @@ struct Offer
     bool isComplete() const;
 };
 
+// The result of hashing a file.
+struct FileHash
+{
+    QString sha256; // lower-case hexadecimal; empty unless the hash succeeded
+    QString error;  // why the file could not be read; empty on success
+    bool missing = false; // the file does not exist
+    qint64 size = 0;      // the size when opened; 0 when not opened
+};
+
 // The application's local data folder as a clean path.
 QString root();
 // The package folder "obrazci" under root.
 QString baseDir(const QString &root);
-// The first line, trimmed, of "obrazci.version" when the package is
+// The package folder holds the directory "rabotna-programa-3/reference".
+bool isInstalled(const QString &root);
+// The first line, trimmed, of "obrazci.version" in root when the package is
 // installed; empty otherwise.
 QString installedVersion(const QString &root);
 // No package installed, or leftover downloads lie in root.
@@ -39,6 +52,16 @@ int offerAction(const QString &root, const Offer &offer, bool asked);
 void removeOtherDownloads(const QString &root, const QString &keepVersion);
 // "download.log" in root.
 QString logPath(const QString &root);
+// The SHA-256 of a file read in 4 MiB blocks.
+FileHash hashFile(const QString &path);
+
+// The archive of a version in root: "obrazci-<version>.zip" with every
+// character outside [0-9A-Za-z._-] of the version replaced by "_".
+QString archivePath(const QString &root, const QString &version);
+// "obrazci.version" in root.
+QString versionFilePath(const QString &root);
+// The regular files of root named "obrazci-*.zip" or "obrazci-*.zip.part".
+QFileInfoList packageDownloads(const QString &root);
 
 // Downloads, checks and unpacks an offer into the package folder. Its phase
 // is "download", "verify" or "extract" while it works and empty when idle.

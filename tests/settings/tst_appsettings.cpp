@@ -271,8 +271,8 @@ private Q_SLOTS:
     void installedOfferClearsLeftovers()
     {
         const QString root = DataPackage::root();
-        writeFile(root + QStringLiteral("/obrazci/obrazci.version"));
-        QFile v(root + QStringLiteral("/obrazci/obrazci.version"));
+        writeFile(root + QStringLiteral("/obrazci.version"));
+        QFile v(root + QStringLiteral("/obrazci.version"));
         QVERIFY(v.open(QIODevice::WriteOnly));
         v.write(" 2.0 \nnotes\n");
         v.close();

@@ -113,6 +113,7 @@ static QString helpText(const QString &name)
         { QStringLiteral("base"), QStringLiteral("indexes a technical-solutions library into DIR/baza; stale or stats of the index") },
         { QStringLiteral("cfb-dump"), QStringLiteral("lists the streams of an OLE2 compound file") },
         { QStringLiteral("chat"), QStringLiteral("creates, shows, lists chats; send runs a task as the window does") },
+        { QStringLiteral("data"), QStringLiteral("the reference data package: state prints the installed version, an unfinished download and whether an offer is needed") },
         { QStringLiteral("doc"), QStringLiteral("reads, writes, undoes, approves and removes an order's documents; their history and stale marks") },
         { QStringLiteral("docx-notice"), QStringLiteral("adds the machine-generated notice to a DOCX") },
         { QStringLiteral("export"), QStringLiteral("saves an order's analyses, priced bill, comparison table, sequence check or linear schedule as a workbook, MS Project or Zamrik file, an inquiry as its Word letter or offer form, the acts as the acts XML file for Zamrik, a take-off part's quantities as the Zamrik quantities file") },
