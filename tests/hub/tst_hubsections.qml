@@ -397,13 +397,15 @@ Item {
             compare(findChild(group, "groupWarns").text, "1 за внимание")
             verify(findChild(group, "fixChip").visible)
             compare(all(group, "note").map(n => [n.text, n.line]), [["Общо", 0], ["Липсва срок", 12]])
+            AppState.toggleFold("notes-tp")
+            verify(!findChild(group, "groupPanel").visible)
+            verify(findChild(group, "groupErrors").visible)
+            // An imported proposal is corrected in its own document.
+            AppState.toggleFold("notes-tp")
             fakeApi.put("checkResult", { time: "2026-03-05T08:07:00", errors: 1, warnings: 1, imported: "tp.docx",
                                          issues: [{ doc: "", sev: "error", message: "Липсва срок" }] })
             verify(!findChild(findChild(h, "group-tp"), "fixChip").visible)
             verify(findChild(findChild(h, "group-tp"), "recheckChip").visible)
-            AppState.toggleFold("notes-tp")
-            verify(!findChild(group, "groupPanel").visible)
-            verify(findChild(group, "groupErrors").visible)
         }
 
         // ---- Задачи ------------------------------------------------------------
