@@ -14,12 +14,15 @@
 QString TpBridge::styled(const QString &text)
 {
     static const QRegularExpression marker(QStringLiteral("⟦([^⟧]*)⟧"));
+    // Three asterisks are bold and italic at once, nested properly.
+    static const QRegularExpression boldItalic(QStringLiteral("\\*\\*\\*(?!\\s)(.+?)(?<!\\s)\\*\\*\\*"));
     static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*"));
     static const QRegularExpression italic(
         QStringLiteral("(?<![*\\p{L}\\p{N}])\\*(?![\\s*])(.+?)(?<![\\s*])\\*(?![*\\p{L}\\p{N}])"),
         QRegularExpression::UseUnicodePropertiesOption);
     QString out = text.toHtmlEscaped();
     out.replace(marker, QStringLiteral("<font color=\"#B45309\"><b>⟦\\1⟧</b></font>"));
+    out.replace(boldItalic, QStringLiteral("<b><i>\\1</i></b>"));
     out.replace(bold, QStringLiteral("<b>\\1</b>"));
     out.replace(italic, QStringLiteral("<i>\\1</i>"));
     return out;

@@ -213,7 +213,12 @@ ToolResult ImportTpTool::run(const QJsonObject &input, const ToolContext &contex
         headings << r.title;
     tp::ImportedTp imported = tp::readFinishedTp(path, name, headings);
     if (!imported.ok)
-        return ToolResult::error(QStringLiteral("„%1“: %2").arg(name, imported.error));
+    {
+        // A reason that names the document already is not prefixed again.
+        const QString named = QStringLiteral("„%1“").arg(name);
+        return ToolResult::error(imported.error.startsWith(named) ? imported.error
+                                                                  : named + QStringLiteral(": ") + imported.error);
+    }
     imported.file = file;
     QString error;
     if (!tp::storeImport(store, orderId, imported, context.by, &error,

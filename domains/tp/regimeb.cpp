@@ -2,6 +2,7 @@
 #include "core/bgcount.h"
 
 #include "domains/kss/billload.h"
+#include "domains/tp/checks/checkhistory.h"
 #include "domains/tp/checks/ordercheck.h"
 #include "domains/tp/documents/ordertexts.h"
 #include "domains/tp/checks/fullcheck.h"
@@ -10,6 +11,7 @@
 #include "orders/orderstore.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -187,8 +189,11 @@ QHash<QString, AvtoRezultat> avtoRezultati(const QList<CheckIssue> &issues, cons
                                            const QString &kssNames)
 {
     namespace d = rezhimb_detail;
+    // Six dots or two ellipses, not open runs: every place where a run can
+    // begin is the same, and each match ends at once, so a long run of dots
+    // costs linear time.
     static const QRegularExpression placeholder(
-        QStringLiteral("\\.{6,}|…{2,}|\\[(?:попълн|име на|въведете)"),
+        QStringLiteral("\\.{6}|…{2}|\\[(?:попълн|име на|въведете)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     const auto code = [](const CheckIssue &i, const char *c) { return i.code == QLatin1String(c); };
     QHash<QString, AvtoRezultat> out;
@@ -214,9 +219,12 @@ QHash<QString, AvtoRezultat> avtoRezultati(const QList<CheckIssue> &issues, cons
                                                    .arg(consistency.count),
                                                consistency.examples));
 
+    // The check of the document reports a required element it misses under
+    // its own code; it replaces the rule set's attribute and risk findings.
     const d::Counted required = d::countIssues(issues, [&](const CheckIssue &i) {
         return i.code.startsWith(QLatin1String("chapter-")) || i.code.startsWith(QLatin1String("requirement"))
-               || code(i, "attribute-missing") || code(i, "risk-missing") || code(i, "obrazec");
+               || code(i, "attribute-missing") || code(i, "risk-missing") || code(i, "obrazec")
+               || (code(i, "docx") && i.message.startsWith(QStringLiteral("Липсва изискуем елемент")));
     });
     out.insert(QStringLiteral("Т12"), d::result(required.count > 0,
                                                 QStringLiteral("%1 за изискванията/образеца").arg(bgnum::counted(required.count, QStringLiteral("забележка"), QStringLiteral("забележки"))),
@@ -247,7 +255,14 @@ QHash<QString, AvtoRezultat> avtoRezultati(const QList<CheckIssue> &issues, cons
 
 QHash<QString, AvtoRezultat> avtomatichni(const OrderStore *store, const QString &orderId, const QList<QString> &roots)
 {
-    const QList<CheckIssue> issues = checkOrderWith(store, orderId, roots, {}, false, checkAnalyses()).issues;
+    // The verdicts read what the user sees: the recorded check of the
+    // document while the chapters are as it found them, else the rules now.
+    QList<CheckIssue> issues;
+    const QJsonObject last = lastCheck(store, orderId);
+    if (last.value(QStringLiteral("docx")).toBool() && !last.value(QStringLiteral("stale")).toBool(true))
+        issues = CheckReport::issuesFromJson(last.value(QStringLiteral("issues")).toArray());
+    else
+        issues = checkOrderWith(store, orderId, roots, {}, false, checkAnalyses()).issues;
     QString chapters;
     if (store && store->hasOrder(orderId)) {
         for (const QString &id : store->documentIds(orderId))

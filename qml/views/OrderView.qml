@@ -2522,7 +2522,7 @@ Item {
                                 Layout.topMargin: 0
                                 Chip {
                                     objectName: "fixChip"
-                                    visible: group.g.errs + group.g.warns > 0
+                                    visible: group.g.fixAll === true && group.g.errs + group.g.warns > 0
                                     text: "Поправи всичко"
                                     icon: "construction"
                                     accent: true
@@ -2801,7 +2801,7 @@ Item {
                         }
                         Chip {
                             objectName: "fixChip"
-                            visible: tpRow.checked && tpRow.issues > 0
+                            visible: tpRow.checked && tpRow.issues > 0 && Hub.fixableCheck(view.chk)
                             text: "Поправи всичко"
                             icon: "construction"
                             accent: true

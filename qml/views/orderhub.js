@@ -118,9 +118,18 @@ function tpGroup(chk, documentTitle) {
         icon: k === "" ? "description" : "article", items: buckets[k] }))
     if (sections.length === 0 && chk.stale !== true)
         return null
-    return noteGroup("tp", "Техническо предложение", sections,
-                     chk.stale === true ? "Главите или входовете са променени след проверката — проверете отново." : "",
-                     true)
+    const group = noteGroup("tp", "Техническо предложение", sections,
+                            chk.stale === true ? "Главите или входовете са променени след проверката — проверете отново." : "",
+                            true)
+    // An imported proposal is corrected in its own document, not by the model.
+    group.fixAll = fixableCheck(chk)
+    return group
+}
+
+// Whether the model may correct what the check found: not in an imported
+// proposal.
+function fixableCheck(chk) {
+    return str(mapOf(chk).imported) === ""
 }
 
 function docNotes(d) {

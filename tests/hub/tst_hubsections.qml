@@ -220,6 +220,9 @@ Item {
             verify(!row.hintWarn)
             compare([row.errs, row.warns], [2, 1])
             verify(findChild(row, "fixChip").visible)
+            // An imported proposal is corrected in its own document.
+            fakeApi.put("checkResult", { time: "2026-03-05T08:07:00", errors: 2, warnings: 1, imported: "tp.docx" })
+            verify(!findChild(row, "fixChip").visible)
             fakeApi.put("checkResult", { time: "2026-03-05T08:07:00", errors: 0, warnings: 0 })
             compare(row.hint, "ТП може да се сглоби.")
             verify(!findChild(row, "fixChip").visible)
@@ -397,6 +400,12 @@ Item {
             AppState.toggleFold("notes-tp")
             verify(!findChild(group, "groupPanel").visible)
             verify(findChild(group, "groupErrors").visible)
+            // An imported proposal is corrected in its own document.
+            AppState.toggleFold("notes-tp")
+            fakeApi.put("checkResult", { time: "2026-03-05T08:07:00", errors: 1, warnings: 1, imported: "tp.docx",
+                                         issues: [{ doc: "", sev: "error", message: "Липсва срок" }] })
+            verify(!findChild(findChild(h, "group-tp"), "fixChip").visible)
+            verify(findChild(findChild(h, "group-tp"), "recheckChip").visible)
         }
 
         // ---- Задачи ------------------------------------------------------------

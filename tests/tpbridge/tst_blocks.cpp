@@ -35,6 +35,7 @@ private Q_SLOTS:
         QTest::newRow("italic needs no blank inside") << "* а * и *б в*" << "* а * и <i>б в</i>";
         QTest::newRow("marker across a line feed") << "⟦ЧУЖДО:\nред⟧"
                                                    << "<font color=\"#B45309\"><b>⟦ЧУЖДО:\nред⟧</b></font>";
+        QTest::newRow("bold and italic nest") << "***x*** и ***а б***" << "<b><i>x</i></b> и <b><i>а б</i></b>";
         QTest::newRow("quotes and ampersand") << "\"А&Б\"" << "&quot;А&amp;Б&quot;";
     }
     void styled()

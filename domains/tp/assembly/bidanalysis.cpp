@@ -442,10 +442,18 @@ QString obobshtenie(const Analiz &a)
                               "могат да доведат до искане на разяснения — препоръчва се да се отстранят.");
     else
         out << QStringLiteral("Оценка: не са открити противоречия с висока или средна тежест.");
-    if (!third)
+    // Without analysis 3: the road agency's specification is either not
+    // among the recorded documents, or recorded and not compared yet.
+    const bool tsRecorded = std::any_of(a.dokumenti.cbegin(), a.dokumenti.cend(),
+                                        [](const Dokument &d) { return d.vid == vidove().at(5); });
+    if (!third && !tsRecorded)
         out << QString()
             << QStringLiteral("Сравнение с Техническата спецификация на АПИ не е правено — тя не е сред "
                               "качените документи.");
+    else if (!third)
+        out << QString()
+            << QStringLiteral("Сравнение с Техническата спецификация на АПИ още не е правено — тя е сред "
+                              "качените документи, но анализ 3 не е записан.");
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

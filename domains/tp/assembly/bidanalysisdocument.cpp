@@ -35,6 +35,11 @@ QString partMarkup(const tp::analiz::Chast &part)
     text = text.mid(at < 0 ? 0 : at);
     text.replace(QStringLiteral("\n### "), QStringLiteral("\n## "));
     text = QStringLiteral("# ") + text.mid(3);
+    // The text form writes "Обхват" and "Еталон" on adjacent lines; in the
+    // chapter markup each field is a paragraph of its own.
+    static const QRegularExpression adjacentField(
+        QStringLiteral("(?<=[^\\n])\\n(?=(?:Обхват|Еталон|Тежест|Къде|Същност|Риск|Препоръка):)"));
+    text.replace(adjacentField, QStringLiteral("\n\n"));
     text.replace(label, QStringLiteral("**\\1:**"));
     return text;
 }

@@ -158,6 +158,15 @@ Decomposition failed(Decomposition r, const QString &pattern)
     return r;
 }
 
+// Whether the part's headers declare more than a part may hold.
+bool tooLarge(const ZipReader &zip, const QString &name)
+{
+    for (const ZipEntry &e : zip.entries())
+        if (e.name == name)
+            return e.uncompressedSize > ZipReader::MaxPartBytes;
+    return false;
+}
+
 int findBody(const Tree &tree)
 {
     const int document = tree.wChild(0, u"document");
@@ -177,10 +186,18 @@ Decomposition decomposeDocx(const QString &path, const DecomposeOptions &options
     if (!zip.isOpen() || zip.directory() != ZipReader::Directory::Ok)
         return failed(r, QStringLiteral("„%1“ не може да се отвори като .docx."));
     const ZipPart main = zip.read(QStringLiteral("word/document.xml"));
+    if (main.found && main.cut && tooLarge(zip, QStringLiteral("word/document.xml")))
+        return failed(r, QStringLiteral("„%1“ е твърде голям: текстът на документа (word/document.xml) надхвърля "
+                                        "256 MB."));
     if (!main.found || main.data.isEmpty() || main.cut)
         return failed(r, QStringLiteral("„%1“ не е документ на Word (липсва word/document.xml)."));
     const Styles styles = parseStyles(zip.read(QStringLiteral("word/styles.xml")).data);
     const Tree doc = parseXml(main.data);
+    static_assert(kMaxDepth == 256 && kMaxNodes == 2'000'000, "the messages name the limits");
+    if (doc.limit == Tree::Limit::Depth)
+        return failed(r, QStringLiteral("„%1“ е вложен по-дълбоко от 256 нива — документът не се чете."));
+    if (doc.limit == Tree::Limit::Nodes)
+        return failed(r, QStringLiteral("„%1“ има повече от 2 000 000 елемента — документът не се чете."));
     const int body = findBody(doc);
     if (body < 0)
         return failed(r, QStringLiteral("„%1“ няма тяло на документа."));

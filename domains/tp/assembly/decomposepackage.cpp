@@ -71,8 +71,10 @@ Tree parseXml(const QByteArray &bytes)
         if (t == QXmlStreamReader::Invalid || t == QXmlStreamReader::DTD)
             break; // a document type declaration is never read: no entities
         if (t == QXmlStreamReader::StartElement) {
-            if (open.size() > size_t(kMaxDepth) || tree.nodes.size() >= size_t(kMaxNodes))
+            if (open.size() > size_t(kMaxDepth) || tree.nodes.size() >= size_t(kMaxNodes)) {
+                tree.limit = open.size() > size_t(kMaxDepth) ? Tree::Limit::Depth : Tree::Limit::Nodes;
                 break;
+            }
             Node n = elementNode(reader, pool);
             const int index = int(tree.nodes.size());
             tree.nodes.push_back(std::move(n));

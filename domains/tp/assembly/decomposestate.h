@@ -43,7 +43,10 @@ struct Node
 // A flat element tree; nodes[0] is the nameless root.
 struct Tree
 {
+    // Which limit stopped the reading, if any.
+    enum class Limit { None, Depth, Nodes };
     std::vector<Node> nodes;
+    Limit limit = Limit::None;
     [[nodiscard]] const Node &at(int i) const { return nodes[size_t(i)]; }
     // The node is a WordprocessingML element of that local name.
     [[nodiscard]] bool isW(int i, QStringView name) const;

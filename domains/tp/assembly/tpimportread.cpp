@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 namespace tp {
 
 namespace tpimport_detail {
@@ -189,11 +192,44 @@ QStringList contentsTitles(const QStringList &lines, qsizetype *end)
     return titles;
 }
 
+// Whether a key found at `at` in the key of the line joined with the next one
+// begins on the next line, past a line that is more than a heading number:
+// a short last line of a paragraph before a heading is text, not the
+// heading's line.
+bool startsOnNextLine(const QString &line, qsizetype at)
+{
+    const QString own = headingKey(line);
+    if (at < own.size())
+        return false;
+    for (const QChar c : own)
+        if (!c.isDigit() && c != QLatin1Char(' '))
+            return true;
+    return false;
+}
+
 // Each heading's key found near the start of a line (with the next line) of
-// up to 260 characters, moving forward only.
+// up to 260 characters, moving forward only. The keys of all lines are made
+// once and joined into one text; a heading is looked for there, and only the
+// lines where its key occurs are tried, so that a heading that is never found
+// costs one search of that text.
 QList<Heading> searchHeadings(const QStringList &lines, const QStringList &headings, qsizetype from)
 {
     QList<Heading> found;
+    QString all;
+    std::vector<qsizetype> offsets;
+    offsets.reserve(size_t(lines.size()));
+    for (const QString &line : lines) {
+        offsets.push_back(all.size());
+        all += headingKey(line) + QLatin1Char(' ');
+    }
+    const auto accepts = [&](qsizetype j, const QString &key) {
+        const QString &line = lines.at(j);
+        if (line.isEmpty() || line.size() > 260)
+            return false;
+        const QString joined = j + 1 < lines.size() ? line + QLatin1Char(' ') + lines.at(j + 1) : line;
+        const qsizetype at = headingKey(joined).indexOf(key);
+        return at >= 0 && at < 15 && !startsOnNextLine(line, at);
+    };
     qsizetype start = from;
     for (const QString &heading : headings) {
         QString key;
@@ -203,17 +239,16 @@ QList<Heading> searchHeadings(const QStringList &lines, const QStringList &headi
             if (key.size() >= 28 && key.count(QLatin1Char(' ')) >= 3)
                 break;
         }
-        if (key.size() < 12)
+        if (key.size() < 12 || start >= lines.size())
             continue;
-        for (qsizetype j = start; j < lines.size(); ++j) {
-            const QString &line = lines.at(j);
-            if (line.isEmpty() || line.size() > 260)
-                continue;
-            const QString joined = j + 1 < lines.size() ? line + QLatin1Char(' ') + lines.at(j + 1) : line;
-            const qsizetype at = headingKey(joined).indexOf(key);
-            if (at >= 0 && at < 15) {
-                found.append({j, heading});
-                start = j + 1;
+        // A line whose key holds the occurrence, or the one before it (the
+        // key may begin on the next line after a heading number).
+        for (qsizetype o = all.indexOf(key, offsets[size_t(start)]); o >= 0; o = all.indexOf(key, o + 1)) {
+            const qsizetype j = std::upper_bound(offsets.begin(), offsets.end(), o) - offsets.begin() - 1;
+            const qsizetype hit = j - 1 >= start && accepts(j - 1, key) ? j - 1 : accepts(j, key) ? j : -1;
+            if (hit >= 0) {
+                found.append({hit, heading});
+                start = hit + 1;
                 break;
             }
         }

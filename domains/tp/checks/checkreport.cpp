@@ -120,6 +120,19 @@ QJsonObject CheckReport::toJson() const
     };
 }
 
+QList<CheckIssue> CheckReport::issuesFromJson(const QJsonArray &array)
+{
+    QList<CheckIssue> issues;
+    for (const QJsonValue &v : array) {
+        const QJsonObject o = v.toObject();
+        issues.append(CheckIssue{o.value(QStringLiteral("sev")).toString() == QLatin1String("error"),
+                                 o.value(QStringLiteral("doc")).toString(), o.value(QStringLiteral("line")).toInt(),
+                                 o.value(QStringLiteral("code")).toString(),
+                                 o.value(QStringLiteral("message")).toString()});
+    }
+    return issues;
+}
+
 QString legalActsSite()
 {
     const QString site = QSettings().value(QLatin1String(kLegalActsSiteKey)).toString().trimmed();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -41,6 +42,8 @@ struct CheckReport
     // "errors", "warnings", the counts, "issues" (objects with exactly sev,
     // doc, line, code and message), "docx" and "acts".
     QJsonObject toJson() const;
+    // The issues of the "issues" array that toJson() writes.
+    [[nodiscard]] static QList<CheckIssue> issuesFromJson(const QJsonArray &array);
 };
 
 // The key of the setting that names the public legal-acts website.

@@ -21,6 +21,8 @@ struct RunCheckFacts
     bool zadalzhitelnaBaza = false; // material must come from the base
     QList<PopravkiGlava> glavi;     // the corrections per document (fast variant)
     int baseChars = 0;              // characters copied from the base into the chapters
+    QString importedDocx;           // the imported DOCX checked in place, relative to the order
+                                    // folder; empty when the draft was assembled
 };
 
 struct RunCheckAnswer

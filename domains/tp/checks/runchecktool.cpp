@@ -3,6 +3,7 @@
 #include "core/bgcount.h"
 #include "core/fileio.h"
 #include "domains/tp/documents/chaptersources.h"
+#include "domains/tp/documents/importrecord.h"
 #include "domains/tp/checks/checkhistory.h"
 #include "domains/tp/checks/ordercheck.h"
 #include "domains/tp/documents/ordertexts.h"
@@ -189,8 +190,12 @@ RunCheckAnswer fullAnswer(const CheckReport &r, const RunCheckFacts &f, const En
     if (!e.warnings.isEmpty())
         a.text += QStringLiteral("\nВНИМАНИЕ:\n") + listed(e.warnings, 20, QStringLiteral("\n… и още %1"));
     if (r.docx) {
-        a.text += QStringLiteral("\nПроверен е и сглобеният документ (proverka/tp-proverka.docx; "
-                                 "отчетът по умението — proverka/otchet-docx.md).");
+        a.text += f.importedDocx.isEmpty()
+                      ? QStringLiteral("\nПроверен е и сглобеният документ (proverka/tp-proverka.docx; "
+                                       "отчетът по умението — proverka/otchet-docx.md).")
+                      : QStringLiteral("\nПроверен е и внесеният документ (%1; отчетът по умението — "
+                                       "proverka/otchet-docx.md).")
+                            .arg(f.importedDocx);
     }
     if (r.errors() == 0)
         a.text += QStringLiteral("\n0 ГРЕШКИ — ТП може да се сглоби.");
@@ -293,6 +298,12 @@ ToolResult RunCheckTool::run(const QJsonObject &, const ToolContext &context)
     facts.barzo = tp::barzoTP(store, orderId);
     facts.zadalzhitelnaBaza = tp::zadalzhitelnaBaza(store, orderId);
     facts.baseChars = d::orderBaseChars(store, orderId);
+    // An imported DOCX is checked in place rather than an assembled draft.
+    if (tp::isImported(store, orderId)) {
+        const QJsonObject info = tp::importInfo(store, orderId);
+        if (info.value(QStringLiteral("format")).toString() == QLatin1String("docx"))
+            facts.importedDocx = info.value(QStringLiteral("file")).toString();
+    }
     QString writeError;
     if (facts.barzo) {
         const QHash<QString, int> attempts = tp::otbelezhiProverka(store, orderId, report.issues);

@@ -132,6 +132,14 @@ private slots:
                                 "**Същност:** „60“ срещу „90“\n\n**Препоръка:** Да се уеднакви.\n"));
         QCOMPARE(in.chapters.at(2).id, QStringLiteral("tp/analiz-3"));
         QCOMPARE(in.chapters.at(2).number, 3);
+        // A part with both scope and reference: each its own paragraph.
+        Chast both = a.chasti.at(1);
+        both.obhvat = QStringLiteral("ТП и график\nи количествата");
+        both.etalon = QStringLiteral("ТС на АПИ");
+        a.chasti = {both};
+        QVERIFY2(docxInput(a, cover, "T").chapters.at(1).markup.contains(
+                     QStringLiteral("\n\n**Обхват:** ТП и график\nи количествата\n\n**Еталон:** ТС на АПИ\n\n")),
+                 qPrintable(docxInput(a, cover, "T").chapters.at(1).markup));
         QVERIFY(in.chapters.at(2).markup.contains(QStringLiteral("\n## Проверки без открити противоречия\n\n- Битумът — наред\n")));
         QVERIFY(in.resolveFile);
         QCOMPARE(in.resolveFile(QStringLiteral("snimki/a.png")), QString());

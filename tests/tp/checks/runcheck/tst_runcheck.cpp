@@ -154,6 +154,32 @@ private Q_SLOTS:
         QCOMPARE(a.lines.at(5), QStringLiteral("- [tp/glava-01, ред 6] Грешка 6."));
     }
 
+    // The answer names the document that was checked: the assembled draft,
+    // or the imported DOCX in place.
+    void checkedDocument_data()
+    {
+        QTest::addColumn<QString>("imported");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("assembled") << QString()
+                                   << QStringLiteral("\nПроверен е и сглобеният документ (proverka/tp-proverka.docx; "
+                                                     "отчетът по умението — proverka/otchet-docx.md).");
+        QTest::newRow("imported") << QStringLiteral("документи/тп/vnos/tp.docx")
+                                  << QStringLiteral("\nПроверен е и внесеният документ (документи/тп/vnos/tp.docx; "
+                                                    "отчетът по умението — proverka/otchet-docx.md).");
+    }
+    void checkedDocument()
+    {
+        QFETCH(QString, imported);
+        QFETCH(QString, line);
+        tp::CheckReport r = report(1, {QStringLiteral("tp/glava-01")}, 0);
+        r.docx = true;
+        tp::RunCheckFacts facts;
+        facts.importedDocx = imported;
+        const QString text = tp::runCheckAnswer(r, facts).text;
+        QVERIFY2(text.contains(line), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("tp-proverka.docx")), imported.isEmpty());
+    }
+
     void summaryLine_data()
     {
         QTest::addColumn<int>("chars");

@@ -7,6 +7,7 @@
 #include "domains/tp/documents/ordertexts.h"
 #include "domains/tp/assembly/tpimport.h"
 #include "domains/tp/documents/importrecord.h"
+#include "formats/zipbuilder.h"
 #include "orders/orderstore.h"
 #include "support/orderedits.h"
 #include "support/tempdataroot.h"
@@ -40,6 +41,60 @@ QByteArray proposalDocx()
                      {"H1", "Контрол на качеството"},
                      {"", "Материалите се проверяват при доставка."}},
                     1);
+}
+
+// A PDF made by Qt with one line of text per entry, a new page at each
+// empty entry.
+void writePdf(const QString &path, const QStringList &lines)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    painter.setFont(font);
+    int y = 60;
+    for (const QString &line : lines) {
+        if (line.isEmpty()) {
+            writer.newPage();
+            y = 60;
+            continue;
+        }
+        painter.drawText(40, y, line);
+        y += 20;
+    }
+}
+
+// The words of a text that hold a letter, sorted: page marks, markup,
+// comments and picture paths left out; a number alone is left out as a
+// heading's number.
+QStringList letterWords(const QString &text)
+{
+    static const QRegularExpression pageMark(QStringLiteral("^---\\s*стр\\.\\s*\\d+\\s*---$"),
+                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression picturePath(QStringLiteral("\\]\\([^)]*\\)"));
+    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]+"));
+    static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+    QString plain = text;
+    plain.replace(pageMark, QString()).replace(picturePath, QStringLiteral("]")).replace(comment, QString());
+    QStringList out;
+    for (auto it = word.globalMatch(plain); it.hasNext();) {
+        const QString w = it.next().captured(0);
+        if (w.contains(letter))
+            out.append(w);
+    }
+    out.sort();
+    return out;
+}
+
+QString partsText(const QList<tp::ImportedPart> &parts)
+{
+    QString all;
+    for (const tp::ImportedPart &p : parts)
+        all += p.text;
+    return all;
 }
 
 QString requirementsText(int n)
@@ -91,6 +146,24 @@ QJsonArray pairs(const QList<QPair<int, int>> &list)
     for (const auto &[part, requirement] : list)
         out.append(QJsonObject{{"part", part}, {"requirement", requirement}});
     return out;
+}
+
+} // namespace
+
+namespace {
+
+QStringList pdfPartsLines()
+{
+    return {QStringLiteral("Техническо предложение"), QString(),
+            QStringLiteral("Организация на строителната площадка"), QStringLiteral("Площадката се огражда."),
+            QString(), QStringLiteral("Технология на изпълнение на работите"),
+            QStringLiteral("Изкопите са с багер.")};
+}
+
+QStringList pdfPartsHeadings()
+{
+    return {QStringLiteral("Организация на строителната площадка"),
+            QStringLiteral("Технология на изпълнение на работите")};
 }
 
 } // namespace
@@ -255,6 +328,44 @@ private Q_SLOTS:
         QCOMPARE(tp.parts.at(1).text.count(QStringLiteral("Фиг. 1")), 1);
     }
 
+    // A document the reader refuses says why, naming it once.
+    void refusedDocx_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const QByteArray body = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
+                                "main\"><w:body><w:p><w:r><w:t>Текст</w:t></w:r></w:p></w:body></w:document>";
+        ZipBuilder big;
+        big.add("[Content_Types].xml", "<Types/>");
+        big.addDeflated("word/document.xml", ZipBuilder::deflate(body), 300ULL * 1024 * 1024);
+        QTest::newRow("over the part cap")
+            << big.build()
+            << QStringLiteral("„tp.docx“ е твърде голям: текстът на документа (word/document.xml) надхвърля 256 MB.");
+        QByteArray deep = body;
+        deep.replace("<w:p>", QByteArray("<w:sdt>").repeated(100000) + "<w:p>");
+        deep.replace("</w:p>", "</w:p>" + QByteArray("</w:sdt>").repeated(100000));
+        ZipBuilder nested;
+        nested.add("[Content_Types].xml", "<Types/>");
+        nested.add("word/document.xml", deep);
+        QTest::newRow("nested 100 000 levels")
+            << nested.build() << QStringLiteral("„tp.docx“ е вложен по-дълбоко от 256 нива — документът не се чете.");
+    }
+    void refusedDocx()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        TempDataRoot root;
+        const tp::ImportedTp tp = tp::readFinishedTp(root.writeFile("tp.docx", bytes), "tp.docx", {});
+        QVERIFY(!tp.ok);
+        QCOMPARE(tp.error, error);
+        ImportBed bed;
+        orderedits::writeDoc(bed.store.get(), bed.order, "tp/iziskvania", requirementsText(2));
+        bed.attach("tp.docx", bytes);
+        const ToolResult r = bed.run({{"input", "tp.docx"}});
+        QVERIFY(r.isError);
+        QCOMPARE(r.text, error);
+    }
+
     void docxWithOneChapter()
     {
         TempDataRoot root;
@@ -270,29 +381,89 @@ private Q_SLOTS:
     {
         TempDataRoot root;
         const QString path = root.path() + "/tp.pdf";
-        {
-            QPdfWriter writer(path);
-            writer.setResolution(72);
-            QPainter painter(&writer);
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPixelSize(12);
-            painter.setFont(font);
-            painter.drawText(40, 60, QStringLiteral("Техническо предложение"));
-            writer.newPage();
-            painter.drawText(40, 60, QStringLiteral("Организация на строителната площадка"));
-            painter.drawText(40, 90, QStringLiteral("Площадката се огражда."));
-            writer.newPage();
-            painter.drawText(40, 60, QStringLiteral("Технология на изпълнение на работите"));
-            painter.drawText(40, 90, QStringLiteral("Изкопите са с багер."));
-        }
-        const tp::ImportedTp tp = tp::readFinishedTp(path, "tp.pdf",
-                                                     {QStringLiteral("Организация на строителната площадка"),
-                                                      QStringLiteral("Технология на изпълнение на работите")});
+        writePdf(path, pdfPartsLines());
+        const tp::ImportedTp tp = tp::readFinishedTp(path, "tp.pdf", pdfPartsHeadings());
         QVERIFY2(tp.ok, qPrintable(tp.error));
         QCOMPARE(tp.format, QStringLiteral("pdf"));
         QCOMPARE(tp.parts.size(), 3);
         QVERIFY(tp.parts.at(2).text.contains(QStringLiteral("Изкопите са с багер.")));
         QVERIFY(tp.images.isEmpty());
+    }
+
+    // Every word of the input stays in exactly one part: none lost, none
+    // doubled. The headings are the documents' own heading lines, so the
+    // titles carry their words.
+    void everyLineKept_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("parts");
+        QTest::addColumn<int>("count");
+        TempDataRoot root;
+        const QStringList headings{QStringLiteral("Организация на строителната площадка"),
+                                   QStringLiteral("Контрол на качеството на работите")};
+        // The short last line of a paragraph just before a heading: the
+        // heading's key begins within 15 characters of it and the next line.
+        const QStringList pdfLines{QStringLiteral("Техническо предложение"),
+                                   QString(),
+                                   QStringLiteral("Организация на строителната площадка"),
+                                   QStringLiteral("Площадката се огражда и се осигурява охрана денем и"),
+                                   QStringLiteral("нощем."),
+                                   QStringLiteral("Контрол на качеството на работите"),
+                                   QStringLiteral("Материалите се проверяват при доставка.")};
+        const QString pdf = root.path() + "/ohrana.pdf";
+        writePdf(pdf, pdfLines);
+        const tp::ImportedTp fromPdf = tp::readFinishedTp(pdf, "ohrana.pdf", headings);
+        QTest::newRow("pdf, paragraph end before a heading")
+            << pdfLines.join(QLatin1Char('\n')) << partsText(fromPdf.parts) << 3;
+        const QString text = QStringLiteral("\n--- стр. 1 ---\nКорица\n\nОрганизация на строителната площадка\n"
+                                            "Площадката се огражда и се осигурява охрана денем и\nнощем.\n"
+                                            "Контрол на качеството на работите\nПроверки.");
+        QTest::newRow("text, paragraph end before a heading")
+            << text << partsText(tp::splitPlainText(text, headings)) << 3;
+
+        const QList<QPair<QString, QString>> paragraphs{
+            {"", "Увод към предложението."},
+            {"H1", "Организация на строителната площадка"},
+            {"", "Площадката се огражда и се осигурява охрана денем и"},
+            {"", "нощем."},
+            {"H1", "Контрол на качеството на работите"},
+            {"", "Материалите се проверяват при доставка."}};
+        QString docxInput;
+        for (const auto &p : paragraphs)
+            docxInput += p.second + QLatin1Char('\n');
+        const tp::ImportedTp fromDocx =
+            tp::readFinishedTp(root.writeFile("ohrana.docx", makeDocx(paragraphs)), "ohrana.docx", headings);
+        QTest::newRow("docx") << docxInput << partsText(fromDocx.parts) << 3;
+
+        // The fixtures of the other cases, unchanged.
+        const tp::ImportedTp proposal =
+            tp::readFinishedTp(root.writeFile("tp.docx", proposalDocx()), "tp.docx", {});
+        QTest::newRow("proposal docx")
+            << QStringLiteral("Увод към предложението на участника. Организация на строителството Площадката се "
+                              "огражда и охранява. Фиг. 1: Схема на площадката Технология на изпълнение Изкопите "
+                              "се правят с багер. Контрол на качеството Материалите се проверяват при доставка.")
+            << partsText(proposal.parts) << 4;
+        const QString pdfParts = root.path() + "/tp.pdf";
+        writePdf(pdfParts, pdfPartsLines());
+        QTest::newRow("pdf parts") << pdfPartsLines().join(QLatin1Char('\n'))
+                                   << partsText(tp::readFinishedTp(pdfParts, "tp.pdf", pdfPartsHeadings()).parts)
+                                   << 3;
+        const QString contents = QStringLiteral(
+            "\n--- стр. 1 ---\nСъдържание\nОрганизация на работата ........ 2\nТехнология и\n"
+            "последователност на работите ....... 3\n"
+            "\n--- стр. 2 ---\nОрганизация на работата\nЕкипи.\n"
+            "\n--- стр. 3 ---\nТехнология и последователност на работите\nИзкопи.");
+        QTest::newRow("contents") << contents << partsText(tp::splitPlainText(contents, {})) << 3;
+    }
+    void everyLineKept()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, parts);
+        QFETCH(int, count);
+        QCOMPARE(parts.count(QRegularExpression(QStringLiteral("(?:^|\n)# "))), count - 1);
+        const QString got = letterWords(parts).join(QLatin1Char(' '));
+        const QString want = letterWords(input).join(QLatin1Char(' '));
+        QVERIFY2(got == want, qPrintable(got + QStringLiteral("\n≠\n") + want));
     }
 };
 

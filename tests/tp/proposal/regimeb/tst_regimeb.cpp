@@ -88,6 +88,10 @@ private Q_SLOTS:
             << QStringList{"6 забележки за изискванията/образеца", "tp/glava-01:1 " + longMessage.left(140),
                            "tp/glava-01:2 " + longMessage.left(140), "tp/glava-01:3 " + longMessage.left(140),
                            "tp/glava-01:4 " + longMessage.left(140)};
+        const QString element = QStringLiteral("Липсва изискуем елемент (документ): няма заглавие 1 за „Охрана“");
+        QTest::newRow("Т12 an element the document lacks")
+            << Issues{issue("docx", element), issue("docx", "Колонтитул (документ): липсва.")} << QString()
+            << QString() << "Т12" << QStringList{"1 забележка за изискванията/образеца", "tp/glava-01:3 " + element};
         QTest::newRow("Т16 one line for two")
             << many(2, "matrix-oku", "Няма матрица %1.") << QString() << QString() << "Т16"
             << QStringList{"няма матрица „отговаря / контролира / участва“ (insert_block tablica_tp: oku)"};
@@ -163,6 +167,25 @@ private Q_SLOTS:
         if (rewriteChapter)
             bed.write(QStringLiteral("tp/glava-01"), QStringLiteral("# 1. А\n\nДруг текст.\n"));
         QCOMPARE(tp::rezhimBSastoyanie(bed.store.get(), bed.order, bed.roots), answer);
+    }
+
+    // The verdicts read the recorded check of the document while the
+    // chapters are as it found them; after a change, the rules run now.
+    void recordedCheckDecides()
+    {
+        RezhimBBed bed;
+        bed.addRegister();
+        bed.write(QStringLiteral("tp/glava-01"), QStringLiteral("# 1. Охрана\n\nРаботите се изпълняват.\n"));
+        const QString element = QStringLiteral("Липсва изискуем елемент (документ): няма заглавие 1 за „Контрол“");
+        bed.recordCheck({issue("docx", element)}, true);
+        const QString t12 = QStringLiteral("Описание на урок Т12 за техническото предложение.\n   Автоматично: ");
+        ToolResult r = bed.run(QStringLiteral("rezhim_b"), {});
+        QVERIFY2(r.text.contains(t12 + QStringLiteral("проблем — 1 забележка за изискванията/образеца")),
+                 qPrintable(r.text));
+        QVERIFY(r.text.contains(element));
+        bed.write(QStringLiteral("tp/glava-01"), QStringLiteral("# 1. Охрана\n\nРаботите се изпълняват денем.\n"));
+        r = bed.run(QStringLiteral("rezhim_b"), {});
+        QVERIFY(!r.text.contains(element));
     }
 
     void listOfLessons()
