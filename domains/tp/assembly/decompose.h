@@ -34,6 +34,10 @@ struct Decomposition
 {
     bool ok = false;
     QString error;
+    // The reading limit the document hit ("„%1“ е вложен по-дълбоко …"):
+    // what came before it is kept, and a caller that finds nothing in it
+    // says why.
+    QString cutBy;
     QString source; // file name of the document
     QList<DecomposedChapter> chapters;
     QList<QPair<QString, QByteArray>> images; // picture files in the order of emission

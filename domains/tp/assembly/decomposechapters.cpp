@@ -195,9 +195,9 @@ Decomposition decomposeDocx(const QString &path, const DecomposeOptions &options
     const Tree doc = parseXml(main.data);
     static_assert(kMaxDepth == 256 && kMaxNodes == 2'000'000, "the messages name the limits");
     if (doc.limit == Tree::Limit::Depth)
-        return failed(r, QStringLiteral("„%1“ е вложен по-дълбоко от 256 нива — документът не се чете."));
-    if (doc.limit == Tree::Limit::Nodes)
-        return failed(r, QStringLiteral("„%1“ има повече от 2 000 000 елемента — документът не се чете."));
+        r.cutBy = QStringLiteral("„%1“ е вложен по-дълбоко от 256 нива — документът не се чете.").arg(r.source);
+    else if (doc.limit == Tree::Limit::Nodes)
+        r.cutBy = QStringLiteral("„%1“ има повече от 2 000 000 елемента — документът не се чете.").arg(r.source);
     const int body = findBody(doc);
     if (body < 0)
         return failed(r, QStringLiteral("„%1“ няма тяло на документа."));

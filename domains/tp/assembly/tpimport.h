@@ -45,6 +45,7 @@ struct ImportedTp
     QList<ImportedPart> parts;
     QList<ImportedImage> images; // DOCX only
     QStringList names;           // names of the other object, DOCX only
+    QString cutBy;               // the reading limit the DOCX hit, if any
 };
 
 // The comparison form of a heading: lower case, every character that is

@@ -90,6 +90,7 @@ void readDocx(ImportedTp &tp, const QString &path)
         return;
     }
     tp.format = QStringLiteral("docx");
+    tp.cutBy = d.cutBy;
     for (const DecomposedChapter &c : d.chapters)
         tp.parts.append({c.number, c.title, joinCaptions(c.markup), c.chars, c.images, c.tables});
     for (const auto &image : d.images)
@@ -398,7 +399,7 @@ ImportedTp readFinishedTp(const QString &path, const QString &name, const QStrin
         return tp;
     tp.ok = tp.parts.size() > 1;
     if (!tp.ok)
-        tp.error = d::noHeadings();
+        tp.error = tp.cutBy.isEmpty() ? d::noHeadings() : tp.cutBy;
     return tp;
 }
 
