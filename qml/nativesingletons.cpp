@@ -1,6 +1,7 @@
 #include "qml/nativesingletons.h"
 
 #include "qml/log.h"
+#include "qml/mockdata.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -23,6 +24,8 @@ void registerOne(const char *name, const Factory &factory)
 
 } // namespace
 
+QObject *resourceMockData(QQmlEngine *engine) { return MockData::resource(engine); }
+
 void registerSingletons(const Singletons &singletons)
 {
     registerOne("Chats", singletons.chats);
@@ -31,6 +34,7 @@ void registerSingletons(const Singletons &singletons)
     registerOne("Settings", singletons.settings);
     registerOne("Usage", singletons.usage);
     registerOne("Tp", singletons.tp);
+    registerOne("MockData", singletons.mockData);
 }
 
 } // namespace nativeqml

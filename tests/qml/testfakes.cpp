@@ -53,10 +53,13 @@ void registerAll(const QString &fakesDir, const QString &chatsFake)
         return;
     registered = true;
     const QString chats = chatsFake.isEmpty() ? fakesDir + QStringLiteral("/FakeChats.qml") : chatsFake;
-    nativeqml::registerSingletons({ fake(chats), fake(fakesDir + QStringLiteral("/FakeOrders.qml")),
+    nativeqml::Singletons fakes { fake(chats), fake(fakesDir + QStringLiteral("/FakeOrders.qml")),
         fake(fakesDir + QStringLiteral("/FakeFolders.qml")),
         fake(fakesDir + QStringLiteral("/FakeSettings.qml")),
-        fake(fakesDir + QStringLiteral("/FakeUsage.qml")) });
+        fake(fakesDir + QStringLiteral("/FakeUsage.qml")) };
+    // The demonstration data as mock.json holds them, or a test's own.
+    fakes.mockData = fake(fakesDir + QStringLiteral("/FakeMockData.qml"));
+    nativeqml::registerSingletons(fakes);
 }
 
 } // namespace testfakes
