@@ -57,7 +57,9 @@ void registerAll(const QString &fakesDir, const QString &chatsFake)
         fake(fakesDir + QStringLiteral("/FakeFolders.qml")),
         fake(fakesDir + QStringLiteral("/FakeSettings.qml")),
         fake(fakesDir + QStringLiteral("/FakeUsage.qml")) };
-    // The demonstration data as mock.json holds them, or a test's own.
+    // The demonstration data as mock.json holds them (read by the fake's
+    // request for the resource), or a test's own.
+    qputenv("QML_XHR_ALLOW_FILE_READ", "1");
     fakes.mockData = fake(fakesDir + QStringLiteral("/FakeMockData.qml"));
     nativeqml::registerSingletons(fakes);
 }
