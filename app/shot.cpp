@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QJSValue>
@@ -637,10 +638,64 @@ Step scrollStep(QQuickWindow *window, const QString &name, const char *flickName
         } };
 }
 
+// The object name of the prototype view that the right pane shows for rv.
+QString demoViewName(const QString &rv)
+{
+    static const QHash<QString, QString> names = { { QStringLiteral("kss"), QStringLiteral("kssView") },
+        { QStringLiteral("gantt"), QStringLiteral("ganttView") }, { QStringLiteral("doc"), QStringLiteral("docView") },
+        { QStringLiteral("drw"), QStringLiteral("drawingView") }, { QStringLiteral("acts"), QStringLiteral("actsView") },
+        { QStringLiteral("inv"), QStringLiteral("invoicesView") }, { QStringLiteral("plan"), QStringLiteral("planView") } };
+    return names.value(rv);
+}
+
+// ZMO_SHOT_DEMO=bN: the prototype switch on and the demonstration session bN
+// open; reached once its right-pane view is shown and, when the view has a
+// `ready` property, says it is laid out.
+void addDemoStep(QQuickWindow *w, QList<Step> &steps)
+{
+    if (!isSet("ZMO_SHOT_DEMO"))
+        return;
+    steps.append({ QStringLiteral("ZMO_SHOT_DEMO"), [w] { return appState(w) != nullptr; },
+        [w] {
+            QObject *state = appState(w);
+            set(state, "prototypeSwitch", true);
+            call(state, "selectSession", text("ZMO_SHOT_DEMO"));
+            set(state, "rOpen", true);
+        },
+        [w] {
+            QObject *state = appState(w);
+            if (!state || state->property("mode").toString() != text("ZMO_SHOT_DEMO"))
+                return false;
+            const QString name = demoViewName(state->property("rv").toString());
+            auto *view = qobject_cast<QQuickItem *>(findObject(w, name));
+            if (!view || !view->isVisible() || view->width() <= 0 || view->height() <= 0)
+                return false;
+            const QVariant ready = view->property("ready");
+            return !ready.isValid() || ready.toBool();
+        } });
+    steps.append({ QStringLiteral("ZMO_SHOT_DEMO"), {},
+        [w] {
+            QObject *state = appState(w);
+            qCInfo(lcApp, "ZMO_SHOT_DEMO: %s — %s", qUtf8Printable(state->property("mode").toString()),
+                qUtf8Printable(state->property("rv").toString()));
+            // The panel's position and a point of its empty body near its
+            // bottom right corner, for a check of the picture's pixels.
+            auto *panel = qobject_cast<QQuickItem *>(findObject(w, QStringLiteral("analysisPanel")));
+            if (panel && panel->isVisible()) {
+                const QPointF body = panel->mapToScene(QPointF(panel->width() - 40, panel->height() - 12));
+                qCInfo(lcApp, "ZMO_SHOT_DEMO: анализ на „%s“, тяло при %d,%d",
+                    qUtf8Printable(plain(panel->property("item")).toMap().value(QStringLiteral("id")).toString()),
+                    qRound(body.x()), qRound(body.y()));
+            }
+        },
+        {} });
+}
+
 // The steps that act on the application state and the views it opens, in
 // the order a user would take them.
 void addStateSteps(QQuickWindow *w, QList<Step> &steps)
 {
+    addDemoStep(w, steps);
     if (readInt(env("ZMO_SHOT_CHAT")) >= 1) {
         auto chosen = std::make_shared<QString>();
         steps.append({ QStringLiteral("ZMO_SHOT_CHAT"), [w] { return appState(w) != nullptr; },

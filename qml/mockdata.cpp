@@ -23,7 +23,7 @@ MockData::MockData(const QString &path, QObject *parent) : QObject(parent)
     m_data = doc.object().toVariantMap();
 }
 
-MockData *MockData::create(QQmlEngine *, QJSEngine *)
+MockData *MockData::resource(QQmlEngine *)
 {
     // Lives for the whole process and is shared by every engine.
     static MockData *const instance = [] {

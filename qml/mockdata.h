@@ -1,18 +1,15 @@
 #pragma once
 #include <QObject>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
-class QJSEngine;
 class QQmlEngine;
 
-// The QML singleton MockData: the demonstration data of the dormant sample
-// sessions, read once from a JSON resource and offered as a read-only map.
+// The object behind the QML singleton MockData (registered with the other
+// native singletons): the demonstration data of the dormant sample sessions,
+// read once from a JSON resource and offered as a read-only map.
 class MockData : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QVariantMap data READ data CONSTANT)
 
 public:
@@ -20,8 +17,9 @@ public:
     // missing or not valid JSON (with a warning).
     explicit MockData(const QString &path, QObject *parent = nullptr);
 
-    // The one instance of the process, over the module's mock.json.
-    static MockData *create(QQmlEngine *, QJSEngine *);
+    // The one instance of the process, over the module's mock.json; owned by
+    // native code and shared by every engine.
+    static MockData *resource(QQmlEngine *);
 
     QVariantMap data() const { return m_data; }
 

@@ -1,6 +1,7 @@
 #include "qml/nativesingletons.h"
 
 #include "qml/log.h"
+#include "qml/mockdata.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -23,6 +24,8 @@ void registerOne(const char *name, const Factory &factory)
 
 } // namespace
 
+QObject *resourceMockData(QQmlEngine *engine) { return MockData::resource(engine); }
+
 void registerSingletons(const Singletons &singletons)
 {
     registerOne("Chats", singletons.chats);
@@ -32,6 +35,7 @@ void registerSingletons(const Singletons &singletons)
     registerOne("Usage", singletons.usage);
     registerOne("Tp", singletons.tp);
     registerOne("Updater", singletons.updater);
+    registerOne("MockData", singletons.mockData);
 }
 
 } // namespace nativeqml

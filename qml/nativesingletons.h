@@ -6,6 +6,10 @@ class QQmlEngine;
 
 namespace nativeqml {
 
+// The demonstration data read from the module's mock.json: what the program
+// gives MockData unless a runner names another.
+QObject *resourceMockData(QQmlEngine *engine);
+
 // Gives the object that stands behind one QML singleton in the given engine.
 // The program's models return their one process-wide instance (owned by
 // native code); tests return a fake made for that engine.
@@ -21,6 +25,7 @@ struct Singletons
     Factory usage;    // Usage: the token-usage summary
     Factory tp = {};  // Tp: the proposal markup bridge
     Factory updater = {}; // Updater: application updates
+    Factory mockData = resourceMockData; // MockData: the demonstration data
 };
 
 // Registers each singleton of the module ZMOffice 1.0 under its QML name,

@@ -173,3 +173,47 @@ function compareSubtitle(t, rowCount) {
         + (str(m.matchedBy) || "номер") + " · праг ±" + (str(m.threshold) || "15") + " %"
         + (prognozna !== "" ? " · прогнозна " + prognozna + " €" : "")
 }
+
+// The rows of the demonstration bill of quantities: the object, its first
+// section with the positions while it is open, then the further sections.
+// The root is open unless `open` holds false for it; the first section only
+// while it holds true. No record gives no rows.
+function demoRows(kss, open) {
+    if (kss === null || typeof kss !== "object")
+        return []
+    const o = mapOf(open)
+    const rootOpen = o["root"] !== false
+    const rows = [{ id: "root", kind: "root", num: "", desc: str(kss.rootDesc), total: str(kss.readySumTxt),
+                    toggle: true, open: rootOpen }]
+    if (!rootOpen)
+        return rows
+    const firstOpen = o["I"] === true
+    rows.push({ id: "I", kind: "section", num: "I.", desc: "ЕСМ1 — Топлоизолиране на външни стени",
+                total: str(kss.readySumTxt), toggle: true, open: firstOpen })
+    if (firstOpen) {
+        for (const v of listOf(kss.items)) {
+            const it = mapOf(v)
+            const q = Number(it.qty)
+            const ready = it.status === "ready"
+            rows.push({ id: str(it.id), kind: "item", num: str(it.id), desc: str(it.desc), unit: str(it.unit),
+                        qty: it.qty !== undefined && it.qty !== null && isFinite(q) && q !== 0 ? String(q) : "",
+                        price: ready ? str(it.priceTxt) : "—", total: ready ? str(it.totalTxt) : "—",
+                        toggle: false, open: false, status: str(it.status) })
+        }
+    }
+    for (const v of listOf(kss.sections)) {
+        const s = mapOf(v)
+        rows.push({ id: str(s.id), kind: "rest", num: str(s.num), desc: str(s.desc), total: "—",
+                    toggle: false, open: false })
+    }
+    return rows
+}
+
+// The first item whose id is `id`, or null.
+function itemById(items, id) {
+    for (const v of listOf(items)) {
+        if (v && typeof v === "object" && str(v.id) === id)
+            return v
+    }
+    return null
+}

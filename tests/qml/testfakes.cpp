@@ -58,6 +58,10 @@ void registerAll(const QString &fakesDir, const QString &chatsFake)
         fake(fakesDir + QStringLiteral("/FakeSettings.qml")),
         fake(fakesDir + QStringLiteral("/FakeUsage.qml")) };
     singletons.updater = fake(fakesDir + QStringLiteral("/FakeUpdater.qml"));
+    // The demonstration data as mock.json holds them (read by the fake's
+    // request for the resource), or a test's own.
+    qputenv("QML_XHR_ALLOW_FILE_READ", "1");
+    singletons.mockData = fake(fakesDir + QStringLiteral("/FakeMockData.qml"));
     nativeqml::registerSingletons(singletons);
 }
 

@@ -128,7 +128,7 @@ Item {
             view.sel = "1.1.1.1"
             tryCompare(panel(), "visible", true)
             compare(findChild(panel(), "panelId").text, "1.1.1.1")
-            verify(findChild(panel(), "panelRows").visible)
+            verify(findChild(panel(), "panelAnalysis").visible)
             compare(findChild(panel(), "panelRows").count, 1)
             // A number that nobody knows any more hides the panel, the
             // selection stays.
@@ -138,19 +138,27 @@ Item {
             compare(view.sel, "9.9")
         }
 
-        // The stand-in panel's note while an analysis is made or still to come.
-        function test_panelNote_data() {
-            return [{ tag: "pending", item: { id: "1.1.1.1", status: "pending" }, note: "Анализът на тази позиция предстои." },
-                    { tag: "run", item: { id: "1.1.1.1", status: "run", analysis: { res: [], sum: [] } },
-                      note: "Анализът се изготвя…" }]
+        // The panel's body by record: a position without an analysis is
+        // still to come (also "I01.", which only the demonstration bill
+        // prices by a protocol), one being made shows its progress, and an
+        // analysis shows alone whatever the status.
+        function test_panelBody_data() {
+            return [{ tag: "pending", item: { id: "1.1.1.1", status: "pending" }, body: "panelNone",
+                      note: "Анализът предстои по плана." },
+                    { tag: "I01. without analysis", item: { id: "I01.", status: "pending" }, body: "panelNone",
+                      note: "Анализът предстои по плана." },
+                    { tag: "run", item: { id: "1.1.1.1", status: "run" }, body: "panelRun" },
+                    { tag: "run with an analysis", item: { id: "1.1.1.1", status: "run", analysis: { res: [], sum: [] } },
+                      body: "panelAnalysis" }]
         }
-        function test_panelNote(data) {
-            Orders.analysisItems = { "1.1.1.1": data.item }
-            view.sel = "1.1.1.1"
-            const note = findChild(panel(), "panelNote")
-            verify(note.visible)
-            compare(note.text, data.note)
-            verify(!findChild(panel(), "panelRows").visible)
+        function test_panelBody(data) {
+            Orders.analysisItems = { [data.item.id]: data.item }
+            view.sel = data.item.id
+            tryCompare(panel(), "visible", true)
+            for (const name of ["panelAnalysis", "panelRun", "panelNone"])
+                compare(findChild(panel(), name).visible, name === data.body, name)
+            if (data.note)
+                compare(findChild(panel(), "panelNote").text, data.note)
         }
 
         function test_buttons_data() {

@@ -11,7 +11,7 @@ TestCase {
         compare(AppState.isBase, false)
         compare(AppState.mode, "")
         compare(AppState.rv, "kss")
-        compare(AppState.steps.length, 3)
+        compare(AppState.steps.length, MockData.data.steps.b0.length)
         compare(AppState.sb1V, "11 от 16")
         AppState.prototypeSwitch = true
     }
@@ -47,7 +47,7 @@ TestCase {
         compare(AppState.rv, "drw")
         compare(AppState.tabs.map(t => t.id), ["drw", "plan"])
         compare(AppState.sb2V, MockData.data.drawing.totKgTxt + " kg")
-        compare(AppState.stepLabel, "Стъпка 4 от 3 — Сверка с таблицата на чертежа")
+        compare(AppState.stepLabel, "Стъпка 4 от 5 — Сверка с таблицата на чертежа")
         compare(AppState.rightOpen, true)
         AppState.toggleFull()
         compare(AppState.full, true)
