@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(!f.store->write(f.order, "kola", roofOpening, "тест", "тест", 0, &error));
         QVERIFY2(error.startsWith("Документът „Количества — част Архитектура“ не е записан: "), qPrintable(error));
         QVERIFY2(error.contains("в „Покриви“ начинът „отвор“ не се ползва (само площ, стена, линия, "
-                                "брой)."),
+                                "брой)"),
                  qPrintable(error));
         QStringList errors;
         QVERIFY(!f.store->type("kola")->validate(kSheets + "## Плочки\n", &errors));

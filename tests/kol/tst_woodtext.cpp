@@ -369,7 +369,8 @@ private Q_SLOTS:
             << QStringList();
         QTest::newRow("step far too small")
             << section("roof", {row(1, series.arg("0,000001", ""))})
-            << QStringList{rafters + ": стъпката 0,000001 m е твърде малка — стъпката е в метри, ос до ос (60 cm = 0,6)."}
+            << QStringList{rafters + ": стъпката 0,000001 m е твърде малка — стъпката е в метри, ос до ос (60 cm = 0,6).",
+                           rafters + ": 8940001 елемента — над 5000 (грешна стъпка или калибрация)."}
             << QStringList();
         QTest::newRow("too many members")
             << section("roof", {row(1, series.arg("0,001", ""))})

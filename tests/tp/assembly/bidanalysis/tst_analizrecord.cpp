@@ -294,7 +294,7 @@ private slots:
                     part(2, {finding(QStringLiteral("Средна"), QStringLiteral("средна"), QStringLiteral("Д-01"))})};
         const QString block = obobshtenie(a);
         QVERIFY(block.startsWith(QStringLiteral("## Обобщение\n\nОбобщен резултат от 2 проверки: 3 констатации в 2 анализа: "
-                                                "1 с висока тежест, 1 с средна тежест, 1 с ниска тежест.\n\n"
+                                                "1 с висока тежест, 1 със средна тежест, 1 с ниска тежест.\n\n"
                                                 "Таблица: Констатации по анализи и тежест\n")));
         QVERIFY(block.contains(QStringLiteral("| 1. Вътрешни противоречия в офертата | 1 | 0 | 1 | 0 | 2 |\n")));
         QVERIFY(block.contains(QStringLiteral("| 2. Противоречия с документацията на поръчката | 0 | 1 | 0 | 0 | 1 |\n")));
