@@ -92,5 +92,6 @@ QVariantMap ResultExporters::saveScanPdf(const QString &orderId, const QUrl &url
     return {{QStringLiteral("ok"), true},
             {QStringLiteral("path"), path},
             {QStringLiteral("note"),
-             QStringLiteral("%1 стр., %2").arg(pages).arg(folders::sizeText(QFileInfo(path).size()))}};
+             // The saving tool says the file's size itself; the note adds the pages only.
+             QStringLiteral("%1 стр.").arg(pages)}};
 }

@@ -690,15 +690,31 @@ bool OrderStore::checkWrite(const QString &orderId, const QString &docId, const 
         if (!blocked.isEmpty())
             return fail(blocked);
     }
+    // The title goes inside one pair of quotes ("Чертеж „d-1“" reads
+    // "Документът „Чертеж d-1“"); "Документът" agrees with any title's gender.
+    QString title = kind->titleFor(docId);
+    title.remove(QChar(0x201E)).remove(QChar(0x201C));
     const int current = version(orderId, docId);
     if (expected >= 0 && expected != current)
-        return fail(QStringLiteral("„%1“ е променен междувременно (текуща версия %2, прочетена %3). "
+        return fail(QStringLiteral("Документът „%1“ е променен междувременно (текуща версия %2, прочетена %3). "
                                    "Прочетете го отново и повторете промяната.")
-                        .arg(kind->titleFor(docId), QString::number(current), QString::number(expected)));
+                        .arg(title, QString::number(current), QString::number(expected)));
     QStringList messages;
-    if (!kind->validate(text, &messages))
-        return fail(QStringLiteral("„%1“ не е записан — %2")
-                        .arg(kind->titleFor(docId), messages.join(QStringLiteral("; "))));
+    if (!kind->validate(text, &messages)) {
+        // Each reason once, joined by "; "; a reason's own closing stop goes
+        // only where the text ends (never ".;").
+        QStringList reasons;
+        for (const QString &m : std::as_const(messages)) {
+            const QString reason = m.trimmed();
+            if (!reason.isEmpty() && !reasons.contains(reason))
+                reasons << reason;
+        }
+        for (qsizetype i = 0; i + 1 < reasons.size(); ++i) {
+            while (reasons[i].endsWith(u'.') || reasons[i].endsWith(u';'))
+                reasons[i].chop(1);
+        }
+        return fail(QStringLiteral("Документът „%1“ не е записан: %2").arg(title, reasons.join(QStringLiteral("; "))));
+    }
     return true;
 }
 

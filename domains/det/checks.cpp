@@ -110,6 +110,13 @@ constexpr std::array<Row, size_t(M::Count)> kMessages = {{
     {M::TitleBlockNoDrawing, "Антетката няма „Чертеж: …“."},
 }};
 
+// The name a message gives a view: the changes view is "Промени", as its
+// heading reads, never its internal id.
+QString shownName(const View &v)
+{
+    return v.id == changesViewId() ? QStringLiteral("Промени") : v.id;
+}
+
 constexpr bool rowsInOrder()
 {
     for (size_t i = 0; i < kMessages.size(); ++i) {
@@ -273,7 +280,7 @@ QStringList Checker::validate()
         if (v.title.trimmed().isEmpty())
             m_out << msg(M::ViewNoTitle).arg(v.id);
         if (!(v.scale > 0))
-            m_out << msg(M::ViewScale).arg(v.id);
+            m_out << msg(M::ViewScale).arg(shownName(v));
         if (!v.source.isEmpty()) {
             const View *src = m_doc.view(v.source);
             if (!src || src->paper || !src->source.isEmpty())
@@ -283,9 +290,9 @@ QStringList Checker::validate()
             if (v.label.trimmed().isEmpty())
                 m_out << msg(M::FragmentLabel).arg(v.id);
         } else if (v.shapes.isEmpty()) {
-            m_out << msg(M::ViewEmpty).arg(v.id);
+            m_out << msg(M::ViewEmpty).arg(shownName(v));
         }
-        const QString place = msg(M::PlaceView).arg(v.id);
+        const QString place = msg(M::PlaceView).arg(shownName(v));
         for (const Shape &s : v.shapes)
             element(s, place, false);
     }
@@ -322,7 +329,7 @@ QStringList Checker::warnings()
             const bool fits = box.left() >= -0.5 && box.top() >= -0.5 && box.right() <= W + 0.5
                 && box.bottom() <= H + 0.5;
             if (!fits) {
-                const QString what = v.paper ? msg(M::OffSheetSheet) : msg(M::OffSheetView).arg(v.id);
+                const QString what = v.paper ? msg(M::OffSheetSheet) : msg(M::OffSheetView).arg(shownName(v));
                 m_out << msg(M::OffSheet).arg(what, num(W), num(H), num(box.left()), num(box.top()),
                                               num(box.right()), num(box.bottom()));
             }
@@ -332,7 +339,7 @@ QStringList Checker::warnings()
             for (const Shape &s : v.shapes)
                 dimensioned = dimensioned || s.kind == Shape::Dimension || s.kind == Shape::Level;
             if (!dimensioned)
-                m_out << msg(M::NoDimension).arg(v.id);
+                m_out << msg(M::NoDimension).arg(shownName(v));
         }
         for (const Shape &s : v.shapes) {
             if (!s.material.isEmpty())

@@ -2,6 +2,8 @@
 // drawings of the chat's order as the model writes, sees and checks them.
 #include "domains/det/drawingtools.h"
 
+#include "core/bgnum.h"
+
 #include "domains/det/catalog.h"
 #include "domains/det/checks.h"
 #include "domains/det/drawing.h"
@@ -32,7 +34,8 @@ QString drawingSummary(const Document &document)
             continue;
         views << QStringLiteral("%1 „%2“ М 1:%3").arg(v.id, v.title, num(v.scale));
     }
-    QString text = QStringLiteral("лист %1 × %2 mm").arg(num(document.sheetWidth), num(document.sheetHeight));
+    QString text = QStringLiteral("лист %1 × %2 mm")
+                       .arg(bgnum::plain(document.sheetWidth, 3), bgnum::plain(document.sheetHeight, 3));
     if (!views.isEmpty())
         text += QStringLiteral(" · ") + views.join(QStringLiteral(", "));
     return text;
@@ -297,7 +300,7 @@ ToolResult ViewOwnDrawingTool::run(const QJsonObject &input, const ToolContext &
                      .intersected(QRectF(0, 0, doc.sheetWidth, doc.sheetHeight));
         if (region.width() < 5 || region.height() < 5)
             return ToolResult::error(QStringLiteral("Участъкът е извън листа (%1 × %2 mm) или е под 5 mm.")
-                                         .arg(det::num(doc.sheetWidth), det::num(doc.sheetHeight)));
+                                         .arg(bgnum::plain(doc.sheetWidth, 3), bgnum::plain(doc.sheetHeight, 3)));
     }
     const QImage picture = det::previewImage(context.store, context.orderId, doc, kPreviewPixels, region);
     const QByteArray png = det::pngBytes(picture);

@@ -1,4 +1,5 @@
 #include "domains/ing/check.h"
+#include "core/bgcount.h"
 
 #include "domains/an/money.h"
 #include "domains/ing/arrange.h"
@@ -113,10 +114,10 @@ private:
                 suspect << p.id;
         }
         if (!open.isEmpty())
-            error(QStringLiteral("%1 точки от заданието не са разгледани: %2.").arg(open.size()).arg(listText(open)));
+            error(QStringLiteral("%1 от заданието %2: %3.").arg(bgnum::counted(open.size(), QStringLiteral("точка"), QStringLiteral("точки")), bgnum::noun(open.size(), QStringLiteral("не е разгледана"), QStringLiteral("не са разгледани"))).arg(listText(open)));
         if (!uncovered.isEmpty())
-            error(QStringLiteral("%1 точки с работа са без позиция и без причина: %2.")
-                      .arg(uncovered.size())
+            error(QStringLiteral("%1 с работа %2 без позиция и без причина: %3.")
+                      .arg(bgnum::counted(uncovered.size(), QStringLiteral("точка"), QStringLiteral("точки")), bgnum::noun(uncovered.size(), QStringLiteral("е"), QStringLiteral("са")))
                       .arg(listText(uncovered)));
         if (!suspect.isEmpty())
             warning(QStringLiteral("„Без работа“, но звучат като задължение — за преглед: %1.").arg(listText(suspect)));

@@ -2,6 +2,7 @@
 // written to the priced bill (its price) and to the estimate (its grounds),
 // all or nothing.
 #include "domains/ing/tools.h"
+#include "core/bgcount.h"
 
 #include "agent/ordertools/ordertools.h"
 #include "domains/an/money.h"
@@ -308,7 +309,7 @@ ToolResult SetEngineeringItemsTool::run(const QJsonObject &input, const ToolCont
         return ToolResult::error(error);
 
     ToolResult r;
-    r.text = QStringLiteral("Записани %1 позиции. ").arg(count) + engineeringSummary(plan, priced);
+    r.text = QStringLiteral("%1 %2. ").arg(bgnum::noun(count, QStringLiteral("Записана"), QStringLiteral("Записани")), bgnum::counted(count, QStringLiteral("позиция"), QStringLiteral("позиции"))) + engineeringSummary(plan, priced);
     r.detail = QStringLiteral("%1 позиции · %2 € без ДДС").arg(count).arg(kc::money(priced.sum()));
     r.lines = notes.mid(0, 40);
     return r;

@@ -1,4 +1,5 @@
 #include "domains/kol/arhquantities.h"
+#include "core/bgcount.h"
 
 #include "domains/kol/arhbook.h"
 #include "domains/kol/geometry.h"
@@ -90,7 +91,7 @@ QString quantityText(const ArhItem &item, const ArhQ &q)
             t += QStringLiteral(", обем %1 m³, обрамчване %2 m²")
                      .arg(num(q.volume, 3), num(q.edgeArea, 3));
         if (!item.holes.isEmpty())
-            t += QStringLiteral(", %1 изрязани отвора").arg(item.holes.size());
+            t += QStringLiteral(", ") + bgnum::counted(item.holes.size(), QStringLiteral("изрязан отвор"), QStringLiteral("изрязани отвора"));
         return t + slopeSuffix(item.slope);
     }
     case ArhMethod::Wall: {

@@ -1,4 +1,5 @@
 #include "domains/kol/elementtools.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "domains/kol/documents.h"
@@ -224,15 +225,15 @@ ToolResult AddElementsTool::run(const QJsonObject &input, const ToolContext &con
     if (!problems.isEmpty() || !issues.errors.isEmpty())
         return ToolResult::error(nothingWritten(problems + issues.errors));
     ToolResult saved = saveKolBook(context, book, version,
-                                   QStringLiteral("+%1 елемента").arg(added.size()));
+                                   QStringLiteral("+") + bgnum::counted(added.size(), QStringLiteral("елемент"), QStringLiteral("елемента")));
     if (saved.isError)
         return saved;
     QStringList lines;
     for (qsizetype i : added)
         lines << kol::elementLine(book.elements.at(i), book);
     ToolResult r;
-    r.text = QStringLiteral("Записани %1 елемента:\n- %2")
-                 .arg(QString::number(added.size()), lines.join(QStringLiteral("\n- ")))
+    r.text = QStringLiteral("%1 %2:\n- %3")
+                 .arg(bgnum::noun(added.size(), QStringLiteral("Записан"), QStringLiteral("Записани")), bgnum::counted(added.size(), QStringLiteral("елемент"), QStringLiteral("елемента")), lines.join(QStringLiteral("\n- ")))
              + warningsText(issues.warnings);
     r.detail = QStringLiteral("+%1 · общо %2").arg(added.size()).arg(book.elements.size());
     r.lines = lines.mid(0, 12);
@@ -408,8 +409,9 @@ ToolResult DeleteElementsTool::run(const QJsonObject &input, const ToolContext &
     if (saved.isError)
         return saved;
     ToolResult r;
-    r.text = QStringLiteral("Махнати: %1. Остават %2 елемента.")
-                 .arg(removed.join(QStringLiteral(", ")), QString::number(book.elements.size()));
+    r.text = QStringLiteral("Махнати: %1. %2 %3.")
+                 .arg(removed.join(QStringLiteral(", ")), bgnum::noun(book.elements.size(), QStringLiteral("Остава"), QStringLiteral("Остават")),
+                      bgnum::counted(book.elements.size(), QStringLiteral("елемент"), QStringLiteral("елемента")));
     r.detail = QStringLiteral("−%1").arg(removed.size());
     return r;
 }

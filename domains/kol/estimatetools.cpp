@@ -1,4 +1,5 @@
 #include "domains/kol/estimatetools.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "domains/kol/documents.h"
@@ -220,7 +221,7 @@ ToolResult DraftEstimateTool::run(const QJsonObject &input, const ToolContext &c
                          QStringLiteral("Количествата по него:"), kol::ks::resultText(result),
                          QString(), QStringLiteral("Прегледай, поправи и запиши с set_estimate.")}
                  .join(QLatin1Char('\n'));
-    r.detail = QStringLiteral("%1 реда в %2 раздела").arg(draft.rowCount()).arg(sectionCount(draft));
+    r.detail = QStringLiteral("%1 в %2").arg(bgnum::counted(draft.rowCount(), QStringLiteral("ред"), QStringLiteral("реда")), bgnum::counted(sectionCount(draft), QStringLiteral("раздел"), QStringLiteral("раздела")));
     return r;
 }
 
@@ -339,9 +340,9 @@ ToolResult SetEstimateTool::run(const QJsonObject &input, const ToolContext &con
     if (saved.isError)
         return saved;
     ToolResult r;
-    r.text = QStringLiteral("Сметката на %1 е записана (%2 реда в %3 раздела):\n%4")
-                 .arg(partWord(loaded.part), QString::number(rows),
-                      QString::number(sectionCount(estimate)), kol::ks::resultText(result));
+    r.text = QStringLiteral("Сметката на %1 е записана (%2 в %3):\n%4")
+                 .arg(partWord(loaded.part), bgnum::counted(rows, QStringLiteral("ред"), QStringLiteral("реда")),
+                      bgnum::counted(sectionCount(estimate), QStringLiteral("раздел"), QStringLiteral("раздела")), kol::ks::resultText(result));
     const int warnings = result.warnings();
     r.detail = QStringLiteral("%1 реда%2").arg(QString::number(rows),
                                                warnings > 0 ? QStringLiteral(" · внимание %1").arg(warnings)

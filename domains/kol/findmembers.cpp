@@ -1,4 +1,5 @@
 #include "domains/kol/findmembers.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "domains/kol/arhbook.h"
@@ -592,11 +593,11 @@ ToolResult FindWoodMembersTool::run(const QJsonObject &input, const ToolContext 
 
     ToolResult r;
     r.text = QStringLiteral("%1, участък x %2…%3, y %4…%5; ширини %6 cm; линии ≥ %7 pt: %8 "
-                            "елемента (%9 m), изцяло покрити %10; НЕПОКРИТИ участъци %11 (%12 m)")
+                            "(%9 m), изцяло покрити %10; НЕПОКРИТИ участъци %11 (%12 m)")
                  .arg(kol::drawingPageLabel(page), kol::num(region.left(), 1),
                       kol::num(region.right(), 1), kol::num(region.top(), 1),
                       kol::num(region.bottom(), 1), widthTexts.join(QStringLiteral(", ")),
-                      kol::num(minWidth, 2), QString::number(candidates.size()),
+                      kol::num(minWidth, 2), bgnum::counted(candidates.size(), QStringLiteral("елемент"), QStringLiteral("елемента")),
                       kol::num(total, 1))
                  .arg(QString::number(covered), QString::number(open.size()),
                       kol::num(openLength, 1));
@@ -628,8 +629,8 @@ ToolResult FindWoodMembersTool::run(const QJsonObject &input, const ToolContext 
         if (!image.isNull())
             r.images << kol::imagePng(kol::annotate(image, region, shapes, true));
     }
-    r.detail = QStringLiteral("%1 елемента · непокрити участъци %2")
-                   .arg(candidates.size())
+    r.detail = QStringLiteral("%1 · непокрити участъци %2")
+                   .arg(bgnum::counted(candidates.size(), QStringLiteral("елемент"), QStringLiteral("елемента")))
                    .arg(open.size());
     return r;
 }

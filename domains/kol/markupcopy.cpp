@@ -1,4 +1,5 @@
 #include "domains/kol/markupcopy.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "domains/kol/arhtools.h"
@@ -56,8 +57,9 @@ QStringList removeNumbers(BookT &book, const QList<int> &nos, QStringList *delet
 ToolResult deletedResult(const QStringList &deleted, qsizetype left)
 {
     ToolResult r;
-    r.text = QStringLiteral("Махнати: %1. Остават %2 маркировки.")
-                 .arg(deleted.join(QStringLiteral(", ")), QString::number(left));
+    r.text = QStringLiteral("Махнати: %1. %2 %3.")
+                 .arg(deleted.join(QStringLiteral(", ")), bgnum::noun(left, QStringLiteral("Остава"), QStringLiteral("Остават")),
+                      bgnum::counted(left, QStringLiteral("маркировка"), QStringLiteral("маркировки")));
     r.detail = QStringLiteral("\u2212%1").arg(deleted.size());
     return r;
 }
@@ -145,7 +147,7 @@ QString DeleteArhItemsTool::icon() const
 
 QString DeleteArhItemsTool::title(const QJsonObject &input) const
 {
-    return QStringLiteral("Маха %1 маркировки").arg(nosCount(input));
+    return QStringLiteral("Маха ") + bgnum::counted(nosCount(input), QStringLiteral("маркировка"), QStringLiteral("маркировки"));
 }
 
 ToolResult DeleteArhItemsTool::run(const QJsonObject &input, const ToolContext &context)
@@ -209,8 +211,8 @@ QString CopyArhItemsTool::icon() const
 
 QString CopyArhItemsTool::title(const QJsonObject &input) const
 {
-    return QStringLiteral("Копира %1 маркировки към „%2“")
-        .arg(QString::number(nosCount(input)), input.value(QStringLiteral("level")).toString());
+    return QStringLiteral("Копира %1 към „%2“")
+        .arg(bgnum::counted(nosCount(input), QStringLiteral("маркировка"), QStringLiteral("маркировки")), input.value(QStringLiteral("level")).toString());
 }
 
 ToolResult CopyArhItemsTool::run(const QJsonObject &input, const ToolContext &context)

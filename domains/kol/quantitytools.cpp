@@ -1,4 +1,5 @@
 #include "domains/kol/quantitytools.h"
+#include "core/bgcount.h"
 
 #include "domains/kol/documents.h"
 #include "domains/kol/drawingpages.h"
@@ -155,8 +156,8 @@ ToolResult CheckRebarTool::run(const QJsonObject &input, const ToolContext &cont
     QStringList diameters;
     double weight = 0;
     for (const kol::RebarTotal &t : kol::rebarTotals(book)) {
-        diameters << QStringLiteral("- %1%2: %3 пръти, %4 m, %5 kg")
-                         .arg(t.mark, kol::rebarNumber(t.diameter, 1), QString::number(t.bars),
+        diameters << QStringLiteral("- %1%2: %3, %4 m, %5 kg")
+                         .arg(t.mark, kol::rebarNumber(t.diameter, 1), bgnum::counted(t.bars, QStringLiteral("прът"), QStringLiteral("пръти")),
                               kol::num(t.length, 2), kol::num(t.weight, 2));
         weight += t.weight;
     }

@@ -1,4 +1,5 @@
 #include "domains/kol/rebar.h"
+#include "core/bgcount.h"
 
 #include "core/bgnum.h"
 #include "domains/kol/num.h"
@@ -140,8 +141,8 @@ QString rebarProblem(const QList<RebarItem> &items, qint64 elements)
             return QStringLiteral("text: дължина %1 cm — прът е до %2 cm.")
                 .arg(num(r.length, 1), num(kRebarMaxLength, 0));
         if (r.bars() * elements > kRebarMaxCount)
-            return QStringLiteral("text и elements: %1 пръти на позиция — най-много %2.")
-                .arg(QString::number(r.bars() * elements), most);
+            return QStringLiteral("text и elements: %1 на позиция — най-много %2.")
+                .arg(bgnum::counted(qint64(r.bars()) * elements, QStringLiteral("прът"), QStringLiteral("пръти")), most);
     }
     return QString();
 }

@@ -1,4 +1,5 @@
 #include "domains/kol/rebartools.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "domains/kol/books.h"
@@ -79,8 +80,8 @@ QString rebarNoteLine(const Rebar &note)
         kg += item.weight();
     }
     return line
-           + QStringLiteral(" %1 · %2 пръти · %3 m · %4 kg")
-                 .arg(note.zm7Text(), QString::number(bars), rebarNumber(meters, 2),
+           + QStringLiteral(" %1 · %2 · %3 m · %4 kg")
+                 .arg(note.zm7Text(), bgnum::counted(bars, QStringLiteral("прът"), QStringLiteral("пръти")), rebarNumber(meters, 2),
                       rebarNumber(kg, 2));
 }
 
@@ -230,8 +231,8 @@ ToolResult AddRebarTool::run(const QJsonObject &input, const ToolContext &contex
     if (saved.isError)
         return saved;
     ToolResult r;
-    r.text = QStringLiteral("Записани %1 надписа:\n- %2")
-                 .arg(QString::number(lines.size()), lines.join(QStringLiteral("\n- ")));
+    r.text = QStringLiteral("%1 %2:\n- %3")
+                 .arg(bgnum::noun(lines.size(), QStringLiteral("Записан"), QStringLiteral("Записани")), bgnum::counted(lines.size(), QStringLiteral("надпис"), QStringLiteral("надписа")), lines.join(QStringLiteral("\n- ")));
     r.detail = QStringLiteral("+%1 · общо %2").arg(lines.size()).arg(book.rebars.size());
     r.lines = lines.mid(0, 12);
     return r;
@@ -401,8 +402,9 @@ ToolResult DeleteRebarTool::run(const QJsonObject &input, const ToolContext &con
     if (saved.isError)
         return saved;
     ToolResult r;
-    r.text = QStringLiteral("Махнати: %1. Остават %2 надписа.")
-                 .arg(removed.join(QStringLiteral(", ")), QString::number(book.rebars.size()));
+    r.text = QStringLiteral("Махнати: %1. %2 %3.")
+                 .arg(removed.join(QStringLiteral(", ")), bgnum::noun(book.rebars.size(), QStringLiteral("Остава"), QStringLiteral("Остават")),
+                      bgnum::counted(book.rebars.size(), QStringLiteral("надпис"), QStringLiteral("надписа")));
     r.detail = QStringLiteral("−%1").arg(removed.size());
     return r;
 }

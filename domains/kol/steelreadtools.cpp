@@ -1,6 +1,7 @@
 #include "domains/kol/steelreadtools.h"
 
 #include "agent/tools/jsonschema.h"
+#include "core/bgcount.h"
 #include "domains/kol/arhbook.h"
 #include "domains/kol/documents.h"
 #include "domains/kol/drawingcache.h"
@@ -118,11 +119,21 @@ QString ResolveSteelProfilesTool::icon() const
     return kol::familyIcon(name());
 }
 
+// A label as the answer repeats it: a long one is cut, saying so.
+static QString echoedLabel(const QString &label)
+{
+    constexpr qsizetype kMaxEchoed = 80;
+    if (label.size() <= kMaxEchoed)
+        return label;
+    return label.left(kMaxEchoed) + QStringLiteral("… (съкратено, ")
+           + bgnum::counted(label.size(), QStringLiteral("знак"), QStringLiteral("знака")) + QLatin1Char(')');
+}
+
 QString ResolveSteelProfilesTool::title(const QJsonObject &input) const
 {
     const QJsonArray labels = input.value(QStringLiteral("labels")).toArray();
     if (labels.size() == 1)
-        return QStringLiteral("Профил „%1“").arg(labels.first().toString());
+        return QStringLiteral("Профил „%1“").arg(echoedLabel(labels.first().toString()));
     return QStringLiteral("Каталогът на профилите");
 }
 
@@ -135,7 +146,7 @@ ToolResult ResolveSteelProfilesTool::run(const QJsonObject &input, const ToolCon
     for (const QJsonValue &v : labels) {
         const QString label = v.toString();
         lines << QStringLiteral("„%1“ → %2")
-                     .arg(label, resolvedBody(kol::steel::resolve(label, catalog)));
+                     .arg(echoedLabel(label), resolvedBody(kol::steel::resolve(label, catalog)));
     }
     const QString search = input.value(QStringLiteral("search")).toString().trimmed();
     if (!search.isEmpty())
@@ -144,7 +155,7 @@ ToolResult ResolveSteelProfilesTool::run(const QJsonObject &input, const ToolCon
         return ToolResult::error(QStringLiteral("Подай labels (надписите) или search."));
     ToolResult r;
     r.text = QStringLiteral("Каталог %1:\n- %2").arg(catalog.version, lines.join(QStringLiteral("\n- ")));
-    r.detail = QStringLiteral("%1 надписа").arg(labels.size());
+    r.detail = bgnum::counted(labels.size(), QStringLiteral("надпис"), QStringLiteral("надписа"));
     return r;
 }
 

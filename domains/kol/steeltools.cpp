@@ -1,4 +1,5 @@
 #include "domains/kol/steeltools.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "domains/kol/arhbook.h"
@@ -257,7 +258,7 @@ bool readSteelItem(const QJsonObject &object, const ToolContext &context, const 
         const double step = object.value(QStringLiteral("step")).toDouble(0);
         // The book keeps the step to 0,001 m; a smaller one would read back as 0.
         if (step > 0 && step < 0.001) {
-            *error = QStringLiteral("step — стъпката е в метри, поне 0,001 (1200 mm → 1.2)");
+            *error = QStringLiteral("step — стъпката е в метри, поне 0,001 (1200 mm → 1,2)");
             return false;
         }
         item->step = step;
@@ -520,7 +521,7 @@ ToolResult AddSteelItemsTool::run(const QJsonObject &input, const ToolContext &c
     if (!errors.isEmpty() || !issues.errors.isEmpty())
         return kol::nothingWrittenResult(errors, issues);
     ToolResult saved = saveSteelBook(context, book, version,
-                                     QStringLiteral("+%1 маркировки").arg(added.size()));
+                                     QStringLiteral("+") + bgnum::counted(added.size(), QStringLiteral("маркировка"), QStringLiteral("маркировки")));
     if (saved.isError)
         return saved;
     QStringList lines;
@@ -692,8 +693,9 @@ ToolResult DeleteSteelItemsTool::run(const QJsonObject &input, const ToolContext
     if (saved.isError)
         return saved;
     ToolResult r;
-    r.text = QStringLiteral("Махнати: %1. Остават %2 маркировки.")
-                 .arg(removed.join(QStringLiteral(", ")), QString::number(book.items.size()));
+    r.text = QStringLiteral("Махнати: %1. %2 %3.")
+                 .arg(removed.join(QStringLiteral(", ")), bgnum::noun(book.items.size(), QStringLiteral("Остава"), QStringLiteral("Остават")),
+                      bgnum::counted(book.items.size(), QStringLiteral("маркировка"), QStringLiteral("маркировки")));
     r.detail = QStringLiteral("\u2212%1").arg(removed.size());
     return r;
 }
@@ -991,7 +993,7 @@ QString SetSteelMarksTool::icon() const
 
 QString SetSteelMarksTool::title(const QJsonObject &input) const
 {
-    return QStringLiteral("Броят на %1 марки").arg(entryCount(input, "marks"));
+    return QStringLiteral("Броят на ") + bgnum::counted(entryCount(input, "marks"), QStringLiteral("марка"), QStringLiteral("марки"));
 }
 
 ToolResult SetSteelMarksTool::run(const QJsonObject &input, const ToolContext &context)
@@ -1034,7 +1036,7 @@ ToolResult SetSteelMarksTool::run(const QJsonObject &input, const ToolContext &c
     ToolResult r;
     r.text = QStringLiteral("Марките са записани:\n- ") + lines.join(QStringLiteral("\n- "))
              + warningsTail(issues.warnings);
-    r.detail = QStringLiteral("%1 марки").arg(list.size());
+    r.detail = bgnum::counted(list.size(), QStringLiteral("марка"), QStringLiteral("марки"));
     r.lines = lines.mid(0, 12);
     return r;
 }

@@ -1,6 +1,7 @@
 // The check of the timber book: its sheets, each markup by its method, the
 // openings of fields and boardings, and fields of one kind that would count
 // the same timber twice on one sheet.
+#include "core/bgnum.h"
 #include "domains/kol/arhbook.h"
 #include "domains/kol/books.h"
 #include "domains/kol/elementq.h"
@@ -79,6 +80,11 @@ void checkSeries(const WoodBook &book, const WoodItem &item, const QString &l, I
     else if (item.step > 3)
         issues.errors << QStringLiteral("%1: стъпка %2 m — стъпката е в метри (60 cm = 0,6).")
                              .arg(l, num(item.step, 3));
+    else if (item.step < 0.001)
+        // Under a millimetre: said as too small, in metres as given, never
+        // rounded to "0 m".
+        issues.errors << QStringLiteral("%1: стъпката %2 m е твърде малка — стъпката е в метри, ос до ос (60 cm = 0,6).")
+                             .arg(l, bgnum::plain(item.step, 12));
     else if (item.b > 0 && item.step < item.b)
         issues.errors << QStringLiteral("%1: стъпката %2 m е по-малка от ширината на елемента %3 m.")
                              .arg(l, num(item.step, 3), num(item.b, 3));

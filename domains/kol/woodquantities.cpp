@@ -1,4 +1,5 @@
 #include "domains/kol/woodquantities.h"
+#include "core/bgcount.h"
 
 #include "domains/kol/arhbook.h"
 #include "domains/kol/geometry.h"
@@ -127,7 +128,7 @@ QString quantityText(const WoodItem &item, const WoodQ &q)
     case WoodMethod::Board: {
         QString text = QStringLiteral("%1 m² · %2 m³").arg(num(q.area, 3), num(q.volume, 3));
         if (!item.openings.isEmpty())
-            text += QStringLiteral(", %1 изрязани отвора").arg(item.openings.size());
+            text += QStringLiteral(", ") + bgnum::counted(item.openings.size(), QStringLiteral("изрязан отвор"), QStringLiteral("изрязани отвора"));
         return text + slopeNote(item);
     }
     }

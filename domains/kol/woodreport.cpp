@@ -1,4 +1,5 @@
 #include "domains/kol/woodreport.h"
+#include "core/bgcount.h"
 
 #include "domains/kol/arhbook.h"
 #include "domains/kol/documents.h"
@@ -159,8 +160,8 @@ ToolResult CheckWoodTool::run(const QJsonObject &input, const ToolContext &conte
         r.ui = QVariantMap{{QStringLiteral("actions"),
                             QVariantList{QStringLiteral("open-kold"), QStringLiteral("save-zmq-wood")}}};
     }
-    r.detail = QStringLiteral("%1 маркировки · %2 m³%3")
-                   .arg(QString::number(book.items.size()),
+    r.detail = QStringLiteral("%1 · %2 m³%3")
+                   .arg(bgnum::counted(book.items.size(), QStringLiteral("маркировка"), QStringLiteral("маркировки")),
                         kol::num(kol::timberSchedule(book).totalVolume(), 3),
                         issues.errors.isEmpty()
                             ? QString()

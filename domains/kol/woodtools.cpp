@@ -1,4 +1,5 @@
 #include "domains/kol/woodtools.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/jsonschema.h"
 #include "domains/kol/arhbook.h"
@@ -451,7 +452,7 @@ ToolResult AddWoodItemsTool::run(const QJsonObject &input, const ToolContext &co
     if (!errors.isEmpty() || !issues.errors.isEmpty())
         return kol::woodFailResult(errors, issues);
     ToolResult saved = saveWoodBook(context, book, version,
-                                    QStringLiteral("+%1 маркировки").arg(added.size()));
+                                    QStringLiteral("+") + bgnum::counted(added.size(), QStringLiteral("маркировка"), QStringLiteral("маркировки")));
     if (saved.isError)
         return saved;
     QStringList lines;

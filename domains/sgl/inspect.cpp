@@ -1,5 +1,8 @@
 #include "domains/sgl/inspect.h"
 
+#include "core/bgcount.h"
+#include "core/bgnum.h"
+
 #include "domains/sgl/check.h"
 #include "domains/sgl/layout.h"
 #include "formats/pdfdocument.h"
@@ -11,6 +14,7 @@
 #include <QJsonObject>
 #include <QMutex>
 
+#include <cmath>
 #include <memory>
 
 namespace sgl {
@@ -21,6 +25,16 @@ QString clipLabel(int sheetIndex, int clipIndex)
 }
 
 namespace {
+
+// A coordinate as a refusal says it: an absurd one is named by its bound,
+// never written out digit by digit.
+QString shownPt(double v)
+{
+    constexpr double kShown = 1e6;
+    if (std::isfinite(v) && std::fabs(v) <= kShown)
+        return num(v, 1);
+    return v > 0 ? QStringLiteral("над ") + bgnum::fixed(kShown, 0) : QStringLiteral("под −") + bgnum::fixed(kShown, 0);
+}
 
 // What the inspection reads of a drawing — whether it opens, its page count
 // and the sizes of the pages asked — kept for the life of the program by the
@@ -108,14 +122,15 @@ QString clipError(const OrderStore &store, const QString &orderId, const Clip &c
         return QStringLiteral("%1: „%2“ не се отваря — %3").arg(label, clip.file, facts.openError);
     const int pages = facts.pages;
     if (pages < clip.page)
-        return QStringLiteral("%1: „%2“ има %3 страници.").arg(label, clip.file, QString::number(pages));
+        return QStringLiteral("%1: „%2“ има %3.")
+            .arg(label, clip.file, bgnum::counted(pages, QStringLiteral("страница"), QStringLiteral("страници")));
     const QSizeF size = facts.sizes.value(clip.page);
     const QRectF page(-1, -1, size.width() + 2, size.height() + 2);
     const QRectF &r = clip.region;
     // Compared edge by edge: a region of no size still has to lie on the page.
     if (r.left() < page.left() || r.top() < page.top() || r.right() > page.right() || r.bottom() > page.bottom())
         return QStringLiteral("%1: участъкът (x %2…%3, y %4…%5) излиза от страницата (%6 × %7 pt).")
-            .arg(label, num(r.x(), 1), num(r.x() + r.width(), 1), num(r.y(), 1), num(r.y() + r.height(), 1),
+            .arg(label, shownPt(r.x()), shownPt(r.x() + r.width()), shownPt(r.y()), shownPt(r.y() + r.height()),
                  num(size.width(), 1), num(size.height(), 1));
     return {};
 }

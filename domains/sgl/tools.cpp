@@ -2,6 +2,7 @@
 // it by a new version after the inspection and a trial build of its PDF, and
 // viewing builds the PDF again for the one picture asked for.
 #include "domains/sgl/tools.h"
+#include "core/bgcount.h"
 
 #include "agent/tools/tooltable.h"
 #include "domains/sgl/document.h"
@@ -336,7 +337,7 @@ ToolResult WriteMontageTool::run(const QJsonObject &input, const ToolContext &co
 
     const QString id = docId(name);
     const int version = store.version(context.orderId, id);
-    const QString summary = QStringLiteral("сглобка: %1 листа, %2 изрезки").arg(m.sheets.size()).arg(m.clipCount());
+    const QString summary = QStringLiteral("сглобка: %1, %2").arg(bgnum::counted(m.sheets.size(), QStringLiteral("лист"), QStringLiteral("листа")), bgnum::counted(m.clipCount(), QStringLiteral("изрезка"), QStringLiteral("изрезки")));
     if (!store.write(context.orderId, id, render(m), context.by, summary, version, &why))
         return ToolResult::error(why);
 
@@ -437,7 +438,7 @@ ToolResult ViewMontageTool::run(const QJsonObject &input, const ToolContext &con
     const Montage &m = stored.montage;
     const int sheet = std::max(1, input.value(QLatin1String("sheet")).toInt(1));
     if (sheet > m.sheets.size())
-        return ToolResult::error(QStringLiteral("Сглобката има %1 листа.").arg(m.sheets.size()));
+        return ToolResult::error(QStringLiteral("Сглобката има %1.").arg(bgnum::counted(m.sheets.size(), QStringLiteral("лист"), QStringLiteral("листа"))));
     QString why;
     QList<QList<QRectF>> rects;
     const QByteArray pdf = buildPdf(context.store, context.orderId, m, QString(), &why, &rects, nullptr, kPdfBudget);
@@ -448,7 +449,7 @@ ToolResult ViewMontageTool::run(const QJsonObject &input, const ToolContext &con
     if (clip >= 1) {
         const QList<QRectF> onSheet = rects.value(sheet - 1);
         if (clip > onSheet.size())
-            return ToolResult::error(QStringLiteral("Лист %1 има %2 изрезки.").arg(sheet).arg(onSheet.size()));
+            return ToolResult::error(QStringLiteral("Лист %1 има %2.").arg(QString::number(sheet), bgnum::counted(onSheet.size(), QStringLiteral("изрезка"), QStringLiteral("изрезки"))));
         const QRectF t = onSheet[clip - 1];
         // Room for the clip's title above it and for the frame around it.
         region = QRectF(t.x() - 8, t.y() - 30, t.width() + 16, t.height() + 38);

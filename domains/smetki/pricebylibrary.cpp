@@ -2,6 +2,7 @@
 // into the priced bill. The model names library rows; the program computes
 // every price. All checks run before the one write at the end.
 #include "domains/smetki/libraryprice.h"
+#include "core/bgcount.h"
 #include "domains/smetki/pricetools.h"
 #include "domains/smetki/shelf.h"
 
@@ -284,9 +285,9 @@ ToolResult writtenResult(const Call &call)
     const kc::Issues issues = kc::check(call.bill, call.book());
     const PriceRun &run = call.run;
     const int version = call.context.store->version(call.context.orderId, QStringLiteral("ksc"));
-    QString text = QStringLiteral("Записано (версия %1): %2 позиции с цена от сметките%3. ")
+    QString text = QStringLiteral("Записано (версия %1): %2 с цена от сметките%3. ")
                        .arg(version)
-                       .arg(run.applied)
+                       .arg(bgnum::counted(run.applied, QStringLiteral("позиция"), QStringLiteral("позиции")))
                        .arg(call.exactCount >= 1
                                 ? QStringLiteral(", от тях %1 с точно съвпадение").arg(call.exactCount)
                                 : QString())
@@ -316,10 +317,11 @@ ToolResult writtenResult(const Call &call)
     text += kc::reportText(call.bill, issues);
     const int missing = missingPrices(call.bill);
     if (missing > 0)
-        text += QStringLiteral("\nОстават %1 позиции без цена — продължи с match_prices. За тези, за които в "
+        text += QStringLiteral("\n%1 без цена — продължи с match_prices. За тези, за които в "
                                "сметките наистина няма нищо, НЕ давай цена по знание: питай потребителя "
                                "(ask_user) — ръчни цени, пазарна оценка или без цена.")
-                    .arg(missing);
+                    .arg(bgnum::noun(missing, QStringLiteral("Остава "), QStringLiteral("Остават "))
+                         + bgnum::counted(missing, QStringLiteral("позиция"), QStringLiteral("позиции")));
 
     ToolResult r;
     if (issues.errors.isEmpty()) {
@@ -333,7 +335,7 @@ ToolResult writtenResult(const Call &call)
                    .arg(kc::money(call.bill.sum()),
                         missing > 0 ? QStringLiteral(" · %1 без цена").arg(missing) : QString());
     if (run.notWritten > 0)
-        r.lines << QStringLiteral("%1 позиции с разлика над 40 % — не са записани").arg(run.notWritten);
+        r.lines << QStringLiteral("%1 с разлика над 40 % — %2").arg(bgnum::counted(run.notWritten, QStringLiteral("позиция"), QStringLiteral("позиции")), bgnum::noun(run.notWritten, QStringLiteral("не е записана"), QStringLiteral("не са записани")));
     r.lines << run.warnings.mid(0, kMaxStepWarnings);
     return r;
 }

@@ -180,9 +180,9 @@ QString rezhimBSastoyanie(const OrderStore *store, const QString &orderId, const
     const int problems = state.value(QStringLiteral("problemi")).toInt(0);
     if (problems < 1)
         return {};
-    return QStringLiteral("Режим Б: %1 урока с резултат „problem“ — поправи и мини rezhim_b наново; каквото остава, "
+    return QStringLiteral("Режим Б: %1 с резултат „problem“ — поправи и мини rezhim_b наново; каквото остава, "
                           "потребителят го приема изрично (ask_user → „prieto“).")
-        .arg(problems);
+        .arg(bgnum::counted(problems, QStringLiteral("урок"), QStringLiteral("урока")));
 }
 
 QHash<QString, AvtoRezultat> avtoRezultati(const QList<CheckIssue> &issues, const QString &chaptersText,

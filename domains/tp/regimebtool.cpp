@@ -1,4 +1,5 @@
 #include "domains/tp/regimebtool.h"
+#include "core/bgcount.h"
 
 #include "core/fileio.h"
 #include "domains/tp/writing/chapterframe.h"
@@ -191,13 +192,15 @@ ToolResult record(const ToolContext &context, const Prepared &p, const QJsonArra
     Q_EMIT context.store->orderChanged(context.orderId);
     ToolResult r;
     if (!problems.isEmpty()) {
-        r.text = QStringLiteral("Режим Б е записан: %1 урока с проблем (%2) — поправи ги и мини rezhim_b наново.")
-                     .arg(QString::number(problems.size()), problems.join(QStringLiteral(", ")));
-        r.detail = QStringLiteral("%1 проблема").arg(problems.size());
+        r.text = QStringLiteral("Режим Б е записан: %1 с проблем (%2) — поправи %3 и мини rezhim_b наново.")
+                     .arg(bgnum::counted(problems.size(), QStringLiteral("урок"), QStringLiteral("урока")), problems.join(QStringLiteral(", ")),
+                          bgnum::noun(problems.size(), QStringLiteral("го"), QStringLiteral("ги")));
+        r.detail = bgnum::counted(problems.size(), QStringLiteral("проблем"), QStringLiteral("проблема"));
     } else {
-        r.text = QStringLiteral("Режим Б е записан (документи/тп/rezhim-b.md): всички %1 урока минават%2.")
-                     .arg(QString::number(p.uroci.size()),
-                          accepted > 0 ? QStringLiteral(" (%1 приети от потребителя)").arg(accepted) : QString());
+        r.text = QStringLiteral("Режим Б е записан (документи/тп/rezhim-b.md): %1%2.")
+                     .arg(p.uroci.size() == 1 ? QStringLiteral("единственият урок минава")
+                                              : QStringLiteral("всички %1 минават").arg(bgnum::counted(p.uroci.size(), QStringLiteral("урок"), QStringLiteral("урока"))),
+                          accepted > 0 ? QStringLiteral(" (%1 от потребителя)").arg(bgnum::counted(accepted, QStringLiteral("приет"), QStringLiteral("приети"))) : QString());
         r.detail = QStringLiteral("минава");
     }
     return r;

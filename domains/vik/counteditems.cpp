@@ -1,6 +1,7 @@
 // The counted items: their checks, the derived quantities counted from
 // structures and marked places, and the network rows of the bill (pipes,
 // structures by kind and depth class, counted items).
+#include "core/bgnum.h"
 #include "domains/kol/ks/numbers.h"
 #include "domains/vik/compute.h"
 #include "domains/vik/names.h"
@@ -424,7 +425,9 @@ void itemRows(const Book &book, const QString &title, Result &result, Work &work
                                            "%1 „%2“: количеството %3 %4 не е цяло число — в "
                                            "сметката е %5.")
                                            .arg(itemLabel(item), item.name.simplified().left(40),
-                                                num(qty, 3), unit, num(whole, 0));
+                                                // Under a thousandth the digits show, never "0".
+                                                std::abs(qty) >= 0.001 ? num(qty, 3) : bgnum::plain(qty, 9), unit,
+                                                num(whole, 0));
                     qty = whole;
                 }
                 parts = {{QString(), qty}};

@@ -2,6 +2,7 @@
 // at the sheet's scale, with an optional check of the scale against a length
 // written on the drawing. Opens no book and writes nothing.
 #include "agent/tools/jsonschema.h"
+#include "domains/kol/measuring.h"
 #include "domains/kol/scale.h"
 #include "domains/vik/numbers.h"
 #include "domains/vik/toolframe.h"
@@ -9,6 +10,7 @@
 #include "domains/vik/tools.h"
 
 #include <QJsonArray>
+#include <QPolygonF>
 
 namespace {
 
@@ -68,6 +70,27 @@ public:
         if (scale < 1)
             return ToolResult::error(QStringLiteral("scale — мащабът на листа (500 при 1:500)."));
         const double mpp = kol::metersPerPointForScale(scale);
+        // No infinite or absurd coordinate reaches the lengths said: every
+        // point must lie on a page (the largest page when its size is unknown).
+        const auto offPage = [](const QString &field, const QJsonValue &value) {
+            QPolygonF polygon;
+            for (const QJsonValue &point : value.toArray()) {
+                const QJsonArray pair = point.toArray();
+                if (pair.size() == 2)
+                    polygon << QPointF(pair.at(0).toDouble(0), pair.at(1).toDouble(0));
+            }
+            const QString off = kol::pointsOffPage(polygon, QSizeF());
+            return off.isEmpty() ? off : field + QStringLiteral(": ") + off;
+        };
+        const QJsonObject checkInput = input.value(QStringLiteral("check")).toObject();
+        for (const QString &off : {offPage(QStringLiteral("points"), input.value(QStringLiteral("points"))),
+                                   offPage(QStringLiteral("check.points"), checkInput.value(QStringLiteral("points")))}) {
+            if (!off.isEmpty())
+                return ToolResult::error(off);
+        }
+        const double checkMeters = checkInput.value(QStringLiteral("meters")).toDouble(0);
+        if (checkMeters > 0 && !kol::metersProblem(QStringLiteral("check.meters"), checkMeters).isEmpty())
+            return ToolResult::error(kol::metersProblem(QStringLiteral("check.meters"), checkMeters));
         QStringList pieces;
         bool ok = false;
         const double total = vik::measureSegments(input.value(QStringLiteral("points")), &pieces, &ok, mpp);

@@ -90,11 +90,22 @@ QString nodeCount(int count, const char *one, const char *many)
     return count == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(count);
 }
 
+// A coordinate as the refusal says it: an absurd or infinite one is named by
+// its bound, never as "inf" or digit by digit.
+QString shown(double v)
+{
+    constexpr double kShown = 1e6;
+    if (std::isfinite(v) && std::fabs(v) <= kShown)
+        return vik::num(v, 1);
+    return (v > 0 ? QStringLiteral("над ") : QStringLiteral("под −")) + vik::num(kShown, 0);
+}
+
 QString outside(const QPointF &p, const vik::OpenedSheet &sheet)
 {
     return QStringLiteral("Точка (%1) е извън листа (%2 × %3 pt) — координатите са в pt от "
                           "линийките на view_drawing.")
-        .arg(vik::pointText(p), vik::num(sheet.width(), 0), vik::num(sheet.height(), 0));
+        .arg(shown(p.x()) + QStringLiteral("; ") + shown(p.y()), vik::num(sheet.width(), 0),
+             vik::num(sheet.height(), 0));
 }
 
 // "- " before each entry, after an empty line and the heading.

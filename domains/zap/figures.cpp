@@ -3,6 +3,8 @@
 // from its detail drawing.
 #include "domains/zap/figures.h"
 
+#include "core/bgcount.h"
+
 #include "domains/zap/figuresources.h"
 
 #include <QSet>
@@ -45,12 +47,13 @@ QImage clipImage(const FiguraSources &src, const OrderStore *store, const QStrin
         return noImage(error, QStringLiteral("сглобката „%1“ е с грешки: %2").arg(name, stored.problems.first()));
     const QList<sgl::Sheet> &sheets = stored.montage.sheets;
     if (f.list < 1 || f.list > sheets.size())
-        return noImage(error, QStringLiteral("сглобката „%1“ има %2 листа — няма лист %3")
-                                   .arg(name, QString::number(sheets.size()), QString::number(f.list)));
+        return noImage(error, QStringLiteral("сглобката „%1“ има %2 — няма лист %3")
+                                   .arg(name, bgnum::counted(sheets.size(), QStringLiteral("лист"), QStringLiteral("листа")), QString::number(f.list)));
     const QList<sgl::Clip> &clips = sheets.at(f.list - 1).clips;
     if (f.izrezka < 1 || f.izrezka > clips.size())
-        return noImage(error, QStringLiteral("лист %1 на сглобката „%2“ има %3 изрезки — няма изрезка %4")
-                                   .arg(QString::number(f.list), name, QString::number(clips.size()),
+        return noImage(error, QStringLiteral("лист %1 на сглобката „%2“ има %3 — няма изрезка %4")
+                                   .arg(QString::number(f.list), name,
+                                        bgnum::counted(clips.size(), QStringLiteral("изрезка"), QStringLiteral("изрезки")),
                                         QString::number(f.izrezka)));
     if (!cache.holds(name)) {
         QString why;

@@ -201,7 +201,7 @@ private Q_SLOTS:
                                            "| Материали | Смес | 1 | | |\n");
         QString error;
         QVERIFY(!f.store->write(f.order, "ksa", bad, "тест", "тест", 0, &error));
-        QCOMPARE(error, QStringLiteral("„КСС с анализи“ не е записан — [1] ресурсът „Смес“ го няма "
+        QCOMPARE(error, QStringLiteral("Документът „КСС с анализи“ не е записан: [1] ресурсът „Смес“ го няма "
                                        "в списъка „Материали“ (връзката е по наименование — точно както в списъка)."));
         QCOMPARE(f.store->version(f.order, "ksa"), 0);
         QStringList messages{QStringLiteral("старо")};

@@ -80,7 +80,7 @@ private Q_SLOTS:
 
         r = f.run("write_analyses", jsonObject(kWrite));
         QVERIFY(r.isError);
-        QCOMPARE(r.text, QStringLiteral("„КСС с анализи“ е променен междувременно (текуща версия 1, "
+        QCOMPARE(r.text, QStringLiteral("Документът „КСС с анализи“ е променен междувременно (текуща версия 1, "
                                         "прочетена 0). Прочетете го отново и повторете промяната."));
 
         r = f.run("check_analyses", {});

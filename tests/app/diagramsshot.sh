@@ -110,7 +110,7 @@ touch "$go"
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || { fail "stale: exit status $status"; cat "$work/stale.log"; }
-grep -qF "ZMO_SHOT_ACCEPT: съобщение „„Проверка на графика“ е променен междувременно (текуща версия 3, прочетена 2). Прочетете го отново и повторете промяната.“" \
+grep -qF "ZMO_SHOT_ACCEPT: съобщение „Документът „Проверка на графика“ е променен междувременно (текуща версия 3, прочетена 2). Прочетете го отново и повторете промяната.“" \
   "$work/stale.log" || { fail "stale: no refusal"; grep "ZMO_SHOT_ACCEPT" "$work/stale.log"; }
 grep -q "ZMO_SHOT_ACCEPT: .*, редактор 0$" "$work/stale.log" || fail "stale: the editor stayed open"
 zmo doc list "$order" | grep -q "^ptg	версия 3" || fail "stale: ptg is not at version 3"

@@ -18,7 +18,7 @@ check "rename" "Ново училище" "$(z order rename "$id" '  Ново  у
 
 z doc read "$id" params > "$D/p.md" 2>/dev/null
 echo "Обект: Ремонт: покрив" >> "$D/p.md"
-check "outdated" "„Параметри на поръчката“ е променен междувременно (текуща версия 1, прочетена 0). Прочетете го отново и повторете промяната." "$(z doc write "$id" params "$D/p.md" --expect 0 2>&1)"
+check "outdated" "Документът „Параметри на поръчката“ е променен междувременно (текуща версия 1, прочетена 0). Прочетете го отново и повторете промяната." "$(z doc write "$id" params "$D/p.md" --expect 0 2>&1)"
 check "write" "версия 2" "$(z doc write "$id" params "$D/p.md" --expect 1 2>&1)"
 check "same text" "версия 2" "$(z doc write "$id" params "$D/p.md" --expect 2 2>&1)"
 check "log lines" "1" "$(wc -l < "$O/история/params.log")"

@@ -175,7 +175,7 @@ private slots:
         Fixture f;
         QString why;
         QVERIFY(!f.put(QStringLiteral("bad"), QStringLiteral("# Детайл: т\n## Изглед a: А\nлиния 0,0 10,0\n"), &why));
-        QVERIFY(why.startsWith(QStringLiteral("„Чертеж „bad““ не е записан — Ред ")));
+        QVERIFY(why.startsWith(QStringLiteral("Документът „Чертеж bad“ не е записан: Ред ")));
     }
 
     void loadingInNameOrder()

@@ -395,7 +395,7 @@ private Q_SLOTS:
         const QString before = f.store->document(f.order, "srv");
         const ToolResult stale = f.run(QStringLiteral("compare_tables"), compareCall(inputs({"oferta-b.csv", "oferta-a.csv"})));
         QVERIFY(stale.isError);
-        QVERIFY2(stale.text.startsWith(QStringLiteral("„Сравнителна таблица“ е променен междувременно")), qPrintable(stale.text));
+        QVERIFY2(stale.text.startsWith(QStringLiteral("Документът „Сравнителна таблица“ е променен междувременно")), qPrintable(stale.text));
         QCOMPARE(f.store->document(f.order, "srv"), before);
     }
 

@@ -104,7 +104,7 @@ private Q_SLOTS:
         // A text the reader cannot use is not stored.
         QString error;
         QVERIFY(!f.store->write(f.order, QStringLiteral("ksc"), QStringLiteral("КСС"), "тест", "тест", -1, &error));
-        QCOMPARE(error, QStringLiteral("„Остойностена КСС“ не е записан — ред 1: текст извън раздел"));
+        QCOMPARE(error, QStringLiteral("Документът „Остойностена КСС“ не е записан: ред 1: текст извън раздел"));
     }
 
     void pricesTheBill()
@@ -173,7 +173,7 @@ private Q_SLOTS:
 
         // A stale version is refused by the store.
         const ToolResult stale = f.price(R"({"base_version":1})");
-        QCOMPARE(stale.text, QStringLiteral("„Остойностена КСС“ е променен междувременно (текуща версия 2, "
+        QCOMPARE(stale.text, QStringLiteral("Документът „Остойностена КСС“ е променен междувременно (текуща версия 2, "
                                             "прочетена 1). Прочетете го отново и повторете промяната."));
     }
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(!f.price(R"({"base_version":1,"total":9000})").isError);
         ToolResult r = f.price(R"({"base_version":1,"total":9000,"adjust_analyses":true})");
         QVERIFY(r.isError);
-        QCOMPARE(r.text, QStringLiteral("„Остойностена КСС“ е променен междувременно (текуща версия 2, "
+        QCOMPARE(r.text, QStringLiteral("Документът „Остойностена КСС“ е променен междувременно (текуща версия 2, "
                                         "прочетена 1). Прочетете го отново и повторете промяната."));
         QCOMPARE(f.version("ksa"), 1);
 

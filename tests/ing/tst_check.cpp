@@ -139,7 +139,7 @@ private Q_SLOTS:
             {QStringLiteral("26 точки от заданието не са разгледани: %1… (още 1).").arg(ids.join(", "))});
         row("work without position",
             [](ing::Plan &p, kc::Priced &) { p.points << specPoint("Т3", ing::kPointWork, "Покрив."); },
-            {"1 точки с работа са без позиция и без причина: Т3."});
+            {"1 точка с работа е без позиция и без причина: Т3."});
         row("work explained",
             [](ing::Plan &p, kc::Priced &) {
                 p.points << specPoint("Т3", ing::kPointWork, "Покрив.", "в позиция 2");

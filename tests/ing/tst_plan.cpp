@@ -281,7 +281,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!store.write(id, QStringLiteral("ing"), ing::render(twice), QStringLiteral("агент"),
                              QStringLiteral("условия"), 0, &error));
-        QCOMPARE(error, QStringLiteral("„Инженерингова сметка“ не е записан — Точка Т5 е записана два пъти.; "
+        QCOMPARE(error, QStringLiteral("Документът „Инженерингова сметка“ не е записан: Точка Т5 е записана два пъти; "
                                        "Позиция 2.1 е записана два пъти."));
         int version = -1;
         QCOMPARE(ing::load(&store, id, &version), ing::Plan());

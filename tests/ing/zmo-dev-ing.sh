@@ -12,7 +12,7 @@ id=$(z order create "Инженеринг")
   printf '| Т1 | zadanie.pdf | | т. 1 | работа | Да се изпълни покрив. | |\n'
 } > "$D/head.md"
 { cat "$D/head.md"; printf '| Т1 | zadanie.pdf | | т. 2 | | Още. | |\n'; } > "$D/bad.md"
-check "refused" "„Инженерингова сметка“ не е записан — Точка Т1 е записана два пъти." \
+check "refused" "Документът „Инженерингова сметка“ не е записан: Точка Т1 е записана два пъти." \
   "$(z doc write "$id" ing "$D/bad.md" --expect 0 2>&1)"
 check "nothing stored" "" "$(find "$D/data-root/orders/$id" -name 'inzhenering.md')"
 check "stored" "версия 1" "$(z doc write "$id" ing "$D/head.md" --expect 0 2>&1)"

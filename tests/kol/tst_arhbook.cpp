@@ -182,7 +182,7 @@ private Q_SLOTS:
         kol::ArhItem area = item(3, "flooring", kol::ArhMethod::Area, rect(0, 0, 600, 400), 0.05);
         area.holes << rect(100, 100, 100, 50);
         QTest::newRow("area with a hole")
-            << area << 0.01 << "23,5 m², обем 1,175 m³, обрамчване 1,15 m², 1 изрязани отвора";
+            << area << 0.01 << "23,5 m², обем 1,175 m³, обрамчване 1,15 m², 1 изрязан отвор";
         kol::ArhItem roof = item(4, "roofs", kol::ArhMethod::Area, rect(0, 0, 1000, 500));
         roof.slope = "30°";
         QTest::newRow("sloped area") << roof << 0.01 << "57,735 m² (наклон 30°, ×1,1547)";

@@ -114,9 +114,9 @@ private Q_SLOTS:
                                               "| 1 | покрив | Капандура | А1 | отвор | 1 | 0 0; 90 0 |\n";
         QString error;
         QVERIFY(!f.store->write(f.order, "kola", roofOpening, "тест", "тест", 0, &error));
-        QVERIFY2(error.startsWith("„Количества — част Архитектура“ не е записан — "), qPrintable(error));
+        QVERIFY2(error.startsWith("Документът „Количества — част Архитектура“ не е записан: "), qPrintable(error));
         QVERIFY2(error.contains("в „Покриви“ начинът „отвор“ не се ползва (само площ, стена, линия, "
-                                "брой)."),
+                                "брой)"),
                  qPrintable(error));
         QStringList errors;
         QVERIFY(!f.store->type("kola")->validate(kSheets + "## Плочки\n", &errors));

@@ -350,8 +350,8 @@ private Q_SLOTS:
         QVERIFY(before.isError);
 
         const ToolResult set = estCall(f, QStringLiteral("set_estimate"), metal(kColumns));
-        QCOMPARE(set.text, QStringLiteral("Сметката на металните конструкции е записана (1 реда в "
-                                          "1 раздела):\n[Колони]\n  1 Колони от тръби: 69 кг "
+        QCOMPARE(set.text, QStringLiteral("Сметката на металните конструкции е записана (1 ред в "
+                                          "1 раздел):\n[Колони]\n  1 Колони от тръби: 69 кг "
                                           "(хванати 1)\n  Общо: 69 кг"));
         QCOMPARE(set.detail, QStringLiteral("1 реда"));
         QCOMPARE(f.store->version(f.order, QStringLiteral("kolm")), 2);

@@ -307,7 +307,7 @@ private Q_SLOTS:
         const ToolResult stale = saveKolBook(contextOf(f), book, 0, "лист Л2");
         QVERIFY(stale.isError);
         QCOMPARE(stale.text,
-                 QString("„Количества — част Конструктивна“ е променен междувременно (текуща "
+                 QString("Документът „Количества — част Конструктивна“ е променен междувременно (текуща "
                          "версия 1, прочетена 0). Прочетете го отново и повторете промяната."));
         const kol::Book loaded = kol::loadBook(f.store.get(), f.order, &version);
         QCOMPARE(version, 1);

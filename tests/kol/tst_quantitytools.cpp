@@ -174,7 +174,7 @@ private Q_SLOTS:
                                     + column("С1", 50, "3");
         QString error;
         QVERIFY(!f.store->write(f.order, "kol", overlapping, "тест", "тест", 0, &error));
-        QVERIFY2(error.startsWith("„Количества — част Конструктивна“ не е записан — "), qPrintable(error));
+        QVERIFY2(error.startsWith("Документът „Количества — част Конструктивна“ не е записан: "), qPrintable(error));
         QVERIFY2(error.contains("се застъпват"), qPrintable(error));
 
         QStringList errors;

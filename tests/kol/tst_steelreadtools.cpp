@@ -86,7 +86,7 @@ private Q_SLOTS:
             << QStringLiteral(R"({"labels":["  PL 10 "]})")
             << QStringLiteral("Каталог test-1:\n- „  PL 10 “ → PL 10 · Листова стомана · 78,5 kg/m² "
                               "(t = 10 mm) · ")
-            << false << QStringLiteral("1 надписа");
+            << false << QStringLiteral("1 надпис");
         QTest::newRow("label the catalogue does not know")
             << QStringLiteral(R"({"labels":["Пръчка X", "HEA 200"]})")
             << QStringLiteral("Каталог test-1:\n- „Пръчка X“ → — не се разпознава: ") << false
@@ -107,6 +107,20 @@ private Q_SLOTS:
         QVERIFY2(r.text.startsWith(text), qPrintable(r.text));
         QCOMPARE(r.isError, error);
         QCOMPARE(r.detail, detail);
+    }
+
+    // A 90 000-character label is echoed cut, saying so, in the answer and
+    // in the title.
+    void longLabelCut()
+    {
+        OrderToolsFixture f;
+        const QString label = QString(90000, QLatin1Char('X'));
+        const ToolResult r = readCall(f, QStringLiteral("steel_profiles"),
+                                      QStringLiteral(R"({"labels":["%1"]})").arg(label));
+        QVERIFY2(r.text.size() < 2000, qPrintable(r.text.left(300)));
+        QVERIFY2(r.text.contains(QString(80, QLatin1Char('X')) + QStringLiteral("… (съкратено, 90000 знака)“")),
+                 qPrintable(r.text.left(300)));
+        QCOMPARE(r.detail, QStringLiteral("1 надпис"));
     }
 
     // Fifty IPE sizes match; forty are listed.

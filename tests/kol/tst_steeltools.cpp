@@ -114,7 +114,7 @@ private Q_SLOTS:
             << add << QStringLiteral("{\"items\":[%1]}").arg(column(QStringLiteral(
                           R"("step":0.0004)")))
             << QStringLiteral("Нищо не е записано:\n- 1 (Колона RHS 120x60x4.4): step — "
-                              "стъпката е в метри, поне 0,001 (1200 mm → 1.2)")
+                              "стъпката е в метри, поне 0,001 (1200 mm → 1,2)")
             << true << QString();
         QTest::newRow("count from a region")
             << add << QStringLiteral("{\"items\":[%1]}").arg(column(QStringLiteral(
@@ -181,7 +181,7 @@ private Q_SLOTS:
             << QStringLiteral("set_steel_marks")
             << QStringLiteral(R"({"marks":[{"name":"К1","count":3,"basis":"оси 1–3"}]})")
             << QStringLiteral("Марките са записани:\n- Общо К1: 68,61 kg × 3 бр. = 205,83 kg")
-            << false << QStringLiteral("1 марки");
+            << false << QStringLiteral("1 марка");
     }
     void calls()
     {
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY2(!r.isError, qPrintable(r.text));
         QVERIFY(stored(f).contains(QStringLiteral("| 10:100 |")));
         r = call(f, "delete_steel_items", R"({"nos":[18]})");
-        QCOMPARE(r.text, QStringLiteral("Махнати: № 18. Остават 1 маркировки."));
+        QCOMPARE(r.text, QStringLiteral("Махнати: № 18. Остава 1 маркировка."));
         QCOMPARE(r.detail, QStringLiteral("\u22121"));
         r = call(f, "add_steel_items", QStringLiteral("{\"items\":[%1]}").arg(column({})));
         QVERIFY2(r.text.startsWith(QStringLiteral("Записани 1:\n- № 18 ")), qPrintable(r.text));

@@ -82,7 +82,7 @@ private Q_SLOTS:
                              stSlab(QStringLiteral(R"("region_id":"%1","points":[[0,0],[9,0],[9,9]],"hole_region_ids":["%2"])")
                                         .arg(slab, hole)));
         QVERIFY2(!r.isError, qPrintable(r.text));
-        QCOMPARE(r.text, QString("Записани 1 елемента:\n- Плоча П1 (+0,00, Л1): площ 5,75 m², "
+        QCOMPARE(r.text, QString("Записан 1 елемент:\n- Плоча П1 (+0,00, Л1): площ 5,75 m², "
                                  "периметър 13 m, h = 0,2 m → площ 5,75 m², обем 1,15 m³, "
                                  "обрамчване 2,6 m²"));
         kol::Book book = kol::loadBook(f.store.get(), f.order);

@@ -328,7 +328,7 @@ private Q_SLOTS:
         kol::WoodItem cut = boarding;
         cut.openings = {rect(100, 100, 100, 100)};
         QTest::newRow("boarding with opening")
-            << cut << 0.01 << "39 m² · 0,858 m³, 1 изрязани отвора" << "m³" << 1 << 0.858;
+            << cut << 0.01 << "39 m² · 0,858 m³, 1 изрязан отвор" << "m³" << 1 << 0.858;
         QTest::newRow("boarding uncalibrated") << boarding << 0.0 << "0 m² · 0 m³" << "m²" << 0 << 0.0;
         QTest::newRow("member uncalibrated") << doubled << 0.0 << "2 × 0 m · 0 m³ = 0 m · 0 m³" << "m"
                                              << 0 << 0.0;

@@ -367,6 +367,11 @@ private Q_SLOTS:
             << section("roof", {row(1, series.arg("0,04", ""))})
             << QStringList{rafters + ": стъпката 0,04 m е по-малка от ширината на елемента 0,06 m."}
             << QStringList();
+        QTest::newRow("step far too small")
+            << section("roof", {row(1, series.arg("0,000001", ""))})
+            << QStringList{rafters + ": стъпката 0,000001 m е твърде малка — стъпката е в метри, ос до ос (60 cm = 0,6).",
+                           rafters + ": 8940001 елемента — над 5000 (грешна стъпка или калибрация)."}
+            << QStringList();
         QTest::newRow("too many members")
             << section("roof", {row(1, series.arg("0,001", ""))})
             << QStringList{rafters + ": стъпката 0,001 m е по-малка от ширината на елемента 0,06 m.",

@@ -8,7 +8,7 @@ add() { t add_elements "{\"elements\":[$1]}"; }
 
 k1=$(el column "+0,00" К1 2.8 "$COLUMN" '"snap":false')
 out=$(add "$k1")
-check "column" $'Записани 1 елемента:\n- Колона К1 (+0,00, Л1): 30 × 40 cm, h = 2,8 m → площ 0,12 m², обем 0,336 m³, обрамчване 3,92 m²' \
+check "column" $'Записан 1 елемент:\n- Колона К1 (+0,00, Л1): 30 × 40 cm, h = 2,8 m → площ 0,12 m², обем 0,336 m³, обрамчване 3,92 m²' \
   "$(text <<<"$out")"
 check "column detail" "+1 · общо 1" "$(field detail <<<"$out")"
 check "not snapped" "1" "$(book | grep -c '^| К1 | Л1 | 2,8 | .* | 200 300; 230 300; 230 340; 200 340 |$')"

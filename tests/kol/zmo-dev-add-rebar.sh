@@ -7,7 +7,7 @@ source "$(dirname "$0")/structuralorder.sh" "$2"
 add() { t add_rebar "{\"items\":[$1]}"; }
 
 out=$(add '{"sheet":"Л1","x":120,"y":80,"original":"3N12 L=300","text":"3N12x300"}')
-check "note" $'Записани 1 надписа:\n- № 1: „3N12 L=300“ → 3N12x300 · 3 пръти · 9 m · 7,99 kg' "$(text <<<"$out")"
+check "note" $'Записан 1 надпис:\n- № 1: „3N12 L=300“ → 3N12x300 · 3 пръти · 9 m · 7,99 kg' "$(text <<<"$out")"
 check "note detail" "+1 · общо 1" "$(field detail <<<"$out")"
 out=$(add '{"sheet":" л1 ","x":120,"y":90,"original":"3N12 L=300","text":"3N12x300","element":"Греда Г2","elements":3}')
 check "elements" "- № 2 (Греда Г2 × 3): „3N12 L=300“ → 3x3N12x300 · 9 пръти · 27 m · 23,98 kg" "$(text <<<"$out" | sed -n 2p)"

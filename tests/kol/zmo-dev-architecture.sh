@@ -20,7 +20,7 @@ check "actions" '{"actions":["open-kola","save-zmq-arh"]}' "$(field ui <<<"$out"
 # An opening in the roofs group: the check's error refuses the write.
 sed 's/| 5 | покрив | Обшивка по ската |  | А1 | линия |  /| 5 | покрив | Обшивка по ската |  | А1 | отвор | 1 /' "$golden" > "$D/roof.md"
 refused=$(z doc write "$O" kola "$D/roof.md" --expect 1 2>&1)
-check "roof opening refused" "„Количества — част Архитектура“ не е записан — " "${refused:0:47}"
+check "roof opening refused" "Документът „Количества — част Архитектура“ не е записан: " "${refused:0:57}"
 check "roof opening named" "1" "$(grep -c 'в „Покриви“ начинът „отвор“ не се ползва (само площ, стена, линия, брой)' <<<"$refused")"
 check "book unchanged" "6 маркировки · 3 раздела" "$(z tool check_architecture '{}' --order "$O" | field detail)"
 finish

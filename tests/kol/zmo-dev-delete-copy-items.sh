@@ -67,6 +67,6 @@ check "timber nothing written" "$v" "$(version kold)"
 book kold | sed 's/^\(| 1 | покрив | Мауерлат 14\/14 |  | Д1 | греда | 14×14 |  |  |  | \)1 |/\12 |/' > "$D/bad.md"
 lay darveni.md "$D/bad.md"
 out=$(t delete_timber_items '{"nos":[2]}' | text)
-check "timber check error" "„Количества — дървени конструкции“ не е записан — " "${out:0:50}"
+check "timber check error" "Документът „Количества — дървени конструкции“ не е записан: " "${out:0:60}"
 check "no order" "Чатът не е към поръчка." "$(z tool delete_timber_items '{"nos":[1]}' | text)"
 finish

@@ -23,7 +23,7 @@ file="$D/data-root/orders/$O/документи/количества/konstrukcii
 sed -i 's/^| К5 | Л1 | 2,8 |/| К5 | Л1 | 0 |/' "$file"
 out=$(del "$(col К3)")
 first=$(text <<<"$out" | head -n 1)
-check "error book refused" "„Количества — част Конструктивна“ не е записан — " "${first:0:49}"
+check "error book refused" "Документът „Количества — част Конструктивна“ не е записан: " "${first:0:59}"
 check "error named" "1" "$(text <<<"$out" | grep -c 'Колона К5 (+0,00): височината трябва да е над 0.')"
 check "still there" "1" "$(grep -c '^| К3 |' "$file")"
 check "no order" "Чатът не е към поръчка." "$(z tool delete_elements "{\"elements\":[$(col К1)]}" | text)"

@@ -22,7 +22,7 @@ file="$D/data-root/orders/$O/документи/количества/konstrukcii
 sed -i 's/^| 2 | Л1 |/| 2 | Л7 |/' "$file"
 out=$(t delete_rebar '{"nos":[4]}')
 first=$(text <<<"$out" | head -n 1)
-check "error book refused" "„Количества — част Конструктивна“ не е записан — " "${first:0:49}"
+check "error book refused" "Документът „Количества — част Конструктивна“ не е записан: " "${first:0:59}"
 check "note kept" "1" "$(grep -c '^| 4 | Л1 |' "$file")"
 check "no addition" $'Нищо не е записано:\n- Армировка № 2 („2N12x300“): няма лист „Л7“.' \
   "$(t add_rebar '{"items":[{"sheet":"Л1","x":1,"y":1,"text":"6N12x300"}]}' | text)"

@@ -21,7 +21,7 @@ check "nothing written" "$v" "$(version)"
 check "level kept" "0" "$(book | grep -c '+2,80')"
 
 out=$(edit '{"no":1,"set":{}}')
-check "empty set" $'Променени:\n- № 1: „1N12 L=300“ → 1N12x300 · 1 пръти · 3 m · 2,66 kg' "$(text <<<"$out")"
+check "empty set" $'Променени:\n- № 1: „1N12 L=300“ → 1N12x300 · 1 прът · 3 m · 2,66 kg' "$(text <<<"$out")"
 check "no new version" "$v" "$(version)"
 out=$(edit '{"no":3,"set":{"element":"Колона К1","elements":3,"sheet":"л1","text":"3N12x250"}},{"no":3,"set":{"original":""}}')
 check "two changes" $'Променени:\n- № 3 (Колона К1 × 3): „3N12 L=300“ → 3x3N12x250 · 9 пръти · 22,5 m · 19,98 kg\n- № 3 (Колона К1 × 3): 3x3N12x250 · 9 пръти · 22,5 m · 19,98 kg' \

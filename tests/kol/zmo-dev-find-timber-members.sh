@@ -33,7 +33,7 @@ check "uncovered, longest first" "Непокритите (ширина, дълж
 Всеки е или дървен елемент за маркиране (поотделно), или нещо друго (рамка, друг материал) — погледни с view_drawing и го опиши в обхвата." "$(text <<<"$out" | sed -n '2,$p')"
 check "detail" "3 елемента · непокрити участъци 2" "$(field detail <<<"$out")"
 out=$(find '{"sheet":"д1","x":140,"y":190,"width":200,"height":30,"widths_cm":[6],"min_width":0}')
-check "region, widths and thin lines" "Д1 · „members.pdf“, стр. 1, участък x 140…340, y 190…220; ширини 6 cm; линии ≥ 0 pt: 1 елемента (1,2 m), изцяло покрити 0; НЕПОКРИТИ участъци 1 (1,2 m)" "$(text <<<"$out" | head -n 1)"
+check "region, widths and thin lines" "Д1 · „members.pdf“, стр. 1, участък x 140…340, y 190…220; ширини 6 cm; линии ≥ 0 pt: 1 елемент (1,2 m), изцяло покрити 0; НЕПОКРИТИ участъци 1 (1,2 m)" "$(text <<<"$out" | head -n 1)"
 
 out=$(find '{"sheet":"Д4","widths_cm":[6],"show":true}')
 check "100 stretches" "НЕПОКРИТИ участъци 100 (54,5 m)" "$(text <<<"$out" | head -n 1 | grep -o 'НЕПОКРИТИ.*')"

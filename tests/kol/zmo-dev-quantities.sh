@@ -36,7 +36,7 @@ wall="
 "
 printf '%s%s' "$columns" "$wall" > "$D/overlap.md"
 refused=$(z doc write "$O" kol "$D/overlap.md" --expect 1 2>&1)
-check "overlap refused" "„Количества — част Конструктивна“ не е записан — " "${refused:0:49}"
+check "overlap refused" "Документът „Количества — част Конструктивна“ не е записан: " "${refused:0:59}"
 check "overlap named" "1" "$(grep -c 'Колона К1 и Стена С1 (вертикали, лист Л1) се застъпват с 0,04 m²' <<<"$refused")"
 
 rebar="

@@ -35,12 +35,12 @@ out=$(t add_steel_items "{\"items\":[$(column)]}")
 check "added" "- № 18 Колона (+0,00, М1; профил; RHS 120x60x4.4 S355): 4 m · 45,74 kg · 1,38 m²" \
   "$(text <<<"$out" | sed -n 2p)"
 check "added detail" "+1 · общо 2" "$(field detail <<<"$out")"
-check "history note" "1" "$(z doc history "$O" kolm 2>/dev/null | grep -c '+1 маркировки')"
+check "history note" "1" "$(z doc history "$O" kolm 2>/dev/null | grep -c '+1 маркировка')"
 
 check "delete unknown" "Нищо не е махнато:
 - Няма маркировка № 99." "$(t delete_steel_items '{"nos":[17,99]}' | text)"
 out=$(t delete_steel_items '{"nos":[18]}')
-check "deleted" "Махнати: № 18. Остават 1 маркировки." "$(text <<<"$out")"
+check "deleted" "Махнати: № 18. Остава 1 маркировка." "$(text <<<"$out")"
 check "deleted detail" "−1" "$(field detail <<<"$out")"
 
 check "copy to unknown sheet" "Няма лист „М7“ на металните конструкции." \

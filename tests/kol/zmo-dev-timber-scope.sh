@@ -29,7 +29,7 @@ t add_timber_items '{"items":[{"group":"roof","type":"Мауерлат 14/14","l
 book kold | sed 's/^\(| 1 | покрив | Мауерлат 14\/14 |  | Д1 | греда | 14×14 |  |  |  | \)1 |/\12 |/' > "$D/bad.md"
 lay darveni.md "$D/bad.md"
 out=$(scope '{"set":"лист 1/1"}' | text)
-check "check error refuses" "„Количества — дървени конструкции“ не е записан — " "${out:0:50}"
+check "check error refuses" "Документът „Количества — дървени конструкции“ не е записан: " "${out:0:60}"
 check "check error named" "1" "$(grep -c '„Бр.“ 2 без основание' <<<"$out")"
 check "no order" "Чатът не е към поръчка." "$(z tool set_timber_scope '{"set":"x"}' | text)"
 finish

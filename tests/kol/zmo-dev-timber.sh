@@ -24,7 +24,7 @@ cat > "$D/count.md" <<'BOOK'
 | 1 | покрив | Мауерлат 14/14 | Д1 | греда | 14/14 | 2 | 0 0; 300 0 |
 BOOK
 refused=$(z doc write "$O" kold "$D/count.md" --expect 0 2>&1)
-check "count refused" "„Количества — дървени конструкции“ не е записан — " "${refused:0:50}"
+check "count refused" "Документът „Количества — дървени конструкции“ не е записан: " "${refused:0:60}"
 check "count named" "1" "$(grep -c '„Бр.“ 2 без основание' <<<"$refused")"
 check "nothing stored" "Няма документ „kold“." "$(z doc read "$O" kold 2>&1)"
 

@@ -312,7 +312,7 @@ private Q_SLOTS:
                                                "| 2 | 1 | жалон | | | Насип | | | | | 10 | 10 | 99 | | | | |\n"));
         QString err;
         QVERIFY(!store.write(order, QStringLiteral("lkg"), bad, QStringLiteral("тест"), QString(), 0, &err));
-        QCOMPARE(err, QStringLiteral("„Линеен календарен график“ не е записан — № 2 „Насип“: връзка към "
+        QCOMPARE(err, QStringLiteral("Документът „Линеен календарен график“ не е записан: № 2 „Насип“: връзка към "
                                      "несъществуващ № 99"));
         QString good = bad;
         good.replace(QStringLiteral("| 99 |"), QStringLiteral("| 1FF |"));

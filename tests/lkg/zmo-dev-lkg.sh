@@ -15,7 +15,7 @@ row() { # row N FLAGS DESCRIPTION WORKERS DAYS START END LINKS
   row 1 "" "Изкоп" 2 10 1 10 ""
 } > "$D/head.md"
 { cat "$D/head.md"; row 2 "" "Насип" 2 1 10 10 99; } > "$D/bad.md"
-check "refused" "„Линеен календарен график“ не е записан — № 2 „Насип“: връзка към несъществуващ № 99" \
+check "refused" "Документът „Линеен календарен график“ не е записан: № 2 „Насип“: връзка към несъществуващ № 99" \
   "$(z doc write "$id" lkg "$D/bad.md" --expect 0 2>&1)"
 check "nothing stored" "" "$(find "$D/data-root/orders/$id" -name 'lkg.md')"
 { cat "$D/head.md"; row 2 "жалон" "Насип" "" "" 10 10 "1FF"; } > "$D/good.md"

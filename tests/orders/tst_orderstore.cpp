@@ -142,7 +142,7 @@ private Q_SLOTS:
         QString err;
         const QString changed = initial + QStringLiteral("Обект: Ремонт: покрив\n");
         QVERIFY(!f.store->write(id, "params", changed, "аз", "x", 0, &err));
-        QCOMPARE(err, QStringLiteral("„Параметри на поръчката“ е променен междувременно (текуща версия 1, "
+        QCOMPARE(err, QStringLiteral("Документът „Параметри на поръчката“ е променен междувременно (текуща версия 1, "
                                      "прочетена 0). Прочетете го отново и повторете промяната."));
         QSignalSpy changedSpy(f.store.get(), &OrderStore::orderChanged);
         QVERIFY(f.store->write(id, "params", changed, "аз", "обект", 1, &err));
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(!f.store->write(id, "nope", "x", "аз", "x", 0, &err));
         QCOMPARE(err, QStringLiteral("Няма документ „nope“ в тази поръчка."));
         QVERIFY(!f.store->write(id, "ksa", "BAD", "аз", "x", 0, &err));
-        QCOMPARE(err, QStringLiteral("„КСС с анализи“ не е записан — първа грешка; втора грешка"));
+        QCOMPARE(err, QStringLiteral("Документът „КСС с анализи“ не е записан: първа грешка; втора грешка"));
 
         // a file already lying at the path is replaced by the first write,
         // its text kept in the history as "v0"

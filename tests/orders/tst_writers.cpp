@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString writersStale = QStringLiteral("„Параметри на поръчката“ е променен междувременно");
+const QString writersStale = QStringLiteral("Документът „Параметри на поръчката“ е променен междувременно");
 const QString writersBusy = QStringLiteral("в момента се променя от друга програма");
 
 std::unique_ptr<OrderStore> writersOpen(const QString &root)
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QString err;
         QVERIFY2(a->write(order, "params", first, "а", "x", 1, &err), qPrintable(err));
         QVERIFY(!b->write(order, "params", writersParams(*b, order, QStringLiteral("Б")), "б", "x", 1, &err));
-        QCOMPARE(err, QStringLiteral("„Параметри на поръчката“ е променен междувременно (текуща версия 2, "
+        QCOMPARE(err, QStringLiteral("Документът „Параметри на поръчката“ е променен междувременно (текуща версия 2, "
                                      "прочетена 1). Прочетете го отново и повторете промяната."));
         QCOMPARE(b->version(order, "params"), 2); // read again with the change
         QVERIFY2(b->write(order, "params", first + "Възложител: Б\n", "б", "x", 2, &err), qPrintable(err));

@@ -370,9 +370,7 @@ private Q_SLOTS:
         QCOMPARE(saved.value("ok"), QVariant(true));
         QCOMPARE(saved.value("path").toString(), out + QStringLiteral(".pdf"));
         const QString note = saved.value("note").toString();
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ стр\\., (\\d+ KB|\\d+\\.\\d MB)$")).match(note).hasMatch(),
-                 qPrintable(note));
-        QVERIFY(note.startsWith(QStringLiteral("2 стр., ")));
+        QCOMPARE(note, QStringLiteral("2 стр."));
         QFile pdf(out + QStringLiteral(".pdf"));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QByteArray("{}") << 1 << "Не са подадени полета за промяна.";
         QTest::newRow("changed meanwhile")
             << QByteArray(R"({"deadline_days":120})") << 0
-            << "„Параметри на поръчката“ е променен междувременно (текуща версия 1, прочетена 0). "
+            << "Документът „Параметри на поръчката“ е променен междувременно (текуща версия 1, прочетена 0). "
                "Прочетете го отново и повторете промяната.";
         QTest::newRow("first bad field in table order")
             << QByteArray(R"({"hourly_rate":"-1","deadline_days":"много"})") << 1

@@ -319,7 +319,7 @@ Item {
 
         function test_priceRefused() {
             view.sel = "2.3"
-            Orders.priceAnswer = "„ksc“ е променен междувременно (текуща версия 3, прочетена 2). Прочетете го отново и повторете промяната."
+            Orders.priceAnswer = "Документът „ksc“ е променен междувременно (текуща версия 3, прочетена 2). Прочетете го отново и повторете промяната."
             type(field("priceField"), "21,5")
             keyClick(Qt.Key_Return)
             compare(Orders.calls, [["setKssPrice", "o1", "2.3", 21.5]])

@@ -171,7 +171,7 @@ Item {
         }
 
         function test_enterSavesAndRefusalIsShown() {
-            Orders.acceptAnswer = "„Проверка на графика“ е променен междувременно (текуща версия 4, прочетена 3). Прочетете го отново и повторете промяната."
+            Orders.acceptAnswer = "Документът „Проверка на графика“ е променен междувременно (текуща версия 4, прочетена 3). Прочетете го отново и повторете промяната."
             const v = show()
             mouseClick(one(rowOf(v, 1), "actionButton"))
             const field = one(rowOf(v, 1), "reasonField")

@@ -138,7 +138,7 @@ private slots:
                  QStringList({QStringLiteral("open-sglobka:road-1"), QStringLiteral("save-sglobka-pdf:road-1")}));
         QCOMPARE(stored(), QStringList{QStringLiteral("sglobka/road-1")});
         const QJsonArray history = m_order.store.history(m_order.order, QStringLiteral("sglobka/road-1"));
-        QVERIFY(QJsonDocument(history).toJson().contains("сглобка: 1 листа, 1 изрезки"));
+        QVERIFY(QJsonDocument(history).toJson().contains("сглобка: 1 лист, 1 изрезка"));
         sgl::Stored s;
         QVERIFY(sgl::loadOne(&m_order.store, m_order.order, QStringLiteral("road-1"), &s));
         QCOMPARE(s.problems, QStringList());
@@ -190,7 +190,7 @@ private slots:
         r = m_view.run(json(R"({"name":"road-1"})"), context());
         QCOMPARE(r.text, QStringLiteral("Няма сглобка „road-1“ (view_montage без name показва списъка)."));
         const QByteArray kept = QJsonDocument(m_order.store.history(m_order.order, QStringLiteral("sglobka/road-1"))).toJson();
-        QVERIFY2(kept.contains("сглобка: 1 листа, 1 изрезки") && kept.contains("премахнат"), kept.constData());
+        QVERIFY2(kept.contains("сглобка: 1 лист, 1 изрезка") && kept.contains("премахнат"), kept.constData());
         m_order.attach(QStringLiteral("план.pdf"), orderfix::drawing({QStringLiteral("ОСИ"), QStringLiteral("ШАХТА")}));
     }
 
@@ -200,8 +200,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown") << json(R"({"name":"x"})")
                                  << QStringLiteral("Няма сглобка „x“ (view_montage без name показва списъка).");
-        QTest::newRow("sheet 2 of 1") << json(R"({"name":"one","sheet":2})") << QStringLiteral("Сглобката има 1 листа.");
-        QTest::newRow("clip 2 of 1") << json(R"({"name":"one","clip":2})") << QStringLiteral("Лист 1 има 1 изрезки.");
+        QTest::newRow("sheet 2 of 1") << json(R"({"name":"one","sheet":2})") << QStringLiteral("Сглобката има 1 лист.");
+        QTest::newRow("clip 2 of 1") << json(R"({"name":"one","clip":2})") << QStringLiteral("Лист 1 има 1 изрезка.");
     }
 
     void viewRefusals()

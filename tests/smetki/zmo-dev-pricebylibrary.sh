@@ -55,13 +55,13 @@ check "unknown ref" "- [3] няма ред с код zz9 в сметките" "$
 
 # Two objects: the median of their prices.
 out=$(pbl "{\"base_version\":0,\"items\":[{\"id\":\"3\",\"refs\":[\"$A\",\"$B\"]}]}")
-check "written head" "1" "$(text <<<"$out" | head -1 | grep -c '^Записано (версия 1): 1 позиции с цена от сметките\. КСС: „КСС\.csv“')"
+check "written head" "1" "$(text <<<"$out" | head -1 | grep -c '^Записано (версия 1): 1 позиция с цена от сметките\. КСС: „КСС\.csv“')"
 check "written row" "| 3 | Шпакловка по стени | м2 | 300 | 7,33 | 7,33 | сметка | По сметки: медианата на 2 обекта — Училище/КСС 2024-05.csv, лист „КСС 2024-05“, ред 3 (05.2024) – 7,50 €; Стари/Оферта 2023-02.csv, лист „Оферта 2023-02“, ред 2 (02.2023) – 7,16 € |" \
   "$(row 3)"
 check "missing" "1" "$(text <<<"$out" | grep -c '^Остават 2 позиции без цена — продължи с match_prices\. ')"
 check "detail" "2 199,00 € без ДДС · 2 без цена" "$(field detail <<<"$out")"
 check "no actions" "0" "$(field ui <<<"$out" | grep -c '"actions"')"
-check "stale" "„Остойностена КСС“ е променен междувременно (текуща версия 1, прочетена 0). Прочетете го отново и повторете промяната." \
+check "stale" "Документът „Остойностена КСС“ е променен междувременно (текуща версия 1, прочетена 0). Прочетете го отново и повторете промяната." \
   "$(pbl '{"base_version":0}' | text)"
 
 # Composed from resource rows with the user's indicators.
@@ -98,7 +98,7 @@ check "clear unknown" "Нищо не е записано:|- [9] го няма в
 
 # Exact mode prices the position whose name and unit a row has.
 out=$(pbl '{"base_version":7,"exact":true}')
-check "exact" "1" "$(text <<<"$out" | head -1 | grep -c '^Записано (версия 8): 1 позиции с цена от сметките, от тях 1 с точно съвпадение\. КСС: ')"
+check "exact" "1" "$(text <<<"$out" | head -1 | grep -c '^Записано (версия 8): 1 позиция с цена от сметките, от тях 1 с точно съвпадение\. КСС: ')"
 check "exact row" "7,33 | 7,33 | сметка" "$(row 3 | cut -d'|' -f6-8 | sed 's/^ //; s/ $//')"
 
 # Prices over 40 % apart are held back and described; the rest is written.
@@ -110,7 +110,7 @@ out=$(pbl "{\"base_version\":9,\"items\":[{\"id\":\"3\",\"refs\":[\"$A\",\"$N\"]
 check "held back" "1" "$(text <<<"$out" | grep -cx 'НЕ СА ЗАПИСАНИ — цените за същото наименование се различават с над 40 % (1 позиции):')"
 check "held block" "[3] Шпакловка по стени — от 7,50 до 15,00 €:" "$(text <<<"$out" | grep '^\[3\] ')"
 check "held lines" "2" "$(text <<<"$out" | grep -c '^   .* · .* €/м2 · Шпакловка по стени · ')"
-check "held step" "1 позиции с разлика над 40 % — не са записани" "$(sed -n '/^lines:$/{n;p}' <<<"$out" | sed 's/^  //')"
+check "held step" "1 позиция с разлика над 40 % — не е записана" "$(sed -n '/^lines:$/{n;p}' <<<"$out" | sed 's/^  //')"
 check "held version" "1" "$(text <<<"$out" | head -1 | grep -c '^Записано (версия 9): 0 позиции с цена от сметките\. ')"
 check "held not written" "| 3 | Шпакловка по стени | м2 | 300 |  |  |  |  |" "$(row 3)"
 out=$(pbl "{\"base_version\":9,\"items\":[{\"id\":\"3\",\"refs\":[\"$A\",\"$N\"],\"decision\":\"user\",\"note\":\"потребителят избра\"}]}")

@@ -235,7 +235,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!f.store->write(f.order, QStringLiteral("vik"), vik::render(book), QStringLiteral("т"),
                                 QStringLiteral("т"), 0, &error));
-        QCOMPARE(error, QStringLiteral("„Количества — външни ВиК мрежи“ не е записан — ")
+        QCOMPARE(error, QStringLiteral("Документът „Количества — външни ВиК мрежи“ не е записан: ")
                             + errors.join(QStringLiteral("; ")));
         QCOMPARE(f.version(), 0);
         QVERIFY(VikDocument().validate(vik::initialText(), nullptr));
@@ -338,7 +338,7 @@ private Q_SLOTS:
         book.scope[0].text = QStringLiteral("втори");
         const ToolResult r = saveVikBook(contextOf(f), book, 0, QStringLiteral("втори"));
         QVERIFY(r.isError);
-        QCOMPARE(r.text, QStringLiteral("„Количества — външни ВиК мрежи“ е променен междувременно (текуща "
+        QCOMPARE(r.text, QStringLiteral("Документът „Количества — външни ВиК мрежи“ е променен междувременно (текуща "
                                         "версия 1, прочетена 0). Прочетете го отново и повторете промяната."));
         QCOMPARE(r.detail, r.text);
         QCOMPARE(f.version(), 1);

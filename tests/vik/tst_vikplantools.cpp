@@ -555,6 +555,29 @@ private slots:
             QCOMPARE(r.detail, detail);
     }
 
+    void measureAbsurdNumbers_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("huge x") << R"({"file":"sit.pdf","scale":100,"points":[[0,0],[1e308,0]]})" << "points";
+        QTest::newRow("huge negative y") << R"({"file":"sit.pdf","scale":100,"points":[[0,-1e308],[1,0]]})" << "points";
+        QTest::newRow("check point") << R"({"file":"sit.pdf","scale":100,"points":[[0,0],[1,0]],"check":{"points":[[0,0],[1e308,1]],"meters":3}})"
+                                     << "check.points";
+        QTest::newRow("check meters") << R"({"file":"sit.pdf","scale":100,"points":[[0,0],[1,0]],"check":{"points":[[0,0],[1,1]],"meters":1e308}})"
+                                      << "check.meters";
+    }
+
+    void measureAbsurdNumbers()
+    {
+        // Infinite or absurd numbers are refused by name and never shown.
+        QFETCH(QString, input);
+        QFETCH(QString, field);
+        const ToolResult r = direct(QStringLiteral("measure_route"), object(input));
+        QVERIFY(r.isError);
+        QVERIFY2(r.text.contains(field), qPrintable(r.text));
+        QVERIFY2(!r.text.contains(QStringLiteral("inf")), qPrintable(r.text));
+    }
+
     void measureOwnRefusals()
     {
         // What the schema refuses first, as the tool itself words it.

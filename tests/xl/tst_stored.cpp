@@ -151,7 +151,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!o.write(QStringLiteral("x"), QStringLiteral("# Таблица: x\n\n## Лист: Л\nШирини: A=0\nA2 | 1\n"),
                          &error));
-        QCOMPARE(error, QStringLiteral("„Таблица „x““ не е записан — ред 4: ширина „A=0“ — очаква се „B=12“ или "
+        QCOMPARE(error, QStringLiteral("Документът „Таблица x“ не е записан: ред 4: ширина „A=0“ — очаква се „B=12“ или "
                                        "„C:E=10“"));
         QVERIFY2(o.write(QStringLiteral("prazna"), QString(), &error), qPrintable(error));
         QVERIFY(!o.write(QStringLiteral("../x"), QStringLiteral("## Лист: Л\n"), &error));

@@ -8,7 +8,7 @@ z() { "$Z" --data "$D/data-root" "$@" 2>/dev/null; }
 zerr() { "$Z" --data "$D/data-root" "$@" 2>&1 | grep -v '^zmo\.'; }
 O=$(z order create Склад)
 printf '# Таблица: x\n\n## Лист: Л\nШирини: A=0\nA2 | 1\n' > "$D/bad.md"
-check "width refused" "„Таблица „x““ не е записан — ред 4: ширина „A=0“ — очаква се „B=12“ или „C:E=10“" \
+check "width refused" "Документът „Таблица x“ не е записан: ред 4: ширина „A=0“ — очаква се „B=12“ или „C:E=10“" \
   "$(zerr doc write "$O" tablica/x "$D/bad.md" --expect 0)"
 check "path outside refused" "1" "$(zerr doc write "$O" tablica/../x "$D/bad.md" --expect 0 | grep -c 'tablica/../x')"
 printf '## Лист: Опис\nA2 | 5 | =A2*2\n' > "$D/new.md"

@@ -99,12 +99,12 @@ private Q_SLOTS:
                               "Ф-02: фигурата е или изрезка от проекта (sglobka, list, izrezka), или начертана "
                               "схема (chertezh) — точно едно от двете"};
         QTest::newRow("sheet 2") << QList<Figura>{clipFigure("Ф-01", 2)} << QString()
-                                 << QList<QString>{"Ф-01: сглобката „m“ има 1 листа — няма лист 2"};
+                                 << QList<QString>{"Ф-01: сглобката „m“ има 1 лист — няма лист 2"};
         QTest::newRow("sheet 0") << QList<Figura>{clipFigure("Ф-01", 0)} << QString()
-                                 << QList<QString>{"Ф-01: сглобката „m“ има 1 листа — няма лист 0"};
+                                 << QList<QString>{"Ф-01: сглобката „m“ има 1 лист — няма лист 0"};
         QTest::newRow("clip one past the last")
             << QList<Figura>{clipFigure("Ф-01", 1, 2)} << QString()
-            << QList<QString>{"Ф-01: лист 1 на сглобката „m“ има 1 изрезки — няма изрезка 2"};
+            << QList<QString>{"Ф-01: лист 1 на сглобката „m“ има 1 изрезка — няма изрезка 2"};
         QTest::newRow("other montage") << QList<Figura>{clipFigure("Ф-01", 1, 1, "x")} << QString()
                                        << QList<QString>{"Ф-01: няма сглобка „x“ — направи я с write_montage"};
         QTest::newRow("montage with errors")

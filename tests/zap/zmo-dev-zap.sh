@@ -7,7 +7,7 @@ z() { "$Z" --data "$D/data-root" "$@"; }
 
 id=$(z order create "Училище")
 printf '# Запитване за оферта: Покрив\n\n## Обхват\n\nВсичко без ламарините\n' > "$D/bad.md"
-check "refused" "„Запитване „pokriv““ не е записан — Запитването няма позиции." \
+check "refused" "Документът „Запитване pokriv“ не е записан: Запитването няма позиции." \
   "$(z doc write "$id" zapitvane/pokriv "$D/bad.md" --expect 0 2>&1)"
 {
   printf '# Запитване за оферта: Покрив\n\n## Позиции\n\n'

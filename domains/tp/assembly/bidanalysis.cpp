@@ -1,4 +1,5 @@
 #include "domains/tp/assembly/bidanalysis.h"
+#include "core/bgcount.h"
 
 #include <QRegularExpression>
 
@@ -170,6 +171,12 @@ QString prefiks(int n)
     if (n == 2)
         return QStringLiteral("Д");
     return QStringLiteral("С");
+}
+
+// "с", or "със" before a word that begins with "с" or "з": "със средна".
+static QString withPreposition(const QString &word)
+{
+    return word.startsWith(u'с') || word.startsWith(u'з') ? QStringLiteral("със") : QStringLiteral("с");
 }
 
 const QStringList &tezhesti()
@@ -386,23 +393,24 @@ QString obobshtenieRed(const Analiz &a)
     }
     const int sum = total(all);
     if (sum == 0)
-        return QStringLiteral("без констатации в %1 анализа").arg(a.chasti.size());
+        return QStringLiteral("без констатации в ") + bgnum::counted(a.chasti.size(), QStringLiteral("анализ"), QStringLiteral("анализа"));
     QStringList items;
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i] > 0)
-            items << QStringLiteral("%1 с %2 тежест").arg(QString::number(all[i]), tezhesti().at(qsizetype(i)));
+            items << QStringLiteral("%1 %2 %3 тежест")
+                         .arg(QString::number(all[i]), withPreposition(tezhesti().at(qsizetype(i))),
+                              tezhesti().at(qsizetype(i)));
     }
-    return QStringLiteral("%1 %2 в %3 анализа: %4")
-        .arg(QString::number(sum),
-             sum == 1 ? QStringLiteral("констатация") : QStringLiteral("констатации"),
-             QString::number(a.chasti.size()), items.join(QStringLiteral(", ")));
+    return QStringLiteral("%1 в %2: %3")
+        .arg(bgnum::counted(sum, QStringLiteral("констатация"), QStringLiteral("констатации")),
+             bgnum::counted(a.chasti.size(), QStringLiteral("анализ"), QStringLiteral("анализа")), items.join(QStringLiteral(", ")));
 }
 
 QString obobshtenie(const Analiz &a)
 {
     QStringList out{QStringLiteral("## Обобщение"), QString(),
-                    QStringLiteral("Обобщен резултат от %1 проверки: %2.")
-                        .arg(QString::number(a.chasti.size()), obobshtenieRed(a)),
+                    QStringLiteral("Обобщен резултат от %1: %2.")
+                        .arg(bgnum::counted(a.chasti.size(), QStringLiteral("проверка"), QStringLiteral("проверки")), obobshtenieRed(a)),
                     QString(), QStringLiteral("Таблица: Констатации по анализи и тежест"),
                     QStringLiteral("| Анализ | Висока | Средна | Ниска | Информативна | Общо |"),
                     QStringLiteral("|---|---|---|---|---|---|")};

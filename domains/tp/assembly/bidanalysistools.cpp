@@ -1,4 +1,5 @@
 #include "domains/tp/assembly/bidanalysistools.h"
+#include "core/bgcount.h"
 
 #include "domains/tp/assembly/bidanalysis.h"
 #include "domains/tp/assembly/bidanalysisdocument.h"
@@ -242,9 +243,9 @@ ToolResult ClassifyTpFilesTool::run(const QJsonObject &input, const ToolContext 
                                  "сред тях — правят се анализ 1 и 2; анализ 3 не се прави и не се споменава "
                                  "като пропуск.");
     r.isError = !rejected.isEmpty() && dokumenti.isEmpty();
-    r.detail = QStringLiteral("%1 разпознати%2%3")
-                   .arg(QString::number(dokumenti.size()),
-                        left.isEmpty() ? QString() : QStringLiteral(" · остават %1").arg(left.size()),
+    r.detail = QStringLiteral("%1%2%3")
+                   .arg(bgnum::counted(dokumenti.size(), QStringLiteral("разпознат"), QStringLiteral("разпознати")),
+                        left.isEmpty() ? QString() : QStringLiteral(" · %1 %2").arg(bgnum::noun(left.size(), QStringLiteral("остава"), QStringLiteral("остават")), QString::number(left.size())),
                         ts.isEmpty() ? QString() : QStringLiteral(" · има ТС на АПИ"));
     r.lines = lines.mid(0, 10);
     return r;
@@ -408,7 +409,7 @@ ToolResult WriteTpAnalysisTool::run(const QJsonObject &input, const ToolContext 
                  .arg(QString::number(part.nomer), imeNaChast(part.nomer), QString::number(found), plural(found),
                       part.chisti.isEmpty()
                           ? QString()
-                          : QStringLiteral(", %1 проверки без противоречия").arg(part.chisti.size()));
+                          : QStringLiteral(", ") + bgnum::counted(part.chisti.size(), QStringLiteral("проверка"), QStringLiteral("проверки")) + QStringLiteral(" без противоречия"));
     r.detail = QStringLiteral("анализ %1 · %2 %3").arg(QString::number(part.nomer), QString::number(found), plural(found));
     if (!missing.isEmpty()) {
         QStringList items;

@@ -217,6 +217,39 @@ private slots:
                  QStringLiteral("3 констатации в 2 анализа: 2 с висока тежест, 1 с ниска тежест"));
     }
 
+    // Counts agree with their nouns at 1, 2, 5 and 21, and "със" stands
+    // before "средна".
+    void countedSummary_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("1") << 1 << "1 констатация в 1 анализ: 1 със средна тежест"
+                           << "Обобщен резултат от 1 проверка: 1 констатация в 1 анализ: 1 със средна тежест.";
+        QTest::newRow("2") << 2 << "2 констатации в 2 анализа: 2 със средна тежест"
+                           << "Обобщен резултат от 2 проверки: 2 констатации в 2 анализа: 2 със средна тежест.";
+        QTest::newRow("5") << 5 << "5 констатации в 5 анализа: 5 със средна тежест"
+                           << "Обобщен резултат от 5 проверки: 5 констатации в 5 анализа: 5 със средна тежест.";
+        QTest::newRow("21") << 21 << "21 констатации в 21 анализа: 21 със средна тежест"
+                            << "Обобщен резултат от 21 проверки: 21 констатации в 21 анализа: 21 със средна тежест.";
+    }
+
+    void countedSummary()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, line);
+        QFETCH(QString, result);
+        Analiz a;
+        for (int i = 0; i < n; ++i)
+            a.chasti << part(i + 1, {finding(QStringLiteral("Х"), QStringLiteral("средна"))});
+        QCOMPARE(obobshtenieRed(a), line);
+        QVERIFY2(obobshtenie(a).contains(result), qPrintable(obobshtenie(a)));
+        Analiz none;
+        for (int i = 0; i < n; ++i)
+            none.chasti << part(i + 1, {});
+        QCOMPARE(obobshtenieRed(none), QStringLiteral("без констатации в ") + line.section(QLatin1Char(' '), 3, 4).section(QLatin1Char(':'), 0, 0));
+    }
+
     // The verdict follows the highest severity; the road-agency line stands
     // while analysis 3 is missing.
     void verdict_data()
@@ -268,7 +301,7 @@ private slots:
                     part(2, {finding(QStringLiteral("Средна"), QStringLiteral("средна"), QStringLiteral("Д-01"))})};
         const QString block = obobshtenie(a);
         QVERIFY(block.startsWith(QStringLiteral("## Обобщение\n\nОбобщен резултат от 2 проверки: 3 констатации в 2 анализа: "
-                                                "1 с висока тежест, 1 с средна тежест, 1 с ниска тежест.\n\n"
+                                                "1 с висока тежест, 1 със средна тежест, 1 с ниска тежест.\n\n"
                                                 "Таблица: Констатации по анализи и тежест\n")));
         QVERIFY(block.contains(QStringLiteral("| 1. Вътрешни противоречия в офертата | 1 | 0 | 1 | 0 | 2 |\n")));
         QVERIFY(block.contains(QStringLiteral("| 2. Противоречия с документацията на поръчката | 0 | 1 | 0 | 0 | 1 |\n")));

@@ -145,7 +145,7 @@ private slots:
         QVERIFY2(r.text.startsWith("Разпознати документи (2):\n- a.txt — ценово предложение\n- c.txt — друго\nНе са приети:\n- „c.txt“: цитатът"),
                  qPrintable(r.text));
         QVERIFY(r.text.endsWith("\nОстават неразпознати: b.txt. Докато има неразпознат файл, анализ не се записва."));
-        QCOMPARE(r.detail, QStringLiteral("2 разпознати · остават 1"));
+        QCOMPARE(r.detail, QStringLiteral("2 разпознати · остава 1"));
         QCOMPARE(r.lines, QStringList({"a.txt — ценово предложение", "c.txt — друго"}));
         QCOMPARE(bed.version(), 1);
 
@@ -306,11 +306,11 @@ private slots:
         QVERIFY(!bed.run("write_tp_analysis", analysis(3, {}, 1)).isError);
         r = bed.run("write_tp_analysis", analysis(2, {}, 1));
         QVERIFY(!r.isError);
-        QVERIFY2(r.text.contains("\nВсички анализи са записани. Обобщен резултат: 1 констатация в 3 анализа: 1 с средна тежест."
+        QVERIFY2(r.text.contains("\nВсички анализи са записани. Обобщен резултат: 1 констатация в 3 анализа: 1 със средна тежест."
                                  "\nКажи на потребителя"),
                  qPrintable(r.text));
         QVERIFY(!r.text.contains("Сравнение с ТС на АПИ"));
-        QCOMPARE(r.detail, QStringLiteral("анализ 2 · 0 констатации · 1 констатация в 3 анализа: 1 с средна тежест"));
+        QCOMPARE(r.detail, QStringLiteral("анализ 2 · 0 констатации · 1 констатация в 3 анализа: 1 със средна тежест"));
         QCOMPARE(r.ui.value("actions").toList(), QVariantList({"open-tp-analiz", "save-tp-analiz-docx"}));
         const Analiz a = parse(bed.doc());
         QCOMPARE(a.dokumenti.size(), 2);

@@ -142,15 +142,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("map without chapters")
             << "tp/karta" << "# Карта"
-            << "„Карта на ТП“ не е записан — ред 1: Картата няма глави — всяка глава е „## …“ с "
+            << "Документът „Карта на ТП“ не е записан: ред 1: Картата няма глави — всяка глава е „## …“ с "
                "„изискване: N“.";
         QTest::newRow("map warnings only") << "tp/karta" << "увод\n## Г\nизискване: 1" << "";
         QTest::newRow("base with an unsafe path")
             << "tp/osnova-01" << "# A\n{{tablica: ../x.json}}"
-            << "„Основа · гл. 01“ не е записан — ред 2: Пътят „../x.json“ трябва да е относителен — "
+            << "Документът „Основа · гл. 01“ не е записан: ред 2: Пътят „../x.json“ трябва да е относителен — "
                "без „..“ и без абсолютен път.";
         QTest::newRow("requirements without any") << "tp/iziskvania" << "текст"
-                                                  << "„Изисквания на методиката“ не е записан — ред 1: "
+                                                  << "Документът „Изисквания на методиката“ не е записан: ред 1: "
                                                      "Няма изисквания — всяко изискуемо съдържание е "
                                                      "заглавие „# …“ с думите на Възложителя.";
         QTest::newRow("schedule") << "tp/grafik" << "# График\n\nТекст." << "";
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(bed.write(chapter, kChapter), notApproved);
         QVERIFY(bed.approve(QStringLiteral("tp/karta")));
         QCOMPARE(bed.write(chapter, QStringLiteral("  \n")),
-                 QStringLiteral("„Глава 01“ не е записан — главата е празна"));
+                 QStringLiteral("Документът „Глава 01“ не е записан: главата е празна"));
         QCOMPARE(bed.write(chapter, kChapter), QString());
         QCOMPARE(bed.write(QStringLiteral("tp/karta"), kMap + QStringLiteral("бележка: нова\n")),
                  QString());

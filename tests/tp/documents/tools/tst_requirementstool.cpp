@@ -43,7 +43,7 @@ private Q_SLOTS:
         // A stale version is the store's refusal; the same text again is no new version.
         r = bed.run(QStringLiteral("write_requirements"), requirementsCall(oneRequirement(), 0));
         QVERIFY(r.isError);
-        QCOMPARE(r.text, QStringLiteral("„Изисквания на методиката“ е променен междувременно (текуща "
+        QCOMPARE(r.text, QStringLiteral("Документът „Изисквания на методиката“ е променен междувременно (текуща "
                                         "версия 1, прочетена 0). Прочетете го отново и повторете "
                                         "промяната."));
         r = bed.run(QStringLiteral("write_requirements"), requirementsCall(oneRequirement(), 1));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         const ToolResult r = bed.run(QStringLiteral("write_requirements"),
                                      requirementsCall(QStringLiteral("Текст без заглавие\n"), 0));
         QVERIFY(r.isError);
-        QVERIFY2(r.text.startsWith(QStringLiteral("„Изисквания на методиката“ не е записан — ред ")),
+        QVERIFY2(r.text.startsWith(QStringLiteral("Документът „Изисквания на методиката“ не е записан: ред ")),
                  qPrintable(r.text));
         QCOMPARE(bed.version(QStringLiteral("tp/iziskvania")), 0);
     }

@@ -27,7 +27,7 @@ REQ='{"text":"# Концепция и подход\nПълният текст.\n
 out="$(z tool write_requirements "$REQ" --order "$O")"
 check "requirements" "$(printf 'Записано (версия 1): 1 изисквания, 0 подточки.\nДословно от входящите документи: 1 от 1.')" "$(echo "$out" | text)"
 check "requirements detail" "1 изисквания · дословно 1 от 1" "$(echo "$out" | field detail)"
-check "requirements stale" "yes" "$(z tool write_requirements "$REQ" --order "$O" | text | grep -q '^„Изисквания на методиката“ е променен междувременно (текуща версия 1, прочетена 0).' && echo yes)"
+check "requirements stale" "yes" "$(z tool write_requirements "$REQ" --order "$O" | text | grep -q '^Документът „Изисквания на методиката“ е променен междувременно (текуща версия 1, прочетена 0).' && echo yes)"
 
 out="$(z tool write_map "$MAP" --order "$O")"
 check "map" "$(printf 'Картата е записана (версия 1): 1 глава, 1 тема; източници — основа 0, база 0, график 0, ново 1.\nКартата НЕ е одобрена. Тя се вижда в десния панел — опиши я накратко на потребителя и поискай одобрение с request_approval (document: tp/karta, version: 1). Главите се пишат само след одобрението.')" "$(echo "$out" | text)"

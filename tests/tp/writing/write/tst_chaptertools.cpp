@@ -93,7 +93,7 @@ private Q_SLOTS:
         const ToolResult refused = bed.run(QStringLiteral("edit_chapter"), stale);
         QVERIFY(refused.isError);
         QVERIFY2(refused.text.startsWith(QStringLiteral(
-                     "„Глава 01“ е променен междувременно (текуща версия 2, прочетена 1). ")),
+                     "Документът „Глава 01“ е променен междувременно (текуща версия 2, прочетена 1). ")),
                  qPrintable(refused.text));
         const QJsonObject scope{{QStringLiteral("chapter"), kChapter}, {QStringLiteral("whole"), true}};
         const ToolResult sub = bed.run(QStringLiteral("edit_chapter"), stale, scope);

@@ -27,7 +27,7 @@ E='{"chapter":"1","edits":[{"old":"⟦ОПИСАНИЕ⟧","new":"Подходъ
 check "edited" "yes" "$(z tool edit_chapter "$E" --order "$O" | text | head -1 | grep -q '^Заменени откъси: 1 от 1 промени. Глава „tp/glava-01“ — версия 2; ' && echo yes)"
 check "not found" "yes" "$(z tool edit_chapter '{"chapter":"1","edits":[{"old":"несъществуващ откъс тук","new":"x"}]}' --order "$O" | text | head -2 | tr '\n' '|' | grep -q '^Нищо не е записано:|- Промяна 1: откъсът „несъществуващ откъс тук“ го няма в главата (разлика от 1–2 букви' && echo yes)"
 S='{"chapter":"1","base_version":1,"edits":[{"old":"поетапен","new":"поетапен и ясен"}]}'
-check "stale" "yes" "$(z tool edit_chapter "$S" --order "$O" | text | grep -q '^„Глава 01“ е променен междувременно (текуща версия 2, прочетена 1). ' && echo yes)"
+check "stale" "yes" "$(z tool edit_chapter "$S" --order "$O" | text | grep -q '^Документът „Глава 01“ е променен междувременно (текуща версия 2, прочетена 1). ' && echo yes)"
 check "sub-agent writes" "yes" "$(z tool edit_chapter "$S" --order "$O" --scope '{"chapter":"tp/glava-01","whole":true}' | text | head -1 | grep -q 'версия 3;' && echo yes)"
 check "base chapter" "Няма глава „tp/osnova-03“ — създава се с create_chapter." \
   "$(z tool edit_chapter '{"chapter":"tp/osnova-03","edits":[{"old":"a","new":"b"}]}' --order "$O" | text)"
