@@ -155,7 +155,7 @@ QString staleBill(const PricingRun &run)
     if (run.baseVersion() == current)
         return QString();
     const DocumentType *kind = run.context.store->type(docId);
-    return QStringLiteral("„%1“ е променен междувременно (текуща версия %2, прочетена %3). Прочетете го "
+    return QStringLiteral("Документът „%1“ е променен междувременно (текуща версия %2, прочетена %3). Прочетете го "
                           "отново и повторете промяната.")
         .arg(kind ? kind->titleFor(docId) : docId, QString::number(current),
              QString::number(run.baseVersion()));

@@ -263,7 +263,7 @@ private Q_SLOTS:
         all.append(QJsonObject{{"urok", "Т2"}, {"rezultat", "ok"}, {"kade", "гл. 1 | т. 2"}, {"korekcia", "няма\nнужда"}});
         const ToolResult r = bed.run(QStringLiteral("rezhim_b"), {{"redove", all}});
         QVERIFY2(!r.isError, qPrintable(r.text));
-        QCOMPARE(r.text, QStringLiteral("Режим Б е записан (документи/тп/rezhim-b.md): всички 21 урока минават (1 приети "
+        QCOMPARE(r.text, QStringLiteral("Режим Б е записан (документи/тп/rezhim-b.md): всички 21 урока минават (1 приет "
                                         "от потребителя)."));
         QCOMPARE(r.detail, QStringLiteral("минава"));
         const QString md = QString::fromUtf8(bed.readTp(QStringLiteral("rezhim-b.md")));
@@ -338,7 +338,7 @@ private Q_SLOTS:
         if (missing.isEmpty()) {
             QVERIFY2(!r.isError, qPrintable(r.text));
             QCOMPARE(r.text, QStringLiteral("Режим Б е записан (документи/тп/rezhim-b.md): всички 21 урока минават (1 "
-                                            "приети от потребителя)."));
+                                            "приет от потребителя)."));
         } else {
             QVERIFY(r.isError);
             QCOMPARE(r.text, QStringLiteral("Прегледът не е записан.\nЛипсват уроците: %1.").arg(missing));
