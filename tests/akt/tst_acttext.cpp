@@ -141,9 +141,7 @@ private slots:
         act.attachments = {drawing};
         const QString good = akt::renderAct(act, form);
         QTest::newRow("act") << good;
-        const QStringList variants = roundtrip::mutations(good, 233, 300);
-        for (int i = 0; i < variants.size(); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+        roundtrip::addRandomRows(good, 300);
     }
     void stableRoundTrip()
     {

@@ -18,6 +18,30 @@ QStringList offeredNames(const QByteArray &body)
     return out;
 }
 
+llm::Message toolCall(const char *id, const char *name, const QJsonObject &input)
+{
+    llm::Message m;
+    m.role = llm::Message::Assistant;
+    llm::ContentBlock c;
+    c.kind = llm::ContentBlock::ToolUse;
+    c.toolId = QLatin1String(id);
+    c.toolName = QLatin1String(name);
+    c.input = input;
+    m.blocks.append(c);
+    return m;
+}
+
+llm::Message toolReply(const char *id, const QString &text)
+{
+    llm::Message m;
+    llm::ContentBlock r;
+    r.kind = llm::ContentBlock::ToolReply;
+    r.toolId = QLatin1String(id);
+    r.text = text;
+    m.blocks.append(r);
+    return m;
+}
+
 QStringList words(const char *names)
 {
     return QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -155,36 +179,13 @@ private Q_SLOTS:
 
         llm::Message task;
         task.blocks.append(llm::ContentBlock::makeText(QStringLiteral("Прочети описа.")));
-        llm::Message call;
-        call.role = llm::Message::Assistant;
-        llm::ContentBlock use;
-        use.kind = llm::ContentBlock::ToolUse;
-        use.toolId = QStringLiteral("t1");
-        use.toolName = QStringLiteral("read_input");
-        use.input = QJsonObject{{"name", "опис.txt"}};
-        call.blocks.append(use);
-        llm::Message result;
-        llm::ContentBlock reply;
-        reply.kind = llm::ContentBlock::ToolReply;
-        reply.toolId = QStringLiteral("t1");
-        reply.text = QStringLiteral("НАЧАЛО НА ОПИСА ") + QString(300000 - 17, QChar(u'р'));
-        result.blocks.append(reply);
+        const llm::Message call = toolCall("t1", "read_input", {{"name", "опис.txt"}});
+        const llm::Message result =
+            toolReply("t1", QStringLiteral("НАЧАЛО НА ОПИСА ") + QString(300000 - 17, QChar(u'р')));
         // A later small step, so that the long result is no longer among
         // the last two messages that a compaction always keeps.
-        llm::Message sum;
-        sum.role = llm::Message::Assistant;
-        llm::ContentBlock calc;
-        calc.kind = llm::ContentBlock::ToolUse;
-        calc.toolId = QStringLiteral("t2");
-        calc.toolName = QStringLiteral("calculate");
-        calc.input = QJsonObject{{"expression", "1+1"}};
-        sum.blocks.append(calc);
-        llm::Message two;
-        llm::ContentBlock twoReply;
-        twoReply.kind = llm::ContentBlock::ToolReply;
-        twoReply.toolId = QStringLiteral("t2");
-        twoReply.text = QStringLiteral("2");
-        two.blocks.append(twoReply);
+        const llm::Message sum = toolCall("t2", "calculate", {{"expression", "1+1"}});
+        const llm::Message two = toolReply("t2", QStringLiteral("2"));
         loop.restore({task, call, result, sum, two}, QStringLiteral("idle"), QJsonObject());
 
         loop.send(QStringLiteral("Продължи."));

@@ -268,9 +268,7 @@ private slots:
         QString tiny = base;
         tiny.replace(QRegularExpression(QStringLiteral("мащаб=[0-9.,]+")), QStringLiteral("мащаб=0.0004"));
         QTest::newRow("scale 0.0004") << tiny;
-        const QStringList variants = roundtrip::mutations(base, 233, 300);
-        for (int i = 0; i < variants.size(); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+        roundtrip::addRandomRows(base, 300);
     }
     void stableRoundTrip()
     {

@@ -149,9 +149,7 @@ private slots:
         QTest::newRow("tricky values") << good;
         QTest::newRow("two-digit year") << text({QStringLiteral("| Ф1 |  | 1 | 01.02.24 | А | 1 |  | EUR |  | 1 | 0 | 1 | a.pdf |  |  |")});
         QTest::newRow("year 1965") << text({QStringLiteral("| Ф1 |  | 1 | 01.01.1965 | А | 1 |  | EUR |  | 1 | 0 | 1 | a.pdf |  |  |")});
-        const QStringList variants = roundtrip::mutations(good, 233, 300);
-        for (int i = 0; i < variants.size(); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+        roundtrip::addRandomRows(good, 300);
     }
     void stableRoundTrip()
     {

@@ -241,9 +241,7 @@ private slots:
         plan.unallocated << Unallocated { QStringLiteral("Ф5.1"), QStringLiteral("офис") };
         const QString good = render(plan);
         QTest::newRow("plan") << good;
-        const QStringList variants = roundtrip::mutations(good, 233, 300);
-        for (int i = 0; i < variants.size(); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+        roundtrip::addRandomRows(good, 300);
     }
     void stableRoundTrip()
     {

@@ -251,9 +251,7 @@ private slots:
         QTest::newRow("empty label and blank cells")
             << inClip(QStringLiteral("Чертеж: a.pdf, стр. 1\n| № | Вид | Точки, pt | Надпис |\n|---|---|---|---|\n"
                                      "| 1 | надпис | 1 2 |  |\n"));
-        const QStringList variants = roundtrip::mutations(QString::fromUtf8(kExample), 233, 300);
-        for (int i = 0; i < variants.size(); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+        roundtrip::addRandomRows(QString::fromUtf8(kExample), 300);
     }
     void stableRoundTrip()
     {

@@ -45,6 +45,15 @@ inline QStringList mutations(const QString &text, quint32 seed, int count)
     return out;
 }
 
+// Adds `count` rows "random N" of mutations of `text` to the current test's
+// data table (its one column is the text).
+inline void addRandomRows(const QString &text, int count)
+{
+    const QStringList variants = mutations(text, 233, count);
+    for (int i = 0; i < variants.size(); ++i)
+        QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+}
+
 // render(parse(render(parse(text)))) == render(parse(text)), with the given
 // reader and writer (each a callable on a text or a model).
 template <class Parse, class Render>

@@ -158,9 +158,7 @@ private Q_SLOTS:
                                             "A3 | 0,30000000000000004 | 0,0000123456789 | 12345678901234567890 | %2 | %%\n"
                                             "A4 | -0 | 1 234,5 | ''\n");
         QTest::newRow("tricky cells") << good;
-        const QStringList variants = roundtrip::mutations(good, 233, 300);
-        for (int i = 0; i < variants.size(); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << variants.at(i);
+        roundtrip::addRandomRows(good, 300);
     }
     void stableRoundTrip()
     {
