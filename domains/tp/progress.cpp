@@ -3,6 +3,7 @@
 #include "core/safepath.h"
 #include "domains/tp/checks/chaptercontrolorder.h"
 #include "domains/tp/checks/checkhistory.h"
+#include "domains/tp/checks/checkreport.h"
 #include "domains/tp/assembly/clientform.h"
 #include "domains/tp/checks/scope.h"
 #include "domains/tp/checks/ordercheck.h"
@@ -242,15 +243,7 @@ QList<CheckIssue> checkIssues(const OrderStore *store, const QString &orderId, c
         const QString key = recorded.value(QStringLiteral("kluch")).toString();
         if (!key.isEmpty() && key == palnaProverkaKluch(store, orderId)
             && (wordTemplate.isEmpty() || recorded.value(QStringLiteral("docx")).toBool())) {
-            QList<CheckIssue> issues;
-            for (const QJsonValue &v : recorded.value(QStringLiteral("issues")).toArray()) {
-                const QJsonObject o = v.toObject();
-                issues.append(CheckIssue{o.value(QStringLiteral("sev")).toString() == QLatin1String("error"),
-                                         o.value(QStringLiteral("doc")).toString(), o.value(QStringLiteral("line")).toInt(),
-                                         o.value(QStringLiteral("code")).toString(),
-                                         o.value(QStringLiteral("message")).toString()});
-            }
-            return issues;
+            return CheckReport::issuesFromJson(recorded.value(QStringLiteral("issues")).toArray());
         }
     }
     return checkOrderWith(store, orderId, roots, wordTemplate, true, checkAnalyses()).issues;

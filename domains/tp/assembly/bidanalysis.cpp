@@ -450,8 +450,8 @@ QString obobshtenie(const Analiz &a)
                               "могат да доведат до искане на разяснения — препоръчва се да се отстранят.");
     else
         out << QStringLiteral("Оценка: не са открити противоречия с висока или средна тежест.");
-    // Without analysis 3: the road agency's specification is either not
-    // among the recorded documents, or recorded and not compared yet.
+    // Without analysis 3: the road agency's technical rules ("ТС на АПИ") are
+    // either not among the recorded documents, or recorded and not compared yet.
     const bool tsRecorded = std::any_of(a.dokumenti.cbegin(), a.dokumenti.cend(),
                                         [](const Dokument &d) { return d.vid == vidove().at(5); });
     if (!third && !tsRecorded)

@@ -1,6 +1,7 @@
 #include "domains/tp/chapters/chapters.h"
 #include "core/bgcount.h"
 #include "domains/tp/checks/checkhistory.h"
+#include "domains/tp/checks/checkreport.h"
 #include "domains/tp/writing/delegatetools.h"
 #include "domains/tp/checks/fullcheck.h"
 #include "domains/tp/checks/corrections.h"
@@ -29,13 +30,7 @@ QList<tp::CheckIssue> lastErrors(const OrderStore *store, const QString &orderId
     if (last.isEmpty() || last.value(QStringLiteral("stale")).toBool())
         issues = tp::palnaProverkaTiho(store, orderId);
     else
-        for (const QJsonValue &v : last.value(QStringLiteral("issues")).toArray()) {
-            const QJsonObject o = v.toObject();
-            issues.append(tp::CheckIssue{o.value(QStringLiteral("sev")).toString() == QLatin1String("error"),
-                                         o.value(QStringLiteral("doc")).toString(), o.value(QStringLiteral("line")).toInt(0),
-                                         o.value(QStringLiteral("code")).toString(),
-                                         o.value(QStringLiteral("message")).toString()});
-        }
+        issues = tp::CheckReport::issuesFromJson(last.value(QStringLiteral("issues")).toArray());
     QList<tp::CheckIssue> errors;
     for (const tp::CheckIssue &i : std::as_const(issues))
         if (i.error)

@@ -281,7 +281,7 @@ private slots:
         QVERIFY2(block.contains(QLatin1Char('\n') + verdict), qPrintable(block));
         QCOMPARE(block.contains(QStringLiteral("\n\nСравнение с Техническата спецификация на АПИ не е правено — тя не е сред качените документи.\n")),
                  third == 0);
-        // The specification recorded, its analysis not yet written.
+        // The road agency's document recorded, its analysis not yet written.
         a.dokumenti = {{QStringLiteral("ts.pdf"), QStringLiteral("ТС на АПИ"), QStringLiteral("Техническа спецификация")}};
         const QString recorded = obobshtenie(a);
         QVERIFY(!recorded.contains(QStringLiteral("не е сред качените документи")));
